@@ -59,7 +59,7 @@ struct EnvelopeTemplates : ::testing::Test {
     in.define("ANTINOISE_tml=0; ANTINOISE_WMATERIAL='加气混凝土'; ANTINOISE_WALLTHICK=200");
     in.define("ANTINOISE_GLASSAREA=3; ANTINOISE_WALLAREA=8; ANTINOISE_CALCWNTYPE=1; ANTINOISE_WANGIVEN=45; ANTINOISE_GLASSSOURCE=0");
     in.define("MGGLUE_Bw=1.5; MGGLUE_Hw=2.5; MGGLUE_CS=12; MGGLUE_TS=7; MGGLUE_RADTMP=0.125; MGGLUE_CALCCS2=1");
-    in.define("MGGLUE_GNAME='GE4400'; MGGLUE_COMP=2.262; MGGLUE_GTS=6");
+    in.define("MGGLUE_GNAME='硅酮结构密封胶'; MGGLUE_COMP=2.262; MGGLUE_GTS=6");
     in.define("PGAP_REAL=20; PGAP_LENGTH=4; PGAP_CONERROR=3; PGAP_BUILD=3; PGAP_ADRATIO=1; PGAP_MATERIAL='铝-6063-T5'");
     in.define("WSEAL_ELEVATION=100; WSEAL_RATIOC=1.2");
     in.define("WATERTIGHT_METEDATA=0; WATERTIGHT_ELEVATION=30; WATERTIGHT_WLEVEL=8; WATERTIGHT_AWSPEED=19");
@@ -153,8 +153,9 @@ TEST_F(EnvelopeTemplates, BasicWindPressureNamesItsSource) {
 
 // JGJ 102-2003 6.1.5, 6+12A+6 tempered, a = 1500 mm, a/b = 0.6: m = 0.0868 (表6.1.2-1 as
 // printed), μ = 0.00867 (表6.1.3); E = 72000, ν = 0.2, fg = 84 N/mm² (t ≤ 12, 表5.2.1).
-// Wind by stiffness, earthquake by each pane's own weight: w = 1.0 × 1.4 × 1.6731 = 2.342;
-// qEk1 = qEk2 = 5 × 0.08 × 25.6 × 6 × 10^-3 = 0.0614; q1 = 1.1 × 2.3423 × 0.5 + 0.5 × 1.3 ×
+// Wind by stiffness, earthquake by each pane's own weight: qEk1 = qEk2 = 5 × 0.08 × 25.6 × 6 ×
+// 10^-3 = 0.0614; the unit's combined q = 1.4 × 1.6731 + 0.5 × 1.3 × 0.1229 = 2.422 holds the wind
+// w = 2.422 − 0.5 × 1.3 × (0.0614 + 0.0614) = 2.342 = 1.0 × 1.4 × 1.6731; q1 = 1.1 × 2.3423 × 0.5 + 0.5 × 1.3 ×
 // 0.06144 = 1.2883 + 0.0399 = 1.328 kN/m²; q2 = 1.1712 + 0.0399 = 1.211. θ1 = 1.1 × 1.6731 ×
 // 0.5 × 10^-3 × 1500^4/(72000 × 6^4) = 49.92 → η1 = 0.84 - 9.92/20 × 0.06 = 0.810; σ1 = 6 ×
 // 0.0868 × 1.3282 × 10^-3 × 1500^2 × 0.810/36 = 35.03 ≤ 84.
@@ -168,7 +169,8 @@ TEST_F(EnvelopeTemplates, InsulatingGlassUnderThatLoad) {
   EXPECT_HAS(Expand("WWEIGHT"), "G_k/A = γ_g·t = 25.6×12×10^-3 = 0.3072 kN/m^2");
   const std::string s = Expand("WSTRENGTHXZ");
   EXPECT_HAS(s, "弯矩系数 m = 0.0868");
-  EXPECT_HAS(s, "风荷载设计值 w = ψ_w·γ_w·w_k = 1×1.4×1.673 = 2.342 kN/m^2");
+  EXPECT_HAS(s, "组合荷载设计值 q = 2.422 kN/m^2 (第5.4.1条) 中的风荷载设计值 w = q - ψ_E·γ_E·(q_Ek1 + q_Ek2) = "
+                "2.422 - 0.5×1.3×(0.0614 + 0.0614) = 2.342 kN/m^2");
   EXPECT_HAS(s, "外片 q_Ek1 = β_E·α_max·γ_g·t_1 = 5×0.08×25.6×6×10^-3 = 0.0614 kN/m^2");
   EXPECT_HAS(s, "外片 q_1 = 1.1w·t_1^3/(t_1^3 + t_2^3) + ψ_E·γ_E·q_Ek1 = 1.1×2.342×0.5000 + 0.5×1.3×0.0614 = 1.328 kN/m^2");
   EXPECT_HAS(s, "内片 q_2 = w·t_2^3/(t_1^3 + t_2^3) + ψ_E·γ_E·q_Ek2 = 2.342×0.5000 + 0.5×1.3×0.0614 = 1.211 kN/m^2");
@@ -180,6 +182,16 @@ TEST_F(EnvelopeTemplates, InsulatingGlassUnderThatLoad) {
   EXPECT_HAS(d, "θ = q_k·a^4/(E·t_e^4) = 1.673×10^-3×1500^4/(72000×7.182^4) = 44.23, η = 0.827");
   EXPECT_HAS(d, "26.24 mm > 25.00 mm, 玻璃挠度不满足要求");
   EXPECT_EQ(Num("GLS_DWLESS"), 0);
+  // A combined design load given on its own (an independent pane) is the one the unit is checked
+  // with: q = 5 holds w = 5 − 0.0799 = 4.920, q1 = 1.1 × 4.920 × 0.5 + 0.0399 = 2.746 kN/m²,
+  // σ1 = 6 × 0.0868 × 2.7460 × 10^-3 × 1500² × 0.8102/36 = 72.42 (η1 unrounded); the deflection keeps q_k.
+  in.define("GLS_COMP=5");
+  const std::string given = Expand("WSTRENGTHXZ");
+  EXPECT_HAS(given, "组合荷载设计值 q = 5.000 kN/m^2 (第5.4.1条) 中的风荷载设计值 w = q - ψ_E·γ_E·(q_Ek1 + q_Ek2) = "
+                    "5.000 - 0.5×1.3×(0.0614 + 0.0614) = 4.920 kN/m^2");
+  EXPECT_HAS(given, "= 2.746 kN/m^2");
+  EXPECT_HAS(given, "= 72.42 N/mm^2 ≤ f_g = 84 N/mm^2");
+  SolveLoads();
   // The same unit of float glass (fg = 28): σ1 = 35.03 > 28.
   in.define("GLS_NAMEO='浮法玻璃'; GLS_NAMEI='浮法玻璃'");
   EXPECT_HAS(Expand("WSTRENGTHXZ"), "= 35.03 N/mm^2 > f_g = 28 N/mm^2");
@@ -439,6 +451,8 @@ TEST_F(EnvelopeTemplates, WaterTightnessTakesTheRegionOfTheSite) {
 TEST_F(EnvelopeTemplates, InsulatingGlassSealant) {
   in.define("MGGLUE_CS=8.5");
   const std::string w = Expand("MGLUEWIDTH");
+  // The strengths are the row of the sealant the unit names, and the book names it.
+  EXPECT_HAS(w, "结构胶 硅酮结构密封胶, 强度设计值 f_1 = 0.2 N/mm^2, f_2 = 0.01 N/mm^2 (结构胶强度表");
   EXPECT_HAS(w, "c_s1 = w·a/(2000f_1) = 2.262×1500/(2000×0.2) = 8.48 mm");
   EXPECT_HAS(w, "c_s = 8.5 mm ≥ c_s1 = 8.48 mm, 短期强度满足要求");
   EXPECT_HAS(w, "q_G = γ_G·γ_g·t = 1.2×25.6×6×10^-3 = 0.1843 kN/m^2");

@@ -15,7 +15,8 @@ HEADER = {
 # Written by data/tools/connection_templates.py: edit that script, not this file.
 """,
     "boltanchor": """# Through-bolt anchor plate (对穿锚栓) to GB 50017-2017 11.4.1: the bolts pass through the concrete member
-# and carry tension and shear as ordinary bolts. Forces in kN (BOLTANR_Nv the vertical shear, BOLTANR_Qv the
+# and carry tension and shear as ordinary bolts; their pull-out is held to half the tested pull-out force
+# BOLTANR_NCT (JGJ 102-2003 5.5.7). Forces in kN (BOLTANR_Nv the vertical shear, BOLTANR_Qv the
 # force normal to the plate: the mullion's reactions by the framed wall's schema formulas, the plate's own
 # inputs in 独立计算条目), torque FORCET in N·mm, lengths in mm.
 # Written by data/tools/connection_templates.py: edit that script, not this file.
@@ -26,7 +27,7 @@ HEADER = {
 # (at least two anchors of at least 10 mm, no design resistance above half the characteristic one) and the
 # importance factor γ0 of JGJ 145-2013 4.3.3 on the forces. CHMBOLT_Nv is the shear force, CHMBOLT_Qv the force normal to the plate (kN), FORCEGM the
 # moment (kN·m), FORCET the torque (N·mm). Constants: 设计常数表 (the JGJ 145 rows, see docs/data.md),
-# 锚栓强度表, 混凝土强度表, 螺纹螺距表.
+# 锚栓强度表, 混凝土强度表 (f_cu,k), 化学锚栓类别表 (τ_Rk of the anchor's kind), 螺纹螺距表.
 # Written by data/tools/connection_templates.py: edit that script, not this file.
 """,
     "expabolt": """# Expansion and undercut anchors (膨胀/扩孔锚栓) to JGJ 145-2013: the checks of the chemical anchors with the
@@ -252,6 +253,21 @@ ANR_LET = f"""${{let L = {p}Layout; V = abs({p}Nv); N = {p}TYPE == 1 ? -abs({p}Q
 ANR_READY = f"str({p}Nv) != '' and str({p}Qv) != ''"
 ANR_MISSING = f"""立柱传来的荷载 {shown(p)}Nv、{shown(p)}Qv 尚未算出 (由计算方案取立柱支座反力 POLE\\_N、POLE\\_RQ), 请先完成立柱计算.
 """
+# The bolts' pull-out from the concrete, against the force the site test gave (试验拉拔力, the
+# ultimate pull-out force of one bolt): the design tension of the most loaded bolt may not exceed
+# half of it (JGJ 102-2003 5.5.7 item 7, DC_J102ANCHORRATIO).
+ANR_PULL = f"""${{let Nte = {p}NCT; Ntl = DC_J102ANCHORRATIO*Nte*1000; {p}StrengthV = Nt <= Ntl ? 1 : 0}}$
+锚栓拉拔承载力: 试验拉拔力 (单个锚栓的极限拉拔力) N_test = ${{Nte}} kN, 设计值不大于其 ${{DC_J102ANCHORRATIO*100#0}}% (JGJ 102-2003 第5.5.7条): N_t,lim = ${{DC_J102ANCHORRATIO}}×${{Nte}}×10^3 = ${{Ntl#0}} N
+${{if {p}StrengthV}}N_t = ${{Nt#0}} N ≤ N_t,lim = ${{Ntl#0}} N, 锚栓拉拔承载力满足要求.${{else}}N_t = ${{Nt#0}} N > N_t,lim = ${{Ntl#0}} N, 锚栓拉拔承载力不满足要求.${{end}}
+"""
+# The concrete under the plate's compressed part takes the bolts' pull: the compressive resultant
+# spread evenly from the compressed edge to the first row of bolts, against f_c of the concrete
+# grade (as the anchor-bolt groups check it).
+ANR_CONCRETE = f"""${{let fc = tableValue('混凝土强度表', 'fc', '名称', gradeName({p}CLevel)); TT = boltTensions(L, N*1000, M*1e6); C = max(sum(TT) - N*1000, 0); a = M >= 0 ? min(boltY(L)) : {p}Width - max(boltY(L)); σc = 0}}$
+混凝土 ${{gradeName({p}CLevel)}}: f_c = ${{fc}} N/mm^2 (混凝土强度表, GB 50010-2010 表4.1.4-1); 底板受压区合力 C = ΣN_ti - N = ${{C#0}} N, 按受压边至第一排锚栓范围均匀受压: A_c = ${{{p}Length}}×${{a}} = ${{Ac = {p}Length*a#0}} mm^2
+${{if C > 0}}σ_c = C/A_c = ${{σc = Ac > 0 ? C/Ac : 1e9#2}} N/mm^2 ${{if σc <= fc}}≤${{else}}>${{end}} f_c = ${{fc}} N/mm^2, 混凝土承压${{if σc <= fc}}满足${{else}}不满足${{end}}要求.${{else}}底板不受压, 不作混凝土承压验算.${{end}}
+${{let {p}ConLESS = σc <= fc ? 1 : 0}}$
+"""
 row("boltanchor", "BOLTANCHORFORCE", "对穿锚栓的受力计算", f"${{if {ANR_READY}}}$\n" + ANR_LET + layout_line(p) + f"""
 安装方式: ${{{p}TYPE == 0 ? '侧埋 (受剪力、法向拉力和弯矩)' : {p}TYPE == 1 ? '面埋 (受剪力、法向压力和弯矩)' : '底埋 (受剪力、法向拉力和弯矩)'}}
 剪力设计值 V = ${{V}} kN, 法向力设计值 N = ${{N}} kN (拉为正), 扭矩 T = ${{T}} N·mm
@@ -270,27 +286,29 @@ row("boltanchor", "BOLTANCHORNMVCAL", "对穿锚栓的强度验算", f"${{if {AN
 ${{let n = boltCount(L)}}$
 ${{if n > 0 and (M == 0 or boltIx(L) > 0) and (T == 0 or boltIp(L) > 0)}}$
 ${{let Nt = boltTensionMax(L, N*1000, M*1e6); Fv = boltShearMax(L, 0, V*1000, T)}}$
-""" + combined_block(p + "Strength", p + "StrengthV") + f"""${{else}}$
+""" + combined_block(p + "BoltT", p + "BoltV") + f"""${{let {p}Strength = {p}BoltT and {p}BoltV ? 1 : 0}}$
+""" + ANR_PULL + ANR_CONCRETE + f"""${{else}}$
 锚栓布置不能承受该组荷载, 锚栓强度不满足要求.
-${{let {p}Strength = 0; {p}StrengthV = 0}}$
+${{let {p}Strength = 0; {p}StrengthV = 0; {p}ConLESS = 0}}$
 ${{end}}$
 ${{else}}$
 """ + ANR_MISSING + f"""锚栓强度不满足要求.
-${{let {p}Strength = 0; {p}StrengthV = 0}}$
+${{let {p}Strength = 0; {p}StrengthV = 0; {p}ConLESS = 0}}$
 ${{end}}$
 """)
-# The concrete under the back plate (local compression, GB 50010-2010 6.6.1) needs the back plate and
-# the member it bears on, which the anchor does not hold: the book names the force it carries and says
-# the check is not made, and concludes on what was checked only.
+# The concrete under the plate's compressed part is checked (ANR_CONCRETE); the concrete under the
+# back plate (local compression, GB 50010-2010 6.6.1) needs the back plate and the member it bears
+# on, which the anchor does not hold: the book names the force it carries and says the check is not
+# made, and concludes on what was checked only.
 row("boltanchor", "BOLTANCHORCALOK", "对穿锚栓计算结论", f"""
 ${{let t = {p}TT; d = {p}D}}$
 底板厚度 t = ${{t}} mm ${{if t >= DC_PLATETD*d}}≥${{else}}<${{end}} 0.6d = ${{DC_PLATETD*d#1}} mm (GB 50010-2010 第9.7.1条)
-锚栓受拉及拉剪: ${{{p}Strength ? '满足' : '不满足'}}; 锚栓受剪及承压: ${{{p}StrengthV ? '满足' : '不满足'}}
+锚栓强度 (受拉、受剪、承压及拉剪共同作用): ${{{p}Strength ? '满足' : '不满足'}}; 锚栓拉拔承载力: ${{{p}StrengthV ? '满足' : '不满足'}}; 底板下混凝土承压: ${{{p}ConLESS ? '满足' : '不满足'}}
 ${{if {ANR_READY}}}$
 """ + ANR_LET + f"""${{let n = boltCount(L); FL = n > 0 and (M == 0 or boltIx(L) > 0) ? sum(boltTensions(L, N*1000, M*1e6)) : 0}}$
 背板下混凝土的局部受压 (GB 50010-2010 第6.6.1条, F_l ≤ 1.35β_c·β_l·f_c·A_ln): 背板承受的锚栓拉力 F_l = ΣN_t = ${{FL/1000#3}} kN; 本项未给出背板尺寸及其所压混凝土构件的尺寸 (局部受压面积 A_ln、计算底面积 A_b), 本计算未验算, 应另行验算.
 ${{end}}$
-${{if {p}Strength and {p}StrengthV and t >= DC_PLATETD*d}}对穿锚栓的锚栓强度和底板厚度满足要求; 背板下混凝土的局部受压未验算.${{else}}对穿锚栓连接不满足要求.${{end}}
+${{if {p}Strength and {p}StrengthV and {p}ConLESS and t >= DC_PLATETD*d}}对穿锚栓的锚栓、底板厚度及底板下混凝土承压满足要求; 背板下混凝土的局部受压未验算.${{else}}对穿锚栓连接不满足要求.${{end}}
 """)
 
 # ---------------------------------------------------------------------------------------------
@@ -301,7 +319,7 @@ ${{if {p}Strength and {p}StrengthV and t >= DC_PLATETD*d}}对穿锚栓的锚栓�
 
 
 def anchor_common(p):
-    return f"""${{let L = {p}Layout; d = {p}D; hef = {p}HEF; h = {p}H; G0 = DC_A145GAMMA0; V0 = abs({p}Nv); N0 = {p}TYPE == 1 ? -abs({p}Qv) : abs({p}Qv); V = G0*V0; N = G0*N0; M = G0*({p}FORCEGM*1e6 + V0*1000*{p}em2 + ({p}TYPE != 0 ? abs({p}Qv)*1000*{p}em1 : 0)); T = G0*({p}FORCET + V0*1000*{p}EV); ST = {p}STRUCT ? 1 : 2; CR = {p}COPEN == 1; GRADE = gradeName({p}CONLEVEL); fcu = gradeNumber(GRADE); n = boltCount(L)}}$
+    return f"""${{let L = {p}Layout; d = {p}D; hef = {p}HEF; h = {p}H; G0 = DC_A145GAMMA0; V0 = abs({p}Nv); N0 = {p}TYPE == 1 ? -abs({p}Qv) : abs({p}Qv); V = G0*V0; N = G0*N0; M = G0*({p}FORCEGM*1e6 + V0*1000*{p}em2 + ({p}TYPE != 0 ? abs({p}Qv)*1000*{p}em1 : 0)); T = G0*({p}FORCET + V0*1000*{p}EV); ST = {p}STRUCT ? 1 : 2; CR = {p}COPEN == 1; GRADE = gradeName({p}CONLEVEL); fcu = tableValue('混凝土强度表', 'fcuk', '名称', GRADE); n = boltCount(L)}}$
 ${{let nvy = sum(L[4]); OKL = n > 0 and nvy > 0 and (M == 0 or boltIx(L) > 0) and (T == 0 or boltIp(L) > 0); TT = OKL ? boltTensions(L, N*1000, M) : [0]; Nh = max(TT); Ng = sum(TT); eN = OKL ? boltTensionEcc(L, N*1000, M) : 0; Vh = OKL ? V*1000/nvy + (T != 0 ? boltShearMax(L, 0, 0, T) : 0) : 0; Vg = V*1000}}$
 """
 
@@ -361,7 +379,7 @@ ${{end}}$
     anchor_name = f"${{{p}ANCHORTYPE}}" if chemical else f"${{{p}ANCHORTYPE == 1 ? '扩孔型锚栓' : '膨胀型锚栓'}}"
     ready_row(family, s + "DESC", f"{kind}设计参数", C + f"""
 锚栓: {anchor_name}, 钢材 ${{{p}ANCHORLEVEL}}, 直径 d = ${{d}} mm, 有效锚固深度 h_ef = ${{hef}} mm, 受剪计算的锚栓有效长度 l_f = min(给定值, h_ef, 8d) = min(${{{p}LF}}, ${{hef}}, 8×${{d}}) = ${{min({p}LF, hef, 8*d)}} mm
-混凝土基材: ${{GRADE}} (f_cu,k = ${{fcu}} N/mm^2), 厚度 h = ${{h}} mm, ${{CR ? '开裂混凝土' : '不开裂混凝土'}}; 边距 C1 = ${{{p}C1}}, C2 = ${{{p}C2}}, C3 = ${{{p}C3}}, C4 = ${{{p}C4}} mm
+混凝土基材: ${{GRADE}} (f_cu,k = ${{fcu}} N/mm^2, 混凝土强度表), 厚度 h = ${{h}} mm, ${{CR ? '开裂混凝土' : '不开裂混凝土'}}; 边距 C1 = ${{{p}C1}}, C2 = ${{{p}C2}}, C3 = ${{{p}C3}}, C4 = ${{{p}C4}} mm
 边缘配筋: ${{{p}SIDECONTYPEDESC}}; 锚固区配筋: ${{{p}AREINTYPE == 0 ? '锚固区钢筋间距s≥150mm' : {p}AREINTYPE == 1 ? '锚固区d≤10mm,钢筋间距s≥100mm' : '其它情况'}}
 底板 ${{{p}LENGTH}} × ${{{p}WIDTH}} × ${{{p}BT}} mm, 锚栓孔径 ${{{p}Df}} mm, 钻孔直径 ${{{p}DH}} mm; 共 ${{n}} 个锚栓
 安装方式: ${{{p}TYPE == 0 ? '侧埋 (受剪力、法向拉力和弯矩)' : {p}TYPE == 1 ? '面埋 (受剪力、法向压力和弯矩)' : '底埋 (受剪力、法向拉力和弯矩)'}}; 被连接构件为${{ST == 1 ? '结构构件' : '非结构构件'}}
@@ -396,9 +414,10 @@ ${{if OKL and Nh <= 0}}锚栓不受拉 (N_sd^h = 0), 不需验算钢材受拉破
 """)
     if chemical:
         extra = f"""
-粘结破坏 (拔出与混凝土锥体混合破坏): τ_Rk = ${{τ = CR ? DC_A145TAU[1] : DC_A145TAU[2]#1}} N/mm^2 (设计常数表缺省值, 应按产品认证取值)
+${{let KIND = {p}ANCHORTYPE; τu = tableValue('化学锚栓类别表', '不开裂', '名称', KIND)}}$
+粘结破坏 (拔出与混凝土锥体混合破坏): τ_Rk = ${{τ = CR ? tableValue('化学锚栓类别表', '开裂', '名称', KIND) : τu#1}} N/mm^2 (化学锚栓类别表, ${{KIND}}: ${{tableValue('化学锚栓类别表', '来源', '名称', KIND)}})
 N_Rk,p^0 = π·d·h_ef·τ_Rk = π×${{d}}×${{hef}}×${{τ}} = ${{N0p = pi*d*hef*τ#0}} N
-s_cr,Np = min(20d·√(τ_Rk,ucr/7.5), 3h_ef) = ${{scrp = min(DC_A145SCRNP[1]*d*sqrt(DC_A145TAU[2]/DC_A145SCRNP[2]), DC_A145SCRN*hef)#1}} mm, c_cr,Np = s_cr,Np/2 = ${{ccrp = scrp/2#1}} mm, A_p,N^0 = s_cr,Np^2 = ${{A0p = scrp^2#0}} mm^2
+s_cr,Np = min(20d·√(τ_Rk,ucr/7.5), 3h_ef) = ${{scrp = min(DC_A145SCRNP[1]*d*sqrt(τu/DC_A145SCRNP[2]), DC_A145SCRN*hef)#1}} mm, c_cr,Np = s_cr,Np/2 = ${{ccrp = scrp/2#1}} mm, A_p,N^0 = s_cr,Np^2 = ${{A0p = scrp^2#0}} mm^2
 """ + cone_area(p, "scrp", "ccrp", "A_p,N") + f"""ψ_s,Np = min(0.7 + 0.3c/c_cr,Np, 1) = ${{ψsp = min(DC_A145PSISN[1] + DC_A145PSISN[2]*cmin/ccrp, 1)#3}}, ψ_ec,Np = 1/(1 + 2e_N/s_cr,Np) = ${{ψecp = 1/(1 + 2*eN/scrp)#3}}
 """ + TENSIONED + f"""${{let kg = CR ? DC_A145KGNP[1] : DC_A145KGNP[2]}}$
 ${{if nt > 1}}$

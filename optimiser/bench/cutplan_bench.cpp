@@ -430,8 +430,9 @@ double ThreadCpuSeconds() {
 // ---- single-stock jobs that always plan ------------------------------------------------------
 // One stock row, the families whose search met its time-out before: six jobs of short cleats,
 // two of 200 and two of 500 distinct lengths, mixed facade jobs of 200 and 500 pieces. Goals:
-// every job plans; no plan has more bars than first-fit decreasing; the job's CPU time within
-// the time limit (the limit bounds the whole job: search, fallback and floor).
+// every job plans within 1 s of CPU time (search, fallback and floor), at the LP bound or one bar
+// above it (the material bound beyond 200 lengths), and no plan has more bars than first-fit
+// decreasing.
 enum class Job { Cleats, Distinct200, Distinct500, Mixed200, Mixed500 };
 
 cutplan::DoubleRows jobPieces(Job job, unsigned seed) {
@@ -487,7 +488,7 @@ void SingleStockJob(benchmark::State& state, Job job) {
     }
     cpu = ThreadCpuSeconds() - start;
   }
-  const double limit = cutplan::SingleStockSolver::kTimeLimitMs * 0.001;
+  constexpr double limit = 1.0;  // s
   state.counters["pieces"] = pieceCount;
   state.counters["lengths"] = static_cast<double>(pieces.size());
   state.counters["planned"] = planned;
@@ -498,9 +499,10 @@ void SingleStockJob(benchmark::State& state, Job job) {
   state.counters["cpu_s"] = cpu;
   const double overFfd = ffdBars > 0 ? bars / static_cast<double>(ffdBars) : 0;
   char label[200];
-  std::snprintf(label, sizeof label, "%s, bars/FFD %.3f (goal <= 1.00), CPU %.2f s = %.2fx the %.0f s limit (goal <= 1.00): %s",
-                planned ? "planned" : "NO PLAN", overFfd, cpu, cpu / limit, limit,
-                planned && bars <= ffdBars && cpu <= limit ? "met" : "NOT met");
+  std::snprintf(label, sizeof label,
+                "%s, bars/FFD %.3f (goal <= 1.00), bars over the bound %d (goal <= 1), CPU %.2f s (goal <= %.0f s): %s",
+                planned ? "planned" : "NO PLAN", overFfd, bars - static_cast<int>(lp), cpu, limit,
+                planned && bars <= ffdBars && bars <= lp + 1 && cpu <= limit ? "met" : "NOT met");
   state.SetLabel(label);
 }
 

@@ -250,8 +250,14 @@ void SingleStockSolver::Setup(const LOptimData& stock, double kerf, const Double
 }
 
 namespace {
-// The search's share of a run's time limit; the rest is the fallback's.
-std::uint32_t searchShare(std::uint32_t limitMs) { return limitMs - limitMs / 4; }
+// The search's share of a run's time: a search that has not finished by then is one whose
+// enumeration grows beyond what a few more seconds would finish, while the fallback plans such a
+// job at the same bars in well under a second. So the search has at most a quarter of the time a
+// job should plan in, and the fallback the rest of that (within the run's limit, when lower).
+std::uint32_t planWithin(std::uint32_t limitMs) { return std::min(limitMs, SingleStockSolver::kPlanWithinMs); }
+std::uint32_t searchShare(std::uint32_t limitMs) {
+  return std::min(limitMs - limitMs / 4, planWithin(limitMs) / 4);
+}
 }  // namespace
 
 void SingleStockSolver::CheckTime() {
@@ -391,7 +397,7 @@ void SingleStockSolver::SeveralStockFallback(CXStepInterface* step) {
   }
   MultiStockSolver solver;
   solver.Setup(types, m_kerf, toRows(m_lengths, m_counts), m_passes, m_tolerance);
-  solver.SetPassDeadline(m_start, m_limitMs);
+  solver.SetPassDeadline(m_start, planWithin(m_limitMs));
   BoundedSteps steps(step, m_passes - m_passesDone);
   solver.Run(&steps);
   DoubleRows plan = solver.BestPlan();

@@ -14,23 +14,72 @@ void DrawSheetOutline(XPlot& plot, double x, double y, double width, double heig
   plot.vector(x, y);
 }
 
+namespace {
+
+// The smallest a size label is drawn inside a piece, as a share of the character height; a leader
+// label outside the piece is drawn at the larger share.
+constexpr double kSmallestLabel = 0.3;
+constexpr double kLeaderLabel = 0.6;
+
+// The share of the character height at which a label fits |along| (the side it labels) and
+// |across| (the piece's depth across it), a tenth of either left free; at most the full height.
+// Below the smallest share it does not fit (0).
+double LabelShare(XPlot& plot, const std::string& label, double along, double across) {
+  const double c = plot.vchar();
+  plot.text_size(1);
+  const double length = plot.text_length(label.c_str());
+  double share = 1;
+  if (length > 0) share = std::min(share, 0.9 * along / length);
+  if (c > 0) share = std::min(share, 0.9 * across / c);
+  return share >= kSmallestLabel ? share : 0;
+}
+
+// Puts a horizontal label, its foot on the point.
+void PutLabel(XPlot& plot, double x, double y, const std::string& label, double share) {
+  plot.text_angle(0);
+  plot.text_valign(1);
+  plot.text_size(share);
+  plot.put_text(x, y, label.c_str());
+}
+
+}  // namespace
+
+// A label that does not fit the piece at the character height is drawn smaller, so that labels of
+// neighbouring pieces never run into each other; the width label stands inside the piece above its
+// lower edge (not across it, where it met the sheet's own labels below the sheet), and the height
+// label keeps clear of it. A piece too small for both takes them as one label "width×height",
+// and one too small for that has it outside, at the end of a leader from its middle.
 void DrawPieceWithSizes(XPlot& plot, double x, double y, double w, double h) {
   DrawSheetOutline(plot, x, y, w, h);
   plot.linetype(0, 0);
   plot.text_angle(90);
   const double c = plot.vchar();
   const std::string hLabel = toolbase::format("%.6g", h), wLabel = toolbase::format("%.6g", w);
-  if (h < 4 * c && w < 4 * c) {
-    plot.justify_text(2);
-    plot.put_text(x + c, y + h, hLabel.c_str());
-    plot.text_angle(0);
-    plot.put_text(x + w, y, wLabel.c_str());
-  } else {
+  const bool small = h < 4 * c && w < 4 * c;
+  const double wShare = LabelShare(plot, wLabel, w, h);
+  // The height label stands a character from the left edge, or in the middle of a narrow piece.
+  const bool narrow = w < 2 * c;
+  const double hx = x + (narrow ? w / 2 : c);
+  const double hShare = wShare > 0 ? LabelShare(plot, hLabel, h - 2 * wShare * c, narrow ? w : 2 * c) : 0;
+  if (wShare > 0 && hShare > 0) {
+    plot.text_valign(0);
+    plot.justify_text(small ? 2 : 1);
+    plot.text_size(hShare);
+    plot.put_text(hx, small ? y + h : y + h * 0.5, hLabel.c_str());
+    plot.justify_text(small ? 2 : 1);
+    PutLabel(plot, small ? x + w : x + w * 0.5, y, wLabel, wShare);
+  } else if (const std::string both = wLabel + "×" + hLabel; const double share = LabelShare(plot, both, w, h)) {
     plot.justify_text(1);
-    plot.put_text(x + c, y + h * 0.5, hLabel.c_str());
-    plot.text_angle(0);
-    plot.put_text(x + w * 0.5, y, wLabel.c_str());
+    PutLabel(plot, x + w * 0.5, y + std::max(0.0, (h - share * c) / 2), both, share);
+  } else {
+    const double lx = x + w + 0.5 * c, ly = y + h + 0.5 * c;
+    plot.move(x + w * 0.5, y + h * 0.5);
+    plot.vector(lx, ly);
+    plot.justify_text(0);
+    PutLabel(plot, lx, ly, both, kLeaderLabel);
   }
+  plot.text_valign(0);
+  plot.text_size(1);
 }
 
 void NormaliseLayoutPieces(std::vector<LayoutResult>& rects) {

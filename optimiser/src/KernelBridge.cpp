@@ -49,9 +49,9 @@ void CXGlassOptim::SetResultToView(QUNREditInnerFunc* view, int enabled) const {
 void COptimLinResult::SetResultToView(QUNREditInnerFunc* view, int enabled) const { showIn(*this, view, enabled); }
 void COptimGlassResult::SetResultToView(QUNREditInnerFunc* view, int enabled) const { showIn(*this, view, enabled); }
 
-void COptimLinResult::WriteRTF(const QUNRTFWriter& writer, const std::string& path) const {
-  WriteRTF(writer.GetDisplayTemplate(), path);
+bool COptimLinResult::WriteRTF(const QUNRTFWriter& writer, const std::string& path) const {
+  return WriteRTF(writer.GetDisplayTemplate(), path);
 }
-void COptimGlassResult::WriteRTF(const QUNRTFWriter& writer, const std::string& path) const {
-  WriteRTF(writer.GetDisplayTemplate(), path);
+bool COptimGlassResult::WriteRTF(const QUNRTFWriter& writer, const std::string& path) const {
+  return WriteRTF(writer.GetDisplayTemplate(), path);
 }

@@ -2,6 +2,7 @@
 #include <toolbase/CrlfWriter.h>
 #include <toolbase/Format.h>
 #include <toolbase/Rtf.h>
+#include <toolbase/SystemError.h>
 
 #include <unistd.h>
 
@@ -84,7 +85,7 @@ std::string countText(int count, const char* unit, int width) {
 std::string sizeText(double w, double h) { return format("%6g×%-6g", w, h); }
 
 // A result file: the display template up to its final closing brace, the report, the brace.
-void writeResultFile(const std::string& templatePath, const std::string& path,
+bool writeResultFile(const std::string& templatePath, const std::string& path,
                      const std::vector<cutplan::ReportBlock>& report, const char* done) {
   struct EmfOutput {
     EmfOutput() { XPlot::g_bEmfOut = true; }
@@ -101,7 +102,7 @@ void writeResultFile(const std::string& templatePath, const std::string& path,
         sink->MessageBox(format("不能打开输出文件 '%s': 目录不存在或没有写入权限", path.c_str()), 48, -1);
       else sink->MessageBox(format("不能打开模板文件 '%s'", templatePath.c_str()), 48, -1);
     }
-    return;
+    return false;
   }
   const std::string tmpl((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::string rtf = calccore::TemplateFrame(tmpl);
@@ -111,12 +112,13 @@ void writeResultFile(const std::string& templatePath, const std::string& path,
   }
   rtf += "\n}";
   // The file is replaced only when the whole report is written, so a failure keeps the old one.
-  std::string why;
-  if (!toolbase::writeFileAtomic(path, rtf, &why)) {
-    if (sink) sink->MessageBox(format("不能写入输出文件 '%s': %s", path.c_str(), why.c_str()), 48, -1);
-    return;
+  int error = 0;
+  if (!toolbase::writeFileAtomic(path, rtf, nullptr, &error)) {
+    if (sink) sink->MessageBox(format("不能写入输出文件 '%s': %s", path.c_str(), toolbase::ErrorText(error).c_str()), 48, -1);
+    return false;
   }
   if (sink) sink->MessageBox(std::string(done) + path, 64, -1);
+  return true;
 }
 
 void appendLines(const std::vector<cutplan::ReportBlock>& blocks, QUNStringArray& lines, QUNIntArray& styles) {
@@ -343,8 +345,8 @@ void COptimLinResult::SetResultToView(cutplan::ReportView* view, int enabled) co
   if (view && enabled) showBlocks(Report(true, true), view);
 }
 
-void COptimLinResult::WriteRTF(const std::string& displayTemplate, const std::string& path) const {
-  writeResultFile(displayTemplate, path, Report(true, false), "线材优化结果文件创建完成!\n");
+bool COptimLinResult::WriteRTF(const std::string& displayTemplate, const std::string& path) const {
+  return writeResultFile(displayTemplate, path, Report(true, false), "线材优化结果文件创建完成!\n");
 }
 
 // ----------------------------------------------------------------------------------------------
@@ -432,6 +434,6 @@ void COptimGlassResult::SetResultToView(cutplan::ReportView* view, int enabled) 
   if (view && enabled) showBlocks(Report(true, true), view);
 }
 
-void COptimGlassResult::WriteRTF(const std::string& displayTemplate, const std::string& path) const {
-  writeResultFile(displayTemplate, path, Report(true, false), "玻璃优化结果文件创建完成!\n");
+bool COptimGlassResult::WriteRTF(const std::string& displayTemplate, const std::string& path) const {
+  return writeResultFile(displayTemplate, path, Report(true, false), "玻璃优化结果文件创建完成!\n");
 }

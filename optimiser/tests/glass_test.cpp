@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <cmath>
+
+#include <sketchlib/XPlot.h>
 
 #include <cutplan/GlassDrawing.h>
 #include <cutplan/GlassProblem.h>
@@ -453,6 +456,46 @@ TEST(GlassDrawing, NormalisingTransposesPieces) {
   NormaliseLayoutPieces(rects);
   EXPECT_EQ(rects[0], (LayoutResult{0, 0, 400, 600}));
   EXPECT_EQ(rects[1], (LayoutResult{0, 600, 200, 300}));
+}
+
+// Narrow pieces side by side: each size label is drawn small enough to stay inside its own piece
+// (no "590590590" run across the pieces), and none runs below the sheet into its own labels.
+TEST(GlassDrawing, SizeLabelsThatDoNotFitAreDrawnSmallerInsideTheirPieces) {
+  XPlot plot;
+  plot.SetFrameScale(1.0, 0.85);
+  plot.reset();
+  plot.SetRange(0, 0, 7320, 2440, 1.5, 2.5, 2.0, 0.5);
+  plot.start_plot();
+  auto piece = [&](double x, double w, double h) {
+    plot.linetype(0, 0xff00ff);  // as the layout draws them: outlines magenta, labels black
+    DrawPieceWithSizes(plot, x, 0, w, h);
+  };
+  for (int i = 0; i < 5; ++i) piece(590.0 * i, 590, 1190);
+  piece(3000, 300, 200);  // too small for two labels: one, "300×200"
+  piece(3600, 40, 40);    // too small for any: outside, at the end of a leader
+  const double c = plot.vchar();
+  plot.end_plot();
+  ASSERT_GT(3 * c, 590) << "the pieces are narrower than their labels at the character height";
+  auto dark = [&](double x, double y) {
+    const std::uint32_t p = plot.PixelAt(x, y);
+    const int r = p & 0xFF, g = (p >> 8) & 0xFF, b = (p >> 16) & 0xFF;
+    return r < 160 && g < 160 && b < 160 && std::abs(r - b) < 60;  // text, not the magenta outline
+  };
+  int inside = 0, across = 0, below = 0;
+  for (double x = 0; x <= 3300; x += 2)
+    for (double y = -0.8 * c; y <= 1190; y += 2) {
+      if (!dark(x, y) || (y < 0 && y > -0.15 * c)) continue;  // the outline's own width
+      if (y < 0) ++below;
+      else if (x < 2950 && std::fmod(x, 590.0) < 12) ++across;  // at a boundary between pieces
+      else ++inside;
+    }
+  EXPECT_GT(inside, 100);
+  EXPECT_EQ(across, 0);
+  EXPECT_EQ(below, 0);
+  int leader = 0;  // the tiny piece's label, beyond its upper right corner
+  for (double x = 3640 + 0.5 * c; x <= 3640 + 4 * c; x += 2)
+    for (double y = 40 + 0.5 * c; y <= 40 + 1.2 * c; y += 2) leader += dark(x, y);
+  EXPECT_GT(leader, 10);
 }
 
 TEST(GlassDrawing, LayoutsRenderAsPictureText) {

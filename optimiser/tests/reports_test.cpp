@@ -201,7 +201,7 @@ TEST(ResultFile, TemplateResultsAndMessages) {
 
   BarFixture f;
   const std::string out = (dir / "plan.rtf").string();
-  f.cur->WriteRTF(tmpl, out);
+  EXPECT_TRUE(f.cur->WriteRTF(tmpl, out));
   std::stringstream written;
   written << std::ifstream(out).rdbuf();
   const std::string rtf = written.str();
@@ -214,21 +214,20 @@ TEST(ResultFile, TemplateResultsAndMessages) {
   EXPECT_EQ(messages.shown[0].second, 64);
   EXPECT_FALSE(XPlot::g_bEmfOut);
 
-  f.cur->WriteRTF((dir / "missing.rtf").string(), out);
+  EXPECT_FALSE(f.cur->WriteRTF((dir / "missing.rtf").string(), out));
   ASSERT_EQ(messages.shown.size(), 2u);
   EXPECT_EQ(messages.shown[1].first, "不能打开模板文件 '" + (dir / "missing.rtf").string() + "'");
   EXPECT_EQ(messages.shown[1].second, 48);
   std::stringstream kept;
   kept << std::ifstream(out).rdbuf();
   EXPECT_EQ(kept.str(), rtf);  // a failed report keeps the previous file
-  f.cur->WriteRTF(tmpl, (dir / "no" / "such" / "dir.rtf").string());
+  EXPECT_FALSE(f.cur->WriteRTF(tmpl, (dir / "no" / "such" / "dir.rtf").string()));
   EXPECT_TRUE(contains(messages.shown.back().first, "不能打开输出文件"));
   EXPECT_TRUE(contains(messages.shown.back().first, "目录不存在或没有写入权限"));
   // The rename over a folder fails after the text was written: the message gives the system's reason.
   fs::create_directories(dir / "taken.rtf");
-  f.cur->WriteRTF(tmpl, (dir / "taken.rtf").string());
-  EXPECT_TRUE(contains(messages.shown.back().first, "不能写入输出文件 '" + (dir / "taken.rtf").string() + "': "));
-  EXPECT_TRUE(contains(messages.shown.back().first, std::strerror(EISDIR))) << messages.shown.back().first;
+  EXPECT_FALSE(f.cur->WriteRTF(tmpl, (dir / "taken.rtf").string()));
+  EXPECT_EQ(messages.shown.back().first, "不能写入输出文件 '" + (dir / "taken.rtf").string() + "': 是一个目录");
   EXPECT_EQ(messages.shown.back().second, 48);
 
   cutplan::SetMessageSink(nullptr);

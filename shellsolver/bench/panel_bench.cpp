@@ -3,11 +3,14 @@
 // solution, nodal stresses of both faces against ccx's whole run):
 //   nonlinear  50, 100 and 200 elements a side, large deflection (CalculiX: NLGEOM), one thread;
 //   linear     100, 200 and 300 elements a side, small strains, on one thread and on four
-//              (Platefem's factorisation and CalculiX's solver alike); goal at most 0.3x ccx.
+//              (Platefem's factorisation and CalculiX's solver alike).
+// Goals: linear at most 0.15x ccx on four threads (0.3x on one), nonlinear at most 0.05x.
+// Platefem runs before and after ccx, and its figures are the mean of the two, so a change of the
+// machine's load during the long ccx run weighs on both sides alike.
 // Each also reports the time in the sparse solver, the peak resident memory of both runs, and the
 // CPU times of both with their ratio: on a loaded machine wall time counts the waits for a core.
-// With more than one thread allowed it also shows the threads the factorisation took (fewer when
-// the load average leaves fewer cores idle) and the load average before the run.
+// It shows the threads the factorisation took (those allowed, no more than the processors the
+// process may run on: run it under `taskset -c 0-3` to give it four) and the load average.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -27,7 +30,8 @@
 namespace {
 
 constexpr double kSide = 1000, kThickness = 10, kPressure = 2.0;  // mm, mm, kN/m2
-constexpr double kLinearGoal = 0.3;                                 // at most this times ccx's time
+constexpr double kLinearGoal1 = 0.3, kLinearGoal4 = 0.15;          // at most this times ccx's time
+constexpr double kNonlinearGoal = 0.05;
 
 // Peak resident memory of this process since the last reset, MiB.
 double peakMemory() {
@@ -58,12 +62,12 @@ void Panel(benchmark::State& state, bool nonlinear) {
   double w = 0, seconds = 0, cpuSeconds = 0, solveSeconds = 0;
   unsigned dofs = 0, corrections = 0;
   DSSolver::SetThreads(threads);
-  const int factorThreads = DSSolver::ThreadsForFactor();  // fewer than allowed on a busy machine
+  const int factorThreads = DSSolver::ThreadsForFactor();  // no more than the processors the run has
   double load[1] = {0};
   getloadavg(load, 1);
   resetPeakMemory();
   std::streambuf* saved = std::cout.rdbuf(nullptr);  // the model's start-up log line
-  for (auto _ : state) {
+  const auto solve = [&] {
     const auto t0 = std::chrono::steady_clock::now();
     const double cpu0 = processCpuSeconds();
     MyStructObject model;
@@ -73,15 +77,28 @@ void Panel(benchmark::State& state, bool nonlinear) {
     const SolveStatus status = model.CalNonLinearInfoX();
     model.CalNodeStress(1.0);
     model.CalNodeStress(-1.0);
-    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    cpuSeconds = processCpuSeconds() - cpu0;
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / 2;
+    cpuSeconds += (processCpuSeconds() - cpu0) / 2;
     if (status != SolveStatus::Converged) state.SkipWithError("no convergence");
     w = model.GetNodes()[static_cast<std::size_t>(centre)].Deformation()(2);
     dofs = model.GetDofCount();
     corrections = model.LastCorrections();
-    solveSeconds = model.LinearSolveSeconds();
+    solveSeconds += model.LinearSolveSeconds() / 2;
     benchmark::ClobberMemory();
+  };
+  // Platefem, then CalculiX, then Platefem again.
+  char dir[] = "/tmp/platefem-ccx-XXXXXX";
+  const bool haveDir = mkdtemp(dir) != nullptr;
+  const std::string job = "panel" + std::to_string(n);
+  double ccxW = 0, ccxSeconds = -1, ccxCpu = 0, ccxPeak = 0;
+  for (auto _ : state) {
+    solve();
+    if (haveDir && WriteCalculixDeck(doc, kThickness, kPressure * 0.001, nonlinear, centre,
+                                     std::string(dir) + "/" + job + ".inp"))
+      ccxSeconds = RunCalculix(dir, job, threads, ccxW, ccxCpu, ccxPeak);
+    solve();
   }
+  if (haveDir) std::system(("rm -rf '" + std::string(dir) + "'").c_str());
   std::cout.rdbuf(saved);
   DSSolver::SetThreads(0);
   state.counters["threads"] = threads;
@@ -95,14 +112,6 @@ void Panel(benchmark::State& state, bool nonlinear) {
   state.counters["cpu_s"] = cpuSeconds;
   state.counters["peak_MiB"] = peakMemory();
 
-  // The same panel through CalculiX, once.
-  char dir[] = "/tmp/platefem-ccx-XXXXXX";
-  if (!mkdtemp(dir)) return;
-  const std::string job = "panel" + std::to_string(n);
-  double ccxW = 0, ccxSeconds = -1, ccxCpu = 0, ccxPeak = 0;
-  if (WriteCalculixDeck(doc, kThickness, kPressure * 0.001, nonlinear, centre, std::string(dir) + "/" + job + ".inp"))
-    ccxSeconds = RunCalculix(dir, job, threads, ccxW, ccxCpu, ccxPeak);
-  std::system(("rm -rf '" + std::string(dir) + "'").c_str());
   if (ccxSeconds < 0) {
     state.counters["ccx_s"] = -1;
     return;
@@ -113,10 +122,9 @@ void Panel(benchmark::State& state, bool nonlinear) {
   state.counters["run_over_ccx"] = seconds / ccxSeconds;
   state.counters["ccx_cpu_s"] = ccxCpu;
   state.counters["cpu_over_ccx"] = cpuSeconds / ccxCpu;
-  if (!nonlinear) {
-    state.counters["goal_max"] = kLinearGoal;
-    state.SetLabel(seconds / ccxSeconds <= kLinearGoal ? "goal met" : "goal not met");
-  }
+  const double goal = nonlinear ? kNonlinearGoal : threads >= 4 ? kLinearGoal4 : kLinearGoal1;
+  state.counters["goal_max"] = goal;
+  state.SetLabel(seconds / ccxSeconds <= goal ? "goal met" : "goal not met");
 }
 
 }  // namespace

@@ -223,3 +223,72 @@ TEST(ShellElement, MaterialDirectionStressesNeedATransverselyIsotropicMaterial) 
   const math_Matrix back = fx.element.GetElementStresses(pts, &t, M_PI / 2);
   EXPECT_NEAR(back(0, 0), 75.0, 1e-9);
 }
+
+// The transverse shear is of the assumed natural strain kind, not integrated at the element centre
+// as selective reduced integration would have it. The centre rule admits two zero-energy modes
+// besides the six rigid motions, both without shear at the centre and without membrane or bending
+// strain at the full points: the w "hourglass" +1, -1, +1, -1 at the corners, and the rotations
+// alpha = xi, beta = eta at the corners. The assumed shear strains both, so that a mesh of
+// point-held panels has no mechanism and the element keeps exactly the six rigid motions.
+TEST(ShellElement, TransverseShearAdmitsNoZeroEnergyModeWhereCentreShearWould) {
+  Fixture fx = Fixture::square(100, 10);
+  Eigen::VectorXd f;
+  Eigen::MatrixXd K24;
+  fx.evaluate(f, K24);
+  // The flat element's directors are the global axes: its local dofs (u, v, w, alpha, beta) are
+  // the global ones without the rotation about the normal, which only the drilling spring holds.
+  Eigen::MatrixXd ours(20, 20);
+  for (int i = 0; i < 20; ++i)
+    for (int j = 0; j < 20; ++j) ours(i, j) = K24(6 * (i / 5) + i % 5, 6 * (j / 5) + j % 5);
+
+  // The same element with the shear taken at the centre points (the last three rows of the table)
+  // from the plain strain operator, membrane and bending at the twelve full points. The shear
+  // factor only scales the shear, so it is left out.
+  math_Matrix C = fx.material.Get(PlaneStressShell);
+  Eigen::MatrixXd Cb(6, 6), Cs(6, 6);
+  for (int i = 0; i < 6; ++i)
+    for (int j = 0; j < 6; ++j) {
+      const double c = C(C.LowerRow() + i, C.LowerCol() + j);
+      Cb(i, j) = (i >= 4 && j >= 4) ? 0.0 : c;
+      Cs(i, j) = i >= 4 ? c : 0.0;
+    }
+  const math_Matrix pts = CShellElement::ShellIntegrationPoints();
+  const math_Matrix Dn = fx.element.NodalDirectors();
+  const math_Matrix D = CShellElement::ShapeDerivatives(math_Vector(0, 2, 0.0));
+  Eigen::MatrixXd centre = Eigen::MatrixXd::Zero(20, 20);
+  for (int p = 0; p < pts.RowNumber(); ++p) {
+    const math_Matrix J = fx.element.Jacobian(D, Dn, pts, p);
+    math_Matrix G = fx.element.DisplacementGradientOperator(Dn, D, pts, p);
+    fx.element.stCoord2globalCoordShell(J, G);
+    math_Matrix Bm(0, 5, 0, 19, 0.0);
+    fx.element.SetBMatrix(G, Bm, 1);
+    Eigen::MatrixXd B(6, 20);
+    for (int i = 0; i < 6; ++i)
+      for (int j = 0; j < 20; ++j) B(i, j) = Bm(i, j);
+    Eigen::Matrix3d Je;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) Je(i, j) = J(J.LowerRow() + i, J.LowerCol() + j);
+    const double weight = std::abs(Je.determinant()) * pts(pts.LowerRow() + p, pts.UpperCol());
+    centre += weight * B.transpose() * (p < pts.RowNumber() - 3 ? Cb : Cs) * B;
+  }
+
+  const auto zeroModes = [](const Eigen::MatrixXd& K) {
+    const Eigen::VectorXd ev = Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd>(K).eigenvalues();
+    return (ev.array().abs() < 1e-9 * ev.cwiseAbs().maxCoeff()).count();
+  };
+  EXPECT_EQ(zeroModes(ours), 6) << "the rigid motions only";
+  EXPECT_EQ(zeroModes(centre), 8) << "the rigid motions and two spurious modes";
+
+  const double xi[4] = {-1, 1, 1, -1}, eta[4] = {-1, -1, 1, 1};
+  Eigen::VectorXd hourglass = Eigen::VectorXd::Zero(20), rotations = Eigen::VectorXd::Zero(20);
+  for (int i = 0; i < 4; ++i) {
+    hourglass(5 * i + 2) = xi[i] * eta[i];
+    rotations(5 * i + 3) = xi[i];
+    rotations(5 * i + 4) = eta[i];
+  }
+  const double scale = ours.diagonal().maxCoeff();
+  for (const Eigen::VectorXd* mode : {&hourglass, &rotations}) {
+    EXPECT_LT(mode->dot(centre * *mode), 1e-12 * scale);
+    EXPECT_GT(mode->dot(ours * *mode), 1e-3 * scale) << "the assumed shear strains it";
+  }
+}

@@ -1,4 +1,5 @@
 // The post-installed anchor plate with through bolts.
+#include <calccore/FieldPane.h>
 #include "pylexada/AnchorItems.h"
 #include "pylexada/ConnectionAdaptors.h"
 
@@ -21,8 +22,7 @@ bool CBoltAnchorAdaptor::Fill(QUNWPropListEx& list, QUNBoltAnchorNMV& o) {
 
   auto plate = Group("受力及连接板特性");
   AddNumber(*plate, "埋板厚(mm)", o.GetTopThickness(), "锚栓连接埋板厚度", kTopThickness);
-  AddChoice(*plate, "混凝土级别", o.GetConcreteLevel(), ConcreteNames(),
-            "底部混凝土级别", kConcrete);
+  AddListChoice(*plate, "混凝土级别", o.GetConcreteLevel(), calccore::kConcreteList, "底部混凝土级别", kConcrete);
 
   auto place = Group("安装及锚栓排布");
   AddNumber(*place, "底板长度(mm)", o.GetLength(), "锚栓排布板长度", kLength);
@@ -37,12 +37,15 @@ bool CBoltAnchorAdaptor::Fill(QUNWPropListEx& list, QUNBoltAnchorNMV& o) {
   place->AddSubItem(std::make_unique<CProp_BoltAnchorLayout>("锚栓排布设置", o.GetBoltAnchorLayoutNMV(),
                                                             "锚栓排布设置,使用按钮选择", kLayout));
 
+  // The tested pull-out force bounds the most loaded bolt's tension (the book's 锚栓拉拔承载力).
   auto pull = Group("锚栓拉拔承载力");
   AddNumber(*pull, "试验拉拔力(kN)", o.GetNt(), "锚栓实际拉拔力大小(kN)", kNt);
 
   auto verdicts = Group("锚栓强度");
   AddVerdict(*verdicts, "锚栓强度", o, "BOLTANR_Strength", "锚栓强度是否满足要求", kStrength);
   AddVerdict(*verdicts, "锚栓拉拔承载力", o, "BOLTANR_StrengthV", "锚栓拉拔强度是否满足要求", kStrengthV);
+  // The concrete grade's check: the plate's compressed part on the concrete.
+  AddVerdict(*verdicts, "混凝土承压", o, "BOLTANR_ConLESS", "底板受压区混凝土承压是否满足要求", kConcreteOK);
 
   // Where the wall's schema brings no mullion reactions (独立计算条目) the forces are the user's.
   if (!SchemaLimited(o)) {

@@ -3,6 +3,7 @@
 // Optional items are taken out and put back in place as the model, section type and check
 // choices say, so none shows twice, and every edit solves the transom before its verdicts are
 // rewritten.
+#include <calccore/FieldPane.h>
 #include "pylexada/KernelAdaptors.h"
 #include "pylexada/MemberItems.h"
 
@@ -70,8 +71,8 @@ void AddModelItem(CQUNPProp& g, QUNBeamInfo& o) {
 // The second section: its material, compound profile and composite-section slide (drawing 2); the
 // compound profile and the drawing are made when the transom has none.
 void AddSecondSection(CQUNPProp& g, QUNBeamInfo& o) {
-  AddChoice(g, "组合材料", o.GetSecMaterial(), SlotMaterialNames(),
-            "横梁型材组合截面材料", kSecMaterial);
+  AddListChoice(g, "组合材料", o.GetSecMaterial(), calccore::kSectionMaterialList, "横梁型材组合截面材料",
+                kSecMaterial);
   if (!o.GetCompoundProfileBase()) new QUNProfileOfBeamComp(&o, "未定义叠合型材");  // the transom's from now on
   QUNProfileBase* compound = o.GetCompoundProfileBase();
   if (compound->GetLength() != o.GetCalcLength()) compound->SetLength(o.GetCalcLength());

@@ -3,6 +3,8 @@
 #include "pylexada/AnchorItems.h"
 #include "pylexada/ConnectionAdaptors.h"
 
+#include <calccore/FieldPane.h>
+
 #include "MemberItems.h"
 
 #include <calccore/QUNAnchorBolt.h>
@@ -87,11 +89,13 @@ std::unique_ptr<CQUNPProp> PlateGroup(O& o, const std::string& what, const std::
 }
 
 // |Sketch| is the object's own slide drawing class, given to an object stored without its sketch.
+// |concretes| names the grades the object's calculation finds (a bonded bar's bond strength has
+// fewer than the concrete table).
 template <class Sketch, class O>
-std::unique_ptr<CQUNPProp> PlaceGroup(O& o, const char* drawingLabel, const char* drawingDesc) {
+std::unique_ptr<CQUNPProp> PlaceGroup(O& o, const char* drawingLabel, const char* drawingDesc,
+                                      const char* concretes = calccore::kConcreteList) {
   auto g = Group("安装位置特性");
-  AddChoice(*g, "混凝土级别", o.GetConcreteLevel(), ConcreteNames(), "底部混凝土级别",
-            B::kConcrete);
+  AddListChoice(*g, "混凝土级别", o.GetConcreteLevel(), concretes, "底部混凝土级别", B::kConcrete);
   AddChoice(*g, "混凝土状态", kOpenTexts[o.GetConcreteOpenState() == 1 ? 1 : 0], {kOpenTexts[0], kOpenTexts[1]},
             "底部混凝土状态", B::kOpenState);
   AddNumber(*g, "砼基材厚度(mm)", o.GetH(), "砼基材厚度", B::kH);
@@ -252,9 +256,7 @@ bool CChemicalBoltAdaptor::Fill(QUNWPropListEx& list, QUNChemicalBolt& o) {
   AddNumber(*rebar, "植筋孔径", o.GetDf(), "化学植筋底板开孔径大小", kDf);
   AddNumber(*rebar, "砼孔径", o.GetDH(), "植筋在砼中孔径大小", kDH);
   // Steel rods, then the hot-rolled rebar grades.
-  std::vector<std::string> grades = SteelNames();
-  for (const std::string& g : RebarNames()) grades.push_back(g);
-  AddChoice(*rebar, "化学植筋类别", o.GetSteelLevel(), grades, "化学植筋类别", kGrade);
+  AddListChoice(*rebar, "化学植筋类别", o.GetSteelLevel(), calccore::kRodOrRebarList, "化学植筋类别", kGrade);
   AddNumber(*rebar, "有效锚固深度(mm)", o.GetHef(), "化学植筋有效锚固深度", kHef);
   AddNumber(*rebar, "植筋有效长度(mm)", o.GetLf(), "在剪切荷载作用下植筋的有效长度", kLf);
 
@@ -262,7 +264,8 @@ bool CChemicalBoltAdaptor::Fill(QUNWPropListEx& list, QUNChemicalBolt& o) {
   plate->AddSubItem(std::make_unique<CProp_ChemicalBoltLayout>("植筋排布图", o.GetChemicalBoltLayout(),
                                                               "化学植筋排布设置,使用按钮选择", kLayout));
 
-  auto place = PlaceGroup<QUNChemicalBoltDrawing>(o, "植筋示意图", "化学植筋示意图,使用按钮选择");
+  auto place =
+      PlaceGroup<QUNChemicalBoltDrawing>(o, "植筋示意图", "化学植筋示意图,使用按钮选择", calccore::kBondConcreteList);
   // The adhesive's product name, as its maker gives it: the book prints it, no table lists it (the
   // structural sealants are no anchoring adhesive).
   AddText(*place, "锚固胶", o.GetGlue(), "锚固胶类型", kGlue);
@@ -328,7 +331,7 @@ void FillPostAnchor(QUNWPropListEx& list, O& o, const AnchorTexts& t, AddKind ad
   AddDiameterItem(*anchor, o, "锚栓", "锚栓");
   AddNumber(*anchor, "锚栓孔径", o.GetDf(), "锚栓底板开孔径大小", B::kDf);
   AddNumber(*anchor, "砼孔径", o.GetDH(), "锚栓在砼中孔径大小", B::kDH);
-  AddChoice(*anchor, "锚栓级别", o.GetAnchorLevel(), AnchorNames(), "锚栓级别", B::kGrade);
+  AddListChoice(*anchor, "锚栓级别", o.GetAnchorLevel(), calccore::kAnchorList, "锚栓级别", B::kGrade);
   AddNumber(*anchor, "有效锚固深度(mm)", o.GetHef(), "锚栓有效锚固深度", B::kHef);
   AddNumber(*anchor, "锚栓有效长度(mm)", o.GetLf(), "在剪切荷载作用下锚栓的有效长度", B::kLf);
 
@@ -386,7 +389,8 @@ const char* const kMechanicalKinds[] = {"膨胀锚栓", "扩孔锚栓"};
 
 bool CChmAnchorBoltAdaptor::Fill(QUNWPropListEx& list, QUNChemAnchorBolt& o) {
   FillPostAnchor<QUNChmAnchorDrawing>(list, o, {"化学锚栓受力", "化学锚栓", "化学锚栓强度"}, [&](CQUNPProp& g) {
-    AddText(g, "锚栓类别", o.GetAnchorType(), "锚栓类别", kAnchorType);
+    // A kind of 化学锚栓类别表: its bond strength is the one the checks take.
+    AddListChoice(g, "锚栓类别", o.GetAnchorType(), calccore::kChemAnchorList, "锚栓类别", kAnchorType);
   });
   return true;
 }
@@ -395,7 +399,7 @@ bool CChmAnchorBoltAdaptor::ValidateItemData(QUNWPropListEx&, CQUNPProp& item) {
 
 void CChmAnchorBoltAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNChemAnchorBolt& o) {
   if (ApplyPostAnchor(list, item, o)) return;
-  if (item.GetData() == kAnchorType) o.SetAnchorType(item.GetValueText());  // the kind as typed
+  if (item.GetData() == kAnchorType) o.SetAnchorType(item.GetValueText());
 }
 
 void CChmAnchorBoltAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNChemAnchorBolt& o) {

@@ -1,10 +1,12 @@
 // The cast-in channel with anchor bars and friction-type high-strength bolts.
+#include <calccore/FieldPane.h>
 #include "pylexada/ConnectionAdaptors.h"
 
 #include "MemberItems.h"
 
 #include <calccore/QUNDrawingBase.h>
 #include <calccore/QUNGlobalInfos.h>
+#include <calccore/TableRows.h>
 #include <calccore/QUNTroughEmbeddedInfo.h>
 #include <sketchlib/MaterialStrength.h>
 
@@ -38,9 +40,8 @@ bool CTroughEmbededAdaptor::Fill(QUNWPropListEx& list, QUNTroughEmbeddedInfo& o)
   QUNStringArray work(0, 8);
 
   auto bolts = Group("摩擦型高强螺栓性能参数");
-  std::vector<std::string> levels;  // stored with their "级", as the friction bolts are named
-  for (const std::string& l : Options(QUNGlobalInfos::GetFrictionBoltLevels())) levels.push_back(l + "级");
-  AddChoice(*bolts, "螺栓等级", o.GetBoltLevel(), levels,
+  // The friction-grip bolts of 螺栓材料表 by grade, stored with their "级" ("8.8级").
+  AddChoice(*bolts, "螺栓等级", o.GetBoltLevel(), calccore::RowNames(calccore::RowList::kFrictionGrade),
             "摩擦型高强度连接螺栓的等级", kBoltLevel);
   AddNumber(*bolts, "螺栓数量", o.GetBoltNum(), "槽式埋件上面摩擦型高强度连接螺栓的数量", kBoltNum);
   int n = g_FBoltPForce.GetDiameterList(TableGrade(o.GetBoltLevel()), work);
@@ -55,7 +56,8 @@ bool CTroughEmbededAdaptor::Fill(QUNWPropListEx& list, QUNTroughEmbeddedInfo& o)
   AddNumber(*contact, "摩擦面数量", o.GetFrictionContacts(), "摩擦型高强度连接螺栓与构件的摩擦面数量", kContacts);
 
   auto bars = Group("锚筋参数");
-  AddChoice(*bars, "锚筋等级", o.GetAnchorSteelLevel(), SteelNames(), "槽式埋件连接的锚筋强度等级", kSteelLevel);
+  AddListChoice(*bars, "锚筋等级", o.GetAnchorSteelLevel(), calccore::kSteelList, "槽式埋件连接的锚筋强度等级",
+                kSteelLevel);
   AddNumber(*bars, "锚筋数量", o.GetAnchorSteelNum(), "槽式埋件连接的锚筋数量", kSteelNum);
   AddNumber(*bars, "锚筋面积", o.GetAnchorSteelArea(), "槽式埋件连接的单根锚筋面积", kSteelArea);
   AddNumber(*bars, "锚筋距离", o.GetAnchorDistance(), "槽式埋件上面的锚筋之间距离", kDistance);
@@ -72,7 +74,7 @@ bool CTroughEmbededAdaptor::Fill(QUNWPropListEx& list, QUNTroughEmbeddedInfo& o)
   embed->AddSubItem(member::SlideItem("槽式埋件尺寸图", *o.GetDrawing2(), "槽式埋件尺寸示意图,使用按钮选择", kDimDrawing));
 
   auto concrete = Group("混凝土参数");
-  AddChoice(*concrete, "混凝土等级", o.GetConcreteLevel(), ConcreteNames(), "混凝土等级)", kConcrete);
+  AddListChoice(*concrete, "混凝土等级", o.GetConcreteLevel(), calccore::kConcreteList, "混凝土等级)", kConcrete);
   AddNumber(*concrete, "混凝土折减系数", o.GetConcreteDiscount(), "混凝土等级强度折减系数", kConcreteDiscount);
 
   auto verdicts = Group("槽式埋件强度计算");

@@ -1,4 +1,5 @@
 // The connectors: transom to mullion, mullion to the structure.
+#include <calccore/FieldPane.h>
 #include "pylexada/ConnectionAdaptors.h"
 
 #include "MemberItems.h"
@@ -25,20 +26,21 @@ double NumberOf(const CQUNPProp& item) {
 
 bool CSubConnectorAdaptor::Fill(QUNWPropListEx& list, QUNConnectorOfBeam& o) {
   auto bracket = Group("连接角码特性");
-  AddChoice(*bracket, "角码材料", o.GetJMMaterial(), SlotMaterialNames(),
-            "横梁与立柱连接的角码材料", kJMMaterial);
+  AddListChoice(*bracket, "角码材料", o.GetJMMaterial(), calccore::kSectionMaterialList, "横梁与立柱连接的角码材料",
+                kJMMaterial);
   AddNumber(*bracket, "角码壁厚(mm)", o.GetJMThickness(), "角码壁厚(mm)", kJMThickness);
   // A connector stored without its sketch gets one now and keeps it.
   if (!o.GetDrawing1()) new QUNBeamConnectorDrawing(&o);
   bracket->AddSubItem(member::SlideItem("连接件示意图", *o.GetDrawing1(), "横梁连接示意图,使用按钮选择", kDrawing));
 
-  const auto materials = BoltNames();
   const auto diameters = Options(QUNGlobalInfos::GetBoltDiameterArray());
   auto bolts = Group("连接螺栓信息");
-  AddChoice(*bolts, "横梁螺栓材料", o.GetBoltMaterial(), materials, "与横梁连接螺栓的材料", kBoltMaterial);
+  AddListChoice(*bolts, "横梁螺栓材料", o.GetBoltMaterial(), calccore::kBoltList, "与横梁连接螺栓的材料",
+                kBoltMaterial);
   AddChoice(*bolts, "横梁螺栓直径(mm)", CQUNPProp::FormatDouble(o.GetBoltDiameter()), diameters,
                       "横梁与角码连接的螺栓直径(mm)", kBoltDiameter);
-  AddChoice(*bolts, "立柱螺栓材料", o.GetBoltPoleMaterial(), materials, "与立柱连接螺栓的材料", kBoltPoleMaterial);
+  AddListChoice(*bolts, "立柱螺栓材料", o.GetBoltPoleMaterial(), calccore::kBoltList, "与立柱连接螺栓的材料",
+                kBoltPoleMaterial);
   AddChoice(*bolts, "立柱螺栓直径(mm)", CQUNPProp::FormatDouble(o.GetBoltPoleDiameter()), diameters,
             "角码与立柱连接的螺栓直径(mm)", kBoltPoleDiameter);
   AddNumber(*bolts, "横梁螺栓数量", o.GetBeamBoltNum(), "设定角码与横梁连接使用的螺栓数量", kBeamBoltNum);
@@ -98,12 +100,12 @@ void CSubConnectorAdaptor::Apply(QUNWPropListEx&, CQUNPProp& item, QUNConnectorO
 
 bool CMConnectorAdaptor::Fill(QUNWPropListEx& list, QUNConnectorOfStruct& o) {
   auto bracket = Group("连接角码特性");
-  AddChoice(*bracket, "角码材料", o.GetMaterialAngleIron(), SlotMaterialNames(),
-            "立柱与结构连接的角码材料", kMaterial);
+  AddListChoice(*bracket, "角码材料", o.GetMaterialAngleIron(), calccore::kSectionMaterialList,
+                "立柱与结构连接的角码材料", kMaterial);
   AddNumber(*bracket, "角码壁厚(mm)", o.GetAngleThickness(), "角码壁厚(mm)", kThickness);
 
   auto bolts = Group("连接螺栓信息");
-  AddChoice(*bolts, "螺栓材料", o.GetBoltMaterial(), BoltNames(), "连接螺栓材料", kBoltMaterial);
+  AddListChoice(*bolts, "螺栓材料", o.GetBoltMaterial(), calccore::kBoltList, "连接螺栓材料", kBoltMaterial);
   AddChoice(*bolts, "连接螺栓直径(mm)", CQUNPProp::FormatDouble(o.GetBoltDiameter()),
             Options(QUNGlobalInfos::GetBoltDiameterArray()), "连接螺栓直径(mm)", kBoltDiameter);
   AddNumber(*bolts, "螺栓数量", o.GetBoltNumber(), "设定当前使用的螺栓数量", kBoltNumber);

@@ -1,5 +1,6 @@
 // The cast-in anchor plate: plate, anchor bars and concrete, the optional weld, the plate
 // thickness check and the anchorage length, with the loads an unlimited schema leaves to the user.
+#include <calccore/FieldPane.h>
 #include "pylexada/AnchorItems.h"
 #include "pylexada/ConnectionAdaptors.h"
 
@@ -69,7 +70,7 @@ bool CEmArchorAreaAdaptor::Fill(QUNWPropListEx& list, QUNEmbeddingAnchorArea& o)
   AddNumber(*bars, "最外层锚筋中心距离(mm)", o.GetSteelOuterDist(), "剪力作用方向最外层锚筋中心距离", kOuterDist);
 
   auto other = Group("其它特性");
-  AddChoice(*other, "混凝土级别", o.GetConcreteLevel(), ConcreteNames(), "主结构混凝土级别", kConcrete);
+  AddListChoice(*other, "混凝土级别", o.GetConcreteLevel(), calccore::kConcreteList, "主结构混凝土级别", kConcrete);
   AddNumber(*other, "作用点到埋板中心距离e1(mm)", o.GetE1(), "作用点到埋板中心距离e1(mm)", kE1)
       ->Enable(o.GetAnchorFixedMode() != 0);
   AddNumber(*other, "作用点到混凝土面距离e2(mm)", o.GetE2(), "作用点到混凝土面距离e2(mm)", kE2);

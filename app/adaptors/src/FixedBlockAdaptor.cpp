@@ -1,6 +1,8 @@
 // The clamp block that presses a panel onto its frame, and the setting block a pane stands on.
 #include "pylexada/ConnectionAdaptors.h"
 
+#include <calccore/FieldPane.h>
+
 #include "MemberItems.h"
 
 #include <calccore/QUNDrawingBase.h>
@@ -23,8 +25,7 @@ void AddSupportDist(CQUNPProp& group, const QUNFixedBlock& o) {
 
 bool CFixedBlockInfoAdaptor::Fill(QUNWPropListEx& list, QUNFixedBlock& o) {
   auto physical = Group("压块物理特性");
-  AddChoice(*physical, "压块材料", o.GetMaterial(), SlotMaterialNames(), "压块的材料类别",
-            kMaterial);
+  AddListChoice(*physical, "压块材料", o.GetMaterial(), calccore::kSectionMaterialList, "压块的材料类别", kMaterial);
   AddNumber(*physical, "压块长度(mm)", o.GetLength(), "压块的长度(mm)", kLength);
   AddNumber(*physical, "压块宽度(mm)", o.GetWidth(), "压块的宽度(mm)", kWidth);
   AddNumber(*physical, "压块厚度(mm)", o.GetThickness(), "压块的厚度(mm)", kThickness);
@@ -32,7 +33,8 @@ bool CFixedBlockInfoAdaptor::Fill(QUNWPropListEx& list, QUNFixedBlock& o) {
   auto bolts = Group("连接螺栓信息");
   AddChoice(*bolts, "连接螺栓直径(mm)", CQUNPProp::FormatDouble(o.GetBoltDiameter()),
             Options(QUNGlobalInfos::GetBoltDiameterArray()), "与压块连接的螺栓直径(mm)", kBoltDiameter);
-  AddChoice(*bolts, "连接螺栓材质", o.GetBoltMaterial(), BoltNames(), "与压块连接的螺栓材质", kBoltMaterial);
+  AddListChoice(*bolts, "连接螺栓材质", o.GetBoltMaterial(), calccore::kBoltList, "与压块连接的螺栓材质",
+                kBoltMaterial);
   AddNumber(*bolts, "连接螺栓数量", o.GetBoltNumber(), "与压块连接的螺栓数量", kBoltNumber);
 
   // The sketch is the clamp's first drawing; a clamp without one gets it now and keeps it.
@@ -135,7 +137,7 @@ void AddWeightItem(CQUNPProp& group, QUNHoldingBlock& o) {
 
 bool CHoldingBlockAdaptor::Fill(QUNWPropListEx& list, QUNHoldingBlock& o) {
   auto block = Group("托块特性");
-  AddChoice(*block, "托块材料", o.GetMaterial(), SlotMaterialNames(), "托块的材料", kMaterial);
+  AddListChoice(*block, "托块材料", o.GetMaterial(), calccore::kSectionMaterialList, "托块的材料", kMaterial);
   AddNumber(*block, "托块宽度W(mm)", o.GetW(), "托块的宽度(mm)", kW);
   AddNumber(*block, "托块厚度t(mm)", o.GetT(), "托板和竖板的厚度(mm)", kT);
   AddNumber(*block, "托板长度L0(mm)", o.GetL0(), "托板的长度(mm)", kL0);
@@ -145,7 +147,8 @@ bool CHoldingBlockAdaptor::Fill(QUNWPropListEx& list, QUNHoldingBlock& o) {
   AddNumber(*block, "每块玻璃托块数", o.GetN(), "每块玻璃下设置的托块个数", kN);
 
   auto rivets = Group("铆钉特性");
-  AddText(*rivets, "铆钉材料", o.GetMaterialOfMD(), "固定托块的铆钉材料", kRivet);
+  // The rivet steels of 铆钉强度表, whose strengths the rivet checks take.
+  AddListChoice(*rivets, "铆钉材料", o.GetMaterialOfMD(), calccore::kRivetList, "固定托块的铆钉材料", kRivet);
   AddNumber(*rivets, "铆钉直径(mm)", o.GetDm(), "铆钉直径(mm)", kDm);
   AddNumber(*rivets, "铆钉个数", o.GetNm(), "每个托块的铆钉个数", kNm);
 
@@ -170,8 +173,8 @@ bool CHoldingBlockAdaptor::ValidateItemData(QUNWPropListEx&, CQUNPProp& item) {
   switch (item.GetData()) {
     case kN: case kNm: return WholeAtLeast(item, 1);
     case kW: case kT: case kL0: case kH0: case kDm: case kG: return ValidateNumber(item, Rule::kPositive);
-    case kL: case kH: return ValidateNumber(item, Rule::kNonNegative);
-    case kRivet: return ValidateName(item);
+    case kL:
+    case kH: return ValidateNumber(item, Rule::kNonNegative);
     default: return true;
   }
 }

@@ -1,4 +1,6 @@
 #include "pylexada/Adaptors.h"
+
+#include <calccore/FieldPane.h>
 #include "pylexada/Dialogs.h"
 
 #include "pylexada/ConnectionAdaptors.h"
@@ -253,6 +255,13 @@ CQUNPProp* AddChoice(CQUNPProp& group, const std::string& label, const std::stri
   auto* item = group.AddSubItem(std::make_unique<CQUNPProp>(CQUNPProp::kChoice, label, value, desc, data));
   for (const auto& o : options) item->AddOption(o);
   item->AllowEdit(allowTyping);
+  return item;
+}
+
+CQUNPProp* AddListChoice(CQUNPProp& group, const std::string& label, const std::string& value, const char* list,
+                         const std::string& desc, std::uintptr_t data) {
+  CQUNPProp* item = AddChoice(group, label, value, calccore::ChoiceList(list), desc, data);
+  item->SetSource(calccore::ChoiceListSource(list));
   return item;
 }
 

@@ -1,5 +1,6 @@
 // The end-connected member (a bar checked for strength and deflection under the forces at its
 // connected end) and the stability factor of a member's section.
+#include <calccore/FieldPane.h>
 #include "pylexada/KernelAdaptors.h"
 
 #include "MemberItems.h"
@@ -20,8 +21,8 @@ constexpr member::ProfileIds kStabProfileIds{206, 170, 171, 172, 173, 174, 175, 
 
 bool CLinkPoleAdaptor::Fill(QUNWPropListEx& list, QUNLinkPole& o) {
   auto data = Group("相关数据");
-  AddChoice(*data, "构件材料", o.GetMaterial(), SlotMaterialNames(), "当前连接构件的材料类别",
-            kMaterial);
+  AddListChoice(*data, "构件材料", o.GetMaterial(), calccore::kSectionMaterialList, "当前连接构件的材料类别",
+                kMaterial);
   AddNumber(*data, "VY作用距离(m)", o.GetDistOfVY(), "Y方向剪力作用点到构件连接端部距离(m)", kDistVY);
   AddNumber(*data, "VX作用距离(m)", o.GetDistOfVX(), "X方向剪力作用点到构件连接端部距离(m)", kDistVX);
   if (!o.GetProfileBase()) new QUNProfileOfLinkPole(&o, "端接构件断面图");  // owned by the member from now on

@@ -1,5 +1,7 @@
 #include "pylexada/MemberItems.h"
 
+#include <calccore/QUNMembers.h>
+
 namespace pylex::adaptors {
 
 namespace {
@@ -61,6 +63,10 @@ void CPoleDivProp::OnClickButton() {
   PassOn(*this, FormatProperty());
 }
 
+QUNWinBeamDivInfo CBeamDivInfo::GetDivInfo() const { return beam_ ? beam_->GetBeamDivInfo() : QUNWinBeamDivInfo(); }
+double CBeamDivInfo::GetDownHeight() const { return beam_ ? beam_->GetDownHeight() : 1.0; }
+double CBeamDivInfo::GetUpHeight() const { return beam_ ? beam_->GetUpHeight() : 1.0; }
+
 CBeamDivProp::CBeamDivProp(const std::string& name, const CBeamDivInfo& value, const std::string& description,
                            std::uintptr_t data)
     : CQUNPProp(kText, name, kShownText, description, data), value_(value) {
@@ -69,7 +75,7 @@ CBeamDivProp::CBeamDivProp(const std::string& name, const CBeamDivInfo& value, c
 
 void CBeamDivProp::OnClickButton() {
   const auto& run = Dialogs().beamModel;
-  if (!run || !value_.GetBeam() || !run(*value_.GetBeam())) return;
+  if (!run || !value_.GetBeam() || !run(value_)) return;
   PassOn(*this, FormatProperty());
 }
 

@@ -3,6 +3,7 @@
 // finite-element mode) and whether the schema is limited; edits of these take the dependent items
 // out and put back those the new state shows, so the list always matches a new fill and never
 // shows an item twice. Every edit solves the mullion before the verdicts are rewritten.
+#include <calccore/FieldPane.h>
 #include "pylexada/KernelAdaptors.h"
 #include "pylexada/MemberItems.h"
 
@@ -106,7 +107,8 @@ bool HasSecondSection(QUNPole& o) { return o.GetCalcMode() == 1 && o.GetSecType(
 // The second section: its material, compound profile and composite-section slide; the compound
 // profile and the slide drawing are made when the mullion has none.
 void AddSecondSection(CQUNPProp& g, QUNPole& o) {
-  AddChoice(g, "组合材料", o.GetSecMaterial(), SlotMaterialNames(), "门窗立挺型材组合截面材料", kSecMaterial);
+  AddListChoice(g, "组合材料", o.GetSecMaterial(), calccore::kSectionMaterialList, "门窗立挺型材组合截面材料",
+                kSecMaterial);
   if (!o.GetCompoundProfileBase()) new QUNDProfileOfPole(&o, "未定义型材");  // the mullion's from now on
   QUNProfileBase* compound = o.GetCompoundProfileBase();
   if (compound->GetLength() != o.GetHighOfStandLayer()) compound->SetLength(o.GetHighOfStandLayer());

@@ -1,5 +1,7 @@
 // The adaptors of a wall structure, a check point and the project information.
 #include "pylexada/KernelAdaptors.h"
+
+#include <calccore/FieldPane.h>
 #include "pylexada/MemberItems.h"
 
 #include <calccore/QUNEnvelopeItems.h>
@@ -35,13 +37,9 @@ std::string CWBaseStructAdaptor::GetDescription() const {
 }
 
 std::vector<std::string> CWBaseStructAdaptor::Materials(QUNWallStruct&) {
-  // Aluminium by alloy and temper and steel, as the members store them, then timber and plastics.
-  std::vector<std::string> out = SlotMaterialNames();
-  QUNStringArray list(0, 8);
-  g_WoodStrength.GetNameList(list);
-  g_PlasticStrength.GetNameList(list);
-  for (const std::string& name : Options(list)) out.push_back(name);
-  return out;
+  // Aluminium by alloy and temper and steel, as the members store them: the materials whose
+  // strengths the member checks read (timber and plastics have none there).
+  return SlotMaterialNames();
 }
 
 bool CWBaseStructAdaptor::Fill(QUNWPropListEx& list, QUNWallStruct& o) {
@@ -56,8 +54,11 @@ bool CWBaseStructAdaptor::Fill(QUNWPropListEx& list, QUNWallStruct& o) {
   AddChoice(*structure, "产品结构", o.GetWallType(), Options(walls), "产品的具体结构", kWallType);
   auto material = Group("材料信息");
   const auto materials = Materials(o);
-  AddChoice(*material, kMaterialVLabel, o.GetMaterialVertical(), materials, kMaterialVDesc, kMaterialV);
-  AddChoice(*material, "横梁材料", o.GetMaterialHorizontal(), materials, "横梁的材料类别", kMaterialH);
+  const std::string source = calccore::ChoiceListSource(calccore::kSectionMaterialList);
+  AddChoice(*material, kMaterialVLabel, o.GetMaterialVertical(), materials, kMaterialVDesc, kMaterialV)
+      ->SetSource(source);
+  AddChoice(*material, "横梁材料", o.GetMaterialHorizontal(), materials, "横梁的材料类别", kMaterialH)
+      ->SetSource(source);
   list.AddProperty(std::move(product));
   list.AddProperty(std::move(structure));
   list.AddProperty(std::move(material));

@@ -36,6 +36,14 @@ class ShippedKernel : public KernelFixture {
     XPlot::g_nGlassStrengthCodeID = savedGlassCode_;
     KernelFixture::TearDown();
   }
+  // A check point of a structure of single calculations (独立计算条目), whose objects take their
+  // loads from their own panes.
+  QUNWallCheck* StandAloneCheck() {
+    auto* own = new QUNWallStruct(project.get(), "杂项");
+    own->SetStructType("杂项计算");
+    own->SetWallType("独立计算条目");
+    return new QUNWallCheck(own, "单项");
+  }
   // Makes the glass the check point calculates: an insulating unit of 8 + 8 mm, 1.5 m × 3 m.
   void CalculateGlass(QUNGlass& glass) {
     glass.SetWidth(1.5);

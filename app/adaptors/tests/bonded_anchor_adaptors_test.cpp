@@ -11,6 +11,8 @@
 #include <pylexada/AnchorItems.h>
 #include <pylexada/ConnectionAdaptors.h>
 
+#include <calccore/FieldPane.h>
+
 #include <calccore/QUNAnchorBolt.h>
 #include <calccore/QUNGlobalInfos.h>
 #include <sketchlib/MaterialStrength.h>
@@ -268,6 +270,22 @@ TEST_F(ChmAnchorBoltAdaptor, GroupsItemsAndOptions) {
 
 TEST_F(ChmAnchorBoltAdaptor, ValidationTable) { RunRules(list, *anchor); }
 
+// The anchor's kind is a row of 化学锚栓类别表, whose bond strength the checks take: the pane offers
+// the rows (a maker's product name typed once stayed whatever d and h_ef became), and the book
+// prints the row it used.
+TEST_F(ChmAnchorBoltAdaptor, TheKindIsARowOfTheKindsTable) {
+  const CQUNPProp& kind = list.Item(B::kAnchorType);
+  EXPECT_EQ(kind.GetOptions(), calccore::ChoiceList(calccore::kChemAnchorList));
+  EXPECT_EQ(kind.GetValueText(), "化学锚栓(缺省粘结强度)");
+  EXPECT_FALSE(kind.IsAllowEdit());
+  EXPECT_FALSE(list.Edit(B::kAnchorType, "某厂-化学锚栓 M10"));
+  anchor->PreProcessInfo();
+  list.Show(anchor);
+  const std::string book = Joined(list.refreshes.back());
+  for (const char* line : {"锚栓: 化学锚栓(缺省粘结强度), 钢材", "(化学锚栓类别表, 化学锚栓(缺省粘结强度): JGJ 145-2013 缺省取值"})
+    EXPECT_NE(book.find(line), std::string::npos) << line << "\n" << book;
+}
+
 // The free editor opens on the chemical anchor's own layout; after OK the item shows the anchors
 // placed and the adaptor hears of it once. The parameter picture tells nobody.
 TEST_F(ChmAnchorBoltAdaptor, LayoutAndParameterItemsRunTheirDialogs) {
@@ -311,8 +329,8 @@ TEST_F(ChmAnchorBoltAdaptor, EditsReachTheAnchorAndANewPlateRebuildsTheLayout) {
   EXPECT_EQ(list.refreshes.size(), refreshes + 1);
   ASSERT_TRUE(list.Edit(B::kC4, "110"));
   EXPECT_EQ(anchor->GetC4(), 110);
-  ASSERT_TRUE(list.Edit(B::kAnchorType, "特殊倒锥形"));
-  EXPECT_EQ(anchor->GetAnchorType(), "特殊倒锥形");
+  ASSERT_TRUE(list.Edit(B::kAnchorType, "化学锚栓(缺省粘结强度)"));
+  EXPECT_EQ(anchor->GetAnchorType(), "化学锚栓(缺省粘结强度)");
   ASSERT_TRUE(list.Edit(B::kAreaRein, "锚固区d≤10mm,钢筋间距s≥100mm"));
   EXPECT_EQ(anchor->GetAnchorAreaReinType(), 1);
   ASSERT_TRUE(list.Edit(B::kAreaRein, "其它情况"));

@@ -146,6 +146,37 @@ TEST_F(EmbeddedPlateAdaptor, EditsReachThePlateMarkTheProjectAndRefreshTheVerdic
   EXPECT_EQ(plate->GetPoleM(), 7);
 }
 
+// The moment distance of the plate-thickness group is read by the plate's bending check and
+// printed there. Stand-alone, the default plate (4 bars Φ8 in 2 layers, z = 120, 180 × 120 × 10)
+// under V = 5, N = 10 kN on the side of the structure, e_2 = 60: M = 5 × 0.06 = 0.300 kN·m;
+// T_1 = 10/2 + 0.3e3 × 60/7200 = 7.500 kN. Given 10 mm: M_p = 75 kN·mm, σ = 75e3/(120 × 10²/6)
+// = 37.50 N/mm²; given 50 mm: 187.50 ≤ 215 (Q235); computed, z/2 − 10 = 50 mm again.
+TEST_F(EmbeddedPlateAdaptor, TheMomentDistanceIsWhatThePlateBendingCheckReads) {
+  auto* alone = new QUNEmbeddingAnchorArea(StandAloneCheck());
+  ASSERT_NE(list.Show(alone), nullptr);
+  ASSERT_TRUE(list.Edit(E::kPoleN, "5"));
+  ASSERT_TRUE(list.Edit(E::kPoleQ, "10"));
+  ASSERT_TRUE(list.Edit(E::kAutoMDist, "否"));
+  const struct {
+    const char* distance;
+    const char* line;
+  } cases[] = {{"10", "σ = M_p/W_p = 75.000×10^3/2000.0 = 37.50 N/mm^2"},
+               {"50", "σ = M_p/W_p = 375.000×10^3/2000.0 = 187.50 N/mm^2 ≤ f = 215"}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(list.Edit(E::kGivenDist, c.distance));
+    const std::string book = Joined(list.refreshes.back());
+    EXPECT_NE(book.find("弯矩作用距离 (转动中心至支撑边) 给定: a = " + std::string(c.distance) + ".0 mm"), std::string::npos)
+        << book;
+    EXPECT_NE(book.find(c.line), std::string::npos) << book;
+  }
+  ASSERT_TRUE(list.Edit(E::kAutoMDist, "是"));
+  const std::string book = Joined(list.refreshes.back());
+  EXPECT_NE(book.find("a = z/2 - Δ = 60.0 - 10 = 50.0 mm"), std::string::npos) << book;
+  // The plate bends within its strength, but 10 mm is below b/8 = 120/8 = 15 mm (GB 50010 9.7.1).
+  EXPECT_NE(book.find("锚板厚度不满足要求."), std::string::npos) << book;
+  EXPECT_EQ(list.Value(E::kThicknessOK), "不满足");
+}
+
 TEST_F(EmbeddedPlateAdaptor, SketchIsPickedInTheLibrary) {
   ExpectSlidePicker({plate, E::kDrawing, 1, typeid(QUNEmbeddingAnchorAreaDrawing), "AMJ_DRAWID"}, list, *project, check);
 }

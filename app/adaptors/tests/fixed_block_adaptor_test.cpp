@@ -223,4 +223,25 @@ TEST_F(HoldingBlockPane, ItsFieldsAndThePaneWeightOfTheCheckPointsGlass) {
   EXPECT_EQ(block->GetG(), 1.2) << "the typed weight is kept for a check point without the glass";
 }
 
+// The rivet material is a row of 铆钉强度表: the pane offers the rows and nothing else ("3" was
+// taken and printed "托块以 3 个 3 铆钉" while BL2/BL3's strengths were used), and the book prints
+// the row whose strengths it takes.
+TEST_F(HoldingBlockPane, TheRivetMaterialIsARowOfTheRivetTable) {
+  auto* block = new QUNHoldingBlock(check);
+  RecordingList list;
+  ASSERT_NE(list.Show(block), nullptr);
+  const CQUNPProp& rivet = list.Item(CHoldingBlockAdaptor::kRivet);
+  EXPECT_EQ(rivet.GetOptions(), (std::vector<std::string>{"BL2", "BL3"}));
+  EXPECT_EQ(rivet.GetValueText(), "BL2");
+  EXPECT_FALSE(list.Edit(CHoldingBlockAdaptor::kRivet, "3"));
+  EXPECT_EQ(list.GetRefusal(), "「3」不在铆钉强度表中，「铆钉材料」请从列表中选择");
+  EXPECT_EQ(block->GetMaterialOfMD(), "BL2");
+  ASSERT_TRUE(list.Edit(CHoldingBlockAdaptor::kG, "1.2"));
+  ASSERT_TRUE(list.Edit(CHoldingBlockAdaptor::kRivet, "BL3"));
+  const std::string book = Joined(list.refreshes.back());
+  for (const char* line : {"托块以 3 个 BL3 铆钉", "f_t^r = 120 N/mm^2 (铆钉强度表, BL3 铆钉",
+                           "f_v^r = 155 N/mm^2 (铆钉强度表, BL3 铆钉, Ⅱ类孔"})
+    EXPECT_NE(book.find(line), std::string::npos) << line << "\n" << book;
+}
+
 }  // namespace

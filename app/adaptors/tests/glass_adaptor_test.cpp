@@ -205,6 +205,29 @@ TEST_F(GlassAdaptor, UValueLayersAndSlideAreEditedInTheirDialogs) {
 // The sound insulation pane: the glazing is typed while the check point calculates no glass (the
 // layers the structure has); once it calculates one, the pane shows that glass's build-up and area,
 // not editable, and the insulation is the one its build-up gives.
+// A stand-alone insulating unit is checked with the combined design load its pane gives: its
+// wind part is what remains after the panes' own earthquake (the project's α_max 0.16: q_Ek1 =
+// q_Ek2 = 5 × 0.16 × 25.6 × 6e-3 = 0.1229 kN/m²), w = 5 − 0.5 × 1.3 × 0.2458 = 4.840 kN/m², where
+// the calculation once took 1.4 × the standard value whatever the pane said.
+TEST_F(GlassAdaptor, AStandAloneUnitTakesTheCombinedDesignLoadOfItsPane) {
+  auto* alone = new QUNGlass(StandAloneCheck());
+  alone->SetGlassStructure(1);
+  alone->SetThicknessOfOuter(6);
+  alone->SetThicknessOfInner(6);
+  alone->PreProcessInfo();  // as the check point publishes a stand-alone object's loads
+  ASSERT_NE(list.Show(alone), nullptr);
+  for (const char* given : {"4.308", "5"}) {
+    ASSERT_TRUE(list.Edit(G::kLoad, given));
+    const std::string book = Joined(list.refreshes.back());
+    const std::string q = std::string(given) == "5" ? "5.000" : "4.308";
+    EXPECT_NE(book.find("组合荷载设计值 q = " + q + " kN/m^2 (第5.4.1条) 中的风荷载设计值 w = q - ψ_E·γ_E·(q_Ek1 + q_Ek2)"),
+              std::string::npos)
+        << book;
+  }
+  EXPECT_NE(Joined(list.refreshes.back()).find("= 5.000 - 0.5×1.3×(0.1229 + 0.1229) = 4.840 kN/m^2"), std::string::npos)
+      << Joined(list.refreshes.back());
+}
+
 TEST_F(GlassAdaptor, SoundInsulationTakesTheCheckPointsGlass) {
   auto* noise = new QUNAntiNoise(check);
   using N = CAntiNoiseAdaptor;

@@ -453,12 +453,12 @@ TEST_F(BeamAdaptor, ModelSlidesSecondSectionAndSectionPartType) {
   EXPECT_EQ(list.Value(245), "横梁计算模型信息");
   // The model editor: only an OK that stored a model reaches the adaptor, which just recomputes.
   std::size_t before = list.refreshes.size();
-  dialogs->beamModel = [](QUNBeamInfo&) { return false; };
+  dialogs->beamModel = [](const CBeamDivInfo&) { return false; };
   Press(list.Item(245));
   EXPECT_EQ(list.refreshes.size(), before);
   QUNBeamInfo* edited = nullptr;
-  dialogs->beamModel = [&](QUNBeamInfo& b) {
-    edited = &b;
+  dialogs->beamModel = [&](const CBeamDivInfo& b) {
+    edited = b.GetBeam();
     return true;
   };
   Press(list.Item(245));

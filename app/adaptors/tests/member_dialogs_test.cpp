@@ -4,6 +4,7 @@
 #include <pylexada/MemberDialogs.h>
 #include <pylexada/ProfileBrowser.h>
 #include <pylexada/SldThumbList.h>
+#include <profilelib/SlideRender.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -199,92 +200,6 @@ TEST_F(GlassLayerDialog, MovesStopAtTheEndsAndDeletingAllSelectsNothing) {
   EXPECT_FALSE(dialog.CanMoveDown());
 }
 
-// ---- slides ----------------------------------------------------------------------------------
-
-namespace {
-
-// A slide of the given screen with the given records, in either byte order.
-std::string Slide(int hx, int hy, const std::vector<std::uint16_t>& words, bool big = false) {
-  std::string s = "AutoCAD Slide\r\n\x1a";
-  s.push_back('\0');
-  s.push_back('V');
-  s.push_back(2);
-  auto word = [&](int v) {
-    const auto u = static_cast<std::uint16_t>(v);
-    if (big) {
-      s.push_back(static_cast<char>(u >> 8));
-      s.push_back(static_cast<char>(u & 0xFF));
-    } else {
-      s.push_back(static_cast<char>(u & 0xFF));
-      s.push_back(static_cast<char>(u >> 8));
-    }
-  };
-  word(hx);
-  word(hy);
-  s.append(4, '\0');
-  word(0);
-  if (big) s += "\x12\x34";
-  else s += "\x34\x12";
-  for (auto w : words) word(w);
-  return s;
-}
-
-}  // namespace
-
-TEST(Slides, FitCentresTheSlideAndBothByteOrdersDrawTheSame) {
-  // Screen 300 × 100 into (0, 0, 100, 90): the full width, Y 0..100 on rows 62 up to 28.
-  const std::vector<std::uint16_t> records = {0, 0, 300, 100,           // a vector across the screen
-                                              0xFD00, 2, 0xFFFF,         // a fill of two records
-                                              0xFD00, 0, 50, 0xFD00, 100, 0xFFFF,  // one vertex, the close
-                                              0xFC00};
-  for (bool big : {false, true}) {
-    const SlideDrawing d = DrawSlide(Slide(300, 100, records, big), 0, 0, 100, 90);
-    ASSERT_EQ(d.lines.size(), 1u) << big;
-    EXPECT_EQ(d.lines[0].x0, 0);
-    EXPECT_EQ(d.lines[0].y0, 62);
-    EXPECT_EQ(d.lines[0].x1, 100);
-    EXPECT_EQ(d.lines[0].y1, 28);
-    EXPECT_EQ(d.lines[0].color, 7) << "white before any colour record";
-    ASSERT_EQ(d.polygons.size(), 1u) << big;
-    EXPECT_EQ(d.polygons[0].points.size(), 1u) << "the closing record's vertex is dropped";
-  }
-}
-
-TEST(Slides, RecordKindsAndWhatStopsDrawing) {
-  // An offset vector first starts from (0, 0); the common-endpoint vector goes on from there;
-  // a colour record colours what follows; a fill start with n = 11 is skipped.
-  std::string s = Slide(100, 100, {0xFB0A});
-  s += std::string("\x00\x05\x05", 3);                // from (10, 0) to (5, 5)
-  s += std::string("\x01\xFE", 2) + std::string("\x02", 1);  // to last + (1, 2)
-  s += std::string("\x01\xFF", 2);                    // colour 1
-  s += std::string("\x00\xFD\x0B\x00\xFF\xFF", 6);    // n = 11: ignored
-  s += std::string("\x00\x00\x00\x00\x64\x00\x64\x00", 8);  // vector (0,0)-(100,100)
-  s += std::string("\x00\xFC", 2);                    // end
-  s += std::string("\x00\x00\x00\x00\x10\x00\x10\x00", 8);  // never drawn
-  const SlideDrawing d = DrawSlide(s, 0, 0, 100, 100);
-  ASSERT_EQ(d.lines.size(), 3u);
-  EXPECT_EQ(d.lines[0].x0, 10);
-  EXPECT_EQ(d.lines[0].x1, 5);
-  EXPECT_EQ(d.lines[1].x0, 10) << "from the last point, the offset vector's start";
-  EXPECT_EQ(d.lines[1].x1, 11);
-  EXPECT_EQ(d.lines[2].color, 1);
-  EXPECT_TRUE(d.polygons.empty());
-
-  EXPECT_TRUE(DrawSlide("AutoCAD Slid", 0, 0, 100, 90).lines.empty());
-  std::string level3 = Slide(100, 100, {0, 0, 10, 10});
-  level3[18] = 3;
-  EXPECT_TRUE(DrawSlide(level3, 0, 0, 100, 90).lines.empty());
-}
-
-TEST(Slides, ColourIndexPalette) {
-  using C = std::array<unsigned char, 3>;
-  const std::pair<int, C> cases[] = {{0, {0, 0, 0}},       {7, {255, 255, 255}},  {10, {255, 0, 0}},
-                                     {11, {255, 128, 128}}, {12, {166, 0, 0}},     {13, {166, 83, 83}},
-                                     {16, {76, 0, 0}},      {22, {166, 41, 0}},    {47, {76, 67, 38}},
-                                     {250, {84, 84, 84}},   {255, {255, 255, 255}}};
-  for (const auto& [index, rgb] : cases) EXPECT_EQ(AciToColorRef(index), rgb) << index;
-}
-
 // ---- the library browser on the shipped library ----------------------------------------------
 
 class ProfileBrowser : public ShippedKernel {};
@@ -318,7 +233,7 @@ TEST_F(ProfileBrowser, OpensAtTheCurrentEntryAndShowsItsSectionValues) {
   EXPECT_NE(dialog.InfoText().find("型材X轴的惯性距:      151.198cm⁴"), std::string::npos) << dialog.InfoText();
   EXPECT_NE(dialog.InfoText().find("型材面积:        9.366cm²"), std::string::npos);
   EXPECT_NE(dialog.InfoText().find("中心: 30.000mm,59.874mm"), std::string::npos);
-  EXPECT_FALSE(DrawSlide(dialog.Items()[0].sld, 0, 0, 100, 90).lines.empty()) << "the shipped slides draw";
+  EXPECT_FALSE(profilelib::DrawSlide(dialog.Items()[0].sld, 0, 0, 100, 90).Lines().empty()) << "the shipped slides draw";
 
   // Another entry of the folder; selecting nothing keeps the text, and OK needs an entry.
   const auto it = std::find_if(dialog.Items().begin(), dialog.Items().end(), [](const LibItem& i) { return i.id == 5; });

@@ -44,8 +44,7 @@ CBoltLayoutDialogWx::CBoltLayoutDialogWx(wxWindow* parent, CDlg_BoltLayoutInfo& 
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       model_(model) {
   canvas_ = new CBoltDrawWnd(this, model);
-  grid_ = new CQUNPPropGrid(this, model.PropList());
-  grid_->SetMinSize(wxSize(240, 280));
+  CreatePropList();
   model.onRedraw = [this] { canvas_->Refresh(); };
   model.showMessage = [this](const std::string& text) {
     wxMessageBox(W(text), W("螺栓排布设置对话框"), wxOK | wxICON_WARNING, this);
@@ -66,6 +65,11 @@ CBoltLayoutDialogWx::CBoltLayoutDialogWx(wxWindow* parent, CDlg_BoltLayoutInfo& 
     EndDialog(wxID_OK);
   }, wxID_OK);
   Centre();
+}
+
+void CBoltLayoutDialogWx::CreatePropList() {
+  grid_ = new CQUNPPropGrid(this, model_.PropList());
+  grid_->SetMinSize(wxSize(240, 280));
 }
 
 CBoltLayoutDialogWx::~CBoltLayoutDialogWx() {
@@ -178,8 +182,7 @@ CCommonBoltLayoutDialogWx::CCommonBoltLayoutDialogWx(wxWindow* parent, CDlg_Comm
       model_(model) {
   using M = CDlg_CommonBoltLayoutInfo;
   canvas_ = new CDrawAlboardPanel(this, kCanvas, model.Canvas(), FromDIP(wxSize(330, 336)));
-  grid_ = new CQUNPPropGrid(this, model.PropList());
-  grid_->SetMinSize(FromDIP(wxSize(240, 336)));
+  CreatePropList();
   bar_ = MakeViewToolBar(this);
   Bind(wxEVT_TOOL, [this](wxCommandEvent& e) { model_.OnViewTool(e.GetId()); }, M::kPan, M::kZoomAll);
   Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(model_.CanZoom()); }, M::kPan, M::kZoomAll);
@@ -213,6 +216,11 @@ CCommonBoltLayoutDialogWx::CCommonBoltLayoutDialogWx(wxWindow* parent, CDlg_Comm
   model_.ZoomAll();
   CallAfter([this] { model_.ZoomAll(); });
   Centre();
+}
+
+void CCommonBoltLayoutDialogWx::CreatePropList() {
+  grid_ = new CQUNPPropGrid(this, model_.PropList());
+  grid_->SetMinSize(FromDIP(wxSize(240, 336)));
 }
 
 CCommonBoltLayoutDialogWx::~CCommonBoltLayoutDialogWx() = default;

@@ -37,6 +37,8 @@ class CBoltLayoutDialogWx : public wxDialog {
   CQUNPPropGrid* Grid() { return grid_; }
 
  private:
+  // The property list of the seven values, beside the canvas.
+  void CreatePropList();
   CDlg_BoltLayoutInfo& model_;
   CBoltDrawWnd* canvas_;
   CQUNPPropGrid* grid_;
@@ -54,6 +56,8 @@ class CCommonBoltLayoutDialogWx : public wxDialog {
   enum { kCanvas = 1095, kQuick = 1141, kAdd = 1142, kDelete = 1143 };
 
  private:
+  // The property list of the selection, empty until something is picked.
+  void CreatePropList();
   CDlg_CommonBoltLayoutInfo& model_;
   CDrawAlboardPanel* canvas_;
   CQUNPPropGrid* grid_;

@@ -6,8 +6,8 @@
 #include "PoleWindows.h"
 
 #include <calccore/QUNMembers.h>
-#include <pylexada/BeamModelApply.h>
 #include <pylexada/Dialogs.h>
+#include <pylexada/MemberItems.h>
 #include <sketchlib/ADO.h>
 
 #include <wx/button.h>
@@ -337,19 +337,19 @@ void InstallMemberDialogs(wxWindow* parent) {
   };
   // The model is written into the mullion only when its text changed.
   Dialogs().poleModel = [parent](QUNPole& pole) {
-    CPoleModelEditor model(pole.GetPoleDivInfo().GetContext());
+    CPoleInfoEditDlg model(pole.GetPoleDivInfo());
     model.SetPanelWidths(pole.GetLeftWidth(), pole.GetRightWidth());
     model.LoadModel();
-    CPoleModelDialogWx dialog(parent, model);
-    return dialog.ShowModal() == wxID_OK && ApplyPoleModel(pole, model.Text(), model.CalcLength());
+    CPoleInfoEditDlgWx dialog(parent, model);
+    return dialog.ShowModal() == wxID_OK && model.ApplyTo(pole);
   };
   // Likewise the transom's model; Cancel writes nothing.
-  Dialogs().beamModel = [parent](QUNBeamInfo& beam) {
-    CDlg_BeamInfoEdit model(beam.GetBeamDivInfo().GetContext());
-    model.SetPanelHeights(beam.GetDownHeight(), beam.GetUpHeight());
+  Dialogs().beamModel = [parent](const CBeamDivInfo& value) {
+    CDlg_BeamInfoEdit model(value.GetDivInfo());
+    model.SetPanelHeights(value.GetDownHeight(), value.GetUpHeight());
     model.LoadModel();
     CDlg_BeamInfoEditWx dialog(parent, model);
-    return dialog.ShowModal() == wxID_OK && ApplyBeamModel(beam, model.Text());
+    return dialog.ShowModal() == wxID_OK && value.GetBeam() && model.ApplyTo(*value.GetBeam());
   };
 }
 

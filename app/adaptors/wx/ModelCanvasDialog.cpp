@@ -43,13 +43,17 @@ CModelCanvasDialogWx::CModelCanvasDialogWx(wxWindow* parent, const char* caption
   canvas_->showMessage = [this](const std::string& m) { Say(m); };
   canvas.onPick = [this](int id) { ShowProperties(id); };
 
+  CreatePropList();
+  message_ = new wxStaticText(this, wxID_ANY, "");
+  message_->SetForegroundColour(*wxRED);
+}
+
+void CModelCanvasDialogWx::CreatePropList() {
   // A manager, for the description area under the list.
   auto* manager = new wxPropertyGridManager(this, wxID_ANY, wxDefaultPosition, FromDIP(wxSize(300, 300)),
                                             wxPG_DEFAULT_STYLE | wxPG_DESCRIPTION);
   manager->AddPage();
   props_ = manager->GetGrid();
-  message_ = new wxStaticText(this, wxID_ANY, "");
-  message_->SetForegroundColour(*wxRED);
   list_ = new wxBoxSizer(wxVERTICAL);
   list_->Add(new wxStaticText(this, wxID_ANY, W("支座属性编辑")), 0, wxBOTTOM, 4);
   list_->Add(manager, 1, wxEXPAND);

@@ -62,6 +62,8 @@ class CModelCanvasDialogWx : public wxDialog {
   MemberCanvasWindow* canvas_ = nullptr;
 
  private:
+  // The picked object's property list under its title "支座属性编辑", with its description area.
+  void CreatePropList();
   CMemberCanvasEditor& editor_;
   wxPropertyGrid* props_ = nullptr;
   wxStaticText* message_ = nullptr;

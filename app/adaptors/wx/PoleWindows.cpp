@@ -56,7 +56,7 @@ int CDialog_PoleLength::Parse() {
 
 // ---- the model editor ------------------------------------------------------------------------
 
-CPoleModelDialogWx::CPoleModelDialogWx(wxWindow* parent, CPoleModelEditor& model)
+CPoleInfoEditDlgWx::CPoleInfoEditDlgWx(wxWindow* parent, CPoleInfoEditDlg& model)
     : CModelCanvasDialogWx(parent, CPoleInfoEditDlg::kCaption, model, wxSize(380, 460)), model_(model) {
   CDrawWndBase& canvas = model_.Canvas();
   auto* side = new wxBoxSizer(wxVERTICAL);

@@ -1,6 +1,6 @@
 #pragma once
 // The mullion's support model editor and its segment-length input.
-#include <pylexada/PoleModelEditor.h>
+#include <pylexada/PoleLength.h>
 
 #include "ModelCanvasDialog.h"
 
@@ -44,13 +44,13 @@ class CDialog_PoleLength : public wxDialog {
 // The mullion model editor on its canvas: the member drawn to scale with its nodes, elements,
 // loads and panel lines, the picked object's properties beside it, the load type, the symmetric
 // switch, the add and delete buttons, the segment input and the zoom tools.
-class CPoleModelDialogWx : public CModelCanvasDialogWx {
+class CPoleInfoEditDlgWx : public CModelCanvasDialogWx {
  public:
-  CPoleModelDialogWx(wxWindow* parent, CPoleModelEditor& model);
+  CPoleInfoEditDlgWx(wxWindow* parent, CPoleInfoEditDlg& model);
   wxButton* SegmentButton() const { return segmentButton_; }
 
  private:
-  CPoleModelEditor& model_;
+  CPoleInfoEditDlg& model_;
   wxButton* segmentButton_ = nullptr;
 };
 

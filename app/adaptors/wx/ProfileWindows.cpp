@@ -5,13 +5,14 @@
 #include "DialogSplitterWindow.h"
 
 #include <wx/button.h>
-#include <wx/dcmemory.h>
+#include <wx/image.h>
 #include <wx/imaglist.h>
 #include <wx/sizer.h>
 #include <wx/splitter.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
+#include <profilelib/SlideRender.h>
 #include <uiframe/ThumbnailCtrl.h>
 
 namespace pylex::adaptors {
@@ -30,36 +31,14 @@ class FolderData : public wxTreeItemData {
   CLibDirTreeCtrl::Item* item;
 };
 
-wxColour Aci(int index) {
-  const auto rgb = AciToColorRef(index);
-  return wxColour(rgb[0], rgb[1], rgb[2]);
-}
-
 }  // namespace
 
+// The library's one thumbnail of a slide (black, framed red, the records in their order).
 wxBitmap CProfileSelectDialogWx::Thumbnail(const std::string& sld) {
-  wxBitmap bitmap(kThumbWidth, kThumbHeight, 24);
-  wxMemoryDC dc(bitmap);
-  dc.SetBackground(*wxBLACK_BRUSH);
-  dc.Clear();
-  dc.SetBrush(*wxTRANSPARENT_BRUSH);
-  dc.SetPen(*wxRED_PEN);
-  dc.DrawRectangle(0, 0, kThumbWidth, kThumbHeight);
-  const SlideDrawing drawing = DrawSlide(sld, 0, 0, kThumbWidth, kThumbHeight);
-  for (const auto& line : drawing.lines) {
-    dc.SetPen(wxPen(Aci(line.color)));
-    dc.DrawLine(line.x0, line.y0, line.x1, line.y1);
-    dc.DrawPoint(line.x1, line.y1);  // a line ends on its last pixel
-  }
-  for (const auto& polygon : drawing.polygons) {
-    std::vector<wxPoint> points;
-    for (const auto& p : polygon.points) points.emplace_back(p[0], p[1]);
-    dc.SetPen(wxPen(Aci(polygon.color)));
-    dc.SetBrush(wxBrush(Aci(polygon.color)));
-    dc.DrawPolygon(static_cast<int>(points.size()), points.data());
-  }
-  dc.SelectObject(wxNullBitmap);
-  return bitmap;
+  std::vector<unsigned char> rgb = profilelib::PaintSlide(sld, kThumbWidth, kThumbHeight);
+  wxImage image(kThumbWidth, kThumbHeight, false);
+  std::copy(rgb.begin(), rgb.end(), image.GetData());
+  return wxBitmap(image, 24);
 }
 
 CProfileSelectDialogWx::CProfileSelectDialogWx(wxWindow* parent, CProfileSecectDlg& model)

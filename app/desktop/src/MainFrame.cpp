@@ -8,6 +8,7 @@
 #include <calccore/QUNWallContext.h>
 #include <calccore/QUNWallStruct.h>
 #include <cutplan/OptimDoc.h>
+#include <infobridge/UserAction.h>
 #include <pylex/GlobalWinFunc.h>
 #include <pylex/Messages.h>
 #include <pylex/ProjectDocument.h>
@@ -25,6 +26,14 @@
 #include <unistd.h>
 
 namespace pylex {
+
+namespace {
+
+void Wait(bool on) {
+  if (QUNGlobalInfos::m_gWindowFunc) QUNGlobalInfos::m_gWindowFunc->WaitCursor(on);
+}
+
+}  // namespace
 
 void CWPropList::FillProjectInfo() {
   // An optimisation view's header is its empty category.
@@ -107,6 +116,12 @@ CMainFrame::CMainFrame(CPylexDoc& document, CXRichEditView::Poster post)
   list.activeViewClass = [this] { return ClassOfView(activeView_ ? activeView_ : &view_); };
   BindAdaptors();
   BindOptimPanes();
+  BuildCommands();
+  // What a command, an edit or any other user action throws is told, and the window goes on.
+  infobridge::SetActionReporter([](const std::string& reason) {
+    Wait(false);
+    ShowMessage("命令出错而中止: " + reason, kMbIconError);
+  });
 }
 
 void CMainFrame::BindOptimPanes() {
@@ -348,13 +363,6 @@ void CMainFrame::OnTablesChanged() {
   if (const CXTreeItem* item = tree_.GetSelectedItem()) ShowTreeItemProperties(item);
 }
 
-namespace {
-
-void Wait(bool on) {
-  if (QUNGlobalInfos::m_gWindowFunc) QUNGlobalInfos::m_gWindowFunc->WaitCursor(on);
-}
-
-}  // namespace
 
 std::string ChildFrameCaption(const std::string& documentTitle, const std::string& frameTitle) {
   std::string t = documentTitle.empty() ? frameTitle : documentTitle;
@@ -398,153 +406,65 @@ void CMainFrame::RebuildCheckNodes(CXTreeItem* item) {
   tree_.Changed();
 }
 
-bool CMainFrame::IsCommandEnabled(int id) const {
-  // Nothing but stop while an optimisation runs: no second run, no edit.
-  if (IsOptimRunning()) return id == kCmdOptimStop;
-  switch (id) {
-    case kCmdLinNew:
-    case kCmdLinDelete:
-    case kCmdLinRun:
-    case kCmdLinExport: return linOptimMode_ && linBar_.IsCommandEnabled(id);
-    case kCmdGlassNew:
-    case kCmdGlassDelete:
-    case kCmdGlassRun:
-    case kCmdGlassExport: return glassOptimMode_ && glassBar_.IsCommandEnabled(id);
-    case kCmdLinOptimMode:
-    case kCmdGlassOptimMode: return true;
-    case kCmdOptimStop: return false;
-    default: break;
-  }
-  const CXTreeItem* sel = tree_.GetSelectedItem();
-  const bool checkSelected = sel && QUNWallCheck::Cast(sel->data);
-  switch (id) {
-    case kCmdCopyCheck:
-    case kCmdCalcAll:
-    case kCmdCalcNone: return checkSelected;
-    case kCmdExtractModel:
-    case kCmdSetModel: return false;
-    case kCmdMergeProject: return doc_.GetProject() != nullptr;
-    case kCmdDataConsole: return GetCurrentCheckPoint() != nullptr;
-    case kCmdToggleLinOptim: return linOptimMode_;
-    case kCmdToggleGlassOptim: return glassOptimMode_;
-    case kCmdRefreshPreview: {
-      // The active optimisation pane's selection in its own view.
-      if (const COptimBar* bar = const_cast<CMainFrame*>(this)->OptimBarOf(activePane_)) {
-        const CXTreeItem* s = const_cast<COptimBar*>(bar)->Tree().GetSelectedItem();
-        return s && s->data && ClassOfView(activeView_) == ViewClassOfPane(activePane_);
-      }
-      return sel && sel->data;
-    }
-    case kCmdPurge: return doc_.GetProject() != nullptr;
-    case kCmdCalculator:
-    case kCmdArchivist:
-    case kCmdBookOutput:
-    case kCmdSettings:
-    case kCmdToggleTree:
-    case kCmdToggleProperties:
-    case kCmdToggleHelp:
-    case kCmdToggleToolBar:
-    case kCmdHelpTopics: return true;
-    default: return false;
-  }
-}
-
-bool CMainFrame::OnCommand(int id) {
-  if (!IsCommandEnabled(id)) return false;
-  return RunCommand([this, id] { return DoCommand(id); });
-}
-
-bool CMainFrame::RunCommand(const std::function<bool()>& command) {
-  try {
-    return command();
-  } catch (const std::exception& e) {
-    Wait(false);
-    ShowMessage(std::string("命令出错而中止: ") + e.what(), kMbIconError);
-    return false;
-  }
-}
-
-bool CMainFrame::DoCommand(int id) {
-  Quiesce();
+bool CMainFrame::CopyCheckPoint() {
   CXTreeItem* sel = tree_.GetSelectedItem();
-  switch (id) {
-    case kCmdLinNew:
-    case kCmdLinDelete:
-    case kCmdLinRun:
-    case kCmdLinExport:
-    case kCmdGlassNew:
-    case kCmdGlassDelete:
-    case kCmdGlassRun:
-    case kCmdGlassExport: {
-      COptimBar& bar = OptimKindOfCommand(id) == OptimKind::kBar ? static_cast<COptimBar&>(linBar_) : glassBar_;
-      const bool done = bar.OnCommand(id);
-      if (done && id != bar.Commands().exportResult) doc_.SetModifiedFlag(true);
-      return done;
-    }
-    case kCmdOptimStop: return (linBar_.IsRunning() ? static_cast<COptimBar&>(linBar_) : glassBar_).OnCommand(id);
-    case kCmdLinOptimMode: return SetOptimMode(TabPane::kLinOptim, !linOptimMode_);
-    case kCmdGlassOptimMode: return SetOptimMode(TabPane::kGlassOptim, !glassOptimMode_);
-    case kCmdCopyCheck: {
-      auto* check = QUNWallCheck::Cast(sel->data);
-      Wait(true);
-      QUNWallCheck* copy = check->Clone();
-      CXTreeItem* item = nullptr;
-      if (copy) {
-        item = tree_.AppendItem(sel->parent, copy->GetName(), copy, workspace_.imageOf(copy));
-        workspace_.UpdateCheckItems(item, copy);
-      }
-      Wait(false);
-      if (!item) return false;
-      tree_.Changed();
-      doc_.SetModifiedFlag(true);
-      return true;
-    }
-    case kCmdCalcAll:
-    case kCmdCalcNone: {
-      auto* check = QUNWallCheck::Cast(sel->data);
-      QUNSchemaCalcInfo* info = check->GetQUNSchemaCalcInfo();
-      QUNWallStruct* s = check->GetQUNWallStruct();
-      QUNSchemaBase* schema = s ? s->GetQUNSchemaBase() : nullptr;
-      if (!info || !schema) return false;
-      const bool all = id == kCmdCalcAll;
-      const auto& classes = schema->GetClassSequence();
-      const auto& names = schema->GetClassnameSequence();
-      for (int i = 1; i <= classes.Length(); ++i) {
-        const std::string name = i <= names.Length() ? names.Value(i) : std::string();
-        info->SetClassCalcInfo(classes.Value(i), name, all ? 1 : 0);
-        UpdateCalcItemNode(classes.Value(i), name, all);
-      }
-      if (QUNWallContext* p = doc_.GetProject()) p->SetModified(true);
-      doc_.SetModifiedFlag(true);
-      tree_.Changed();
-      ShowTreeItemProperties(sel);
-      return true;
-    }
-    case kCmdMergeProject: return MergeProject();
-    case kCmdRefreshPreview: {
-      if (COptimBar* bar = OptimBarOf(activePane_)) {
-        OptimViewOf(ViewClassOfPane(activePane_))->ShowObject(bar->Tree().GetSelectedItem()->data);
-        return true;
-      }
-      CbObject* o = sel->data;
-      if (auto* info = QUNInfoBase::Cast(o)) info->SetResultToView(&view_, 1);
-      else if (auto* s = QUNWallStruct::Cast(o)) s->SetResultToView(&view_, 1);
-      else if (auto* p = QUNWallContext::Cast(o)) p->SetResultToView(&view_, 1);
-      else if (auto* c = QUNWallCheck::Cast(o)) c->SetResultToView(&view_, 1);
-      else view_.SetViewText("");
-      return true;
-    }
-    case kCmdPurge:
-      Wait(true);
-      doc_.GetProject()->Purge();
-      Wait(false);
-      return true;
-    case kCmdCalculator: return StartCalculator();
-    case kCmdArchivist:
-      return StartCompanion("archivist", "运行图库备份工具程序 '%s'失败!");
-    case kCmdHelpTopics: return OpenHelp();
-    default: return false;
+  auto* check = sel ? QUNWallCheck::Cast(sel->data) : nullptr;
+  if (!check) return false;
+  Wait(true);
+  QUNWallCheck* copy = check->Clone();
+  CXTreeItem* item = nullptr;
+  if (copy) {
+    item = tree_.AppendItem(sel->parent, copy->GetName(), copy, workspace_.imageOf(copy));
+    workspace_.UpdateCheckItems(item, copy);
   }
+  Wait(false);
+  if (!item) return false;
+  tree_.Changed();
+  doc_.SetModifiedFlag(true);
+  return true;
+}
+
+bool CMainFrame::SetCalculations(bool all) {
+  CXTreeItem* sel = tree_.GetSelectedItem();
+  auto* check = sel ? QUNWallCheck::Cast(sel->data) : nullptr;
+  if (!check) return false;
+  QUNSchemaCalcInfo* info = check->GetQUNSchemaCalcInfo();
+  QUNWallStruct* s = check->GetQUNWallStruct();
+  QUNSchemaBase* schema = s ? s->GetQUNSchemaBase() : nullptr;
+  if (!info || !schema) return false;
+  const auto& classes = schema->GetClassSequence();
+  const auto& names = schema->GetClassnameSequence();
+  for (int i = 1; i <= classes.Length(); ++i) {
+    const std::string name = i <= names.Length() ? names.Value(i) : std::string();
+    info->SetClassCalcInfo(classes.Value(i), name, all ? 1 : 0);
+    UpdateCalcItemNode(classes.Value(i), name, all);
+  }
+  if (QUNWallContext* p = doc_.GetProject()) p->SetModified(true);
+  doc_.SetModifiedFlag(true);
+  tree_.Changed();
+  ShowTreeItemProperties(sel);
+  return true;
+}
+
+bool CMainFrame::RefreshPreview() {
+  if (COptimBar* bar = OptimBarOf(activePane_)) {
+    OptimViewOf(ViewClassOfPane(activePane_))->ShowObject(bar->Tree().GetSelectedItem()->data);
+    return true;
+  }
+  CbObject* o = tree_.GetSelectedItem()->data;
+  if (auto* info = QUNInfoBase::Cast(o)) info->SetResultToView(&view_, 1);
+  else if (auto* s = QUNWallStruct::Cast(o)) s->SetResultToView(&view_, 1);
+  else if (auto* p = QUNWallContext::Cast(o)) p->SetResultToView(&view_, 1);
+  else if (auto* c = QUNWallCheck::Cast(o)) c->SetResultToView(&view_, 1);
+  else view_.SetViewText("");
+  return true;
+}
+
+bool CMainFrame::Purge() {
+  Wait(true);
+  doc_.GetProject()->Purge();
+  Wait(false);
+  return true;
 }
 
 bool CMainFrame::MergeProject() {
@@ -589,8 +509,9 @@ bool CMainFrame::StartCalculator() {
   for (const std::string& name : Calculators()) {
     const std::string found = FindOnPath(name, path ? path : "");
     if (!found.empty()) {
-      if (startProgram && startProgram(found)) return true;
-      ShowMessage("运行计算器程序 '" + found + "'失败!");
+      std::string why;
+      if (startProgram && startProgram(found, &why)) return true;
+      ShowMessage("运行计算器程序 '" + found + "'失败!" + (why.empty() ? std::string() : "\n" + why));
       return false;
     }
     names += (names.empty() ? "" : "、") + name;
@@ -600,16 +521,19 @@ bool CMainFrame::StartCalculator() {
 }
 
 bool CMainFrame::StartCompanion(const char* file, const char* failure) {
-  auto say = [&](const char* format) {
+  auto say = [&](const char* format, const std::string& why) {
     std::string text = format;
     text.replace(text.find("%s"), 2, file);
-    ShowMessage(text);
+    ShowMessage(text + (why.empty() ? std::string() : "\n" + why));
     return false;
   };
+  // Started by its path as one argument, whatever the program folder's path holds (spaces,
+  // quotes): no shell splits it.
   const std::filesystem::path path = programFolder / file;
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return say("'%s' 尚未安装: 程序目录中没有这个程序。");
-  if (!startProgram || !startProgram(path.string())) return say(failure);
+  if (!std::filesystem::is_regular_file(path, ec)) return say("找不到应用程序 '%s',请检查软件安装目录!", {});
+  std::string why;
+  if (!startProgram || !startProgram(path.string(), &why)) return say(failure, why);
   return true;
 }
 
@@ -662,12 +586,12 @@ CXRichEditView* CMainFrame::OpenViewFrame(ViewClass cls, CPylexDoc* document) {
     return nullptr;
   }
   // The report view lives as long as its document; an optimisation view opens while its mode
-  // is on, and on its first showing its pane lists the document's items.
+  // is on. Its pane lists the document's items already (the mode and every new project load it):
+  // the tree is not built anew under the click that opened the view, which would lose the item
+  // the click selects.
   const bool lin = cls == ViewClass::kLinOptimView;
   if (!document || !(lin ? linOptimMode_ : cls == ViewClass::kGlassOptimView && glassOptimMode_)) return nullptr;
   (lin ? linViewOpen_ : glassViewOpen_) = true;
-  COptimBar& bar = lin ? static_cast<COptimBar&>(linBar_) : glassBar_;
-  bar.LoadOptimTree(document->GetOptimDoc());
   COptimView& view = *OptimViewOf(cls);
   view.ShowObject(nullptr);
   ShowTreeItemProperties(nullptr);
@@ -705,6 +629,10 @@ void CMainFrame::SwitchActivePane(TabPane pane, ViewClass cls) {
     properties_.ShowTreeItem(tree ? tree->GetSelectedItem() : nullptr, 0);
   } else {
     activeView_ = OpenViewFrame(cls, document);
+    // The view opened empty: what the pane has selected shows in it at once (a click on the
+    // selected item selects nothing new).
+    CXTreeModel* tree = TreeOfPane(pane);
+    if (activeView_ && tree && tree->GetSelectedItem()) ShowTreeItemProperties(tree->GetSelectedItem());
   }
 }
 

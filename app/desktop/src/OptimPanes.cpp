@@ -400,10 +400,12 @@ bool COptimBar::Export() {
   if (path.empty()) return false;
   const std::string tmpl = exportTemplate ? exportTemplate() : std::string();
   if (tmpl.empty()) return false;
+  // What the write said is told; the command answers whether the file is in place.
   Wait(true);
-  WithResult(sel->data, [&](const auto& r) { r.WriteRTF(tmpl, path); });
+  bool written = false;
+  WithResult(sel->data, [&](const auto& r) { written = r.WriteRTF(tmpl, path); });
   Wait(false);
-  return true;
+  return written;
 }
 
 }  // namespace pylex

@@ -13,6 +13,7 @@
 
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <unistd.h>
 
 
@@ -276,8 +277,9 @@ TEST_F(Desktop, RefreshPreviewPurgeCompanionsAndTheUnreachableOptimisation) {
   std::ofstream(dir / "archivist") << "";
   frame.programFolder = dir;
   std::vector<std::string> started;
-  frame.startProgram = [&](const std::string& p) {
+  frame.startProgram = [&](const std::string& p, std::string* why) {
     started.push_back(p);
+    *why = "权限不够";
     return false;
   };
   // The calculator: the first of the list found on PATH runs (a folder holding the second and the
@@ -299,13 +301,13 @@ TEST_F(Desktop, RefreshPreviewPurgeCompanionsAndTheUnreachableOptimisation) {
   EXPECT_FALSE(frame.OnCommand(kCmdArchivist));
   EXPECT_EQ(started, (std::vector<std::string>{(bin / CMainFrame::Calculators()[1]).string(), (dir / "archivist").string()}));
   ASSERT_EQ(shown.size(), 3u);
-  EXPECT_EQ(shown[0], "运行计算器程序 '" + (bin / CMainFrame::Calculators()[1]).string() + "'失败!");
+  EXPECT_EQ(shown[0], "运行计算器程序 '" + (bin / CMainFrame::Calculators()[1]).string() + "'失败!\n权限不够");
   for (const std::string& name : CMainFrame::Calculators()) EXPECT_NE(shown[1].find(name), std::string::npos) << shown[1];
-  EXPECT_EQ(shown[2], "运行图库备份工具程序 'archivist'失败!");
+  EXPECT_EQ(shown[2], "运行图库备份工具程序 'archivist'失败!\n权限不够");
   // No archivist beside the program: it is not installed, and nothing starts.
   std::filesystem::remove(dir / "archivist");
   EXPECT_FALSE(frame.OnCommand(kCmdArchivist));
-  EXPECT_EQ(shown.back(), "'archivist' 尚未安装: 程序目录中没有这个程序。");
+  EXPECT_EQ(shown.back(), "找不到应用程序 'archivist',请检查软件安装目录!");
   EXPECT_EQ(started.size(), 2u);
   std::filesystem::remove_all(dir);
 
@@ -314,6 +316,73 @@ TEST_F(Desktop, RefreshPreviewPurgeCompanionsAndTheUnreachableOptimisation) {
   EXPECT_EQ(frame.GetPaneForTab("工程控制"), TabPane::kProjectTree);
   EXPECT_EQ(frame.GetPaneForTab("线材优化"), TabPane::kNone);
   EXPECT_EQ(frame.GetPaneForTab("板材优化"), TabPane::kNone);
+}
+
+// The frame's command table: every row once, the standard tool bar and the project tree's
+// context menu in their fixed orders, the optimisation commands under their fixed texts, and
+// every command run through the boundary only when it is enabled.
+TEST_F(Desktop, TheCommandTableDeclaresEachCommandOnceAndRunsItThroughTheBoundary) {
+  std::set<int> ids;
+  for (const CommandRow& r : frame.Commands()) {
+    if (!r.id) continue;
+    EXPECT_TRUE(ids.insert(r.id).second) << r.id;
+    EXPECT_FALSE(r.text.empty() && r.toolText.empty()) << r.id;
+    EXPECT_TRUE(!r.menu.empty() || r.tools) << r.id;
+    if (r.tools) {
+      EXPECT_FALSE(r.icon.empty() || r.toolText.empty()) << r.id;
+    }
+  }
+  auto idsOf = [](const std::vector<const CommandRow*>& rows) {
+    std::vector<int> v;
+    for (const CommandRow* r : rows) v.push_back(r->id);
+    return v;
+  };
+  EXPECT_EQ(idsOf(ToolBarRows(frame.Commands(), kMainTools)),
+            (std::vector<int>{kCmdFileNew, kCmdFileOpen, kCmdFileSave, kCmdEditCut, kCmdEditCopy, kCmdEditPaste,
+                              kCmdRefreshPreview, kCmdFilePrint, kCmdHelpTopics}));
+  EXPECT_EQ(idsOf(ToolBarRows(frame.Commands(), kTreeTools)),
+            (std::vector<int>{kCmdAddStruct, kCmdDeleteStruct, kCmdAddCheck, kCmdDeleteCheck}));
+  EXPECT_EQ(idsOf(ToolBarRows(frame.Commands(), kGlassOptimTools)),
+            (std::vector<int>{kCmdGlassNew, kCmdGlassDelete, kCmdGlassRun, kCmdGlassExport, kCmdOptimStop}));
+  std::vector<int> treeMenu;
+  for (const CommandRow& r : frame.Commands())
+    if (r.inTreeMenu) treeMenu.push_back(r.id);
+  EXPECT_EQ(treeMenu, (std::vector<int>{kCmdAddStruct, kCmdDeleteStruct, 0, kCmdAddCheck, kCmdDeleteCheck, kCmdCopyCheck,
+                                        kCmdCalcNone, kCmdCalcAll, kCmdExtractModel, kCmdSetModel, kCmdMergeProject,
+                                        kCmdDataConsole}));
+  for (int id : {kCmdLinNew, kCmdGlassNew}) EXPECT_EQ(frame.FindCommand(id)->text, "新建优化项目(&N)");
+  for (int id : {kCmdLinDelete, kCmdGlassDelete}) EXPECT_EQ(frame.FindCommand(id)->text, "删除优化项目(&D)");
+  for (int id : {kCmdLinRun, kCmdGlassRun}) EXPECT_EQ(frame.FindCommand(id)->text, "执行优化操作(&R)");
+  for (int id : {kCmdLinExport, kCmdGlassExport}) EXPECT_EQ(frame.FindCommand(id)->text, "优化结果输出(&Y)");
+  EXPECT_FALSE(frame.IsCommandEnabled(kCmdEditCut));
+  EXPECT_FALSE(frame.IsCommandEnabled(kCmdEditPaste));
+
+  // Every command that runs throws here: each enabled one is reported once and the frame goes on;
+  // a disabled one does not run.
+  std::vector<std::string> shown;
+  window.onMessage = [&](const std::string& t, unsigned) {
+    shown.push_back(t);
+    return 1;
+  };
+  frame.Tree().SelectItem(frame.Tree().FindItem(check));
+  int ran = 0;
+  for (const CommandRow& r : frame.Commands()) {
+    if (!r.id) continue;
+    const int id = r.id;
+    frame.BindCommand(id, [&ran, id]() -> bool {
+      ++ran;
+      throw std::runtime_error("命令 " + std::to_string(id));
+    });
+    const bool enabled = frame.IsCommandEnabled(id);
+    const int before = ran;
+    shown.clear();
+    EXPECT_FALSE(frame.OnCommand(id)) << id;
+    EXPECT_EQ(ran - before, enabled ? 1 : 0) << id;
+    EXPECT_EQ(shown, enabled ? std::vector<std::string>{"命令出错而中止: 命令 " + std::to_string(id)}
+                             : std::vector<std::string>{})
+        << id;
+  }
+  EXPECT_GT(ran, 20);
 }
 
 TEST(MainWindow, TitleMarksUnsavedChanges) {

@@ -454,8 +454,8 @@ TEST_F(OptimPanes, ExportWritesTheResultOrSaysWhy) {
   const std::string kept = rtf.str();
   std::filesystem::create_directories(dir / "folder.doc");
   path = (dir / "folder.doc").string();
-  frame.OnCommand(kCmdLinExport);
-  EXPECT_EQ(shown.back().rfind("不能写入输出文件 '" + path + "': ", 0), 0u) << shown.back();
+  EXPECT_FALSE(frame.OnCommand(kCmdLinExport));  // told as failed, not as done
+  EXPECT_EQ(shown.back(), "不能写入输出文件 '" + path + "': 是一个目录") << shown.back();
   // Cancelled: nothing.
   path.clear();
   const std::size_t said = shown.size();

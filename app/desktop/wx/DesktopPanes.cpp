@@ -3,6 +3,7 @@
 #include "PylexWindows.h"
 
 #include <AdaptorImages.h>
+#include <infobridge/UserAction.h>
 #include <pylex/Settings.h>
 
 #include <wx/app.h>
@@ -259,7 +260,9 @@ CHelpPane::CHelpPane(wxWindow* parent, CDynamicHelpViewBar& bar) : wxPanel(paren
     if (it == records_.end()) return;
     const HelpRecord* record = it->second;
     // Opening a document rebuilds windows: not inside the tree's own notification.
-    CallAfter([this, record] { bar_.OnSelect(*record); });
+    CallAfter([this, record] {
+      infobridge::RunUserAction([&] { return bar_.OnSelect(*record); });
+    });
   });
   bar_.showHint = [this](const std::string& text) {
     auto* tip = new wxTipWindow(this, W(text), 240);

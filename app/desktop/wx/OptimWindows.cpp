@@ -2,6 +2,8 @@
 
 #include "PylexWindows.h"
 
+#include <infobridge/UserAction.h>
+
 #include <wx/app.h>
 #include <wx/artprov.h>
 #include <wx/dcbuffer.h>
@@ -19,9 +21,6 @@ namespace {
 
 wxString W(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
 
-// The commands keep their numbers in the models; wx wants window ids below 0x7FFF.
-constexpr int Wx(int command) { return command - 30000; }
-constexpr int Command(int id) { return id + 30000; }
 
 const char* PaneName(TabPane pane) { return pane == TabPane::kLinOptim ? "linoptim" : "glassoptim"; }
 const char* ViewName(ViewClass cls) {
@@ -35,29 +34,26 @@ const char* ViewName(ViewClass cls) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-COptimToolBar::COptimToolBar(wxWindow* pane, const OptimCommandSet& c) : CQUNPToolBar(pane) {
-  auto art = [](const wxArtID& id) { return wxArtProvider::GetBitmap(id, wxART_TOOLBAR); };
-  AddTool(Wx(c.newItem), W("新建"), art(wxART_NEW), W(OptimCommandPrompt(c.newItem)));
-  AddTool(Wx(c.deleteItem), W("删除"), art(wxART_DELETE), W(OptimCommandPrompt(c.deleteItem)));
-  AddTool(Wx(c.run), W("优化"), art(wxART_GO_FORWARD), W(OptimCommandPrompt(c.run)));
-  AddTool(Wx(c.exportResult), W("输出"), art(wxART_FILE_SAVE_AS), W(OptimCommandPrompt(c.exportResult)));
-  AddTool(Wx(kCmdOptimStop), W("中断"), art(wxART_CROSS_MARK), W(OptimCommandPrompt(kCmdOptimStop)));
-  Realize();
+COptimToolBar::COptimToolBar(wxWindow* pane, const std::vector<CommandRow>& commands, CommandToolBar bar)
+    : CQUNPToolBar(pane) {
+  AddCommandTools(*this, ToolBarRows(commands, bar));
 }
 
-CLinOptimToolBar::CLinOptimToolBar(wxWindow* pane) : COptimToolBar(pane, CommandsOf(OptimKind::kBar)) {}
+CLinOptimToolBar::CLinOptimToolBar(wxWindow* pane, const std::vector<CommandRow>& commands)
+    : COptimToolBar(pane, commands, kLinOptimTools) {}
 
-CGlassOptimToolBar::CGlassOptimToolBar(wxWindow* pane)
-    : COptimToolBar(pane, CommandsOf(OptimKind::kGlass)) {}
+CGlassOptimToolBar::CGlassOptimToolBar(wxWindow* pane, const std::vector<CommandRow>& commands)
+    : COptimToolBar(pane, commands, kGlassOptimTools) {}
 
 COptimPaneWindow::COptimPaneWindow(wxWindow* parent, CMainFrame& frame, COptimBar& bar)
     : wxPanel(parent), frame_(frame), bar_(bar) {
   SetName(W(bar.Caption()));
-  const OptimCommandSet& c = bar.Commands();
+  // The buttons' clicks and states go up to the main window, which runs them through the frame
+  // (it marks the document modified).
   if (bar.Kind() == OptimKind::kBar)
-    tools_ = new CLinOptimToolBar(this);
+    tools_ = new CLinOptimToolBar(this, frame.Commands());
   else
-    tools_ = new CGlassOptimToolBar(this);
+    tools_ = new CGlassOptimToolBar(this, frame.Commands());
   tree_ = new wxTreeCtrl(this, 1, wxDefaultPosition, wxDefaultSize,
                          wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE | wxBORDER_SIMPLE);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -65,11 +61,6 @@ COptimPaneWindow::COptimPaneWindow(wxWindow* parent, CMainFrame& frame, COptimBa
   sizer->Add(tree_, 1, wxEXPAND | wxALL, 1);
   SetSizer(sizer);
 
-  // The buttons go through the main frame, which marks the document modified.
-  tools_->Bind(wxEVT_TOOL, [this](wxCommandEvent& e) { frame_.OnCommand(Command(e.GetId())); });
-  for (int id : {c.newItem, c.deleteItem, c.run, c.exportResult, static_cast<int>(kCmdOptimStop)})
-    tools_->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(frame_.IsCommandEnabled(Command(e.GetId()))); },
-                 Wx(id));
   bar_.Tree().onChanged = [this] {
     if (pending_) return;
     pending_ = true;
@@ -81,7 +72,10 @@ COptimPaneWindow::COptimPaneWindow(wxWindow* parent, CMainFrame& frame, COptimBa
     if (syncing_) return;
     for (auto& [item, id] : ids_)
       if (id == e.GetItem()) {
-        bar_.Tree().SelectItem(const_cast<CXTreeItem*>(item));
+        infobridge::RunUserAction([&, selected = item] {
+          bar_.Tree().SelectItem(const_cast<CXTreeItem*>(selected));
+          return true;
+        });
         return;
       }
   });
@@ -221,6 +215,7 @@ COptimViewWindow::COptimViewWindow(wxWindow* parent, COptimView& view)
   canvas_ = new COptimCanvas(this, view);
   text_ = new wxRichTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                              wxRE_MULTILINE | wxRE_READONLY | wxVSCROLL | wxHSCROLL);
+  ScrollLinesOnWheel(*text_);
   // The drawing and the report share the height.
   SetMinimumPaneSize(60);
   SetSashGravity(0.5);
@@ -248,6 +243,8 @@ void CMainWindow::InstallOptimisation() {
   glassPane_ = new COptimPaneWindow(this, m, m.GlassOptimBar());
   linView_ = new COptimViewWindow(this, *m.OptimViewOf(ViewClass::kLinOptimView));
   glassView_ = new COptimViewWindow(this, *m.OptimViewOf(ViewClass::kGlassOptimView));
+  BindCommandEvents(linPane_);
+  BindCommandEvents(glassPane_);
   AddPane(linPane_, "linoptim", W(kLinOptimCaption), kLeft);
   AddPane(glassPane_, "glassoptim", W(kGlassOptimCaption), kLeft);
   AddPane(linView_, "linview", W("线材优化结果"), kCentre);
@@ -255,41 +252,6 @@ void CMainWindow::InstallOptimisation() {
   for (const char* name : {"linoptim", "glassoptim", "linview", "glassview"}) Manager().GetPane(name).Hide();
   Manager().GetPane("linoptim").Position(1);
   Manager().GetPane("glassoptim").Position(2);
-
-  // The View menu switches the modes; the optimisation menu holds both panes' commands.
-  wxMenuBar* bar = GetMenuBar();
-  auto menuAt = [bar](const char* label) {
-    for (std::size_t i = 0; i < bar->GetMenuCount(); ++i)
-      if (bar->GetMenuLabelText(i) == W(label)) return i;
-    return bar->GetMenuCount() - 1;
-  };
-  wxMenu* view = bar->GetMenu(menuAt("视图"));
-  auto* modes = new wxMenu;
-  modes->AppendCheckItem(Wx(kCmdLinOptimMode), W("线材优化模式(&L)"), W("打开或关闭线材优化模式"));
-  modes->AppendCheckItem(Wx(kCmdGlassOptimMode), W("板材优化模式(&G)"), W("打开或关闭板材优化模式"));
-  // After the pane toggles.
-  view->Insert(6, wxID_ANY, W("优化模式(&O)"), modes);
-  auto* optim = new wxMenu;
-  const std::pair<int, const char*> entries[] = {
-      {kCmdLinNew, "新建线材优化项目(&N)"}, {kCmdLinDelete, "删除线材优化项目(&D)"}, {kCmdLinRun, "执行线材优化(&R)"},
-      {kCmdLinExport, "线材优化结果输出(&Y)"}, {0, nullptr}, {kCmdGlassNew, "新建板材优化项目(&M)"},
-      {kCmdGlassDelete, "删除板材优化项目(&E)"}, {kCmdGlassRun, "执行板材优化(&U)"}, {kCmdGlassExport, "板材优化结果输出(&O)"},
-      {0, nullptr}, {kCmdOptimStop, "中断优化(&S)"}};
-  for (const auto& [id, text] : entries) {
-    if (!id) optim->AppendSeparator();
-    else optim->Append(Wx(id), W(text), W(OptimCommandPrompt(id)));
-  }
-  bar->Insert(menuAt("设置"), optim, W("优化(&O)"));
-  for (int id : {kCmdLinNew, kCmdLinDelete, kCmdLinRun, kCmdLinExport, kCmdGlassNew, kCmdGlassDelete, kCmdGlassRun,
-                 kCmdGlassExport, kCmdOptimStop, kCmdLinOptimMode, kCmdGlassOptimMode}) {
-    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { model_->OnCommand(Command(e.GetId())); }, Wx(id));
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
-      const int command = Command(e.GetId());
-      e.Enable(model_->IsCommandEnabled(command));
-      if (command == kCmdLinOptimMode) e.Check(model_->LinOptimMode());
-      if (command == kCmdGlassOptimMode) e.Check(model_->GlassOptimMode());
-    }, Wx(id));
-  }
 
   // A mode switched on shows its pane; off hides the pane and its view.
   m.onOptimModeChanged = [this] {
@@ -323,7 +285,7 @@ void CMainWindow::InstallOptimisation() {
   }
 
   m.askExportPath = [this] {
-    wxFileDialog dlg(this, W("优化结果输出"), "", "", W(kExportFilter), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    wxFileDialog dlg(this, W("优化结果输出"), DialogFolder(), "", W(kExportFilter), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dlg.ShowModal() != wxID_OK) return std::string();
     wxString path = dlg.GetPath();
     if (wxFileName(path).GetExt().empty()) path += ".doc";

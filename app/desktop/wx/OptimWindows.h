@@ -17,21 +17,21 @@
 
 namespace pylex {
 
-// The tool bar of an optimisation pane: new item, delete, run, export and stop, with the
-// commands of the pane's kind.
+// The tool bar of an optimisation pane: new item, delete, run, export and stop, the rows of the
+// frame's command table that stand on the pane's tool bar.
 class COptimToolBar : public CQUNPToolBar {
  public:
-  COptimToolBar(wxWindow* pane, const OptimCommandSet& commands);
+  COptimToolBar(wxWindow* pane, const std::vector<CommandRow>& commands, CommandToolBar bar);
 };
 
 class CLinOptimToolBar : public COptimToolBar {
  public:
-  explicit CLinOptimToolBar(wxWindow* pane);
+  CLinOptimToolBar(wxWindow* pane, const std::vector<CommandRow>& commands);
 };
 
 class CGlassOptimToolBar : public COptimToolBar {
  public:
-  explicit CGlassOptimToolBar(wxWindow* pane);
+  CGlassOptimToolBar(wxWindow* pane, const std::vector<CommandRow>& commands);
 };
 
 class COptimPaneWindow : public wxPanel {

@@ -6,12 +6,15 @@
 #include <calccore/QUNGlobalInfos.h>
 #include <calccore/QUNWallCheck.h>
 #include <calccore/QUNWallContext.h>
+#include <infobridge/UserAction.h>
 #include <pylex/GlobalWinFunc.h>
 #include <pylex/LibraryMaintenance.h>
 #include <pylex/Messages.h>
 #include <pylex/ProjectDocument.h>
 #include <pylex/Settings.h>
 #include <sketchlib/ADO.h>
+#include <winapi/Folders.h>
+#include <winapi/Process.h>
 
 #include <cstdio>
 
@@ -35,16 +38,29 @@ namespace {
 
 wxString W(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
 
-enum MenuId : int { kIdSettings = 32841 };
-
-// The commands keep their numbers in the models; wx wants window ids below 0x7FFF.
-constexpr int kIdBase = 30000;
-// The few commands numbered below 1000 (the property pane's toggle) get a range of their own.
-constexpr int kLowBase = 10000;
-constexpr int Wx(int command) { return command < 1000 ? command + kLowBase : command - kIdBase; }
-constexpr int Command(int id) { return id >= kLowBase && id < kLowBase + 1000 ? id - kLowBase : id + kIdBase; }
+constexpr int Wx(int command) { return WxId(command); }
 
 }  // namespace
+
+wxBitmap CommandIcon(const std::string& name) {
+  static const std::map<std::string, wxArtID> arts{
+      {"new", wxART_NEW},       {"open", wxART_FILE_OPEN},    {"save", wxART_FILE_SAVE},
+      {"save-as", wxART_FILE_SAVE_AS}, {"cut", wxART_CUT},     {"copy", wxART_COPY},
+      {"paste", wxART_PASTE},   {"refresh", wxART_REDO},      {"print", wxART_PRINT},
+      {"help", wxART_HELP},     {"new-folder", wxART_NEW_DIR}, {"delete", wxART_DELETE},
+      {"cross", wxART_CROSS_MARK}, {"go", wxART_GO_FORWARD}};
+  const auto it = arts.find(name);
+  return wxArtProvider::GetBitmap(it == arts.end() ? wxART_MISSING_IMAGE : it->second, wxART_TOOLBAR);
+}
+
+void AddCommandTools(wxToolBar& tools, const std::vector<const CommandRow*>& rows) {
+  for (const CommandRow* r : rows) {
+    if (r->toolBreak && tools.GetToolsCount() > 0) tools.AddSeparator();
+    tools.AddTool(Wx(r->id), W(r->toolText), CommandIcon(r->icon), W(r->prompt.empty() ? r->toolText : r->prompt),
+                  r->checkable ? wxITEM_CHECK : wxITEM_NORMAL);
+  }
+  tools.Realize();
+}
 
 void AddOkCancel(wxWindow* dialog, wxSizer* sizer) {
   auto* buttons = new wxStdDialogButtonSizer;
@@ -61,14 +77,8 @@ CXRichEditView::Poster InterfaceThreadPoster() {
 }
 
 // ---------------------------------------------------------------------------------------------
-CWorkSpaceToolBar::CWorkSpaceToolBar(wxWindow* pane) : CQUNPToolBar(pane) {
-  AddTool(Wx(kCmdAddStruct), W("增加结构"), wxArtProvider::GetBitmap(wxART_NEW_DIR, wxART_TOOLBAR), W("增加产品基本结构信息"));
-  AddTool(Wx(kCmdDeleteStruct), W("删除结构"), wxArtProvider::GetBitmap(wxART_DELETE, wxART_TOOLBAR),
-          W("删除产品当前基本结构信息"));
-  AddTool(Wx(kCmdAddCheck), W("增加计算"), wxArtProvider::GetBitmap(wxART_NEW, wxART_TOOLBAR), W("增加强度计算信息"));
-  AddTool(Wx(kCmdDeleteCheck), W("删除计算"), wxArtProvider::GetBitmap(wxART_CROSS_MARK, wxART_TOOLBAR),
-          W("删除强度计算信息"));
-  Realize();
+CWorkSpaceToolBar::CWorkSpaceToolBar(wxWindow* pane, const std::vector<CommandRow>& commands) : CQUNPToolBar(pane) {
+  AddCommandTools(*this, ToolBarRows(commands, kTreeTools));
 }
 
 CXDragTreeCtrl::CXDragTreeCtrl(wxWindow* parent, wxWindowID id, long style, CXTreeModel& model)
@@ -83,13 +93,16 @@ CXDragTreeCtrl::CXDragTreeCtrl(wxWindow* parent, wxWindowID id, long style, CXTr
     CXTreeItem* dragged = dragged_;
     dragged_ = nullptr;
     if (!dragged || !drop) return;
-    if (beforeDrop) beforeDrop();
-    dropTarget_.OnDrop(model_, drop);
+    infobridge::RunUserAction([&] {
+      if (beforeDrop) beforeDrop();
+      return dropTarget_.OnDrop(model_, drop) != nullptr;
+    });
   });
 }
 
-CWorkSpacePane::CWorkSpacePane(wxWindow* parent, CWorkSpaceBar& bar) : wxPanel(parent), bar_(bar) {
-  tools_ = new CWorkSpaceToolBar(this);
+CWorkSpacePane::CWorkSpacePane(wxWindow* parent, CWorkSpaceBar& bar, const std::vector<CommandRow>& commands)
+    : wxPanel(parent), bar_(bar), commands_(commands) {
+  tools_ = new CWorkSpaceToolBar(this, commands);
   tree_ = new CXDragTreeCtrl(this, 1, wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE | wxBORDER_SIMPLE,
                              bar_.Tree());
   tree_->itemOf = [this](const wxTreeItemId& id) -> CXTreeItem* {
@@ -106,15 +119,15 @@ CWorkSpacePane::CWorkSpacePane(wxWindow* parent, CWorkSpaceBar& bar) : wxPanel(p
   SetSizer(sizer);
 
   bar_.Tree().onChanged = [this] { ScheduleSync(); };
-  Bind(wxEVT_TOOL, &CWorkSpacePane::OnCommand, this);
-  Bind(wxEVT_MENU, &CWorkSpacePane::OnCommand, this);
-  for (int id : {kCmdAddStruct, kCmdDeleteStruct, kCmdAddCheck, kCmdDeleteCheck})
-    Bind(wxEVT_UPDATE_UI, &CWorkSpacePane::OnUpdate, this, Wx(id));
+  // A selection fills the property pane through the object's adaptor: a user action.
   tree_->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent& e) {
     if (syncing_) return;
     for (auto& [item, id] : ids_)
       if (id == e.GetItem()) {
-        bar_.Tree().SelectItem(item);
+        infobridge::RunUserAction([&, selected = item] {
+          bar_.Tree().SelectItem(selected);
+          return true;
+        });
         return;
       }
   });
@@ -125,21 +138,16 @@ CWorkSpacePane::CWorkSpacePane(wxWindow* parent, CWorkSpaceBar& bar) : wxPanel(p
   };
   tree_->Bind(wxEVT_TREE_ITEM_EXPANDED, [expanded](wxTreeEvent& e) { expanded(e, true); });
   tree_->Bind(wxEVT_TREE_ITEM_COLLAPSED, [expanded](wxTreeEvent& e) { expanded(e, false); });
+  // The context menu's rows go up to the main window, which runs them and keeps their states.
   tree_->Bind(wxEVT_TREE_ITEM_MENU, [this](wxTreeEvent& e) {
-    wxMenu menu;
-    menu.Append(Wx(kCmdAddStruct), W("增加结构信息(&A)"));
-    menu.Append(Wx(kCmdDeleteStruct), W("删除结构信息(&D)"));
-    menu.AppendSeparator();
-    menu.Append(Wx(kCmdAddCheck), W("增加计算信息(&B)"));
-    menu.Append(Wx(kCmdDeleteCheck), W("删除计算信息(&E)"));
     if (!e.GetItem().IsOk()) return;  // empty tree space: no menu
     tree_->SelectItem(e.GetItem());
-    for (int id : {kCmdAddStruct, kCmdDeleteStruct, kCmdAddCheck, kCmdDeleteCheck})
-      menu.Enable(Wx(id), bar_.IsCommandEnabled(id));
-    if (extendMenu) extendMenu(menu);
-    if (commandEnabled)
-      for (wxMenuItem* item : menu.GetMenuItems())
-        if (!item->IsSeparator() && Command(item->GetId()) >= 33000) item->Enable(commandEnabled(Command(item->GetId())));
+    wxMenu menu;
+    for (const CommandRow& r : commands_) {
+      if (!r.inTreeMenu) continue;
+      if (!r.id) menu.AppendSeparator();
+      else menu.Append(Wx(r.id), W(r.text), W(r.prompt));
+    }
     PopupMenu(&menu);
   });
   Sync();
@@ -184,12 +192,6 @@ wxTreeItemId CWorkSpacePane::IdOf(const CXTreeItem* item) const {
   return it == ids_.end() ? wxTreeItemId() : it->second;
 }
 
-void CWorkSpacePane::OnCommand(wxCommandEvent& e) {
-  if (!bar_.OnCommand(Command(e.GetId()))) e.Skip();
-}
-
-void CWorkSpacePane::OnUpdate(wxUpdateUIEvent& e) { e.Enable(bar_.IsCommandEnabled(Command(e.GetId()))); }
-
 // ---------------------------------------------------------------------------------------------
 CPropertiesToolBar::CPropertiesToolBar(wxWindow* pane) : CQUNPToolBar(pane) {
   AddCheckTool(Wx(kCmdCategorized), W("分类"), wxArtProvider::GetBitmap(wxART_LIST_VIEW, wxART_TOOLBAR), wxNullBitmap,
@@ -213,16 +215,38 @@ CPropertiesPane::CPropertiesPane(wxWindow* parent, CPropertiesViewBar& bar) : wx
     for (const auto& t : bar_.DescriptionBox()) box_->Append(W(t));
     if (!box_->IsEmpty()) box_->SetSelection(0);
   };
-  tools->Bind(wxEVT_TOOL, [this](wxCommandEvent& e) { bar_.OnCommand(Command(e.GetId())); });
+  tools->Bind(wxEVT_TOOL, [this](wxCommandEvent& e) { bar_.OnCommand(CommandOfWxId(e.GetId())); });
   for (int id : {kCmdCategorized, kCmdAlphabetic})
-    tools->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Check(bar_.IsChecked(Command(e.GetId()))); }, Wx(id));
+    tools->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Check(bar_.IsChecked(CommandOfWxId(e.GetId()))); }, Wx(id));
 }
 
 // ---------------------------------------------------------------------------------------------
+void ScrollLinesOnWheel(wxRichTextCtrl& control) {
+  // A notch moves the text the lines the platform asks for (three), a line as high as the text's
+  // own; a finer wheel adds its steps up until they make a line.
+  auto remainder = std::make_shared<int>(0);
+  control.Bind(wxEVT_MOUSEWHEEL, [&control, remainder](wxMouseEvent& e) {
+    if (e.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL || e.GetWheelDelta() <= 0) {
+      e.Skip();
+      return;
+    }
+    *remainder += e.GetWheelRotation() * e.GetLinesPerAction();
+    const int lines = *remainder / e.GetWheelDelta();
+    *remainder -= lines * e.GetWheelDelta();
+    int unitX = 0, unitY = 0, x = 0, y = 0;
+    control.GetScrollPixelsPerUnit(&unitX, &unitY);
+    control.GetViewStart(&x, &y);
+    if (unitY <= 0 || lines == 0) return;
+    const int pixels = lines * control.GetCharHeight();
+    control.Scroll(x, std::max(0, y - (pixels + (pixels > 0 ? unitY - 1 : -(unitY - 1))) / unitY));
+  });
+}
+
 CPylexView::CPylexView(wxWindow* parent, CXRichEditView& view)
     : wxRichTextCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                      wxRE_MULTILINE | wxRE_READONLY | wxVSCROLL | wxHSCROLL),
       view_(view) {
+  ScrollLinesOnWheel(*this);
   view_.onChanged = [this](const ReportDocument& doc) { Show(doc); };
   Show(view_.Document());
 }
@@ -233,39 +257,6 @@ void CPylexView::Show(const ReportDocument& doc) { ShowReportDocument(*this, doc
 
 // ---------------------------------------------------------------------------------------------
 namespace {
-
-// The main frame's commands with their menu texts and prompts.
-struct MenuEntry {
-  int command;
-  const char* text;
-  const char* prompt;
-};
-
-constexpr MenuEntry kTreeEntries[] = {
-    {kCmdAddStruct, "增加结构信息(&A)", "增加产品基本结构信息"},
-    {kCmdDeleteStruct, "删除结构信息(&D)", "删除产品当前基本结构信息"},
-    {0, nullptr, nullptr},
-    {kCmdAddCheck, "增加计算信息(&B)", "增加强度计算信息"},
-    {kCmdDeleteCheck, "删除计算信息(&E)", "删除强度计算信息"},
-};
-constexpr MenuEntry kCheckEntries[] = {
-    {kCmdCopyCheck, "复制计算信息(&C)", "复制当前选择的计算信息并插入到当前结构信息中"},
-    {kCmdCalcAll, "设置为全部计算", ""},
-    {kCmdCalcNone, "设置为全不计算", ""},
-    {0, nullptr, nullptr},
-    {kCmdExtractModel, "提取模型文件", ""},
-    {kCmdSetModel, "设置模型文件", ""},
-    {kCmdMergeProject, "合并工程文件", ""},
-    {0, nullptr, nullptr},
-    {kCmdDataConsole, "数据处理器", ""},
-};
-
-void AddEntries(wxMenu* menu, const MenuEntry* begin, const MenuEntry* end) {
-  for (const MenuEntry* e = begin; e != end; ++e) {
-    if (!e->command) menu->AppendSeparator();
-    else menu->Append(Wx(e->command), W(e->text), W(e->prompt));
-  }
-}
 
 const char* PaneOf(int command) {
   switch (command) {
@@ -297,72 +288,22 @@ CMainWindow::CMainWindow(CPylexDoc& document, Settings* settings, const std::fil
   CallAfter([this] { model_->View().CheckTemplates(); });
   model_->programFolder = programFolder;
   model_->askMergeFile = [this] {
-    wxFileDialog dlg(this, W("选择幕墙工程文件"), "", "", W("幕墙工程文件 (*.cwx)|*.*"),
+    wxFileDialog dlg(this, W("选择幕墙工程文件"), DialogFolder(), "", W("幕墙工程文件 (*.cwx)|*.*"),
                      wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     return dlg.ShowModal() == wxID_OK ? std::string(dlg.GetPath().utf8_str()) : std::string();
   };
-  model_->startProgram = [](const std::string& path) {
-    return wxExecute(W(path), wxEXEC_ASYNC) > 0;
+  // Started with an argument vector: a program folder whose path holds spaces or quotes starts
+  // the program it names, and nothing else.
+  model_->startProgram = [](const std::string& path, std::string* why) {
+    std::string error;
+    if (winapi::startProgram(path, {}, &error)) return true;
+    if (why) *why = error;
+    return false;
   };
   helpModel_ = std::make_unique<CDynamicHelpViewBar>(programFolder);
   helpModel_->openDocument = [this](const std::filesystem::path& path) { return OpenDocument(path); };
 
-  auto* file = new wxMenu;
-  file->Append(wxID_NEW, W("新建(&N)\tCtrl+N"));
-  file->Append(wxID_OPEN, W("打开(&O)...\tCtrl+O"));
-  file->Append(wxID_SAVE, W("保存(&S)\tCtrl+S"));
-  file->Append(wxID_SAVEAS, W("另存为(&A)..."));
-  file->AppendSeparator();
-  file->Append(Wx(kCmdPurge), W("清理(&P)"), W("清除文件中的无用信息,减小文件尺寸"));
-  file->Append(Wx(kCmdBookOutput), W("计算书输出(&B)"), W("计算书输出选项控制以及文档输出"));
-  file->Append(wxID_PRINT, W("打印(&P)...\tCtrl+P"));
-  file->AppendSeparator();
-  file->Append(wxID_EXIT, W("退出(&X)"));
-  auto* edit = new wxMenu;
-  edit->Append(wxID_COPY, W("复制(&C)\tCtrl+C"));
-  edit->AppendSeparator();
-  AddEntries(edit, std::begin(kTreeEntries), std::end(kTreeEntries));
-  edit->AppendSeparator();
-  AddEntries(edit, std::begin(kCheckEntries), std::end(kCheckEntries));
-  auto* view = new wxMenu;
-  view->AppendCheckItem(Wx(kCmdToggleToolBar), W("标准工具条(&T)"));
-  view->AppendCheckItem(Wx(kCmdToggleTree), W("工程控制框(&P)"), W("显示隐藏工程控制框"));
-  view->AppendCheckItem(Wx(kCmdToggleProperties), W("属性编辑框(&R)"), W("显示隐藏属性编辑框"));
-  view->AppendCheckItem(Wx(kCmdToggleHelp), W("动态帮助(&H)"), W("动态帮助"));
-  view->AppendCheckItem(Wx(kCmdToggleLinOptim), W("线材优化(&L)"), W("线材优化信息控制"));
-  view->AppendCheckItem(Wx(kCmdToggleGlassOptim), W("板材优化(&G)"), W("玻璃优化信息控制"));
-  view->AppendSeparator();
-  view->Append(Wx(kCmdRefreshPreview), W("刷新预览(&V)\tF5"), W("刷新预览区文本"));
-  auto* tools = new wxMenu;
-  tools->Append(Wx(kIdSettings), W("系统设置(&T)"));
-  tools->Append(Wx(kCmdCalculator), W("计算器(&C)"), W("运行计算器程序"));
-  tools->Append(Wx(kCmdArchivist), W("图库备份工具(&B)"), W("图库备份工具"));
-  // The material, climate and design-code tables of the main database.
-  auto* libraries = new wxMenu;
-  for (const lib::LibraryCommand& c : lib::LibraryCommands()) libraries->Append(Wx(c.id), W(c.menuText));
-  auto* help = new wxMenu;
-  help->Append(Wx(kCmdLibraryMerge), W("图库合并(&L)"), W("合并旧库中的图形"));
-  help->Append(Wx(kCmdLibraryCompact), W("压缩库文件(&M)"), W("压缩库文件"));
-  auto* bar = new wxMenuBar;
-  bar->Append(file, W("文件(&F)"));
-  bar->Append(edit, W("编辑(&E)"));
-  bar->Append(view, W("视图(&V)"));
-  bar->Append(tools, W("设置(&S)"));
-  bar->Append(libraries, W("材料库(&M)"));
-  bar->Append(help, W("帮助(&H)"));
-  SetMenuBar(bar);
-
-  toolBar_ = CreateToolBar(wxTB_FLAT | wxTB_HORIZONTAL);
-  auto art = [](const wxArtID& id) { return wxArtProvider::GetBitmap(id, wxART_TOOLBAR); };
-  toolBar_->AddTool(wxID_NEW, W("新建"), art(wxART_NEW), W("新建工程"));
-  toolBar_->AddTool(wxID_OPEN, W("打开"), art(wxART_FILE_OPEN), W("打开工程"));
-  toolBar_->AddTool(wxID_SAVE, W("保存"), art(wxART_FILE_SAVE), W("保存工程"));
-  toolBar_->AddSeparator();
-  toolBar_->AddTool(wxID_COPY, W("复制"), art(wxART_COPY), W("复制"));
-  toolBar_->AddTool(Wx(kCmdRefreshPreview), W("刷新"), art(wxART_REDO), W("刷新预览区文本"));
-  toolBar_->AddTool(wxID_PRINT, W("打印"), art(wxART_PRINT), W("打印"));
-  toolBar_->Realize();
-  toolBar_->SetName(W("标准栏"));
+  BuildCommandWindows();
   SetStatusBar(new wxStatusBar(this, wxID_ANY));
   GetStatusBar()->SetFieldsCount(XProgressBar::kPanes);
   // A plug-in that cannot be used is told without stopping the start.
@@ -373,7 +314,7 @@ CMainWindow::CMainWindow(CPylexDoc& document, Settings* settings, const std::fil
 
   // The pane's button items open their dialogs over this window.
   adaptors::InstallDialogRunners(this);
-  workspace_ = new CWorkSpacePane(this, model_->Workspace());
+  workspace_ = new CWorkSpacePane(this, model_->Workspace(), model_->Commands());
   properties_ = new CPropertiesPane(this, model_->Properties());
   help_ = new CHelpPane(this, *helpModel_);
   view_ = new CPylexView(this, model_->View());
@@ -382,34 +323,10 @@ CMainWindow::CMainWindow(CPylexDoc& document, Settings* settings, const std::fil
   AddPane(help_, "help", W("动态帮助"), kRight, 300);
   Manager().GetPane("help").Position(1);
   AddPane(view_, "report", W("计算书"), kCentre);
+  RestorePaneLayout();
   Manager().Update();
 
-  Bind(wxEVT_MENU, &CMainWindow::OnMenu, this);
-  for (int id : {kCmdAddStruct, kCmdDeleteStruct, kCmdAddCheck, kCmdDeleteCheck}) {
-    Bind(wxEVT_MENU, [this](wxCommandEvent& e) {
-      if (!model_->IsOptimRunning()) model_->Workspace().OnCommand(Command(e.GetId()));
-    }, Wx(id));
-    Bind(wxEVT_UPDATE_UI,
-         [this](wxUpdateUIEvent& e) { e.Enable(model_->Workspace().IsCommandEnabled(Command(e.GetId()))); }, Wx(id));
-  }
-  for (int id : {kCmdCopyCheck, kCmdCalcAll, kCmdCalcNone, kCmdExtractModel, kCmdSetModel, kCmdMergeProject,
-                 kCmdDataConsole, kCmdRefreshPreview, kCmdPurge, kCmdCalculator, kCmdArchivist, kCmdBookOutput,
-                 kCmdToggleTree, kCmdToggleProperties, kCmdToggleHelp, kCmdToggleLinOptim, kCmdToggleGlassOptim,
-                 kCmdToggleToolBar}) {
-    Bind(wxEVT_MENU, &CMainWindow::OnFrameCommand, this, Wx(id));
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
-      const int command = Command(e.GetId());
-      e.Enable(model_->IsCommandEnabled(command));
-      if (const char* pane = PaneOf(command)) e.Check(IsPaneShown(pane));
-      if (command == kCmdToggleToolBar) e.Check(toolBar_ && toolBar_->IsShown());
-    }, Wx(id));
-  }
-  // The tree's context menu carries the check-point commands as well.
-  workspace_->extendMenu = [](wxMenu& menu) {
-    menu.AppendSeparator();
-    AddEntries(&menu, std::begin(kCheckEntries), std::end(kCheckEntries));
-  };
-  workspace_->commandEnabled = [this](int command) { return model_->IsCommandEnabled(command); };
+  BindWindowCommands();
   InstallShellCommands();
   InstallOptimisation();
   Bind(wxEVT_CLOSE_WINDOW, &CMainWindow::OnClose, this);
@@ -425,6 +342,7 @@ CMainWindow::CMainWindow(CPylexDoc& document, Settings* settings, const std::fil
 }
 
 CMainWindow::~CMainWindow() {
+  SavePaneLayout();
   adaptors::RemoveDialogRunners();
   converter_.reset();  // a running conversion finishes; its result is no longer shown
   model_->Document().askSaveAsPath = nullptr;
@@ -437,6 +355,55 @@ CMainWindow::~CMainWindow() {
   helpModel_->openDocument = nullptr;
   // The panes show the model's lists, so they go before the model does.
   ReleasePanes();
+}
+
+namespace {
+// Where the pane layout is kept: the window kit's section of the settings.
+constexpr const char* kLayoutSection = "Settings";
+constexpr const char* kHelpShownKey = "Help Pane Shown";
+// The docks of the side panes, by the direction the layout names them with, and their keys.
+constexpr std::pair<int, const char*> kSideDocks[] = {{wxAUI_DOCK_LEFT, "Left Dock Width"},
+                                                      {wxAUI_DOCK_RIGHT, "Right Dock Width"}};
+
+// The value of the layout's "dock_size(direction,0,0)=N" entry, as text; its position in |at|.
+wxString DockSizeOf(const wxString& layout, int direction, std::size_t* at = nullptr, std::size_t* length = nullptr) {
+  const wxString key = wxString::Format("dock_size(%d,0,0)=", direction);
+  const int found = layout.Find(key);
+  if (found == wxNOT_FOUND) return {};
+  const std::size_t begin = static_cast<std::size_t>(found) + key.length();
+  std::size_t end = layout.find('|', begin);
+  if (end == wxString::npos) end = layout.length();
+  if (at) *at = begin;
+  if (length) *length = end - begin;
+  return layout.Mid(begin, end - begin);
+}
+}  // namespace
+
+void CMainWindow::RestorePaneLayout() {
+  if (!settings_) return;
+  if (settings_->getInt(kLayoutSection, kHelpShownKey, 1) == 0) Manager().GetPane("help").Hide();
+  // The docks as wide as the user left them: a new dock would be cut to a third of the window.
+  Manager().Update();
+  wxString layout = Manager().SavePerspective();
+  bool changed = false;
+  for (const auto& [direction, key] : kSideDocks) {
+    const int width = settings_->getInt(kLayoutSection, key, 0);
+    std::size_t at = 0, length = 0;
+    if (width <= 0 || DockSizeOf(layout, direction, &at, &length).empty()) continue;
+    layout.replace(at, length, wxString::Format("%d", width));
+    changed = true;
+  }
+  if (changed) Manager().LoadPerspective(layout, false);
+}
+
+void CMainWindow::SavePaneLayout() {
+  if (!settings_) return;
+  const wxString layout = Manager().SavePerspective();
+  for (const auto& [direction, key] : kSideDocks) {
+    long width = 0;
+    if (DockSizeOf(layout, direction).ToLong(&width) && width > 0) settings_->writeInt(kLayoutSection, key, static_cast<int>(width));
+  }
+  settings_->writeInt(kLayoutSection, kHelpShownKey, IsPaneShown("help") ? 1 : 0);
 }
 
 void CMainWindow::UpdateTitle() {
@@ -530,155 +497,196 @@ void CMainWindow::WriteBook(const OutputSettings& output) {
   });
 }
 
-void CMainWindow::OnFrameCommand(wxCommandEvent& e) {
-  model_->RunCommand([&] {
-    FrameCommand(e);
+void CMainWindow::BuildCommandWindows() {
+  // Menus and sub-menus stand in the order their first row does.
+  auto* bar = new wxMenuBar;
+  std::map<std::string, wxMenu*> menus;
+  std::function<wxMenu*(const std::string&)> menuOf = [&](const std::string& path) -> wxMenu* {
+    if (const auto it = menus.find(path); it != menus.end()) return it->second;
+    auto* menu = new wxMenu;
+    menus[path] = menu;
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) bar->Append(menu, W(path));
+    else menuOf(path.substr(0, slash))->AppendSubMenu(menu, W(path.substr(slash + 1)));
+    return menu;
+  };
+  for (const CommandRow& r : model_->Commands()) {
+    if (r.menu.empty()) continue;
+    wxMenu* menu = menuOf(r.menu);
+    if (!r.id) {
+      menu->AppendSeparator();
+      continue;
+    }
+    const wxString text = W(r.text) + (r.accelerator.empty() ? wxString() : "\t" + W(r.accelerator));
+    menu->Append(Wx(r.id), text, W(r.prompt), r.checkable ? wxITEM_CHECK : wxITEM_NORMAL);
+  }
+  SetMenuBar(bar);
+  toolBar_ = CreateToolBar(wxTB_FLAT | wxTB_HORIZONTAL);
+  AddCommandTools(*toolBar_, ToolBarRows(model_->Commands(), kMainTools));
+  toolBar_->SetName(W("标准栏"));
+}
+
+wxString CMainWindow::DialogFolder() const {
+  // The project's own folder; without a file, the folder of the last project opened.
+  std::filesystem::path file = model_->Document().GetPathName();
+  if (file.empty() && app_ && app_->RecentFiles().Count() > 0) file = app_->RecentFiles().File(0);
+  std::error_code ec;
+  if (!file.empty() && std::filesystem::is_directory(file.parent_path(), ec)) return W(file.parent_path().string());
+  return W(winapi::homeFolder().string());
+}
+
+void CMainWindow::BindWindowCommands() {
+  CMainFrame& m = *model_;
+  m.BindCommand(kCmdFileNew, [this] { return app_->OpenDocumentFile({}); });
+  m.BindCommand(kCmdFileOpen, [this] {
+    wxFileDialog dlg(this, W("选择幕墙工程文件"), DialogFolder(), "", W("幕墙工程文件 (*.cwx)|*.cwx|所有文件 (*.*)|*"),
+                     wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    return dlg.ShowModal() == wxID_OK && OpenDocument(std::string(dlg.GetPath().utf8_str()));
+  });
+  m.BindCommand(kCmdFileSave, [this] { return SaveDocument(false); });
+  m.BindCommand(kCmdFileSaveAs, [this] { return SaveDocument(true); });
+  m.BindCommand(kCmdBookOutput, [this] {
+    auto* dlg = static_cast<CBookDialog*>(CreateBookDialog());
+    const bool ok = dlg->ShowModal() == wxID_OK;
+    const OutputSettings output = dlg->Model().GetOutputSettings();
+    dlg->Destroy();
+    if (ok) WriteBook(output);
+    return ok;
+  });
+  m.BindCommand(kCmdFilePrint, [this] {
+    wxRichTextPrinting printing(W("计算书"), this);
+    return printing.PrintBuffer(view_->GetBuffer());
+  });
+  m.BindCommand(kCmdPrintSetup, [this] {
+    printing_->PageSetup();
     return true;
   });
-}
-
-void CMainWindow::FrameCommand(wxCommandEvent& e) {
-  const int command = Command(e.GetId());
-  if (model_->IsOptimRunning()) return;  // an accelerator while the menus are disabled
-  model_->Quiesce();
-  if (const char* pane = PaneOf(command)) {
-    TogglePane(pane);
-    return;
-  }
-  switch (command) {
-    case kCmdToggleToolBar:
-      toolBar_->Show(!toolBar_->IsShown());
-      SendSizeEvent();
-      return;
-    case kCmdBookOutput: {
-      if (!model_->Document().GetProject()) return;
-      auto* dlg = static_cast<CBookDialog*>(CreateBookDialog());
-      const bool ok = dlg->ShowModal() == wxID_OK;
-      const OutputSettings output = dlg->Model().GetOutputSettings();
-      dlg->Destroy();
-      if (ok) WriteBook(output);
-      return;
-    }
-    case kCmdDataConsole: {
-      if (!model_->IsCommandEnabled(kCmdDataConsole)) return;
-      auto* console = static_cast<CDataConsoleFrame*>(CreateDataConsole());
-      if (!console) {
-        wxMessageBox(W("创建对话框窗口错误!"), "Pylex", wxOK | wxICON_ERROR, this);
-        return;
-      }
-      // The console goes also when a command in it fails; the frame's boundary reports the failure.
-      const std::unique_ptr<CDataConsoleFrame, void (*)(CDataConsoleFrame*)> closing(
-          console, [](CDataConsoleFrame* c) { c->Destroy(); });
-      console->RunModal();
-      Raise();
-      return;
-    }
-    case kCmdPurge:
-      Update();
-      model_->OnCommand(command);
-      return;
-    default:
-      if (model_->OnCommand(command)) workspace_->Sync();
-      return;
-  }
-}
-
-void CMainWindow::OnMenu(wxCommandEvent& e) {
-  model_->RunCommand([&] {
-    MenuCommand(e);
+  m.BindCommand(kCmdAppExit, [this] { return Close(); });
+  m.BindCommand(kCmdEditCopy, [this] {
+    view_->Copy();
     return true;
   });
+  m.BindCommand(kCmdDataConsole, [this] { return RunDataConsole(); });
+  m.BindCommand(
+      kCmdToggleToolBar,
+      [this] {
+        toolBar_->Show(!toolBar_->IsShown());
+        SendSizeEvent();
+        return true;
+      },
+      {}, [this] { return toolBar_ && toolBar_->IsShown(); });
+  for (int id : {kCmdToggleTree, kCmdToggleProperties, kCmdToggleHelp, kCmdToggleLinOptim, kCmdToggleGlassOptim}) {
+    const char* pane = PaneOf(id);
+    m.BindCommand(
+        id,
+        [this, pane] {
+          TogglePane(pane);
+          return true;
+        },
+        {}, [this, pane] { return IsPaneShown(pane); });
+  }
+  m.BindCommand(kCmdSettings, [this] {
+    wxDialog* dlg = CreateSettingsDialog();
+    const bool confirmed = dlg->ShowModal() == wxID_OK;
+    dlg->Destroy();
+    if (confirmed) {
+      model_->View().CheckTemplates();  // the display template may have changed
+      model_->LoadOptimModes();         // and so may the optimisation modes
+    }
+    return confirmed;
+  });
+  for (const lib::LibraryCommand& c : lib::LibraryCommands()) {
+    const int id = c.id;
+    // A strength table read again after OK must not change under a running calculation (the
+    // frame stops the report's worker before every command).
+    m.BindCommand(id, [this, id] {
+      if (lib::RunLibraryCommand(this, id, g_pDataBase.get()) != wxID_OK) return false;
+      model_->OnTablesChanged();
+      return true;
+    });
+  }
+  m.BindCommand(kCmdWindowList, [this] {
+    CWindowsDialog windows(this);
+    return windows.ShowModal() == wxID_OK;
+  });
+  m.BindCommand(kCmdLibraryMerge, [this] {
+    wxFileDialog dlg(this, W("请选择旧版库文件"), DialogFolder(), "Pylex.lib", W("lib文件 (*.lib)|*.lib|所有文件 (*.*)|*.*"),
+                     wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (dlg.ShowModal() != wxID_OK || !g_pDwgDataBase) return false;
+    return MergeProfileLibrary(*g_pDwgDataBase, std::string(dlg.GetPath().utf8_str()), QUNGlobalInfos::m_gWindowFunc);
+  });
+  m.BindCommand(kCmdLibraryCompact, [this] {
+    if (!g_pDwgDataBase) return false;
+    // The library is closed while it is compacted: the user says when.
+    if (ShowMessage(kCompactQuestion, kMbYesNo | kMbIconQuestion) != kIdYes) return false;
+    bool ok = false;
+    {
+      wxBusyCursor wait;
+      ok = CompactProfileLibrary(*g_pDwgDataBase, user_);
+    }
+    ShowMessage(ok ? "数据库压缩完成" : "数据库压缩过程中出现错误");
+    return ok;
+  });
+  m.BindCommand(kCmdAbout, [this] {
+    CAboutDlg about(this, program_);
+    about.ShowModal();
+    return true;
+  });
+
+  BindCommandEvents(this);
+  BindCommandEvents(workspace_);
 }
 
-void CMainWindow::MenuCommand(wxCommandEvent& e) {
+void CMainWindow::BindCommandEvents(wxWindow* target) {
+  // Every row, wherever it stands (menu, tool bar, context menu), is run here through the frame's
+  // boundary, and shows its enabled and checked states from the table. A pane takes its own
+  // buttons' events too: floating, it is no child of this window.
+  for (const CommandRow& r : model_->Commands()) {
+    if (!r.id) continue;
+    const int id = r.id;
+    target->Bind(wxEVT_MENU, [this, id](wxCommandEvent&) {
+      if (model_->OnCommand(id)) workspace_->Sync();
+    }, Wx(id));
+    target->Bind(wxEVT_UPDATE_UI, [this, id, checkable = r.checkable](wxUpdateUIEvent& e) {
+      e.Enable(model_->IsCommandEnabled(id));
+      if (checkable) e.Check(model_->IsCommandChecked(id));
+    }, Wx(id));
+  }
+}
+
+bool CMainWindow::SaveDocument(bool asked) {
   CPylexDoc& doc = model_->Document();
-  // Nothing closes, saves or changes the project under a running optimisation; other handlers
-  // (the stop command's) still see the event.
-  if (model_->IsOptimRunning()) {
-    e.Skip();
-    return;
+  std::filesystem::path path = doc.GetPathName();
+  // Without a file, or under another name, the user says where; a project that cannot be saved to
+  // its own file (read-only) says why there and offers another.
+  if (path.empty() || asked) {
+    path = doc.askSaveAsPath ? doc.askSaveAsPath() : std::filesystem::path();
+    if (path.empty()) return false;
   }
-  switch (e.GetId()) {
-    case wxID_NEW:
-      app_->OpenDocumentFile({});
-      return;
-    case wxID_OPEN: {
-      wxFileDialog dlg(this, W("选择幕墙工程文件"), "", "", W("幕墙工程文件 (*.cwx)|*.cwx|所有文件 (*.*)|*"),
-                       wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-      if (dlg.ShowModal() != wxID_OK) return;
-      OpenDocument(std::string(dlg.GetPath().utf8_str()));
-      return;
-    }
-    case wxID_SAVE:
-    case wxID_SAVEAS: {
-      model_->Quiesce();
-      std::filesystem::path path = doc.GetPathName();
-      // A project opened read-only is saved only under another name.
-      if (path.empty() || e.GetId() == wxID_SAVEAS || doc.IsReadOnly()) {
-        wxFileDialog dlg(this, W("保存幕墙工程文件"), "", "", W("幕墙工程文件 (*.cwx)|*.cwx"),
-                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-        if (dlg.ShowModal() != wxID_OK) return;
-        path = std::string(dlg.GetPath().utf8_str());
-      }
-      if (doc.OnSaveDocument(path)) {
-        app_->OnDocumentSaved();
-        UpdateRecentFileMenu();
-      }
-      // The project is the same one: its tree keeps what is expanded and selected; only the
-      // title follows the file.
-      UpdateTitle();
-      return;
-    }
-    case wxID_EXIT: Close(); return;
-    case wxID_COPY: view_->Copy(); return;
-    case wxID_PRINT: {
-      wxRichTextPrinting printing(W("计算书"), this);
-      printing.PrintBuffer(view_->GetBuffer());
-      return;
-    }
-    case Wx(kIdSettings): {
-      model_->Quiesce();  // the drawing page's preview borrows the plotter's settings
-      wxDialog* dlg = CreateSettingsDialog();
-      const bool confirmed = dlg->ShowModal() == wxID_OK;
-      dlg->Destroy();
-      if (confirmed) {
-        model_->View().CheckTemplates();  // the display template may have changed
-        model_->LoadOptimModes();         // and so may the optimisation modes
-      }
-      return;
-    }
-    case Wx(kCmdLibraryMerge): {
-      wxFileDialog dlg(this, W("请选择旧版库文件"), "", "Pylex.lib", W("lib文件 (*.lib)|*.lib|所有文件 (*.*)|*.*"),
-                       wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-      if (dlg.ShowModal() != wxID_OK || !g_pDwgDataBase) return;
-      MergeProfileLibrary(*g_pDwgDataBase, std::string(dlg.GetPath().utf8_str()), QUNGlobalInfos::m_gWindowFunc);
-      return;
-    }
-    case Wx(kCmdLibraryCompact): {
-      if (!g_pDwgDataBase) return;
-      // The library is closed while it is compacted: the user says when.
-      if (ShowMessage(kCompactQuestion, kMbYesNo | kMbIconQuestion) != kIdYes) return;
-      bool ok = false;
-      {
-        wxBusyCursor wait;
-        ok = CompactProfileLibrary(*g_pDwgDataBase, user_);
-      }
-      ShowMessage(ok ? "数据库压缩完成" : "数据库压缩过程中出现错误");
-      return;
-    }
-    default:
-      if (lib::FindLibraryCommand(Command(e.GetId()))) {
-        // A strength table read again after OK must not change under a running calculation.
-        model_->Quiesce();
-        if (lib::RunLibraryCommand(this, Command(e.GetId()), g_pDataBase.get()) == wxID_OK) model_->OnTablesChanged();
-        return;
-      }
-      e.Skip();
-      return;
+  const bool saved = doc.OnSaveDocument(path);
+  if (saved) {
+    app_->OnDocumentSaved();
+    UpdateRecentFileMenu();
   }
-  AfterDocumentChange();
+  // The project is the same one: its tree keeps what is expanded and selected; only the title
+  // follows the file.
+  UpdateTitle();
+  return saved;
 }
 
+bool CMainWindow::RunDataConsole() {
+  auto* console = static_cast<CDataConsoleFrame*>(CreateDataConsole());
+  if (!console) {
+    wxMessageBox(W("创建对话框窗口错误!"), "Pylex", wxOK | wxICON_ERROR, this);
+    return false;
+  }
+  // The console goes also when a command in it fails; the frame's boundary reports the failure.
+  const std::unique_ptr<CDataConsoleFrame, void (*)(CDataConsoleFrame*)> closing(
+      console, [](CDataConsoleFrame* c) { c->Destroy(); });
+  console->RunModal();
+  Raise();
+  return true;
+}
 void CMainWindow::OnClose(wxCloseEvent& e) {
   // A running optimisation is stopped first; the window closes when asked again.
   if (model_->IsOptimRunning()) {

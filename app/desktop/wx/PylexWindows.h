@@ -49,10 +49,21 @@ class COptimViewWindow;
 // The worker's results are queued on the application object, which outlives every view.
 CXRichEditView::Poster InterfaceThreadPoster();
 
+// The commands keep their numbers in the models; wx wants window ids below 0x7FFF. The few
+// commands numbered below 1000 (the property pane's toggle) get a range of their own.
+constexpr int WxId(int command) { return command < 1000 ? command + 10000 : command - 30000; }
+constexpr int CommandOfWxId(int id) { return id >= 10000 && id < 11000 ? id - 10000 : id + 30000; }
+
+// The picture of a command's button, by the name its row gives.
+wxBitmap CommandIcon(const std::string& name);
+// Adds the rows' buttons to a tool bar (a separator where a row asks for one) and realises it;
+// their clicks and enabled states go up to the main window, which runs the rows.
+void AddCommandTools(wxToolBar& tools, const std::vector<const CommandRow*>& rows);
+
 // Adds and deletes wall structures and check points.
 class CWorkSpaceToolBar : public CQUNPToolBar {
  public:
-  explicit CWorkSpaceToolBar(wxWindow* pane);
+  CWorkSpaceToolBar(wxWindow* pane, const std::vector<CommandRow>& commands);
 };
 
 // The project tree's window: a wall structure or a check point drags to a new place among its
@@ -71,22 +82,21 @@ class CXDragTreeCtrl : public wxTreeCtrl {
   CXTreeItem* dragged_ = nullptr;
 };
 
+// The project tree pane: its tool bar and its context menu are rows of the frame's command
+// table, whose commands the main window runs.
 class CWorkSpacePane : public wxPanel {
  public:
-  CWorkSpacePane(wxWindow* parent, CWorkSpaceBar& bar);
+  CWorkSpacePane(wxWindow* parent, CWorkSpaceBar& bar, const std::vector<CommandRow>& commands);
   CXDragTreeCtrl* Tree() { return tree_; }
+  wxToolBar* Tools() { return tools_; }
   // Rebuilds the window tree from the model now (it otherwise follows after the event).
   void Sync();
   wxTreeItemId IdOf(const CXTreeItem* item) const;
-  // The frame's additions to the context menu and their enabled states.
-  std::function<void(wxMenu&)> extendMenu;
-  std::function<bool(int command)> commandEnabled;
 
  private:
   void ScheduleSync();
-  void OnCommand(wxCommandEvent& e);
-  void OnUpdate(wxUpdateUIEvent& e);
   CWorkSpaceBar& bar_;
+  const std::vector<CommandRow>& commands_;
   wxToolBar* tools_;
   CXDragTreeCtrl* tree_;
   std::map<CXTreeItem*, wxTreeItemId> ids_;
@@ -111,6 +121,9 @@ class CPropertiesPane : public wxPanel {
   wxChoice* box_;
   CQUNPPropGrid* grid_;
 };
+
+// The wheel scrolls a report three lines a notch, as the platform's text views do.
+void ScrollLinesOnWheel(wxRichTextCtrl& control);
 
 class CPylexView : public wxRichTextCtrl {
  public:
@@ -234,19 +247,26 @@ class CMainWindow : public CQUNPMDIFrameWnd {
   void ShowMaximised();
 
  private:
+  // The menus and the standard tool bar, made from the frame's command table, and the handlers
+  // that run its rows and keep their states.
+  void BuildCommandWindows();
+  void BindWindowCommands();
+  // The side panes' widths and whether the dynamic help shows, as the last window left them.
+  void RestorePaneLayout();
+  void SavePaneLayout();
+  void BindCommandEvents(wxWindow* target);
   void InstallShellCommands();
   void InstallOptimisation();
   void UpdateRecentFileMenu();
-  void OnShellCommand(wxCommandEvent& e);
+  void OnRecentFile(wxCommandEvent& e);
+  bool SaveDocument(bool asked);
+  // Where the project's file dialogs start: the project's folder (that of the last project when
+  // it has no file yet).
+  wxString DialogFolder() const;
+  bool RunDataConsole();
   std::unique_ptr<CMSDIWinApp> app_;
   std::unique_ptr<wxRichTextPrinting> printing_;
-  int recentAt_ = 0;
   wxMenuItem* recentSeparator_ = nullptr;
-  // Both run their commands through the frame's command boundary (CMainFrame::RunCommand).
-  void OnMenu(wxCommandEvent& e);
-  void OnFrameCommand(wxCommandEvent& e);
-  void MenuCommand(wxCommandEvent& e);
-  void FrameCommand(wxCommandEvent& e);
   void OnClose(wxCloseEvent& e);
   void WriteBook(const OutputSettings& output);
   void AfterDocumentChange();

@@ -22,8 +22,7 @@ namespace pylex {
 namespace {
 
 wxString W(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
-// The commands keep their numbers in the models; wx wants window ids below 0x7FFF.
-constexpr int Wx(int command) { return command - 30000; }
+constexpr int Wx(int command) { return WxId(command); }
 
 constexpr const char* kHelpWindowName = "pylex_help";
 
@@ -86,29 +85,13 @@ void CMainWindow::InstallShellCommands() {
   app_->onDocumentChanged = [this] { AfterDocumentChange(); };
   CPylexDoc& doc = model_->Document();
   doc.askSaveAsPath = [this]() -> std::filesystem::path {
-    wxFileDialog dlg(this, W("保存幕墙工程文件"), "", "", W("幕墙工程文件 (*.cwx)|*.cwx"),
+    wxFileDialog dlg(this, W("保存幕墙工程文件"), DialogFolder(), "", W("幕墙工程文件 (*.cwx)|*.cwx"),
                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dlg.ShowModal() != wxID_OK) return {};
     return std::string(dlg.GetPath().utf8_str());
   };
   printing_ = std::make_unique<wxRichTextPrinting>(W("计算书"), this);
 
-  wxMenuBar* bar = GetMenuBar();
-  wxMenu* file = bar->GetMenu(0);
-  // After "打印": the print set-up; between the separator and "退出": the recent files.
-  const int exitAt = static_cast<int>(file->GetMenuItemCount()) - 1;
-  file->Insert(static_cast<std::size_t>(exitAt - 1), Wx(kCmdPrintSetup), W("打印设置(&r)..."));
-  recentAt_ = exitAt + 1;
-  auto* window = new wxMenu;
-  window->Append(Wx(kCmdWindowList), W(kWindowListCommandText), W("管理当前打开的窗口"));
-  bar->Insert(bar->GetMenuCount() - 1, window, W("窗口(&W)"));
-  wxMenu* help = bar->GetMenu(bar->GetMenuCount() - 1);
-  help->Insert(0, Wx(kCmdHelpTopics), W("帮助主题(&H)"), W("打开帮助文档"));
-  help->AppendSeparator();
-  help->Append(Wx(kCmdAbout), W("关于 Pylex(&A)..."), W("显示程序信息"));
-  toolBar_->AddSeparator();
-  toolBar_->AddTool(Wx(kCmdHelpTopics), W("帮助"), wxArtProvider::GetBitmap(wxART_HELP, wxART_TOOLBAR), W("打开帮助文档"));
-  toolBar_->Realize();
   // The help document shows in the program's own window, one for the frame.
   model_->openFile = [this](const std::filesystem::path& path) {
     auto* help = dynamic_cast<wxFrame*>(wxWindow::FindWindowByName(kHelpWindowName, this));
@@ -140,56 +123,39 @@ void CMainWindow::InstallShellCommands() {
       model_->SwitchActivePane(model_->GetPaneForTab("工程控制"), ViewClass::kPylexView);
   });
 
-  Bind(wxEVT_MENU, &CMainWindow::OnShellCommand, this, Wx(kCmdPrintSetup));
-  Bind(wxEVT_MENU, &CMainWindow::OnShellCommand, this, Wx(kCmdAbout));
-  Bind(wxEVT_MENU, &CMainWindow::OnShellCommand, this, Wx(kCmdWindowList));
-  Bind(wxEVT_MENU, &CMainWindow::OnShellCommand, this, Wx(kCmdHelpTopics));
-  Bind(wxEVT_MENU, &CMainWindow::OnShellCommand, this, Wx(kCmdRecentFile1), Wx(kCmdRecentFile16));
+  Bind(wxEVT_MENU, &CMainWindow::OnRecentFile, this, Wx(kCmdRecentFile1), Wx(kCmdRecentFile16));
   UpdateRecentFileMenu();
 }
 
 void CMainWindow::UpdateRecentFileMenu() {
-  wxMenu* file = GetMenuBar()->GetMenu(0);
+  wxMenu* file = nullptr;
+  GetMenuBar()->FindItem(Wx(kCmdAppExit), &file);
+  if (!file) return;
   for (int id = kCmdRecentFile1; id <= kCmdRecentFile16; ++id)
     if (file->FindItem(Wx(id))) file->Destroy(Wx(id));
   if (recentSeparator_) file->Destroy(recentSeparator_);
   recentSeparator_ = nullptr;
   const CRecentFileList& recent = app_->RecentFiles();
   if (recent.Count() == 0) return;
-  std::size_t at = static_cast<std::size_t>(recentAt_);
+  // Between the separator after the print set-up and 退出.
+  std::size_t at = 0;
+  file->FindChildItem(Wx(kCmdAppExit), &at);
   for (int i = 0; i < recent.Count(); ++i)
     file->Insert(at++, Wx(kCmdRecentFile1 + i), W(recent.MenuText(i)), W(recent.File(i).string()));
   recentSeparator_ = file->InsertSeparator(at);
 }
 
-void CMainWindow::OnShellCommand(wxCommandEvent& e) {
-  const int command = e.GetId() + 30000;
+// A recent file is a command as the table's are: through the frame's boundary, and not while an
+// optimisation runs.
+void CMainWindow::OnRecentFile(wxCommandEvent& e) {
+  const int command = CommandOfWxId(e.GetId());
   if (model_->IsOptimRunning()) return;
-  model_->Quiesce();
-  if (command >= kCmdRecentFile1 && command <= kCmdRecentFile16) {
-    app_->OnOpenRecentFile(command);
+  model_->RunCommand([&] {
+    model_->Quiesce();
+    const bool opened = app_->OnOpenRecentFile(command);
     UpdateRecentFileMenu();
-    return;
-  }
-  switch (command) {
-    case kCmdPrintSetup:
-      printing_->PageSetup();
-      return;
-    case kCmdAbout: {
-      CAboutDlg about(this, program_);
-      about.ShowModal();
-      return;
-    }
-    case kCmdWindowList: {
-      CWindowsDialog windows(this);
-      windows.ShowModal();
-      return;
-    }
-    case kCmdHelpTopics:
-      model_->OnCommand(kCmdHelpTopics);
-      return;
-    default: return;
-  }
+    return opened;
+  });
 }
 
 void CMainWindow::ShowMaximised() {

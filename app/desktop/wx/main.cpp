@@ -1,6 +1,7 @@
 // pylex: the main program. The print verb and the per-user clean-up run without windows, and
 // so does everything when there is no display; otherwise the desktop opens.
 #include <basekit/MMgt.h>
+#include <infobridge/UserAction.h>
 #include <pylexada/ProfileBrowser.h>
 #include <pylex/Messages.h>
 #include <pylex/PylexApp.h>
@@ -124,6 +125,12 @@ class PylexDesktop : public wxApp {
     pylex::HideSplashScreen(splash);  // gone before the main window shows
     frame->ShowMaximised();
     SetTopWindow(frame);
+    return true;
+  }
+  // The last boundary: whatever an event handler outside the commands' own boundary lets escape
+  // is told, and the window goes on with the user's work.
+  bool OnExceptionInMainLoop() override {
+    infobridge::ReportCurrentException();
     return true;
   }
   int OnExit() override {

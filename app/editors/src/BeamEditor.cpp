@@ -2,12 +2,17 @@
 
 #include "pylexedit/MullionModel.h"
 
+#include <calccore/QUNMemberModels.h>
+#include <calccore/QUNMembers.h>
+
 #include <algorithm>
 #include <utility>
 
 CBeamPropList::CBeamPropList(CDlg_BeamInfoEdit& dialog) : CMemberPropList(dialog) {}
 
 CDlg_BeamInfoEdit::CDlg_BeamInfoEdit(std::string text) : CMemberCanvasEditor(transom_, std::move(text)) {}
+
+CDlg_BeamInfoEdit::CDlg_BeamInfoEdit(const QUNWinBeamDivInfo& model) : CDlg_BeamInfoEdit(model.GetContext()) {}
 
 const std::vector<std::string>& CDlg_BeamInfoEdit::LoadTypeNames() {
   static const std::vector<std::string> names{"均布", "集中力"};
@@ -77,4 +82,12 @@ int CDlg_BeamInfoEdit::LoadDirectionIndex(const CGeForce& load) const {
 
 void CDlg_BeamInfoEdit::SetLoadDirection(CGeForce& load, int index) {
   if (auto* l = CTransomLoad::Cast(&load)) l->SetFlag(index == 0 ? CTransomLoad::kVertical : CTransomLoad::kHorizontal);
+}
+
+bool CDlg_BeamInfoEdit::ApplyTo(QUNBeamInfo& beam) const {
+  QUNWinBeamDivInfo model(beam.GetBeamDivInfo());
+  if (model.GetContext() == text_) return false;
+  model.SetContext(text_);
+  beam.SetBeamDivInfo(model);
+  return true;
 }

@@ -2,19 +2,24 @@
 
 #include "pylexedit/MullionModel.h"
 
+#include <calccore/QUNMemberModels.h>
+#include <calccore/QUNMembers.h>
+
 #include <algorithm>
 #include <utility>
 
-const std::vector<std::string>& CPoleModelEditor::DirectionNames() {
+const std::vector<std::string>& CPoleInfoEditDlg::DirectionNames() {
   static const std::vector<std::string> names{"整体X方向", "整体Y方向", "局部X方向", "局部Y方向"};
   return names;
 }
 
-CPolePropList::CPolePropList(CPoleModelEditor& dialog) : CMemberPropList(dialog) {}
+CPolePropList::CPolePropList(CPoleInfoEditDlg& dialog) : CMemberPropList(dialog) {}
 
-CPoleModelEditor::CPoleModelEditor(std::string text) : CMemberCanvasEditor(mullion_, std::move(text)) {}
+CPoleInfoEditDlg::CPoleInfoEditDlg(std::string text) : CMemberCanvasEditor(mullion_, std::move(text)) {}
 
-bool CPoleModelEditor::LoadModel() {
+CPoleInfoEditDlg::CPoleInfoEditDlg(const QUNPoleDivInfo& model) : CPoleInfoEditDlg(model.GetContext()) {}
+
+bool CPoleInfoEditDlg::LoadModel() {
   CXPoleDataIOInfo model;
   if (!model.ReadData(text_)) {
     canvas_.Clear();
@@ -30,7 +35,7 @@ bool CPoleModelEditor::LoadModel() {
 
 // ---- commands ------------------------------------------------------------------------------------
 
-void CPoleModelEditor::BuildPanelFigure(double length) {
+void CPoleInfoEditDlg::BuildPanelFigure(double length) {
   for (const auto& [x, y] : {std::pair{-leftWidth_, 0.0}, {rightWidth_, 0.0}, {-leftWidth_, length}, {rightWidth_, length}}) {
     auto* line = new CGOuterBoardLine({x, y}, {0, y});
     line->look.width = 2;
@@ -42,19 +47,19 @@ void CPoleModelEditor::BuildPanelFigure(double length) {
   canvas_.SetViewExtents({-leftWidth_ - 0.25, -0.25}, {rightWidth_ + 0.5, length + 0.25});
 }
 
-void CPoleModelEditor::SetUniform() {
+void CPoleInfoEditDlg::SetUniform() {
   canvas_.SetConcentrated(false);
   canvas_.ZoomAll();
 }
 
-void CPoleModelEditor::SetConcentrated() {
+void CPoleInfoEditDlg::SetConcentrated() {
   if (canvas_.IsConcentrated()) return;
   canvas_.SetConcentrated(true);
   BuildPanelFigure(Length());
   canvas_.ZoomAll();
 }
 
-void CPoleModelEditor::SetSegments(const std::vector<double>& segmentsMm) {
+void CPoleInfoEditDlg::SetSegments(const std::vector<double>& segmentsMm) {
   canvas_.CancelTool();
   canvas_.Clear();
   current_ = 0;
@@ -84,14 +89,16 @@ void CPoleModelEditor::SetSegments(const std::vector<double>& segmentsMm) {
 
 // ---- OK --------------------------------------------------------------------------------------------
 
-CXPoleDataIOInfo CPoleModelEditor::Compose() const { return SaveMullionModel(canvas_); }
+CXPoleDataIOInfo CPoleInfoEditDlg::Compose() const { return SaveMullionModel(canvas_); }
 
-void CPoleModelEditor::Saved(const CXPoleDataIOInfo& model) {
-  // The longest run of elements between axial sliding joints, following the chain from the foot.
-  struct Pair {
+void CPoleInfoEditDlg::Saved(const CXPoleDataIOInfo& model) {
+  // The longest run of elements between axial sliding joints, following the chain from the foot:
+  // a work array of node pairs (the start and end node indices and the end condition of each
+  // element), ordered along the member.
+  struct XBeamNodePair {
     int start, end, kind;
   };
-  std::vector<Pair> chain;
+  std::vector<XBeamNodePair> chain;
   for (const auto& e : model.elements) chain.push_back({e.start, e.end, e.kind});
   // A model whose elements close a loop would move its records for ever: the moves are bounded.
   std::size_t moves = 0;
@@ -99,7 +106,7 @@ void CPoleModelEditor::Saved(const CXPoleDataIOInfo& model) {
     std::size_t k = j + 1;
     while (k < chain.size() && chain[k].end != chain[j].start) ++k;
     if (k < chain.size() && ++moves <= chain.size() * chain.size()) {
-      const Pair moved = chain[j];
+      const XBeamNodePair moved = chain[j];
       chain.erase(chain.begin() + static_cast<long>(j));
       chain.insert(chain.begin() + static_cast<long>(k), moved);
     } else {
@@ -107,11 +114,20 @@ void CPoleModelEditor::Saved(const CXPoleDataIOInfo& model) {
     }
   }
   double run = 0, longest = 0;
-  for (const Pair& p : chain) {
+  for (const XBeamNodePair& p : chain) {
     const double d = model.nodes[p.end].y - model.nodes[p.start].y;
     if (p.kind == 5) longest = std::max(longest, run), run = d;
     else if (p.kind == 6) longest = std::max(longest, run + d), run = 0;
     else run += d;
   }
   calcLength_ = std::max(longest, run);
+}
+
+bool CPoleInfoEditDlg::ApplyTo(QUNPole& pole) const {
+  QUNPoleDivInfo model(pole.GetPoleDivInfo());
+  if (model.GetContext() == text_) return false;
+  model.SetContext(text_);
+  pole.SetPoleDivInfo(model);
+  pole.SetLength(calcLength_);
+  return true;
 }

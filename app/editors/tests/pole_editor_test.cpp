@@ -15,10 +15,10 @@ const std::string kLoaded = kHead +
                             "0 0 0 1 0 0\n1 0 4 1 1 0\n2 0 1.5 1 0 0\nelementlist\n0 0 2 0\n1 2 1 0 1.25\n"
                             "forcetype 0\nloadlist\n0 1 1 2 1.5\n#End of file\n";
 
-class PoleEditor : public ModelEditorTest<CPoleModelEditor> {
+class PoleEditor : public ModelEditorTest<CPoleInfoEditDlg> {
  protected:
   void Open(const std::string& text) {
-    editor = std::make_unique<CPoleModelEditor>(text);
+    editor = std::make_unique<CPoleInfoEditDlg>(text);
     editor->SetPanelWidths(1.2, 1.0);
     ASSERT_TRUE(editor->LoadModel());
   }
@@ -63,7 +63,7 @@ TEST_F(PoleEditor, PropertyEditsAndTheirChecks) {
     const char* from;  // the part of kLoaded the edit changes ("" when refused)
     const char* to;
   };
-  using E = CPoleModelEditor;
+  using E = CPoleInfoEditDlg;
   const Case cases[] = {
       {"CPoleSupport", 1.5, E::kSupportY, "2.5", "2 0 1.5 1 0 0", "2 0 2.5 1 0 0"},
       {"CPoleSupport", 1.5, E::kSupportY, "4", "", ""},      // onto the head
@@ -105,14 +105,14 @@ TEST_F(PoleEditor, LoadTypeSwitchBuildsAndRemovesThePanelFigure) {
   EXPECT_NE(editor->Canvas().GetPanelSpan(true), nullptr);
   // The top outermost line may rise to L + 10, not below L; the bottom one stays in [−10, 0].
   editor->ShowObjectProperties(Id("CGOuterBoardLine", 4));
-  EXPECT_FALSE(editor->SetProperty(CPoleModelEditor::kOuterLineY, "3.9"));
-  EXPECT_TRUE(editor->SetProperty(CPoleModelEditor::kOuterLineY, "4.2")) << editor->Message();
+  EXPECT_FALSE(editor->SetProperty(CPoleInfoEditDlg::kOuterLineY, "3.9"));
+  EXPECT_TRUE(editor->SetProperty(CPoleInfoEditDlg::kOuterLineY, "4.2")) << editor->Message();
   // Symmetric: the right line at 4 follows.
   std::string raised = concentrated;
   raised.replace(raised.find("2 1 4 0\n3 0 4 0"), 15, "2 1 4.2 0\n3 0 4.2 0");
   EXPECT_EQ(Saved(), raised);
   editor->ShowObjectProperties(Id("CGOuterBoardLine", 0));
-  EXPECT_FALSE(editor->SetProperty(CPoleModelEditor::kOuterLineY, "0.1"));
+  EXPECT_FALSE(editor->SetProperty(CPoleInfoEditDlg::kOuterLineY, "0.1"));
   editor->SetUniform();
   EXPECT_EQ(Saved(), kLoaded);
 }
@@ -128,7 +128,7 @@ TEST_F(PoleEditor, SegmentInputRebuildsTheModel) {
   EXPECT_DOUBLE_EQ(editor->Length(), 7);
   EXPECT_DOUBLE_EQ(editor->CalcLength(), 7);
   editor->ShowObjectProperties(Id("CXBeamElement", 3));
-  ASSERT_TRUE(editor->SetProperty(CPoleModelEditor::kElementType, "起点轴向滑动杆件"));
+  ASSERT_TRUE(editor->SetProperty(CPoleInfoEditDlg::kElementType, "起点轴向滑动杆件"));
   Saved();
   EXPECT_DOUBLE_EQ(editor->CalcLength(), 4);
 }
@@ -144,8 +144,8 @@ TEST_F(PoleEditor, OkRefusesModelsTheCalculationCannotTake) {
   const std::string two = kHead + "0 0 0 1 0 0\n1 0 4 1 1 0\n";
   const Case cases[] = {
       {two + "elementlist\nforcetype 0\n#End of file\n", 0, "", "没有杆件"},
-      {kLoaded, CPoleModelEditor::kElementType, "终点垂直滑动杆件", "不能参与连续梁计算"},
-      {kLoaded, CPoleModelEditor::kElementType, "终点轴向滑动杆件", "不能参与连续梁计算"},
+      {kLoaded, CPoleInfoEditDlg::kElementType, "终点垂直滑动杆件", "不能参与连续梁计算"},
+      {kLoaded, CPoleInfoEditDlg::kElementType, "终点轴向滑动杆件", "不能参与连续梁计算"},
       {kHead + "0 0 0 0 1 0\n1 0 4 0 1 0\nelementlist\n0 0 1 0\nforcetype 0\n#End of file\n", 0, "", "几何可变"},
       {two + "2 0 4 1 0 0\nelementlist\n0 0 2 0\n1 2 1 0\nforcetype 0\n#End of file\n", 0, "", "同一点"},
       {kHead + "0 0 0 1 1 0\n1 0.5 2 1 0 0\n2 0 4 1 1 0\nelementlist\n0 0 1 0\n1 1 2 0\nforcetype 0\n#End of file\n", 0, "",
@@ -166,7 +166,7 @@ TEST_F(PoleEditor, OkRefusesModelsTheCalculationCannotTake) {
     EXPECT_EQ(editor->Text(), c.text) << "nothing is written";
   }
   // A text the reader rejects leaves the canvas empty; the segment input can still build a model.
-  CPoleModelEditor broken("version 15\n");
+  CPoleInfoEditDlg broken("version 15\n");
   EXPECT_FALSE(broken.LoadModel());
   EXPECT_TRUE(broken.Canvas().Objects().empty());
   EXPECT_FALSE(broken.SaveModel());

@@ -55,8 +55,11 @@ inline void SetLayout(const fs::path& work, Layout layout) {
 
 // A fresh work folder holding the private home, whose settings print every check point into one
 // book, in sequence. Empty when the folder cannot be made.
+// The folder is made in LUMORA_BENCH_DIR when it names one (a memory file system, to take the disk's
+// file system out of a figure), else in /tmp.
 inline fs::path MakeWorkFolder(const std::string& name) {
-  std::string pattern = "/tmp/" + name + ".XXXXXX";
+  const char* base = std::getenv("LUMORA_BENCH_DIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + name + ".XXXXXX";
   if (!mkdtemp(pattern.data())) return {};
   const fs::path work = pattern;
   fs::create_directories(work / "home/.config/Lumora");

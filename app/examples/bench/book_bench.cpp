@@ -4,16 +4,29 @@
 // point, and the growth from one size to the next against linear growth.
 //
 // Goal: 1,000 check points in at most 1.0 s of CPU time, growth linear.
+//
+// `book_bench --prepare N...` only writes the projects of N check points into a new work folder
+// (bookN.cwx beside home/, the private home, whose settings print one book in sequence), keeps it
+// and prints its path: bench/book_floor_instructions counts the print's instructions there.
 #include "PrintBench.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
   using namespace printbench;
   std::vector<int> counts;
-  for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
+  const bool prepare = argc > 1 && std::string(argv[1]) == "--prepare";
+  for (int i = prepare ? 2 : 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
+  if (prepare) {
+    const fs::path work = MakeWorkFolder("book_floor");
+    if (work.empty()) return 1;
+    for (const int n : counts) WriteProject(work, n);
+    std::printf("%s\n", work.c_str());
+    return 0;
+  }
   if (counts.empty()) counts = {10, 100, 1000};
   const fs::path work = MakeWorkFolder("book_bench");
   if (work.empty()) return 1;

@@ -516,6 +516,15 @@ QUNInfoBase* FindOrCreate(QUNWallCheck& check, const std::string& className, con
   return object;
 }
 
+// Why the object's values cannot be calculated with: a grade its table lacks, an enumerated
+// value outside its list.
+std::vector<std::string> Refusals(CbObject& object) {
+  if (auto* info = dynamic_cast<QUNInfoBase*>(&object)) return info->RefusedInputs();
+  if (auto* project = dynamic_cast<QUNWallContext*>(&object)) return project->RefusedInputs();
+  if (auto* structure = dynamic_cast<QUNWallStruct*>(&object)) return structure->RefusedInputs();
+  return {};
+}
+
 void ApplySettings(CbObject& object, const Setters& setters, const Section& section, const std::string& file) {
   for (const Setting& s : section.settings) {
     const auto it = setters.find(s.key);
@@ -525,6 +534,9 @@ void ApplySettings(CbObject& object, const Setters& setters, const Section& sect
     } catch (const std::exception& e) {
       throw DescriptionError(Where(file, s.line) + s.key + ": " + e.what());
     }
+    // Refused where it is read: the line that gave the value is named.
+    if (const std::vector<std::string> refused = Refusals(object); !refused.empty())
+      throw DescriptionError(Where(file, s.line) + s.key + ": " + refused.front());
   }
 }
 

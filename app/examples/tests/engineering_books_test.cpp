@@ -281,14 +281,14 @@ calculate = QUNChemAnchorBolt
                 {"N = 1.1×13 = 14.300 kN", "锚栓群效应 (受拉锚栓 n = 4 个, 平均间距 s = 80.0 mm)", "= 1.311",
                  "NRd,p = min(NRk,p/γRp, 0.5·NRk,p) = min(49232/3.000, 0.5×49232) = min(16411, 24616) = 16411 N",
                  "Nsdg = 14300 N ≤ NRd,p = 16411 N, 粘结破坏承载力满足要求.", "锚栓构造要求满足."});
-  EXPECT_NE(text.find("锚栓: 慧鱼-化学锚栓 FHB-A  10*60/10, 钢材 不锈钢锚栓-A2-70, 直径 d = 10 mm, 有效锚固深度 hef = 60 mm, "
+  EXPECT_NE(text.find("锚栓: 化学锚栓(缺省粘结强度), 钢材 不锈钢锚栓-A2-70, 直径 d = 10 mm, 有效锚固深度 hef = 60 mm, "
                       "受剪计算的锚栓有效长度 lf = min(给定值, hef, 8d) = min(120, 60, 8×10) = 60 mm"),
             std::string::npos)
       << text;
   EXPECT_EQ(text.find("lf = 120 mm"), std::string::npos);
   ExpectInOrder(text, "玻璃托块计算",
                 {"取较大者 γG = 1.35", "G = γG·Gk/2 = 1.35×2.4/2 = 1.620 kN",
-                 "Nt = 0.900 kN ≤ Ntr = 0.965 kN, 铆钉抗拉强度满足要求.", "(GB 50017-2017 表4.4.7, BL2、BL3 铆钉, Ⅱ类孔)",
+                 "Nt = 0.900 kN ≤ Ntr = 0.965 kN, 铆钉抗拉强度满足要求.", "(铆钉强度表, BL2 铆钉, Ⅱ类孔, GB 50017-2017 表4.4.7)",
                  "= √((0.540/1.247)2 + (0.900/0.965)2) = 1.028 > 1 (式11.4.1-10)", "铆钉拉剪共同作用不满足要求."});
   EXPECT_EQ(text.find("表4.4.6)", text.find("玻璃托块计算")), std::string::npos);
   ExpectInOrder(text, "螺钉连接强度计算",
@@ -484,7 +484,7 @@ TEST_F(EngineeringBooks, AShenzhenProjectAndTheItemsOfTheRound) {
                  "锚筋端部的冲切锥体借用 GB 50010-2010 第6.5.1条板的受冲切承载力公式近似验算"});
   ExpectInOrder(text, "对穿锚栓计算结论",
                 {"背板承受的锚栓拉力 Fl = ΣNt = 4.500 kN; 本项未给出背板尺寸", "本计算未验算, 应另行验算.",
-                 "对穿锚栓的锚栓强度和底板厚度满足要求; 背板下混凝土的局部受压未验算."});
+                 "对穿锚栓的锚栓、底板厚度及底板下混凝土承压满足要求; 背板下混凝土的局部受压未验算."});
   EXPECT_EQ(text.find("对穿锚栓连接满足要求"), std::string::npos);
 }
 

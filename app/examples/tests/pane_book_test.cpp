@@ -358,6 +358,9 @@ TEST_F(PaneBook, EveryObjectOfTheExamplesAndOfFreshCheckPointsReportsItsBook) {
   for (const char* wall : {"明框幕墙", "独立计算条目"}) {
     auto project = std::make_unique<QUNWallContext>("新工程");
     FreshCheckPoint(*project, wall);
+    // What a new project starts with is calculated with: every grade, class and product its
+    // objects hold is a row of its table (a new unit's sealant was a product code no list held).
+    EXPECT_EQ(project->DescribeRefusedInputs(), std::vector<std::string>{}) << wall;
     CompareProject(*project, wall);
     list.RemoveAll();
     list.ClearAdapDataMap();

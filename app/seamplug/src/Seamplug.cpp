@@ -2,9 +2,9 @@
 
 #include <pylexada/ConnectionAdaptors.h>
 
+#include <calccore/FieldPane.h>
 #include <calccore/QUNEnvelopeItems.h>
 #include <sketchlib/ADO.h>
-#include <toolbase/Trim.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,25 +15,6 @@ using namespace pylex::adaptors;
 namespace {
 
 const std::vector<std::string> kYesNo{"是", "否"};
-
-// The sealant names of 结构胶参数 in table order, trimmed, each once. A database that cannot be
-// read gives the names read so far.
-std::vector<std::string> GlueNames() {
-  std::vector<std::string> names;
-  if (!g_pDataBase) return names;
-  try {
-    CADOEXRecordset rs(g_pDataBase.get());
-    rs.Open("Select 名称 From 结构胶参数 Order by IID", {});
-    for (; !rs.IsEOF(); rs.MoveNext()) {
-      CADOValue v;
-      rs.GetFieldValue(0, v);
-      const std::string name = toolbase::Trim(v.IsNull() ? std::string() : v.AsText());
-      if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
-    }
-  } catch (const CADOException&) {
-  }
-  return names;
-}
 
 // The temperature movement capability of the named sealant; none when it has no row or the
 // database cannot be read. The name is a parameter of the query, never part of its text.
@@ -67,7 +48,8 @@ CQUNPProp* DesignGroup(QUNWPropListEx& list) {
 
 bool Seamplug::Fill(QUNWPropListEx& list, QUNMidGlassGlue& o) {
   auto glue = Group("结构胶特性");
-  AddChoice(*glue, "结构胶类型", o.GetGlueName(), GlueNames(), "结构胶产品的类型", kGlueName);
+  // The sealants of 结构胶强度表, whose strengths f1, f2 the checks take and the book prints.
+  AddListChoice(*glue, "结构胶类型", o.GetGlueName(), calccore::kSealantList, "结构胶产品的类型", kGlueName);
   AddNumber(*glue, "温差变位能力", o.GetTemperaturePos(), "结构胶产品的温差变位能力", kTemperaturePos);
   AddChoice(*glue, "计算长期强度", o.GetNeedCalcCs2() ? "是" : "否", kYesNo, "是否需要计算长期强度", kNeedCs2);
 

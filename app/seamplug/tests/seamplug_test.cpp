@@ -66,7 +66,10 @@ TEST_F(SeamplugTest, LoadsFromSupportAndEditsAGlassGlue) {
   EXPECT_EQ(list.Groups(), (std::vector<std::string>{"结构胶特性", "胶缝特性选定值", "胶缝强度设计"}));
   EXPECT_EQ(list.Labels("胶缝强度设计"), (std::vector<std::string>{"计算最小胶缝宽度(mm)", "计算最小胶缝厚度(mm)",
                                                                 "短期强度要求", "长期强度要求", "构造要求"}));
+  // A new unit's sealant is a row of the sealant strengths' table (it was a product code the
+  // list did not hold), and the book prints the row whose strengths it takes.
   EXPECT_EQ(list.Item(kGlueName).GetOptions(), (std::vector<std::string>{"硅酮结构密封胶"}));
+  EXPECT_EQ(list.Value(kGlueName), "硅酮结构密封胶");
   EXPECT_EQ(list.refreshes.size(), 1u);
 
   // Accepted values reach the kernel, mark the project modified and refresh the verdicts.
@@ -154,6 +157,9 @@ TEST_F(SeamplugTest, EachVerdictIsTheOneTheBookPrintsForIt) {
            {kThickness, "8"}, {kWidth, "7"}, {kNeedCs2, "是"}})
     ASSERT_TRUE(list.Edit(id, text)) << id;
   const std::string report = Joined(list.refreshes.back());
+  EXPECT_NE(report.find("结构胶 硅酮结构密封胶, 强度设计值 f_1 = 0.2 N/mm^2, f_2 = 0.01 N/mm^2 (结构胶强度表"),
+            std::string::npos)
+      << report;
   EXPECT_NE(report.find("c_s1 = w·a/(2000f_1) = 4.285×1500/(2000×0.2) = 16.07 mm"), std::string::npos) << report;
   EXPECT_NE(report.find("c_s = 7 mm < c_s1 = 16.07 mm, 短期强度不满足要求"), std::string::npos) << report;
   EXPECT_NE(report.find("= 0.459 N/mm^2 > f_1 = 0.2 N/mm^2"), std::string::npos) << report;

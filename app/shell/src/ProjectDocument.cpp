@@ -11,10 +11,12 @@
 #include <sketchlib/QUNMemFile.h>
 #include <toolbase/AtomicFile.h>
 #include <toolbase/Encoding.h>
+#include <toolbase/SystemError.h>
 #include <winapi/SingleInstance.h>
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <new>
 #include <sstream>
@@ -127,6 +129,35 @@ std::string ReadAll(const fs::path& path, bool& ok) {
   if (ok) s << in.rdbuf();
   ok = ok && !in.bad();
   return s.str();
+}
+
+// Why a save cannot put a file at |path| (through its links): the file is read-only, or its folder
+// takes no new file (a save writes a new file there and renames it over the old one); empty when
+// it can. A file or folder that its owner marked read-only (no write permission for anyone) counts
+// as read-only also for the administrator, whom the system lets write it.
+std::string NotWritable(const fs::path& path) {
+  const fs::path file = toolbase::ResolveLinks(path);
+  struct stat st {};
+  if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    if (::access(file.c_str(), W_OK) != 0) return "文件不可写入: " + toolbase::ErrorText(errno);
+    if ((st.st_mode & 0222) == 0) return "文件是只读的";
+  }
+  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};  // the save says why
+  if (::access(folder.c_str(), W_OK | X_OK) != 0)
+    return "所在文件夹 " + folder.string() + " 不可写入: " + toolbase::ErrorText(errno);
+  if ((st.st_mode & 0222) == 0) return "所在文件夹 " + folder.string() + " 是只读的";
+  return {};
+}
+
+std::string LocalTime(const fs::path& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return "?";
+  std::tm local {};
+  ::localtime_r(&st.st_mtime, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return text;
 }
 
 }  // namespace
@@ -249,6 +280,9 @@ bool CPylexDoc::OnOpenDocument(const fs::path& path, OpenMode mode) {
   // the lock. The project open here keeps the lock it has.
   std::unique_ptr<winapi::DocumentLock> lock;
   bool readOnly = mode == OpenMode::ReadOnly;
+  // A file that cannot be saved where it is (a read-only file or folder) is opened read-only:
+  // its title says so, and a save offers another name.
+  if (!readOnly && !NotWritable(path).empty()) readOnly = true;
   const bool reused = !readOnly && lock_ && lock_->lockFile() == winapi::DocumentLock::LockFileOf(path);
   if (reused) {
     lock = std::move(lock_);
@@ -279,7 +313,7 @@ bool CPylexDoc::OnOpenDocument(const fs::path& path, OpenMode mode) {
   if (!read) {
     const int e = errno;
     keepLock();
-    return Fail("不能读取工程文件 " + path.string() + ": " + std::strerror(e));
+    return Fail("不能读取工程文件 " + path.string() + ": " + toolbase::ErrorText(e));
   }
   std::unique_ptr<QUNWallContext> project;
   std::unique_ptr<CXOptimDoc> optim;
@@ -290,6 +324,9 @@ bool CPylexDoc::OnOpenDocument(const fs::path& path, OpenMode mode) {
     if (newer) return Fail("不能打开工程文件 " + path.string() + ": " + why + "。");
     return Fail(std::string(kDamagedProjectMessage) + "\n" + path.string() + ": " + why);
   }
+  // What a save that was ended before it put its file in place left beside the file: only the
+  // window that holds the lock asks, as no save of another can be running then.
+  const bool recovered = lock && lock->acquired() && OfferRecovery(path, project, optim);
   project_ = std::move(project);
   optim_ = std::move(optim);
   path_ = path;
@@ -297,18 +334,83 @@ bool CPylexDoc::OnOpenDocument(const fs::path& path, OpenMode mode) {
   readOnly_ = readOnly;
   stamp_ = stamp;
   error_.clear();
+  if (recovered) project_->SetModified(true);  // in memory until it is saved
+  // Values the tables lack are kept as the file holds them, and refused where they are read: the
+  // user is told which, and their check points do not calculate until they are chosen again.
+  if (const std::vector<std::string> refused = project_->DescribeRefusedInputs(); !refused.empty()) {
+    constexpr std::size_t kShown = 12;
+    std::string lines;
+    for (std::size_t i = 0; i < refused.size() && i < kShown; ++i) lines += "\n" + refused[i];
+    if (refused.size() > kShown) lines += "\n另有 " + std::to_string(refused.size() - kShown) + " 项";
+    ShowMessage("工程文件 " + path.string() +
+                    " 中以下取值不能用于计算, 所在计算点的计算不会进行, 请在属性栏中重新选择:" + lines,
+                kMbIconExclamation);
+  }
   return true;
+}
+
+bool CPylexDoc::OfferRecovery(const fs::path& path, std::unique_ptr<QUNWallContext>& project,
+                              std::unique_ptr<CXOptimDoc>& optim) {
+  const std::vector<fs::path> left = toolbase::LeftTemporaries(path);
+  if (left.empty()) return false;
+  // The newest holds the last save that was begun; the older ones are earlier ends of the same.
+  const fs::path& newest = left.back();
+  bool read = false;
+  const std::string bytes = ReadAll(newest, read);
+  std::unique_ptr<QUNWallContext> saved;
+  std::unique_ptr<CXOptimDoc> savedOptim;
+  std::string why;
+  bool recovered = false;
+  bool answered = true;
+  if (!read || !LoadProjectFile(bytes, saved, savedOptim, &why)) {
+    ShowMessage("工程文件 " + path.string() + " 上次保存时被中断, 留下的临时文件 " + newest.string() + " (" +
+                    LocalTime(newest) + ") 不完整, 不能恢复, 已删除。工程文件本身完好。",
+                kMbIconExclamation);
+  } else {
+    const int answer = ShowMessage("工程文件 " + path.string() + " 上次保存时被中断, 保存的内容留在临时文件 " +
+                                       newest.string() + " 中 (保存于 " + LocalTime(newest) + "; 工程文件保存于 " +
+                                       LocalTime(path) + ")。\n是否恢复它？选“是”打开临时文件中的工程 (保存后替换工程文件), "
+                                       "选“否”打开工程文件。临时文件随后删除。",
+                                   kMbYesNo | kMbIconQuestion);
+    answered = answer == kIdYes || answer == kIdNo;
+    if (answer == kIdYes) {
+      project = std::move(saved);
+      optim = std::move(savedOptim);
+      recovered = true;
+    }
+  }
+  // Kept when nobody answered (a run without a window): the next open asks again.
+  if (answered)
+    for (const fs::path& f : left) {
+      std::error_code ec;
+      fs::remove(f, ec);
+    }
+  return recovered;
 }
 
 bool CPylexDoc::SaveBytes(const fs::path& path, const std::string& bytes, int* errorNumber) {
   return toolbase::writeFileAtomic(path, bytes, nullptr, errorNumber);
 }
 
+bool CPylexDoc::OfferSaveAs(const std::string& why) {
+  if (!askSaveAsPath) return Fail(why + "\n请另存为其他文件。");
+  const int answer = ShowMessage(why + "\n是否另存为其他文件？", kMbYesNo | kMbIconExclamation);
+  error_ = why;
+  if (answer != kIdYes) return false;
+  const fs::path chosen = askSaveAsPath();
+  if (chosen.empty()) return false;
+  return OnSaveDocument(chosen);
+}
+
 bool CPylexDoc::OnSaveDocument(const fs::path& path) {
   std::error_code ec;
   const bool samePath = !path_.empty() && (path == path_ || fs::equivalent(path, path_, ec));
+  // A file that may not be written is never replaced (the rename of a save would replace it
+  // whatever its permissions): the project goes to another file if the user wants.
+  if (const std::string why = NotWritable(path); !why.empty())
+    return OfferSaveAs("不能保存工程文件 " + path.string() + ": " + why + "。");
   if (readOnly_ && samePath)
-    return Fail("工程文件 " + path.string() + " 是以只读方式打开的, 不能保存到原文件: 请另存为其他文件。");
+    return OfferSaveAs("工程文件 " + path.string() + " 是以只读方式打开的, 不能保存到原文件。");
   std::unique_ptr<winapi::DocumentLock> lock;
   if (!samePath) {
     // Another file becomes this project's: it must not be one another program has open.
@@ -339,17 +441,18 @@ bool CPylexDoc::OnSaveDocument(const fs::path& path) {
   ec.clear();
   // The previous file is kept as "<name>.bak" before it is replaced. The new backup replaces the
   // older one only when it is complete; without a backup the previous file is not replaced either.
+  // Beside the file a link names, where the save puts the new file.
   if (Settings::s_autoBackup && fs::is_regular_file(path, ec) && fs::file_size(path, ec) > 0 && !ec) {
-    const fs::path backup = path.string() + ".bak";
+    const fs::path backup = toolbase::ResolveLinks(path).string() + ".bak";
     int e = 0;
     if (!toolbase::copyFileAtomic(path, backup, nullptr, &e))
-      return Fail("保存工程文件失败: 不能建立备份文件 " + backup.string() + ": " + std::strerror(e) +
+      return Fail("保存工程文件失败: 不能建立备份文件 " + backup.string() + ": " + toolbase::ErrorText(e) +
                   "\n工程文件和原有备份均未改动。");
   }
   // The new file gets the old one's permissions, or those a newly created file gets.
   int e = 0;
   if (!SaveBytes(path, bytes, &e))
-    return Fail("保存工程文件失败: " + path.string() + ": " + (e ? std::strerror(e) : "写入不完整"));
+    return Fail("保存工程文件失败: " + path.string() + ": " + (e ? toolbase::ErrorText(e) : "写入不完整"));
   project_->SetModified(false);
   path_ = path;
   if (!samePath) lock_ = std::move(lock);  // the file left is no longer this window's
@@ -377,7 +480,8 @@ bool CPylexDoc::SaveModified() {
   const int answer = ShowMessage(text, kMbYesNoCancel | kMbIconExclamation);
   if (answer == kIdCancel) return false;
   if (answer != kIdYes) return true;
-  if (!path_.empty() && !readOnly_) return OnSaveDocument(path_);
+  // A project that cannot be saved to its file says why there and offers another.
+  if (!path_.empty()) return OnSaveDocument(path_);
   const fs::path chosen = askSaveAsPath ? askSaveAsPath() : fs::path();
   if (chosen.empty()) return false;  // the save was cancelled: so is what asked for it
   return OnSaveDocument(chosen);

@@ -10,7 +10,9 @@
 #include <calccore/QUNWallStruct.h>
 #include <sketchlib/ADO.h>
 #include <sketchlib/XPlot.h>
+#include <toolbase/SystemError.h>
 #include <winapi/SingleInstance.h>
+#include <winapi/StoreNotice.h>
 
 #include <cstdio>
 #include <optional>
@@ -31,9 +33,15 @@ void ReleaseGlobalDatabases() {
 }
 
 CPylexApp::CPylexApp(Folders folders)
-    : folders_(std::move(folders)), window_(std::make_unique<QUNGlobalWinFunc>(folders_.program)) {}
+    : folders_(std::move(folders)), window_(std::make_unique<QUNGlobalWinFunc>(folders_.program)) {
+  // A settings store kept aside because it could not be read is told as the program's messages are.
+  winapi::setStoreNotice([](const std::string& text) { ShowMessage(text, kMbIconExclamation); });
+}
 
-CPylexApp::~CPylexApp() { ExitInstance(); }
+CPylexApp::~CPylexApp() {
+  ExitInstance();
+  winapi::setStoreNotice(nullptr);
+}
 
 bool CPylexApp::Fatal(const std::string& message) {
   if (!message.empty()) ShowMessage(message, kMbIconError);
@@ -157,10 +165,20 @@ int CPylexApp::PrintProject(const fs::path& project, const std::string& out) {
     output.folder = out.back() == '/' ? out : out + "/";
     // A name that ends in a slash names a folder: a batch's first book makes it.
     if (!fs::is_directory(out, ec)) {
+      // A link that points nowhere is named as such: the folder it names is not made for it.
+      fs::path named = out;
+      while (!named.has_filename() && named.has_parent_path() && named != named.root_path())
+        named = named.parent_path();
+      if (fs::is_symlink(fs::symlink_status(named, ec))) {
+        ShowMessage("不能建立输出目录 '" + out + "': 这是一个断开的链接 (指向不存在的 '" +
+                        fs::read_symlink(named, ec).string() + "')",
+                    kMbIconError);
+        return kExitBookFailed;
+      }
       std::error_code made;
       fs::create_directories(out, made);
       if (!fs::is_directory(out, ec)) {
-        ShowMessage("不能建立输出目录 '" + out + "': " + (made ? made : ec).message(), kMbIconError);
+        ShowMessage("不能建立输出目录 '" + out + "': " + toolbase::ErrorText(made ? made : ec), kMbIconError);
         return kExitBookFailed;
       }
     }

@@ -416,7 +416,7 @@ TEST_F(Documents, ABackupThatCannotBeWrittenKeepsTheOlderBackupAndThePreviousFil
     ::setrlimit(RLIMIT_FSIZE, &limit);
     const bool saved = doc.OnSaveDocument(tmp / "a.cwx");
     const bool told = shown.size() == 1 && shown[0].rfind("保存工程文件失败: 不能建立备份文件", 0) == 0 &&
-                      shown[0].find(std::strerror(EFBIG)) != std::string::npos;
+                      shown[0].find("文件过大") != std::string::npos;
     ::_exit(!saved && told && doc.IsModified() ? 0 : 1);
   }
   int status = 0;
@@ -431,6 +431,179 @@ TEST_F(Documents, ABackupThatCannotBeWrittenKeepsTheOlderBackupAndThePreviousFil
   // With room again the backup and the save both go through.
   ASSERT_TRUE(doc.OnSaveDocument(tmp / "a.cwx"));
   EXPECT_TRUE(ReadFile(tmp / "a.cwx.bak") == previous);
+}
+
+// A file that may not be written is never replaced by a save's rename, whoever runs the program
+// (the administrator is refused a file its owner marked read-only too): the save says why in
+// Chinese and offers another file; a project in a read-only folder opens read-only, saying so.
+TEST_F(Documents, AReadOnlyFileOrFolderIsNotReplacedAndAnotherFileIsOffered) {
+  const fs::path project = tmp / "a.cwx";
+  CPylexDoc doc;
+  MakeProject(doc, "东方大厦");
+  ASSERT_TRUE(doc.OnSaveDocument(project));
+  const std::string saved = ReadFile(project);
+  fs::permissions(project, fs::perms(0444));
+  int asked = 0;
+  fs::path where;
+  doc.askSaveAsPath = [&] {
+    ++asked;
+    return where;
+  };
+  doc.GetProject()->SetName("修改后的工程");
+  doc.SetModifiedFlag(true);
+  answer = kIdNo;
+  EXPECT_FALSE(doc.OnSaveDocument(project));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("不能保存工程文件 " + project.string() + ": 文件"), std::string::npos) << shown[0];
+  EXPECT_NE(shown[0].find("是否另存为其他文件"), std::string::npos) << shown[0];
+  EXPECT_EQ(asked, 0);
+  EXPECT_TRUE(ReadFile(project) == saved);
+  EXPECT_EQ(fs::status(project).permissions() & fs::perms::mask, fs::perms(0444));
+  EXPECT_TRUE(doc.IsModified());
+  // Yes: the file asked for takes the project, and the read-only file stays as it was.
+  answer = kIdYes;
+  where = tmp / "b.cwx";
+  shown.clear();
+  ASSERT_TRUE(doc.OnSaveDocument(project));
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(doc.GetPathName(), where);
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_TRUE(ReadFile(project) == saved);
+  CPylexDoc reread;
+  ASSERT_TRUE(reread.OnOpenDocument(where));
+  EXPECT_EQ(reread.GetProject()->GetName(), "修改后的工程");
+  reread.OnCloseDocument();
+  // Opened again, the read-only file says so in its title; closing with "save" offers a file.
+  CPylexDoc again;
+  ASSERT_TRUE(again.OnOpenDocument(project));
+  EXPECT_TRUE(again.IsReadOnly());
+  EXPECT_EQ(again.GetTitle(), "a.cwx (只读)");
+  fs::permissions(project, fs::perms(0644));
+
+  // A read-only folder: the project opens read-only, and no save goes into the folder.
+  const fs::path folder = tmp / "只读";
+  fs::create_directories(folder);
+  ASSERT_TRUE(doc.OnSaveDocument(folder / "c.cwx"));
+  doc.OnCloseDocument();
+  fs::permissions(folder, fs::perms(0555));
+  CPylexDoc inFolder;
+  shown.clear();
+  ASSERT_TRUE(inFolder.OnOpenDocument(folder / "c.cwx"));
+  EXPECT_TRUE(shown.empty()) << shown[0];
+  EXPECT_TRUE(inFolder.IsReadOnly());
+  EXPECT_EQ(inFolder.GetTitle(), "c.cwx (只读)");
+  inFolder.SetModifiedFlag(true);
+  answer = kIdNo;
+  EXPECT_FALSE(inFolder.OnSaveDocument(folder / "c.cwx"));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("所在文件夹 " + folder.string()), std::string::npos) << shown[0];
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 1);  // no temporary, no backup
+  fs::permissions(folder, fs::perms(0755));
+}
+
+// A save that was ended before it put its file in place (killed, a power cut) leaves the new
+// content in its temporary file: the next open of the project offers it, with its time, and the
+// temporary goes once the user answered. A run nobody answers keeps it for the next open.
+TEST_F(Documents, AKilledSaveIsOfferedForRecoveryOnTheNextOpen) {
+  const fs::path project = tmp / "p.cwx";
+  {
+    CPylexDoc doc;
+    MakeProject(doc, "保存前的工程");
+    ASSERT_TRUE(doc.OnSaveDocument(project));
+    doc.GetProject()->SetName("中断的保存");
+    // The save is killed after its temporary file was written whole, before the rename.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      toolbase::AtomicFileStream out(project);
+      out << StoreProjectFile(*doc.GetProject(), doc.GetOptimDoc());
+      out.flushToDisk();
+      ::raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+  }
+  ASSERT_EQ(toolbase::LeftTemporaries(project).size(), 1u);
+  const fs::path left = toolbase::LeftTemporaries(project)[0];
+
+  // Nobody answers: the project opens as it is and the temporary stays.
+  answer = kIdOk;
+  {
+    CPylexDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(project));
+    EXPECT_EQ(doc.GetProject()->GetName(), "保存前的工程");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find(left.string()), std::string::npos) << shown[0];
+    EXPECT_NE(shown[0].find("保存于 20"), std::string::npos) << shown[0];
+    EXPECT_TRUE(fs::exists(left));
+  }
+  // A print, which only reads it, is not asked.
+  shown.clear();
+  {
+    answer = kIdNo;
+    CPylexDoc print;
+    ASSERT_TRUE(print.OnOpenDocument(project, CPylexDoc::OpenMode::ReadOnly));
+    EXPECT_TRUE(shown.empty());
+  }
+  // Yes: the interrupted save's project opens, modified, and the temporary is gone.
+  answer = kIdYes;
+  {
+    CPylexDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(project));
+    EXPECT_EQ(doc.GetProject()->GetName(), "中断的保存");
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_FALSE(fs::exists(left));
+    ASSERT_TRUE(doc.OnSaveDocument(project));
+  }
+  CPylexDoc reread;
+  ASSERT_TRUE(reread.OnOpenDocument(project));
+  EXPECT_EQ(reread.GetProject()->GetName(), "中断的保存");
+  reread.OnCloseDocument();
+  // No: the file's project; an incomplete temporary is said to be unusable and removed.
+  WriteFile(project.string() + ".tmpAbC123", "Lumora Pylex half");
+  shown.clear();
+  answer = kIdNo;
+  CPylexDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(project));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("不完整"), std::string::npos) << shown[0];
+  EXPECT_TRUE(toolbase::LeftTemporaries(project).empty());
+  EXPECT_FALSE(doc.IsModified());
+}
+
+// Through a symbolic link: the lock is the file's, so a second window by the other name is told;
+// a save writes into the file the link names and keeps the link (and the backup beside the file).
+TEST_F(Documents, ALinkedProjectIsLockedAndSavedAsTheFileItNames) {
+  const fs::path real = tmp / "工程" / "p.cwx";
+  const fs::path link = tmp / "p-link.cwx";
+  fs::create_directories(real.parent_path());
+  CPylexDoc first;
+  MakeProject(first, "东方大厦");
+  ASSERT_TRUE(first.OnSaveDocument(real));
+  first.OnCloseDocument();
+  fs::create_symlink(real, link);
+  EXPECT_EQ(winapi::DocumentLock::LockFileOf(link), winapi::DocumentLock::LockFileOf(real));
+
+  CPylexDoc byLink;
+  ASSERT_TRUE(byLink.OnOpenDocument(link));
+  EXPECT_FALSE(byLink.IsReadOnly());
+  CPylexDoc byName;
+  answer = kIdNo;
+  EXPECT_FALSE(byName.OnOpenDocument(real));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("已在别处打开"), std::string::npos) << shown[0];
+
+  byLink.GetProject()->SetName("经链接保存");
+  byLink.SetModifiedFlag(true);
+  ASSERT_TRUE(byLink.OnSaveDocument(link));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_TRUE(fs::exists(real.string() + ".bak"));
+  EXPECT_FALSE(fs::exists(link.string() + ".bak"));
+  byLink.OnCloseDocument();
+  CPylexDoc reread;
+  ASSERT_TRUE(reread.OnOpenDocument(real));
+  EXPECT_EQ(reread.GetProject()->GetName(), "经链接保存");
 }
 
 TEST_F(Documents, AFailedSaveKeepsThePreviousFileAndTheModifiedFlag) {

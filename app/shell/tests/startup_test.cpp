@@ -114,7 +114,7 @@ TEST_F(Program, FailuresExitWithAStatusAndAMessage) {
   EXPECT_EQ(Run({"/p", (tmp / "missing.cwx").string()}), 2);
   EXPECT_EQ(Run({"/p", project.string(), (tmp / "no-such-folder" / "x.rtf").string()}), 3);
   EXPECT_NE(output.find("不能打开输出文件"), std::string::npos) << output;
-  EXPECT_NE(output.find(std::strerror(ENOENT)), std::string::npos) << output;
+  EXPECT_NE(output.find("没有那个文件或目录"), std::string::npos) << output;  // Chinese whatever the locale
   {
     // A disk that fills while the book is written: the message gives the system's reason. The
     // program runs under a file-size limit (as `ulimit -f`), which fails the write as a full
@@ -131,7 +131,7 @@ TEST_F(Program, FailuresExitWithAStatusAndAMessage) {
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
     EXPECT_EQ(status, 3) << output;
-    EXPECT_NE(output.find("不能写入输出文件 '" + (tmp / "full.rtf").string() + "': " + std::strerror(EFBIG)),
+    EXPECT_NE(output.find("不能写入输出文件 '" + (tmp / "full.rtf").string() + "': 文件过大"),
               std::string::npos)
         << output;
     EXPECT_FALSE(fs::exists(tmp / "full.rtf"));
@@ -154,6 +154,29 @@ TEST_F(Program, FailuresExitWithAStatusAndAMessage) {
   fs::remove(prog / kGlassFile);
   EXPECT_EQ(Run({project.string()}), 1);
   EXPECT_NE(output.find("严重错误: 找不到数据库文件！请重新安装本软件!"), std::string::npos) << output;
+}
+
+// What the print finds beside it is kept and named: a settings store that is no store is kept
+// aside (the print says where) before the new one is made, and a link that points nowhere as the
+// output folder is named a broken link.
+TEST_F(Program, PrintingKeepsAnUnreadableStoreAsideAndNamesABrokenOutputLink) {
+  const fs::path project = SaveProject();
+  const fs::path store = tmp / "home/.config/Lumora/registry.txt";
+  const std::string garbage("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+  WriteFile(store, garbage);
+  ASSERT_EQ(Run({"/p", project.string()}), 0) << output;
+  std::vector<fs::path> aside;
+  for (const auto& e : fs::directory_iterator(store.parent_path()))
+    if (e.path().filename().string().rfind("registry.txt.unreadable-", 0) == 0) aside.push_back(e.path());
+  ASSERT_EQ(aside.size(), 1u) << output;
+  EXPECT_TRUE(ReadFile(aside[0]) == garbage);
+  EXPECT_NE(output.find("已改名保存为 " + aside[0].string()), std::string::npos) << output;
+  EXPECT_EQ(ReadFile(store).rfind("LumoraRegistry 1\n", 0), 0u);
+
+  fs::create_symlink(tmp / "gone", tmp / "dangling");
+  EXPECT_EQ(Run({"/p", project.string(), (tmp / "dangling").string() + "/"}), 3);
+  EXPECT_NE(output.find("断开的链接"), std::string::npos) << output;
+  EXPECT_FALSE(fs::exists(tmp / "gone"));
 }
 
 // A user library whose version is no version number, although its tables are those of a current

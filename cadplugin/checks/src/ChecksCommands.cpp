@@ -20,8 +20,8 @@ template <class F>
 void guarded(F f) {
   try {
     f();
-  } catch (const std::exception&) {
-    checks::say("\n发生错误!");
+  } catch (const std::exception& e) {
+    checks::say(std::string("\n发生错误! ") + e.what());
   }
 }
 

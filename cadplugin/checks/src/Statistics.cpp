@@ -6,6 +6,7 @@
 
 #include "CheckUtil.h"
 #include "arx/AcDbEntities.h"
+#include "arx/AcDbKept.h"
 #include "arx/AcEdModule.h"
 #include "toolbase/Trim.h"
 
@@ -102,10 +103,19 @@ TextCount countTexts(const AcDbObjectIdArray& ids, const std::string& pattern, b
   for (const auto& id : ids) {
     AcDbEntity* e = nullptr;
     if (acdbOpenAcDbEntity(e, id, AcDb::kForRead) != Acad::eOk) continue;
-    const char* s = nullptr;
+    std::string s;
+    bool isText = true;
     if (auto* t = AcDbText::cast(e)) s = t->textString();
     else if (auto* mt = AcDbMText::cast(e); mt && includeMText) s = mt->contents();
-    if (s && CStatStringNumber::Matches(s, pattern)) {
+    else if (auto* ml = arxMultileader(e); ml && includeMText) {
+      // A multileader's note counts as the paragraph text it is.
+      std::unique_ptr<AcDbMText> note(ml->mtext());
+      isText = note != nullptr;
+      if (note) s = note->contents();
+    } else {
+      isText = false;
+    }
+    if (isText && CStatStringNumber::Matches(s, pattern)) {
       c.matched.push_back(id);
       strings.push_back(s);
     }
@@ -145,7 +155,7 @@ void StatWordController::countModelSpace() {
 }
 
 bool StatWordController::countSelection() {
-  Filter f(acutBuildList(-4, "<or", RTDXF0, "TEXT", RTDXF0, "MTEXT", -4, "or>", 0));
+  Filter f(acutBuildList(-4, "<or", RTDXF0, "TEXT", RTDXF0, "MTEXT", RTDXF0, "MULTILEADER", -4, "or>", 0));
   AcDbObjectIdArray ids;
   if (selectEntities("\n请选择文本实体: ", "移出", f.get(), ids) != RTNORM) return false;
   TextCount c = countTexts(ids, std::string(toolbase::Trim(pattern)), includeMText);

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <memory>
 #include <numeric>
 #include <unordered_map>
 
 #include "CheckUtil.h"
 #include "arx/AcDbEntities.h"
+#include "arx/AcDbKept.h"
 
 namespace linewright::checks {
 
@@ -125,6 +127,9 @@ void collect(const AcDbBlockTableRecord* rec, const AcGeMatrix3d& m, bool topLev
       if (topLevel || !AcDbAttributeDefinition::cast(e)) addTextBox(t, m, out);
     } else if (auto* mt = AcDbMText::cast(e)) {
       addMTextBox(mt, m, out);
+    } else if (auto* ml = arxMultileader(e)) {
+      // A multileader's note is the paragraph text it shows.
+      if (std::unique_ptr<AcDbMText> note(ml->mtext()); note) addMTextBox(note.get(), m, out);
     } else if (auto* d = AcDbDimension::cast(e)) {
       addDimensionBox(d, m, out);
     } else if (auto* r = AcDbBlockReference::cast(e)) {

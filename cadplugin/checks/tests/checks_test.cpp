@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "ChecksCommands.h"
 #include "ClearLoop.h"
@@ -16,8 +17,10 @@
 #include "TextOverlap.h"
 #include "arx/AcAp.h"
 #include "arx/AcEd.h"
+#include "arx/AcDbKept.h"
 #include "arx/AcEdModule.h"
 #include "fixtures.h"
+#include "testsupport/Process.h"
 
 namespace fs = std::filesystem;
 using namespace linewright::checks;
@@ -97,7 +100,7 @@ TEST_F(Checks, AFailingToolSaysSoOnlyWhereItsCommandDoes) {
   ArxEditor& ed = ArxEditor::instance();
   ed.setInteractiveSource([](const std::string&, std::string&) -> bool { throw std::runtime_error("tool failed"); });
   for (const char* quiet : {"ZEROCORDZ", "CLRDUPENT"}) EXPECT_FALSE(contains(run({quiet}), "发生错误!")) << quiet;
-  EXPECT_TRUE(contains(run({"STATLINE"}), "\n发生错误!"));
+  EXPECT_TRUE(contains(run({"STATLINE"}), "\n发生错误! tool failed"));  // with the reason
   ed.setInteractiveSource(nullptr);
 }
 
@@ -558,6 +561,40 @@ TEST_F(Checks, LengthStatisticsSumEachKind) {
   std::snprintf(expect, sizeof expect, "所选线总长度为%.3f", lines + circle + arc + 1200);
   EXPECT_TRUE(contains(out, expect)) << out;
   EXPECT_TRUE(contains(run({"STATLINE", "*cancel*"}), "用户取消!"));
+}
+
+}  // namespace
+
+namespace {
+
+// A maker's notes are multileaders, written by another program (ezdxf, as the host's editing tests
+// have them): the overlap check boxes a note's text where a text lies over it, and the text
+// statistics count it with the paragraph texts.
+TEST_F(Checks, MultileaderNotesAreCheckedAndCountedAsParagraphTexts) {
+  const fs::path notes = dir / "notes.dxf";
+  ASSERT_EQ(lumora::testing::ShellOutput("/usr/bin/python3 " LUMORA_SOURCE_DIR
+                                         "/platform/arx/tests/data/ezdxf_received_drawings.py '" + dir.string() + "' 2>&1"),
+            "");
+  ASSERT_EQ(db.dxfIn(notes.c_str()), Acad::eOk);
+  acDocManager->adoptDatabase(&db, notes.string());
+  ArxEditor::instance().setDatabase(&db);
+  AcDbExtents box;
+  for (AcDbEntity* e : all<AcDbEntity>()) {
+    if (auto* ml = arxMultileader(e); ml && !box.isValid())
+      if (std::unique_ptr<AcDbMText> text(ml->mtext()); text) text->getGeomExtents(box);
+    e->close();
+  }
+  ASSERT_TRUE(box.isValid());
+  auto* over = new AcDbText(box.minPoint(), "立柱", db.textstyle(), 2.5);
+  AcDbBlockTableRecord* ms = nullptr;
+  acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite);
+  ms->appendAcDbEntity(over);
+  over->close();
+  ms->close();
+
+  EXPECT_TRUE(contains(run({"CHECKTEXTCOIN"}), "共发现 2 处文字重叠!"));
+  EXPECT_EQ(CStatStringNumber::CountInModelSpace(&db, "*DETAIL*", true).total, 1);
+  EXPECT_EQ(CStatStringNumber::CountInModelSpace(&db, "*DETAIL*", false).total, 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The library manager window under the virtual display: the tree, the thumbnails rendered from
 // the slides, and the remark pane of the drawing picked with the real pointer.
 #include "LibraryFixtures.h"
+#include "SlideFixture.h"
 
 #include <ProEditWindow.h>
 #include <RemarkDialogs.h>
@@ -104,6 +105,35 @@ TEST(CProEditFrame, ShowsTreeThumbnailsAndRemark) {
 
   GrabScreen(window).SaveFile(wxString::FromUTF8((fs::temp_directory_path() / "proedit-window.png").string()),
                               wxBITMAP_TYPE_PNG);
+  window->Destroy();
+  Settle();
+}
+
+// A drawing whose slide fills a square and then draws a line across it shows the line over the
+// fill in its thumbnail, drawn by the library's one renderer, which Archivist's lists share.
+TEST(CProEditFrame, AThumbnailShowsTheLinesASlideDrawsOverItsFill) {
+  TempDir tmp;
+  const fs::path lib = tmp / "Pylex.lib";
+  fs::copy_file(fs::path(LUMORA_BIN_DIR) / "Pylex.lib", lib);
+  {
+    CADOEXDatabase db;
+    ASSERT_TRUE(db.Open(lib.c_str()));
+    const std::string slide = slidefixture::FillThenLine();
+    ASSERT_TRUE(db.Execute("UPDATE 图库数据表 SET SLD = ? WHERE 目录ID = 4", {CADOValue::Blob(slide.data(), slide.size())}));
+  }
+  auto* window = new profilelib::CProEditFrame(nullptr, lib.string(),
+                                               winapi::Profile(winapi::Registry(tmp / "profile.txt"), "Lumora", "cadhost"));
+  window->Show();
+  auto& panel = window->Panel();
+  panel.Tree()->SelectItem(panel.FindFolder(4));
+  ASSERT_TRUE(WaitFor([&] { return !panel.LoaderRunning() && panel.List()->GetItemCount() > 0; }));
+  const slidefixture::Crossing at = slidefixture::CrossingOf(100, 100);
+  auto pixel = [&](int x, int y) {
+    const wxImage image = panel.List()->GetImageList(wxIMAGE_LIST_NORMAL)->GetBitmap(0).ConvertToImage();
+    return slidefixture::Rgb{image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)};
+  };
+  EXPECT_TRUE(WaitFor([&] { return pixel(at.x, at.y) == slidefixture::kLine; })) << "the line over the fill";
+  EXPECT_EQ(pixel(at.x, at.y - 5), slidefixture::kFill);
   window->Destroy();
   Settle();
 }

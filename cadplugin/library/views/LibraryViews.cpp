@@ -17,8 +17,9 @@ wxString W(const std::string& s) { return wxString::FromUTF8(s); }
 
 wxDEFINE_EVENT(EVT_THUMBNAIL, wxThreadEvent);
 
-struct FolderData : wxTreeItemData {
-  FolderData(int i, bool l) : id(i), loaded(l) {}
+// The record of a folder of the tree: its IID and whether its child folders were read.
+struct DirItemRecord : wxTreeItemData {
+  DirItemRecord(int i, bool l) : id(i), loaded(l) {}
   int id;
   bool loaded;
 };
@@ -156,7 +157,7 @@ bool LibraryPanel::Open(const std::string& path, std::string& error) {
 }
 
 void CLibDirTreeView::AddFolderItem(const wxTreeItemId& parent, int id, const std::string& name) {
-  const wxTreeItemId item = AppendItem(parent, W(name), 0, 1, new FolderData(id, false));
+  const wxTreeItemId item = AppendItem(parent, W(name), 0, 1, new DirItemRecord(id, false));
   SetItemHasChildren(item, true);  // until it is first expanded
 }
 
@@ -174,7 +175,7 @@ void CLibDirTreeView::LoadRootDirectories(CADOEXDatabase& db) {
 }
 
 void CLibDirTreeView::LoadChildDirectories(CADOEXDatabase& db, const wxTreeItemId& item) {
-  auto* data = static_cast<FolderData*>(GetItemData(item));
+  auto* data = static_cast<DirItemRecord*>(GetItemData(item));
   if (!data || data->loaded) return;
   data->loaded = true;
   const auto children = profilelib::ChildFolders(db, data->id);
@@ -183,7 +184,7 @@ void CLibDirTreeView::LoadChildDirectories(CADOEXDatabase& db, const wxTreeItemI
 }
 
 void CLibDirTreeView::ReloadChildren(CADOEXDatabase& db, const wxTreeItemId& item) {
-  auto* data = static_cast<FolderData*>(GetItemData(item));
+  auto* data = static_cast<DirItemRecord*>(GetItemData(item));
   if (!data) return;
   if (data->loaded) {
     DeleteChildren(item);
@@ -361,7 +362,7 @@ void LibraryPanel::OnExpanding(wxTreeEvent& e) { ExpandFolder(e.GetItem()); }
 
 int CLibDirTreeView::FolderOf(const wxTreeItemId& item) const {
   if (!item.IsOk()) return -1;
-  auto* data = static_cast<FolderData*>(GetItemData(item));
+  auto* data = static_cast<DirItemRecord*>(GetItemData(item));
   return data ? data->id : -1;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The 100 by 100 pixel picture of a library drawing: its slide drawn inside a red frame on
-// black. A slide that cannot be read leaves the frame on black.
+// The 100 by 100 pixel picture of a library drawing: its slide drawn by the library's one slide
+// renderer (profilelib/SlideRender.h) inside a red frame on black. A slide that cannot be read
+// leaves the frame on black.
 #include <string>
 #include <vector>
 

@@ -85,6 +85,15 @@ CDlg_ThermStructInfo::CDlg_ThermStructInfo(wxWindow* parent, ThermNodeInfo& info
     }
     if (m_grid->IsCellEditControlEnabled()) m_grid->DisableCellEditControl();
   });
+  // A choice made in a cell's drop-down list with the pointer ends the edit with the keys' focus in
+  // the list, which is no window of the dialog's: the Enter that follows would reach the default
+  // button unseen. The grid takes the focus back, so that Enter stays with it.
+  m_grid->Bind(wxEVT_GRID_EDITOR_HIDDEN, [this](wxGridEvent& e) {
+    e.Skip();
+    CallAfter([this] {
+      if (!m_grid->IsCellEditControlShown() && IsShown()) m_grid->SetFocus();
+    });
+  });
   Bind(wxEVT_CHECKBOX, [&m](wxCommandEvent& e) { m.ShowCutLines(e.IsChecked()); }, kShowCutLines);
   Bind(wxEVT_CHECKBOX, [&m](wxCommandEvent& e) { m.ShowSurfaces(e.IsChecked()); }, kShowSurfaces);
   Bind(wxEVT_CHECKBOX, [&m](wxCommandEvent& e) { m.ShowAllAreas(e.IsChecked()); }, kShowAll);

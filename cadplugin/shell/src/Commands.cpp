@@ -6,6 +6,8 @@
 #include <cstring>
 #include <iterator>
 #include <optional>
+#include <string>
+#include <stdexcept>
 #include <utility>
 
 #include "ChecksCommands.h"
@@ -129,7 +131,7 @@ constexpr Row kRows[] = {
     {"QUNWHEREISLIB", "WHEREISLIB", 0, WhereIsLibrary},
     {"QUNCHANGELIBPATH", "CHANGELIBPATH", 0, cmdChangeLibraryPath},
     {"QUNCLEARDUPLICATE", "CLRDUPENT", ACRX_CMD::kUsePickSet | ACRX_CMD::kRedraw, cmdClearDuplicates},
-    {"QUNCONFIGTOOLBAR", "CFGTLB", 0, cmdConfigureTabBar},
+    {"QUNCONFIGTOOLBAR", "CFGTLB", 0, ShowConfigDialog},
 };
 constexpr size_t kCount = std::size(kRows);
 static_assert(kCount == 77);
@@ -138,7 +140,7 @@ static_assert(kCount == 77);
 constexpr const char* kMakerSite = "https://www.lumora.cn";
 
 // Checked at every command, so that a kernel installed while the host runs is seen at once.
-void printToolkitNotice() {
+void PrintToolkitNotice() {
   const CUtilApiTools* a = GetUtilApiTools();
   if (!a) return;
   std::error_code ec;
@@ -171,7 +173,7 @@ const char* zeroVarOf(const char* global) {
 }
 
 void run(size_t row) {
-  printToolkitNotice();
+  PrintToolkitNotice();
   if (!GetUtilApiTools()) return;
   const Row& r = kRows[row];
   if (!r.body) {
@@ -183,8 +185,11 @@ void run(size_t row) {
     std::optional<SysVarGuard> zero;
     if (const char* variable = zeroVarOf(r.global)) zero.emplace(variable).set(0);
     r.body();
+  } catch (const std::exception& e) {
+    // The reason after the notice: what the tool met is what the user can act on.
+    if (saysErrors(r.global)) print(std::string("\n发生错误! ") + e.what());
   } catch (...) {
-    if (saysErrors(r.global)) print("\n发生错误!");
+    if (saysErrors(r.global)) print("\n发生错误! 未知错误");
   }
 }
 
@@ -201,13 +206,13 @@ constexpr auto kEntries = entries(std::make_index_sequence<kCount>());
 
 }  // namespace
 
-void registerCommands() {
+void CUtilApiTools::RegisterCommands() {
   for (size_t i = 0; i < kCount; ++i)
     acedRegCmds()->addCommand(kGroup, kRows[i].global, kRows[i].local, kRows[i].flags, kEntries[i]);
   startQuickInsert();
 }
 
-void removeCommands() {
+void CUtilApiTools::RemoveCommands() {
   acedRegCmds()->removeGroup(kGroup);
   endQuickInsert();
 }

@@ -108,7 +108,7 @@ std::vector<std::string> CRTabCtrl::onRightClick(int index) {
 }
 
 void CRTabCtrl::onMenu(int index, int item) {
-  if (index == kNowhere && item == 0) cmdConfigureTabBar();
+  if (index == kNowhere && item == 0) ShowConfigDialog();
 }
 
 CRTabCtrl* docTabBar() { return g_bar.get(); }
@@ -165,7 +165,7 @@ bool CDlg_KJConfig::onOk() {
   return true;
 }
 
-void cmdConfigureTabBar() {
+void ShowConfigDialog() {
   CRTabCtrl* bar = docTabBar();
   if (!bar) return;
   CDlg_KJConfig dialog(*bar);

@@ -52,6 +52,6 @@ class CDlg_KJConfig : public AcEdModalDialog {
   CRTabCtrl& m_bar;
 };
 
-void cmdConfigureTabBar();  // QUNCONFIGTOOLBAR / CFGTLB
+void ShowConfigDialog();  // QUNCONFIGTOOLBAR / CFGTLB
 
 }  // namespace linewright

@@ -18,6 +18,7 @@
 #include "arx/AcRx.h"
 #include "sketchlib/ADO.h"
 #include "winapi/Folders.h"
+#include "winapi/StoreNotice.h"
 
 namespace linewright {
 
@@ -33,15 +34,39 @@ std::filesystem::path ownModulePath() {
     return std::filesystem::absolute(info.dli_fname);
   return {};
 }
+// The start's own work once the application object exists: the rich text library, the host's
+// tolerances, the library and the template database, the document tab bar.
+void AcrxEntryPointInit(CUtilApiTools& app) {
+  // The rich text library came with this module, after the host's window toolkit started.
+  if (wxTheApp) richedit::InitRichEdit();
+  g_hostTol = AcGeContext::gTol;
+  AcGeContext::gTol.setEqualPoint(1e-6);
+  AcGeContext::gTol.setEqualVector(1e-6);
+  // Without a library the toolkit still draws; only the template database waits for one.
+  if (OpenCustomLibrary(app)) {
+    openTemplateDatabase(app);
+    app.addUpbaseItem();
+  }
+  // Said once at load, so that the library's commands do not first fail one by one.
+  if (const std::string missing = app.missingLibrary(); !missing.empty()) print("\n" + missing);
+  startDocumentTabs();
+}
+
+// What the start gave the host goes back, after the application object.
+void AcrxEntryPointUnload() {
+  winapi::setStoreNotice(nullptr);  // the notice's code goes with the module
+  richedit::EndRichEdit();
+  AcGeContext::gTol = g_hostTol;
+}
+
 // What the start registered with the host goes; once only, whichever message comes first.
 void endToolkit() {
   if (!g_app) return;
-  removeCommands();
+  g_app->RemoveCommands();
   stopDocumentTabs();
   VoskCDirectoryTable::rxUnload();
   g_app.reset();
-  richedit::EndRichEdit();
-  AcGeContext::gTol = g_hostTol;
+  AcrxEntryPointUnload();
 }
 }  // namespace
 
@@ -57,7 +82,7 @@ CUtilApiTools::CUtilApiTools() : library(std::make_unique<CADOEXDatabase>()), te
   // settings it prepared are found on a case-sensitive file system.
   settingsFolder = winapi::userDataFolder();
   ReadCheckBlockFlag(*this);
-  menu.AttachMenu();
+  CreateMenu();
   BuildMenu();
 }
 
@@ -75,26 +100,16 @@ extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* appId) {
     case AcRx::kInitAppMsg:
       acrxDynamicLinker()->unlockApplication(appId);
       acrxDynamicLinker()->registerAppMDIAware(appId);
+      // A settings file kept aside because it could not be read is told on the command line.
+      winapi::setStoreNotice([](const std::string& text) { print("\n" + text); });
       g_app = std::make_unique<CUtilApiTools>();
-      // The rich text library came with this module, after the host's window toolkit started.
-      if (wxTheApp) richedit::InitRichEdit();
-      g_hostTol = AcGeContext::gTol;
-      AcGeContext::gTol.setEqualPoint(1e-6);
-      AcGeContext::gTol.setEqualVector(1e-6);
-      // Without a library the toolkit still draws; only the template database waits for one.
-      if (openCustomLibrary(*g_app)) {
-        openTemplateDatabase(*g_app);
-        g_app->addUpbaseItem();
-      }
-      // Said once at load, so that the library's commands do not first fail one by one.
-      if (const std::string missing = g_app->missingLibrary(); !missing.empty()) print("\n" + missing);
-      startDocumentTabs();
-      registerCommands();
+      AcrxEntryPointInit(*g_app);
+      g_app->RegisterCommands();
       VoskCDirectoryTable::rxInit();
       break;
     case AcRx::kLoadDwgMsg:
       if (g_app) {
-        g_app->loadMenuFiles();
+        g_app->LoadMenuFiles();
         // The pull-down went with the last drawing; it comes back with the next one.
         g_app->ShowMenu(true);
       }
@@ -104,7 +119,7 @@ extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* appId) {
       if (g_app && acDocManager->documentCount() <= 1) g_app->ShowMenu(false);
       break;
     case AcRx::kUnloadAppMsg:
-      if (g_app) g_app->unloadMenuFiles();
+      if (g_app) g_app->UnloadMenuFiles();
       endToolkit();
       break;
     case AcRx::kQuitMsg:

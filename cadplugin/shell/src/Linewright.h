@@ -76,28 +76,33 @@ class CUtilApiTools {
   }
   std::filesystem::path settingsPath() const { return settingsFolder / kSettingsFile; }
 
+  // ---- commands ----
+  // The 77 commands of the group and the quick-insert commands; taken back at the end.
+  void RegisterCommands();
+  void RemoveCommands();
+  // PRNBLKSET: whether plots check the frames inside block references.
+  void TogglePlotBlockCheck();
+
   // ---- menu ----
+  void CreateMenu();  // the pull-down attached to the host's menu bar
   void BuildMenu();
   // "修正型材面积矩" (UPBASE), while the library in use is at version 2.
   void addUpbaseItem();
   void ShowMenu(bool show);
   bool ReshowMenu();  // true when the pull-down had to be re-created
-  void loadMenuFiles();
-  void unloadMenuFiles();
+  void LoadMenuFiles();
+  void UnloadMenuFiles();
   CAcadMenuAdder menu;
 };
 
 CUtilApiTools* GetUtilApiTools();  // null before start-up and after the end
-
-void registerCommands();
-void removeCommands();
 
 // Settings file and library path.
 void ReadCheckBlockFlag(CUtilApiTools& a);
 void WriteCheckBlockFlag(const CUtilApiTools& a);
 // Start-up: the user's library file when it can be upgraded and opened, else the default one;
 // false (reported) when neither opens.
-bool openCustomLibrary(CUtilApiTools& a);
+bool OpenCustomLibrary(CUtilApiTools& a);
 // CHANGELIBPATH: the chosen file when it can be upgraded and opened, else the default one.
 bool ReopenLibraryDatabase(CUtilApiTools& a, const std::string& path);
 // The template database of the thermal tools in the user's folder: when the user has none, the

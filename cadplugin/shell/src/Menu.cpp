@@ -259,6 +259,8 @@ bool CAcadMenuAdder::ReshowMenu() {
   return true;
 }
 
+void CUtilApiTools::CreateMenu() { menu.AttachMenu(); }
+
 void CUtilApiTools::BuildMenu() {
   if (!menu.IsAttached()) return;
   const unsigned popup = menu.Popup();
@@ -292,7 +294,7 @@ void CUtilApiTools::ShowMenu(bool show) {
 
 bool CUtilApiTools::ReshowMenu() { return menu.ReshowMenu(); }
 
-void CUtilApiTools::loadMenuFiles() {
+void CUtilApiTools::LoadMenuFiles() {
   // Command echo is off while the menu files are written and loaded, and given back after.
   SysVarGuard echo("CMDECHO");
   echo.set(0);
@@ -325,7 +327,7 @@ void CUtilApiTools::loadMenuFiles() {
   for (const char* ext : {".mnl", ".mns", ".mnr", ".mnc", ".cui"}) std::filesystem::remove(base.string() + ext, ec);
 }
 
-void CUtilApiTools::unloadMenuFiles() {
+void CUtilApiTools::UnloadMenuFiles() {
   ArxMenuBar::instance().unloadGroup(kMenuGroup);
 }
 

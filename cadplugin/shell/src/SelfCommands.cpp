@@ -73,9 +73,13 @@ void box(const std::string& text, unsigned icon = 0) { arxMessageBox(text, "", k
 
 // Every open of a library brings its file to the current version first; the upgrade's own
 // texts go to a message box and the command line.
-bool upgrade(const std::filesystem::path& file) {
+// |told| says whether the upgrade showed a message box of its own (its reason).
+bool upgrade(const std::filesystem::path& file, bool* told = nullptr) {
   profilelib::UpgradeOutput out;
-  out.box = [](const std::string& text) { box(text); };
+  out.box = [told](const std::string& text) {
+    if (told) *told = true;
+    box(text);
+  };
   out.print = [](const std::string& text) { print(text); };
   return profilelib::UpgradeLibraryDatabase(file, out);
 }
@@ -90,7 +94,9 @@ bool exists(const std::string& path) {
 bool openDefaultLibrary(CUtilApiTools& a, const char* upgradeFailed) {
   a.library->Close();
   if (!exists(a.defaultLibraryPath().string())) return false;
-  if (!upgrade(a.defaultLibraryPath()) && upgradeFailed) box(upgradeFailed);
+  // One message for a failed upgrade: the upgrade's own reason when it gave one.
+  bool told = false;
+  if (!upgrade(a.defaultLibraryPath(), &told) && upgradeFailed && !told) box(upgradeFailed);
   if (!a.library->Open(a.defaultLibraryPath().c_str())) return false;
   a.customLibraryPath.clear();
   return true;
@@ -98,7 +104,7 @@ bool openDefaultLibrary(CUtilApiTools& a, const char* upgradeFailed) {
 
 }  // namespace
 
-bool openCustomLibrary(CUtilApiTools& a) {
+bool OpenCustomLibrary(CUtilApiTools& a) {
   pylex::Settings settings;
   const std::string path = toolbase::Trim(settings.sys(pylex::key::kDrawingLibraryPath, ""));
   if (exists(path)) {
@@ -189,11 +195,14 @@ void cmdReshowMenu() {
   if (CUtilApiTools* a = GetUtilApiTools(); a && a->ReshowMenu()) a->BuildMenu();
 }
 
+void CUtilApiTools::TogglePlotBlockCheck() {
+  if (!menu.IsAttached()) return;
+  checkBlock = !checkBlock;
+  ArxMenuBar::instance().checkItem(kPlotBlockItem, checkBlock);
+}
+
 void cmdTogglePlotBlockCheck() {
-  CUtilApiTools* a = GetUtilApiTools();
-  if (!a || !a->menu.IsAttached()) return;
-  a->checkBlock = !a->checkBlock;
-  ArxMenuBar::instance().checkItem(kPlotBlockItem, a->checkBlock);
+  if (CUtilApiTools* a = GetUtilApiTools()) a->TogglePlotBlockCheck();
 }
 
 void cmdRegisterAutoLoad() {

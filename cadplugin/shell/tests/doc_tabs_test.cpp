@@ -102,7 +102,7 @@ TEST_F(Tabs, TheDialogHidesShowsAndMovesTheBarAndKeepsTheChoiceForTheNextStart) 
   CRTabCtrl& bar = *docTabBar();
   // Nothing changed: OK refuses. Then hidden at once.
   ed.queueAnswers({"", "start=隐藏", ""});
-  cmdConfigureTabBar();
+  ShowConfigDialog();
   EXPECT_NE(ed.transcript().find("“确定”不可用。"), std::string::npos) << ed.transcript();
   EXPECT_FALSE(bar.exists());
   EXPECT_EQ(arxAppProfile().getInt("CDlg_KJConfig", "自动加载", 1), 0);
@@ -116,7 +116,7 @@ TEST_F(Tabs, TheDialogHidesShowsAndMovesTheBarAndKeepsTheChoiceForTheNextStart) 
 
   // Shown again from the bar's own menu is not possible without it: the command brings it back.
   ed.queueAnswers({"start=显示", ""});
-  cmdConfigureTabBar();
+  ShowConfigDialog();
   ASSERT_TRUE(docTabBar()->exists());
   EXPECT_EQ(docTabBar()->count(), 3);
   EXPECT_TRUE(docTabBar()->top());

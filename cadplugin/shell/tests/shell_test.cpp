@@ -193,6 +193,22 @@ TEST_F(Toolkit, GeometryToleranceIsTheToolkitsWhileLoadedAndTheHostsAfter) {
   EXPECT_EQ(AcGeContext::gTol.equalVector(), host.equalVector());
 }
 
+// A default library whose version is no version number says so, once: the upgrade's own reason,
+// not a second, general message after it.
+TEST_F(Toolkit, ALibraryWithAnInvalidVersionSaysOneThing) {
+  fs::create_directories(data);
+  libfixture::CreateLibraryAtVersion(data / "Pylex.lib", 8);
+  {
+    CADOEXDatabase lib;
+    ASSERT_TRUE(lib.Open((data / "Pylex.lib").c_str()));
+    ASSERT_TRUE(lib.Execute("UPDATE 版本描述表 SET 主版本 = 'v8x'"));
+  }
+  ASSERT_TRUE(acrxDynamicLinker()->loadModule(plugin.string()));
+  const std::string out = ArxEditor::instance().transcript();
+  EXPECT_TRUE(contains(out, "的版本号无效")) << out;
+  EXPECT_FALSE(contains(out, "数据库更新错误")) << out;
+}
+
 TEST_F(Toolkit, TheLibraryPathFollowsTheUsersChoiceAndAMissingFileFallsBack) {
   pylex::Settings settings;
   const auto key = pylex::key::kDrawingLibraryPath;
@@ -443,7 +459,7 @@ TEST_F(Toolkit, PatternMatchingEntriesAreExported) {
 
 // The command wrappers: a command that holds a system variable at 0 gives the user's value back
 // after it ends, also when its tool fails; a tool's failure never reaches the host, and only the
-// commands that say so report it with "发生错误!".
+// commands that say so report it with "发生错误!" and the reason.
 TEST_F(Toolkit, CommandWrappersHoldTheirVariablesAndReportAToolsFailure) {
   ASSERT_TRUE(acrxDynamicLinker()->loadModule(plugin.string())) << acrxDynamicLinker()->lastError();
   ArxEditor& ed = ArxEditor::instance();
@@ -464,6 +480,6 @@ TEST_F(Toolkit, CommandWrappersHoldTheirVariablesAndReportAToolsFailure) {
   EXPECT_EQ(sysvar("CMDECHO"), 1);
   for (const char* says : {"DBOLT", "DDRAWDIR"}) {
     out = run({says});
-    EXPECT_TRUE(contains(out, "\n发生错误!")) << says << out;
+    EXPECT_TRUE(contains(out, "\n发生错误! tool failed")) << says << out;  // with the reason
   }
 }

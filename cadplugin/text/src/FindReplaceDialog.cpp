@@ -310,6 +310,13 @@ bool CDlg_FindToolbar::GetTextInfo(const AcDbObjectId& id, AcDbExtents& extents,
     ok = d->getGeomExtents(extents) == Acad::eOk;
     AcDbObjectId style;
     if (!dimTextVars(d, height, style)) height = 2.5;
+  } else if (auto note = multileaderText(e)) {
+    ok = note->getGeomExtents(extents) == Acad::eOk;
+    height = note->textHeight();
+  } else if (!candidateTexts(e).empty()) {
+    // A block multileader: about its block, at a common text height.
+    ok = e->getGeomExtents(extents) == Acad::eOk;
+    height = 2.5;
   } else {
     ok = false;
   }

@@ -1,9 +1,12 @@
 #include "TextSearch.h"
 
+#include <algorithm>
 #include <deque>
+#include <memory>
 #include <set>
 
 #include "SysVarGuard.h"
+#include "arx/AcDbKept.h"
 #include "arx/AcEd.h"
 #include "toolbase/Trim.h"
 
@@ -18,6 +21,22 @@ std::string replaceExact(std::string text, const std::string& find, const std::s
   return text;
 }
 
+bool isMultileaderNote(const AcDbEntity* e) {
+  const auto* k = arxMultileader(e);
+  return k && (multileaderText(e) || !k->blockAttributes().empty());
+}
+
+bool textHit(std::string text, const FindCriteria& c) {
+  if (!(c.options & kMatchCase)) text = upperCase(text);
+  return c.options & kWholeString ? text == c.findText : text.find(c.findText) != std::string::npos;
+}
+
+std::string replaced(const std::string& text, const FindCriteria& c) {
+  if (c.options & kWholeString) return c.replaceText;
+  if (c.options & kMatchCase) return replaceExact(text, c.findText, c.replaceText);
+  return ReplaceNoCase(text, c.findText, c.replaceText);
+}
+
 // Takes an entity into the right list when its kind is searched; false for other kinds.
 struct Lists {
   AcDbObjectIdArray texts, mtexts, dims, attributes;
@@ -26,7 +45,9 @@ struct Lists {
       if (!AcDbAttributeDefinition::cast(t) || inModelSpace) texts.push_back(e->objectId());
       return true;
     }
-    if (AcDbMText::cast(e) && (c.options & kFindMText)) return mtexts.push_back(e->objectId()), true;
+    // A multileader's note is searched as a paragraph text is.
+    if ((AcDbMText::cast(e) || isMultileaderNote(e)) && (c.options & kFindMText))
+      return mtexts.push_back(e->objectId()), true;
     if (AcDbDimension::cast(e) && (c.options & kFindDimension)) return dims.push_back(e->objectId()), true;
     return false;
   }
@@ -38,6 +59,11 @@ struct Lists {
 };
 
 }  // namespace
+
+std::unique_ptr<AcDbMText> multileaderText(const AcDbEntity* e) {
+  const auto* k = arxMultileader(e);
+  return std::unique_ptr<AcDbMText>(k ? k->mtext() : nullptr);
+}
 
 // Read through the dimension's style: the host keeps no per-dimension text height or style.
 bool dimTextVars(const AcDbDimension* d, double& height, AcDbObjectId& style) {
@@ -128,27 +154,38 @@ AcDbObjectIdArray collectTexts(const ads_name ss, const FindCriteria& c) {
   return lists.joined();
 }
 
+std::vector<std::string> candidateTexts(const AcDbEntity* e) {
+  if (const auto* def = AcDbAttributeDefinition::cast(e)) return {def->tag()};
+  if (const auto* t = AcDbText::cast(e)) return {t->textString()};
+  if (const auto* m = AcDbMText::cast(e)) return {m->contents()};
+  if (const auto* d = AcDbDimension::cast(e)) return {d->formattedMeasurement()};
+  if (auto m = multileaderText(e)) return {m->contents()};
+  std::vector<std::string> values;
+  if (const auto* k = arxMultileader(e))
+    for (const auto& a : k->blockAttributes()) values.push_back(a.value);
+  return values;
+}
+
 bool candidateText(const AcDbEntity* e, std::string& text) {
-  if (const auto* def = AcDbAttributeDefinition::cast(e)) return text = def->tag(), true;
-  if (const auto* t = AcDbText::cast(e)) return text = t->textString(), true;
-  if (const auto* m = AcDbMText::cast(e)) return text = m->contents(), true;
-  if (const auto* d = AcDbDimension::cast(e)) return text = d->formattedMeasurement(), true;
-  return false;
+  const std::vector<std::string> texts = candidateTexts(e);
+  if (texts.empty()) return false;
+  text = texts.front();
+  return true;
 }
 
 bool matches(const AcDbEntity* e, const FindCriteria& c) {
-  std::string text;
-  if (!candidateText(e, text)) return false;
-  if (!(c.options & kMatchCase)) text = upperCase(text);
-  if (c.options & kWholeString ? text != c.findText : text.find(c.findText) == std::string::npos) return false;
+  const std::vector<std::string> texts = candidateTexts(e);
+  if (std::none_of(texts.begin(), texts.end(), [&](const std::string& t) { return textHit(t, c); })) return false;
   const auto* t = AcDbText::cast(e);
   const auto* m = AcDbMText::cast(e);
   const auto* d = AcDbDimension::cast(e);
+  const auto note = multileaderText(e);
   double h = 0;
   AcDbObjectId s;
   if (t) h = t->height(), s = t->textStyle();
   else if (m) h = m->textHeight(), s = m->textStyle();
-  else if ((c.options & (kFilterHeight | kFilterStyle)) && !dimTextVars(d, h, s)) return false;
+  else if (note) h = note->textHeight(), s = note->textStyle();
+  else if ((c.options & (kFilterHeight | kFilterStyle)) && (!d || !dimTextVars(d, h, s))) return false;
   if ((c.options & kFilterHeight) && h != c.findHeight) return false;  // exact, as the user wrote it
   if ((c.options & kFilterStyle) && s != c.findStyle) return false;
   if ((c.options & kFilterWidth) && t && t->widthFactor() != c.findWidth) return false;
@@ -169,11 +206,24 @@ int filterTexts(const FindCriteria& c, AcDbObjectIdArray& ids) {
 }
 
 void replaceInEntity(AcDbEntity* e, const FindCriteria& c) {
+  if (auto* k = arxMultileader(e)) {
+    // A multileader's paragraph text as a paragraph text, its block's attribute values each
+    // where the text is found.
+    if (auto note = multileaderText(e)) {
+      note->setContents(replaced(note->contents(), c).c_str());
+      if (c.options & kSetHeight) note->setTextHeight(c.replaceHeight);
+      if (c.options & kSetStyle) note->setTextStyle(c.replaceStyle);
+      k->setMText(note.get());
+      return;
+    }
+    const auto attributes = k->blockAttributes();
+    for (size_t i = 0; i < attributes.size(); ++i)
+      if (textHit(attributes[i].value, c)) k->setBlockAttributeValue(i, replaced(attributes[i].value, c));
+    return;
+  }
   std::string text;
   if (!candidateText(e, text)) return;
-  if (c.options & kWholeString) text = c.replaceText;
-  else if (c.options & kMatchCase) text = replaceExact(text, c.findText, c.replaceText);
-  else text = ReplaceNoCase(text, c.findText, c.replaceText);
+  text = replaced(text, c);
 
   if (auto* def = AcDbAttributeDefinition::cast(e)) {
     def->setTag(text.c_str());

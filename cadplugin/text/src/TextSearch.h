@@ -1,7 +1,10 @@
 #pragma once
 // Finding and replacing text over a drawing: single-line texts (attributes and attribute
-// definitions included), paragraph texts, dimension texts and the contents of blocks.
+// definitions included), paragraph texts (multileaders' notes with them), dimension texts and
+// the contents of blocks.
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "arx/AcDbEntities.h"
 
@@ -49,9 +52,15 @@ std::string ReplaceNoCase(const std::string& text, const std::string& find, cons
 AcDbObjectIdArray collectTexts(AcDbDatabase* db, const FindCriteria& c);
 // The candidates of a selection set (block references are not searched); the set is freed.
 AcDbObjectIdArray collectTexts(const ads_name ss, const FindCriteria& c);
-// The text a search looks at: an attribute definition's tag, a text's string, a paragraph
-// text's contents with its codes, the text a dimension shows. False for other entities.
+// The texts a search looks at: an attribute definition's tag, a text's string, a paragraph
+// text's contents with its codes, the text a dimension shows, a multileader's paragraph text
+// or the values of its block's attributes. None for other entities.
+std::vector<std::string> candidateTexts(const AcDbEntity* e);
+// The first of them; false when there is none.
 bool candidateText(const AcDbEntity* e, std::string& text);
+// A multileader's paragraph text as it shows (the caller's); null for a block multileader and
+// for other entities.
+std::unique_ptr<AcDbMText> multileaderText(const AcDbEntity* e);
 bool matches(const AcDbEntity* e, const FindCriteria& c);
 // A dimension's text height and style (DIMTXT, DIMTXSTY of its style); false when its style
 // cannot be read.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sstream>
 
 #include "FindReplaceDialog.h"
 #include "TextFixture.h"
@@ -271,3 +272,55 @@ TEST_F(FindDialog, TheBarWithOneNoneOrANonTextHit) {
 }
 
 }  // namespace
+
+// The notes of a maker's sheet are multileaders, written by another program (ezdxf, as the host's
+// editing tests have them): found and replaced as paragraph texts are, a block multileader by its
+// attribute's value, one U taking a replacement back, and the save read back by ezdxf with the
+// rest of each note as it was.
+TEST_F(FindDialog, MultileaderNotesAreFoundAndReplacedAsParagraphTexts) {
+  const std::string data = "/usr/bin/python3 " LUMORA_SOURCE_DIR "/platform/arx/tests/data/";
+  ASSERT_EQ(ShellOutput(data + "ezdxf_received_drawings.py '" + dir.string() + "' 2>&1"), "");
+  const fs::path in = dir / "notes.dxf", out = dir / "notes-saved.dxf";
+  AcDbDatabase notes(false);
+  ASSERT_EQ(notes.dxfIn(in.c_str()), Acad::eOk);
+  acDocManager->adoptDatabase(&notes, in.string());
+  ArxEditor::instance().setDatabase(&notes);
+  auto saved = [&] {
+    EXPECT_EQ(notes.dxfOut(out.c_str()), Acad::eOk);
+    std::string lines;
+    std::istringstream facts(ShellOutput(data + "ezdxf_facts.py '" + out.string() + "' 2>&1"));
+    for (std::string l; std::getline(facts, l);)
+      if (l.rfind("MULTILEADER", 0) == 0 || l.rfind("errors", 0) == 0) lines += l + "\n";
+    return lines;
+  };
+
+  FindCriteria c = request("b", "C");
+  AcDbObjectIdArray hits = collectTexts(&notes, c);
+  filterTexts(c, hits);
+  ASSERT_EQ(hits.size(), 1u);  // the text's "DETAIL "B""; "\A1;" and the paragraph text hold none
+  {
+    // The bar zooms to a text multileader by its text: the view is on the text's box.
+    CDlg_FindToolbar bar(c, hits);
+    bar.OnNext();
+    EXPECT_TRUE(highlighted(hits[0]));
+    AcDbExtents box;
+    ASSERT_EQ(multileaderText(AcDbEntity::cast(notes.peek(hits[0].handle())))->getGeomExtents(box), Acad::eOk);
+    EXPECT_NEAR(var("VIEWCTR", 0), (box.minPoint().x + box.maxPoint().x) / 2, 1e-6);
+    EXPECT_NEAR(var("VIEWCTR", 1), (box.minPoint().y + box.maxPoint().y) / 2, 1e-6);
+    EXPECT_GE(var("VIEWSIZE"), 2.5 * 30 - 1e-9);
+  }
+  EXPECT_TRUE(contains(run({"XFINDTEXT", "find=b", "replace=C", "ReplaceAll"}), "已替换 1 处"));
+  EXPECT_TRUE(contains(run({"XFINDTEXT", "find=3", "replace=4", "ReplaceAll"}), "已替换 1 处"));
+  EXPECT_EQ(saved(), "MULTILEADER 0 '\\A1;DETAIL \"C\"' h=2.5000 style=Standard\nMULTILEADER 0 attribs=4\nerrors 0\n");
+  run({"U"});
+  EXPECT_EQ(saved(), "MULTILEADER 0 '\\A1;DETAIL \"C\"' h=2.5000 style=Standard\nMULTILEADER 0 attribs=3\nerrors 0\n");
+
+  // A whole-string search of the text takes its codes, as a paragraph text's does.
+  FindCriteria whole = request("DETAIL \"C\"", "");
+  whole.options |= kWholeString;
+  EXPECT_FALSE(matches(AcDbEntity::cast(notes.peek(hits[0].handle())), whole));
+  whole.setTexts("\\A1;DETAIL \"C\"", "");
+  EXPECT_TRUE(matches(AcDbEntity::cast(notes.peek(hits[0].handle())), whole));
+  acDocManager->closeAll();
+  ArxEditor::instance().setDatabase(nullptr);
+}

@@ -10,8 +10,9 @@ CREATE TABLE 钢材强度表 (IID INTEGER PRIMARY KEY, 牌号 TEXT, 最小厚度
   压弯拉强度 REAL, 抗剪强度 REAL, 端面承压 REAL, E REAL, G REAL, midu REAL, v REAL, a REAL, 来源 TEXT);
 CREATE TABLE 铝材强度表 (IID INTEGER PRIMARY KEY, 牌号 TEXT, 状态 TEXT, 最小厚度 REAL, 最大厚度 REAL,
   f REAL, fv REAL, fce REAL, E REAL, G REAL, midu REAL, v REAL, a REAL, CODEID INTEGER, 来源 TEXT);
+-- fcuk: the standard value of the cube compressive strength f_cu,k that names the grade.
 CREATE TABLE 混凝土强度表 (IID INTEGER PRIMARY KEY, 名称 TEXT, fc REAL, ft REAL, E REAL, G REAL,
-  midu REAL, v REAL, a REAL);
+  midu REAL, v REAL, a REAL, fcuk REAL);
 CREATE TABLE 花岗石板强度表 (IID INTEGER PRIMARY KEY, 名称 TEXT, ft REAL, fv REAL, E REAL,
   density REAL, v REAL, a REAL);
 CREATE TABLE 木材强度表 (IID INTEGER PRIMARY KEY, 名称 TEXT, fls REAL, flh REAL, fy REAL, fv REAL,
@@ -26,6 +27,12 @@ CREATE TABLE 玻璃参数 (IID INTEGER PRIMARY KEY, 名称 TEXT, 厚度 REAL);
 CREATE TABLE 结构胶强度表 (IID INTEGER PRIMARY KEY, 名称 TEXT, f1 REAL, f2 REAL);
 CREATE TABLE 锚栓强度表 (IID INTEGER PRIMARY KEY, 牌号 TEXT, fut REAL, fyt REAL, fud REAL);
 CREATE TABLE 后切底锚栓强度表 (IID INTEGER PRIMARY KEY, 牌号 TEXT, fut REAL, fyt REAL, fud REAL);
+-- Rivets by steel grade: design strengths in tension (head pull-off) and in shear, for class I and
+-- class II holes (N/mm²).
+CREATE TABLE 铆钉强度表 (IID INTEGER PRIMARY KEY, 名称 TEXT, ft REAL, fv1 REAL, fv2 REAL);
+-- Kinds of chemical anchors by the characteristic bond strength they are calculated with, in
+-- cracked and uncracked concrete (N/mm²); 来源 says where the values come from.
+CREATE TABLE 化学锚栓类别表 (IID INTEGER PRIMARY KEY, 名称 TEXT, 开裂 REAL, 不开裂 REAL, 来源 TEXT);
 -- Product values of mechanical (expansion and undercut) anchors, by kind, diameter and effective
 -- depth (mm): the characteristic pull-out resistance in cracked and uncracked concrete (kN), the
 -- critical edge distance of splitting and the smallest member thickness (mm); 来源 names where the

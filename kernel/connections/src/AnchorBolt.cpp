@@ -225,6 +225,11 @@ QUNPostAnchor<D, L, A>::QUNPostAnchor(D* other) : QUNDesignObject<D>(other) {
 
 template <class D, class L, class A>
 QUNPostAnchor<D, L, A>::~QUNPostAnchor() {
+  DestructorInclude();
+}
+
+template <class D, class L, class A>
+void QUNPostAnchor<D, L, A>::DestructorInclude() {
   // The derived part is gone: the layout is let go here instead of unlinking itself through it.
   if (L* layout = m_pLayout) {
     m_pLayout = nullptr;
@@ -300,15 +305,9 @@ void QUNPostAnchor<D, L, A>::PreProcessInfo() {
 
 template <class D, class L, class A>
 void QUNPostAnchor<D, L, A>::Serialize(CbArchive& ar) {
+  // The editor's list indexes are range-checked by the field table as they are read.
   QUNDesignObject<D>::Serialize(ar);
-  if (!ar.IsLoading()) return;
-  // Indexes into the editor's lists: a stored value past a list is damage, kept within it.
-  m_nSideConcreteType = std::clamp(m_nSideConcreteType, 0, 2);
-  m_nOrientations2 = std::clamp(m_nOrientations2, 0, 1);
-  m_nConcreteOpenState = std::clamp(m_nConcreteOpenState, 0, 1);
-  m_nAnchorFixedMode = std::clamp(m_nAnchorFixedMode, 0, 2);
-  m_nAnchorAreaReinType = std::clamp(m_nAnchorAreaReinType, 0, 2);
-  if constexpr (std::is_same_v<A, int>) m_anchorType = std::clamp(m_anchorType, 0, 1);
+  if (ar.IsLoading()) SerializeConstructorInclude();
 }
 
 template <class D, class L, class A>
@@ -327,6 +326,7 @@ template <class D, class L, class A>
 calccore::FieldDef<D> QUNPostAnchor<D, L, A>::SideConcreteField(int since) {
   return F<D>("SideConcreteType", &D::m_nSideConcreteType)
       .Since(since)
+      .Range(0, 2, "边缘配筋类别")
       .PublishWith([](D& o, const calccore::StatementSink& run) {
         run(calccore::AssignInt(o.GetPrefixText() + "SIDECONTYPE", o.GetSideConcreteType()));
         run(calccore::AssignText(o.GetPrefixText() + "SIDECONTYPEDESC",
@@ -353,7 +353,7 @@ const calccore::FieldTable<QUNChemAnchorBolt>& QUNChemAnchorBolt::Fields() {
       F<C>("Width", &C::m_dWidth).Since(299).Publish("WIDTH"),
       SideConcreteField(299),
       F<C>("SafeRatio", &C::m_dSafeRatio).Since(299).Publish("SAFERATIO"),
-      F<C>("Orientations2", &C::m_nOrientations2).Since(299).Publish("ORIENTATIONS2"),
+      F<C>("Orientations2", &C::m_nOrientations2).Since(299).Publish("ORIENTATIONS2").Range(0, 1, "参数S2的方向"),
       F<C>("LinkedStruct", &C::m_bLinkedStruct).Since(299).Publish("STRUCT"),
       F<C>("Lf", &C::m_dLf).Since(299).Publish("LF"),
       F<C>("Length", &C::m_dLength).Since(299).Publish("LENGTH"),
@@ -370,16 +370,28 @@ const calccore::FieldTable<QUNChemAnchorBolt>& QUNChemAnchorBolt::Fields() {
       F<C>("DH", &C::m_dDH).Since(299).Publish("DH"),
       F<C>("Df", &C::m_dDf).Since(299).Publish("Df"),
       F<C>("D", &C::m_dD).Since(299).Publish("D"),
-      F<C>("ConcreteOpenState", &C::m_nConcreteOpenState).Since(299).Publish("COPEN"),
-      F<C>("ConcreteLevel", &C::m_strConcreteLevel).Since(299).Publish("CONLEVEL"),
+      F<C>("ConcreteOpenState", &C::m_nConcreteOpenState).Since(299).Publish("COPEN").Range(0, 1, "混凝土状态"),
+      F<C>("ConcreteLevel", &C::m_strConcreteLevel)
+          .Since(299)
+          .Publish("CONLEVEL")
+          .SelectsRow(calccore::RowList::kConcrete, "混凝土级别"),
       F<C>("C2", &C::m_dC2).Since(299).Publish("C2"),
       F<C>("C1", &C::m_dC1).Since(299).Publish("C1"),
       F<C>("BoardThickness", &C::m_dBoardThickness).Since(299).Publish("BT"),
       F<C>("Angle", &C::m_dAngle).Since(299).Publish("ANGLE"),
-      F<C>("AnchorLevel", &C::m_strAnchorLevel).Since(299).Publish("ANCHORLEVEL"),
-      F<C>("AnchorFixedMode", &C::m_nAnchorFixedMode).Since(299).Publish("TYPE"),
-      F<C>("AnchorAreaReinType", &C::m_nAnchorAreaReinType).Since(299).Publish("AREINTYPE"),
-      F<C>("AnchorType", &C::m_anchorType).Since(299).Publish("ANCHORTYPE"),
+      F<C>("AnchorLevel", &C::m_strAnchorLevel)
+          .Since(299)
+          .Publish("ANCHORLEVEL")
+          .SelectsRow(calccore::RowList::kAnchorSteel, "锚栓级别"),
+      F<C>("AnchorFixedMode", &C::m_nAnchorFixedMode).Since(299).Publish("TYPE").Range(0, 2, "安装位置"),
+      F<C>("AnchorAreaReinType", &C::m_nAnchorAreaReinType)
+          .Since(299)
+          .Publish("AREINTYPE")
+          .Range(0, 2, "锚固区配筋类别"),
+      F<C>("AnchorType", &C::m_anchorType)
+          .Since(299)
+          .Publish("ANCHORTYPE")
+          .SelectsRow(calccore::RowList::kChemAnchor, "锚栓类别"),
       F<C>("DeductOfMDist", &C::m_dDeductOfMDist).Since(460).Publish("DEDUCTDIST"),
       F<C>("C3", &C::m_dC3).Since(462).Publish("C3"),
       F<C>("C4", &C::m_dC4).Since(462).Publish("C4"),
@@ -388,9 +400,10 @@ const calccore::FieldTable<QUNChemAnchorBolt>& QUNChemAnchorBolt::Fields() {
 }
 
 QUNChemAnchorBolt::QUNChemAnchorBolt(QUNWallCheck* check) : QUNPostAnchor(check) {
-  // The default product and its figures agree: FHB-A 10*60/10 is an M10 anchor of 60 mm effective
-  // depth for a 10 mm fixture (the plate's 10 mm), set in a 12 mm hole through a 12 mm plate hole.
-  m_anchorType = "慧鱼-化学锚栓 FHB-A  10*60/10";
+  // A kind of 化学锚栓类别表, whose bond strength the checks take: no product is named by default.
+  // The figures are an M10 anchor of 60 mm effective depth, set in a 12 mm hole through a 12 mm
+  // plate hole.
+  m_anchorType = "化学锚栓(缺省粘结强度)";
   m_dD = 10;
   m_dHef = 60;
   m_dDH = 12;
@@ -420,13 +433,16 @@ QUN_IMPLEMENT_REGISTRATION(QUNExpandAnchorBolt)
 const calccore::FieldTable<QUNExpandAnchorBolt>& QUNExpandAnchorBolt::Fields() {
   using C = QUNExpandAnchorBolt;
   static const calccore::FieldTable<C> table{
-      F<C>("AnchorFixedMode", &C::m_nAnchorFixedMode).Since(291).Publish("TYPE"),
+      F<C>("AnchorFixedMode", &C::m_nAnchorFixedMode).Since(291).Publish("TYPE").Range(0, 2, "安装位置"),
       F<C>("Angle", &C::m_dAngle).Since(291).Publish("ANGLE"),
       F<C>("BoardThickness", &C::m_dBoardThickness).Since(291).Publish("BT"),
       F<C>("C1", &C::m_dC1).Since(291).Publish("C1"),
       F<C>("C2", &C::m_dC2).Since(291).Publish("C2"),
-      F<C>("ConcreteLevel", &C::m_strConcreteLevel).Since(291).Publish("CONLEVEL"),
-      F<C>("ConcreteOpenState", &C::m_nConcreteOpenState).Since(291).Publish("COPEN"),
+      F<C>("ConcreteLevel", &C::m_strConcreteLevel)
+          .Since(291)
+          .Publish("CONLEVEL")
+          .SelectsRow(calccore::RowList::kConcrete, "混凝土级别"),
+      F<C>("ConcreteOpenState", &C::m_nConcreteOpenState).Since(291).Publish("COPEN").Range(0, 1, "混凝土状态"),
       F<C>("D", &C::m_dD).Since(291).Publish("D"),
       F<C>("Df", &C::m_dDf).Since(291).Publish("Df"),
       F<C>("DH", &C::m_dDH).Since(291).Publish("DH"),
@@ -441,13 +457,19 @@ const calccore::FieldTable<QUNExpandAnchorBolt>& QUNExpandAnchorBolt::Fields() {
       F<C>("Hef", &C::m_dHef).Since(291).Publish("HEF"),
       F<C>("Length", &C::m_dLength).Since(291).Publish("LENGTH"),
       F<C>("Lf", &C::m_dLf).Since(291).Publish("LF"),
-      F<C>("Orientations2", &C::m_nOrientations2).Since(291).Publish("ORIENTATIONS2"),
+      F<C>("Orientations2", &C::m_nOrientations2).Since(291).Publish("ORIENTATIONS2").Range(0, 1, "参数S2的方向"),
       SideConcreteField(291),
       F<C>("Width", &C::m_dWidth).Since(291).Publish("WIDTH"),
-      F<C>("AnchorLevel", &C::m_strAnchorLevel).Since(291).Publish("ANCHORLEVEL"),
-      F<C>("AnchorType", &C::m_anchorType).Since(291).Publish("ANCHORTYPE"),
+      F<C>("AnchorLevel", &C::m_strAnchorLevel)
+          .Since(291)
+          .Publish("ANCHORLEVEL")
+          .SelectsRow(calccore::RowList::kAnchorSteel, "锚栓级别"),
+      F<C>("AnchorType", &C::m_anchorType).Since(291).Publish("ANCHORTYPE").Range(0, 1, "锚栓类型"),
       F<C>("IsOpenConcrete", &C::m_bIsOpenConcrete).Since(291).Publish("ISOPENCON"),
-      F<C>("AnchorAreaReinType", &C::m_nAnchorAreaReinType).Since(291).Publish("AREINTYPE"),
+      F<C>("AnchorAreaReinType", &C::m_nAnchorAreaReinType)
+          .Since(291)
+          .Publish("AREINTYPE")
+          .Range(0, 2, "锚固区配筋类别"),
       F<C>("LinkedStruct", &C::m_bLinkedStruct).Since(294).Publish("STRUCT"),
       F<C>("SafeRatio", &C::m_dSafeRatio).Since(295).Publish("SAFERATIO"),
       F<C>("DeductOfMDist", &C::m_dDeductOfMDist).Since(460).Publish("DEDUCTDIST"),
@@ -510,26 +532,35 @@ const calccore::FieldTable<QUNChemicalBolt>& QUNChemicalBolt::Fields() {
         run(Torque("CHEMBOLT_FORCET", o.m_dForceT));
       }),
       Field("Hef", &C::m_dHef).Since(283).Publish("HEF"),
-      Field("ConcreteLevel", &C::m_strConcreteLevel).Since(283).Publish("CONLEVEL"),
+      Field("ConcreteLevel", &C::m_strConcreteLevel)
+          .Since(283)
+          .Publish("CONLEVEL")
+          .SelectsRow(calccore::RowList::kBondConcrete, "混凝土级别"),
       Field("C2", &C::m_dC2).Since(283).Publish("C2"),
       Field("Lf", &C::m_dLf).Since(283).Publish("LF"),
       Field("H", &C::m_dH).Since(283).Publish("H"),
       Field("Ev", &C::m_dEv).Since(283).Publish("EV"),
-      Field("SideConcreteType", &C::m_nSideConcreteType).Since(283).PublishWith([](C& o, const calccore::StatementSink& run) {
-        run(calccore::AssignInt("CHEMBOLT_SIDECONTYPE", o.m_nSideConcreteType));
-        run(calccore::AssignText("CHEMBOLT_SIDECONTYPEDESC", calccore::SideConcreteText(o.m_nSideConcreteType)));
-      }),
-      Field("SteelLevel", &C::m_strSteelLevel).Since(283).Publish("STEELLEVEL"),
+      Field("SideConcreteType", &C::m_nSideConcreteType)
+          .Since(283)
+          .Range(0, 2, "边缘配筋类别")
+          .PublishWith([](C& o, const calccore::StatementSink& run) {
+            run(calccore::AssignInt("CHEMBOLT_SIDECONTYPE", o.m_nSideConcreteType));
+            run(calccore::AssignText("CHEMBOLT_SIDECONTYPEDESC", calccore::SideConcreteText(o.m_nSideConcreteType)));
+          }),
+      Field("SteelLevel", &C::m_strSteelLevel)
+          .Since(283)
+          .Publish("STEELLEVEL")
+          .SelectsRow(calccore::RowList::kRodOrRebar, "化学植筋类别"),
       Field("DH", &C::m_dDH).Since(283).Publish("DH"),
       Field("ForceN", &C::m_dForceN).Since(283).Publish("Nv"),
       Field("ForceV", &C::m_dForceV).Since(283).Publish("Qv"),
       Field("ForceM", &C::m_dForceM).Since(283).Publish("FORCEGM"),
-      Field("AnchorFixedMode", &C::m_nAnchorFixedMode).Since(283).Publish("TYPE"),
+      Field("AnchorFixedMode", &C::m_nAnchorFixedMode).Since(283).Publish("TYPE").Range(0, 2, "安装位置"),
       Field("E1", &C::m_dE1).Since(283).Publish("em1"),
       Field("E2", &C::m_dE2).Since(283).Publish("em2"),
       Field("Angle", &C::m_dAngle).Since(284).Publish("ANGLE"),
-      Field("Orientations2", &C::m_nOrientations2).Since(285).Publish("ORIENTATIONS2"),
-      Field("ConcreteOpenState", &C::m_nConcreteOpenState).Since(285).Publish("COPEN"),
+      Field("Orientations2", &C::m_nOrientations2).Since(285).Publish("ORIENTATIONS2").Range(0, 1, "参数S2的方向"),
+      Field("ConcreteOpenState", &C::m_nConcreteOpenState).Since(285).Publish("COPEN").Range(0, 1, "混凝土状态"),
       Field("Glue", &C::m_strGlue).Since(285).Publish("GLUE"),
       Field("LinkedStruct", &C::m_bLinkedStruct).Since(294).Publish("STRUCT"),
       Field("SafeRatio", &C::m_dSafeRatio).Since(295).Publish("SAFERATIO"),
@@ -617,10 +648,6 @@ void QUNChemicalBolt::Serialize(CbArchive& ar) {
   QUNDesignObject::Serialize(ar);
   if (!ar.IsLoading()) return;
   SerializeConstructorInclude();
-  m_nSideConcreteType = std::clamp(m_nSideConcreteType, 0, 2);
-  m_nOrientations2 = std::clamp(m_nOrientations2, 0, 1);
-  m_nConcreteOpenState = std::clamp(m_nConcreteOpenState, 0, 1);
-  m_nAnchorFixedMode = std::clamp(m_nAnchorFixedMode, 0, 2);
 }
 
 void QUNChemicalBolt::SerializeRelations(CbArchive& ar, QUNObjectTable* table) {

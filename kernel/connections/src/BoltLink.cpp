@@ -32,29 +32,37 @@ const calccore::FieldTable<QUNBoltLinkBase>& QUNBoltLinkBase::Fields() {
   static const calccore::FieldTable<C> table{
       Field("Width", &C::m_dWidth).Since(65).Publish("Width"),
       Field("TopThickness", &C::m_dTopThickness).Since(65).Publish("TT"),
-      Field("SimpleShear", &C::m_nSimpleShear).Since(65).Publish("Simple"),
+      Field("SimpleShear", &C::m_nSimpleShear).Since(65).Publish("Simple").Range(0, 1, "单剪/双剪"),
       Field("MidThickness", &C::m_dMidThickness).Since(65).Publish("MT"),
       Field("Length", &C::m_dLength).Since(65).Publish("Length"),
       Field("ForceN", &C::m_dForceN).Since(65).Publish("ForceN"),
       Field("D0", &C::m_dD0).Since(65).Publish("D0"),
       Field("D", &C::m_dD).Since(65).Publish("D"),
       Field("BottomThickness", &C::m_dBottomThickness).Since(65).Publish("BT"),
-      Field("BoltMaterial", &C::m_strBoltMaterial).Since(291).Publish("BOLTM"),
+      Field("BoltMaterial", &C::m_strBoltMaterial)
+          .Since(291)
+          .Publish("BOLTM")
+          .SelectsRow(calccore::RowList::kBoltMaterial, "螺栓材料"),
   };
   return table;
 }
 
 QUNBoltLinkBase::QUNBoltLinkBase(QUNBoltLinkBase* other) : QUNDesignObject(other) {
   CopyFields(*other);
+  ReplaceConstructorInclude(other);
+}
+
+QUNBoltLinkBase::~QUNBoltLinkBase() { DestructorInclude(); }
+
+void QUNBoltLinkBase::DestructorInclude() { delete m_pLayout; }  // the layout unlinks itself
+
+void QUNBoltLinkBase::ReplaceConstructorInclude(QUNBoltLinkBase* other) {
   if (other->m_pLayout) BoltLayoutLink::Link(this, other->m_pLayout);
 }
 
-QUNBoltLinkBase::~QUNBoltLinkBase() { delete m_pLayout; }  // the layout unlinks itself
-
 void QUNBoltLinkBase::Serialize(CbArchive& ar) {
   QUNDesignObject::Serialize(ar);
-  // The flag chooses between single and double shear: anything else is damage.
-  if (ar.IsLoading()) m_nSimpleShear = std::clamp(m_nSimpleShear, 0, 1);
+  if (ar.IsLoading()) SerializeConstructorInclude();
 }
 
 void QUNBoltLinkBase::SerializeRelations(CbArchive& ar, QUNObjectTable* table) {
@@ -221,7 +229,10 @@ const calccore::FieldTable<QUNBoltLinkNMV>& QUNBoltLinkNMV::Fields() {
       Field("Nt", &C::m_dNt).Since(65).Publish("NCT"),
       Field("ForceV", &C::m_dForceV).Since(65).Publish("ForceV"),
       Field("ForceM", &C::m_dForceM).Since(65).Publish("ForceM"),
-      Field("ConcreteLevel", &C::m_strConcreteLevel).Since(65).Publish("CLevel"),
+      Field("ConcreteLevel", &C::m_strConcreteLevel)
+          .Since(65)
+          .Publish("CLevel")
+          .SelectsRow(calccore::RowList::kConcrete, "混凝土级别"),
   };
   return table;
 }
@@ -271,7 +282,10 @@ const calccore::FieldTable<QUNBoltLinkDblNMV>& QUNBoltLinkDblNMV::Fields() {
       Field("Nt", &C::m_dNt).Since(209).Publish("NCT"),
       Field("ForceV", &C::m_dForceV).Since(209).Publish("ForceV"),
       Field("ForceM", &C::m_dForceM).Since(209).Publish("ForceM"),
-      Field("ConcreteLevel", &C::m_strConcreteLevel).Since(209).Publish("CLevel"),
+      Field("ConcreteLevel", &C::m_strConcreteLevel)
+          .Since(209)
+          .Publish("CLevel")
+          .SelectsRow(calccore::RowList::kConcrete, "混凝土级别"),
       Field("ForceNF", &C::m_dForceNF).Since(209).Publish("ForceNF"),
       Field("ForceVF", &C::m_dForceVF).Since(209).Publish("ForceVF"),
       Field("ForceMF", &C::m_dForceMF).Since(209).Publish("ForceMF"),
@@ -318,9 +332,15 @@ const calccore::FieldTable<QUNBoltAnchorNMV>& QUNBoltAnchorNMV::Fields() {
       Field("E1", &C::m_dE1).Since(126).Publish("em1"),
       Field("D0", &C::m_dD0).Since(126).Publish("D0"),
       Field("D", &C::m_dD).Since(126).Publish("D"),
-      Field("ConcreteLevel", &C::m_strConcreteLevel).Since(126).Publish("CLevel"),
-      Field("AnchorFixedMode", &C::m_nAnchorFixedMode).Since(126).Publish("TYPE"),
-      Field("BoltMaterial", &C::m_strBoltMaterial).Since(291).Publish("BOLTM"),
+      Field("ConcreteLevel", &C::m_strConcreteLevel)
+          .Since(126)
+          .Publish("CLevel")
+          .SelectsRow(calccore::RowList::kConcrete, "混凝土级别"),
+      Field("AnchorFixedMode", &C::m_nAnchorFixedMode).Since(126).Publish("TYPE").Range(0, 2, "安装位置"),
+      Field("BoltMaterial", &C::m_strBoltMaterial)
+          .Since(291)
+          .Publish("BOLTM")
+          .SelectsRow(calccore::RowList::kBoltMaterial, "螺栓材料"),
       // Published in N·mm: the value is kept in kN·m.
       Field("ForceT", &C::m_dForceT).Since(456).PublishWith([](C& o, const calccore::StatementSink& run) {
         run(calccore::AssignNumber(o.GetPrefixText() + "FORCET", o.m_dForceT * 1000000));
@@ -332,6 +352,7 @@ const calccore::FieldTable<QUNBoltAnchorNMV>& QUNBoltAnchorNMV::Fields() {
 }
 
 QUNBoltAnchorNMV::QUNBoltAnchorNMV(QUNWallCheck* check) : QUNDesignObject(check) {
+  ConstructorInclude();
   SetDesc("对穿锚栓信息");
   SetCalcDesc("确定是否计算校核点的对穿锚栓相关强度");
   if (!m_pLayout) new QUNBoltAnchorLayoutNMV(this);
@@ -342,10 +363,16 @@ QUNBoltAnchorNMV::QUNBoltAnchorNMV(QUNWallCheck* check) : QUNDesignObject(check)
 
 QUNBoltAnchorNMV::QUNBoltAnchorNMV(QUNBoltAnchorNMV* other) : QUNDesignObject(other) {
   CopyFields(*other);
-  if (other->m_pLayout) AnchorLayoutLink::Link(this, other->m_pLayout);
+  ReplaceConstructorInclude(other);
 }
 
-QUNBoltAnchorNMV::~QUNBoltAnchorNMV() { delete m_pLayout; }
+QUNBoltAnchorNMV::~QUNBoltAnchorNMV() { DestructorInclude(); }
+
+void QUNBoltAnchorNMV::DestructorInclude() { delete m_pLayout; }
+
+void QUNBoltAnchorNMV::ReplaceConstructorInclude(QUNBoltAnchorNMV* other) {
+  if (other->m_pLayout) AnchorLayoutLink::Link(this, other->m_pLayout);
+}
 
 CbObject* QUNBoltAnchorNMV::CreateMyObject(CbObject* parent) { return CreateOn<QUNBoltAnchorNMV>(parent); }
 
@@ -375,8 +402,7 @@ void QUNBoltAnchorNMV::Process_All() {
 
 void QUNBoltAnchorNMV::Serialize(CbArchive& ar) {
   QUNDesignObject::Serialize(ar);
-  // Side, top or bottom of the structure: the three fixing modes.
-  if (ar.IsLoading()) m_nAnchorFixedMode = std::clamp(m_nAnchorFixedMode, 0, 2);
+  if (ar.IsLoading()) SerializeConstructorInclude();
 }
 
 void QUNBoltAnchorNMV::SerializeRelations(CbArchive& ar, QUNObjectTable* table) {

@@ -17,15 +17,24 @@ const calccore::FieldTable<QUNConnectorOfBeam>& QUNConnectorOfBeam::Fields() {
   static const calccore::FieldTable<C> table{
       Field("PoleBoltNum", &C::m_nPoleBoltNum).Since(99).Publish("NUMHVB"),
       Field("JMThickness", &C::m_dJMThickness).Since(99).Publish("JMHT"),
-      Field("JMMaterial", &C::m_strJMMaterial).Since(99).Publish("JMHM"),
+      Field("JMMaterial", &C::m_strJMMaterial)
+          .Since(99)
+          .Publish("JMHM")
+          .SelectsRow(calccore::RowList::kSlotMaterial, "角码材料"),
       Field("BoltPoleDiameter", &C::m_dBoltPoleDiameter).Since(99).Publish("Dhp"),
       Field("BoltDiameter", &C::m_dBoltDiameter).Since(99).Publish("Dh"),
       Field("BeamBoltNum", &C::m_nBeamBoltNum).Since(99).Publish("NUMHB"),
       Field("BeamQH", &C::m_dBeamQH).Since(175).Publish("QH"),
       Field("BeamTh", &C::m_dBeamTh).Since(175).Publish("th"),
       Field("BeamGH", &C::m_dBeamGH).Since(175).Publish("GH"),
-      Field("BoltMaterial", &C::m_strBoltMaterial).Since(286).Publish("BOLTM"),
-      Field("BoltPoleMaterial", &C::m_strBoltPoleMaterial).Since(286).Publish("BOLTPM"),
+      Field("BoltMaterial", &C::m_strBoltMaterial)
+          .Since(286)
+          .Publish("BOLTM")
+          .SelectsRow(calccore::RowList::kBolt, "横梁螺栓材料"),
+      Field("BoltPoleMaterial", &C::m_strBoltPoleMaterial)
+          .Since(286)
+          .Publish("BOLTPM")
+          .SelectsRow(calccore::RowList::kBolt, "立柱螺栓材料"),
   };
   return table;
 }
@@ -72,14 +81,20 @@ void QUNConnectorOfBeam::PreProcessInfo() {
 const calccore::FieldTable<QUNConnectorOfStruct>& QUNConnectorOfStruct::Fields() {
   using C = QUNConnectorOfStruct;
   static const calccore::FieldTable<C> table{
-      Field("MaterialAngleIron", &C::m_strMaterialAngleIron).Since(99).Publish("JMVM"),
+      Field("MaterialAngleIron", &C::m_strMaterialAngleIron)
+          .Since(99)
+          .Publish("JMVM")
+          .SelectsRow(calccore::RowList::kSlotMaterial, "角码材料"),
       Field("BoltNumber", &C::m_nBoltNumber).Since(99).Publish("NUMVB"),
       Field("BoltDiameter", &C::m_dBoltDiameter).Since(99).Publish("Dv"),
       Field("AngleThickness", &C::m_dAngleThickness).Since(99).Publish("JMVT"),
       Field("PoleN", &C::m_dPoleN).Since(175).Publish("N"),
       Field("PoleQv", &C::m_dPoleQv).Since(175).Publish("Qv"),
       Field("PoleTv", &C::m_dPoleTv).Since(175).Publish("tv"),
-      Field("BoltMaterial", &C::m_strBoltMaterial).Since(286).Publish("BOLTM"),
+      Field("BoltMaterial", &C::m_strBoltMaterial)
+          .Since(286)
+          .Publish("BOLTM")
+          .SelectsRow(calccore::RowList::kBolt, "螺栓材料"),
   };
   return table;
 }

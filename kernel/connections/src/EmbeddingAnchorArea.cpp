@@ -39,12 +39,18 @@ const calccore::FieldTable<QUNEmbeddingAnchorArea>& QUNEmbeddingAnchorArea::Fiel
   static const calccore::FieldTable<C> table{
       Field("WeldingLength", &C::m_dWeldingLength).Since(92).Publish("Lhf"),
       Field("WeldingHeight", &C::m_dWeldingHeight).Since(92).Publish("Hhf"),
-      Field("AnchorSteelLevel", &C::m_strAnchorSteelLevel).Since(92).Publish("STEELMJLEVEL"),
+      Field("AnchorSteelLevel", &C::m_strAnchorSteelLevel)
+          .Since(92)
+          .Publish("STEELMJLEVEL")
+          .SelectsRow(calccore::RowList::kRebar, "锚筋级别"),
       Field("SteelOuterDist", &C::m_dSteelOuterDist).Since(92).Publish("Zmj"),
       Field("E2", &C::m_dE2).Since(92).Publish("Em2"),
       Field("E1", &C::m_dE1).Since(92).Publish("Em1"),
       Field("AnchorDiameter", &C::m_dAnchorDiameter).Since(92).Publish("Dmj"),
-      Field("ConcreteLevel", &C::m_strConcreteLevel).Since(92).Publish("CONCRETELEVEL"),
+      Field("ConcreteLevel", &C::m_strConcreteLevel)
+          .Since(92)
+          .Publish("CONCRETELEVEL")
+          .SelectsRow(calccore::RowList::kConcrete, "混凝土级别"),
       Field("AnchorWidth", &C::m_dAnchorWidth).Since(92).Publish("Wmb"),
       Field("AnchorThickness", &C::m_dAnchorThickness).Since(92).Publish("Tmj"),
       Field("AnchorSteelNumber", &C::m_nAnchorSteelNumber).Since(92).Publish("GJTOTALNUM"),

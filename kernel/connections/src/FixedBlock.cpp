@@ -20,7 +20,10 @@ const calccore::FieldTable<QUNFixedBlock>& QUNFixedBlock::Fields() {
       Field("SupportDist", &C::m_dSupportDist).Since(85).Publish("SUPDIST"),
       Field("SafetyRatio", &C::m_dSafetyRatio).Since(85).Publish("SAFETYRATIO"),
       Field("RatioW", &C::m_dRatioW).Since(85).Publish("WRATIO"),
-      Field("Material", &C::m_strMaterial).Since(85).Publish("MATER"),
+      Field("Material", &C::m_strMaterial)
+          .Since(85)
+          .Publish("MATER")
+          .SelectsRow(calccore::RowList::kSlotMaterial, "压块材料"),
       Field("Length", &C::m_dLength).Since(85).Publish("LENGTH"),
       Field("ForceDist", &C::m_dForceDist).Since(85).Publish("FORCEDIST"),
       Field("DoubleForce", &C::m_bDoubleForce).Since(85).Publish("DOUBLE"),
@@ -28,7 +31,10 @@ const calccore::FieldTable<QUNFixedBlock>& QUNFixedBlock::Fields() {
       Field("BoltDiameter", &C::m_dBoltDiameter).Since(85).Publish("BLTDIA"),
       Field("BlockNumber", &C::m_nBlockNumber).Since(85).Publish("NUM"),
       Field("BlockDist", &C::m_nBlockDist).Since(85).Publish("DIST"),
-      Field("BoltMaterial", &C::m_strBoltMaterial).Since(400).Publish("BOLTMATER"),
+      Field("BoltMaterial", &C::m_strBoltMaterial)
+          .Since(400)
+          .Publish("BOLTMATER")
+          .SelectsRow(calccore::RowList::kBolt, "连接螺栓材质"),
   };
   return table;
 }

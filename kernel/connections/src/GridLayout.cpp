@@ -84,9 +84,9 @@ void QUNGridLayout::SerializeGrid(CbArchive& ar, bool nameFirst, int gate) {
   Field(ar, m_nInterleaving);
   Field(ar, m_nCols);
   Field(ar, m_dColDist);
-  // The arrangement indexes the editor's list of three; a damaged value would make the grid
-  // unreadable to every template.
-  if (ar.IsLoading()) m_nInterleaving = std::clamp(m_nInterleaving, 0, 2);
+  // The arrangement indexes the editor's list of three: another value is no arrangement.
+  if (ar.IsLoading() && (m_nInterleaving < 0 || m_nInterleaving > 2))
+    throw CbArchiveException("螺栓排列方式的取值 " + std::to_string(m_nInterleaving) + " 超出范围 0 至 2");
 }
 
 void QUNGridLayout::CopyGrid(const QUNGridLayout& o) {

@@ -21,9 +21,15 @@ const calccore::FieldTable<QUNHoldingBlock>& QUNHoldingBlock::Fields() {
       Field("N", &C::m_nN).Since(406).Publish("N"),
       Field("t", &C::m_dt).Since(406).Publish("T"),
       Field("Dm", &C::m_dDm).Since(406).Publish("Dm"),
-      Field("MaterialOfMD", &C::m_strMaterialOfMD).Since(406).Publish("MDMATERIAL"),
+      Field("MaterialOfMD", &C::m_strMaterialOfMD)
+          .Since(406)
+          .Publish("MDMATERIAL")
+          .SelectsRow(calccore::RowList::kRivet, "铆钉材料"),
       Field("G", &C::m_dG).Since(406).Publish("G"),
-      Field("Material", &C::m_strMaterial).Since(406).Publish("MATERIAL"),
+      Field("Material", &C::m_strMaterial)
+          .Since(406)
+          .Publish("MATERIAL")
+          .SelectsRow(calccore::RowList::kSlotMaterial, "托块材料"),
   };
   return table;
 }

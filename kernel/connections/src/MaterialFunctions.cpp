@@ -175,6 +175,20 @@ Value MaterialSource(CXInterpreter::Args a) {
 
 }  // namespace
 
+bool MaterialHasRow(const std::string& name, std::string* kind) {
+  CADOEXDatabase* db = g_pDataBase.get();
+  if (!db) return false;
+  try {
+    Lookup l = Resolve(name);
+    CADOEXRecordset rs(db);
+    if (!OpenMaterialRow(rs, "materialValue", l, "1", -1)) return false;
+    if (kind) *kind = l.kind;
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 void InitMaterialFunctions(CXInterpreter* interpreter) {
   if (!interpreter) return;
   interpreter->addFunction("materialValue", 2, 3, MaterialValue);

@@ -61,7 +61,10 @@ const calccore::FieldTable<QUNScrewLinkInfo>& QUNScrewLinkInfo::Fields() {
       Field("WeightOfUpBoard", &C::m_dWeightOfUpBoard).Since(425).Publish("Wu"),
       Field("DistOfWeight", &C::m_dDistOfWeight).Since(425).Publish("Wd"),
       Field("Diameter", &C::m_dDiameter).Since(425).Publish("D"),
-      Field("Material", &C::m_strMaterial).Since(425).Publish("Material"),
+      Field("Material", &C::m_strMaterial)
+          .Since(425)
+          .Publish("Material")
+          .SelectsRow(calccore::RowList::kBolt, "螺栓材料"),
       Field("ThickOfPole", &C::m_dThickOfPole).Since(425).Publish("PoleT"),
       Field("Length", &C::m_dLength).Since(463).Publish("LENGTH"),
       Field("Width", &C::m_dWidth).Since(463).Publish("WIDTH"),

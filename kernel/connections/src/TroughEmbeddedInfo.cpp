@@ -37,13 +37,22 @@ const calccore::FieldTable<QUNTroughEmbeddedInfo>& QUNTroughEmbeddedInfo::Fields
       Field("BoltDiam", &C::m_strBoltDiam).Since(267).PublishWith([](C& o, const calccore::StatementSink& run) {
         run(BoltDiameterStatement(o.m_strBoltDiam));
       }),
-      Field("BoltLevel", &C::m_strBoltLevel).Since(267).Publish("BOLTLEVEL"),
+      Field("BoltLevel", &C::m_strBoltLevel)
+          .Since(267)
+          .Publish("BOLTLEVEL")
+          .SelectsRow(calccore::RowList::kFrictionGrade, "螺栓等级"),
       Field("BoltType", &C::m_strBoltType).Since(267).Publish("BOLTTYPE"),
       Field("AnchorSteelNum", &C::m_nAnchorSteelNum).Since(267).Publish("ANSTNUM"),
       Field("AnchorSteelArea", &C::m_dAnchorSteelArea).Since(267).Publish("ANSTAREA"),
-      Field("AnchorSteelLevel", &C::m_strAnchorSteelLevel).Since(267).Publish("ANSTLEVEL"),
+      Field("AnchorSteelLevel", &C::m_strAnchorSteelLevel)
+          .Since(267)
+          .Publish("ANSTLEVEL")
+          .SelectsRow(calccore::RowList::kSteel, "锚筋等级"),
       Field("AnchorBoardThickness", &C::m_dAnchorBoardThickness).Since(267).Publish("ANBDTHICK"),
-      Field("ConcreteLevel", &C::m_strConcreteLevel).Since(267).Publish("CONCRETELEVEL"),
+      Field("ConcreteLevel", &C::m_strConcreteLevel)
+          .Since(267)
+          .Publish("CONCRETELEVEL")
+          .SelectsRow(calccore::RowList::kConcrete, "混凝土等级"),
       Field("ConcreteDiscount", &C::m_dConcreteDiscount).Since(267).Publish("CONCRETEDISCOUNT"),
       Field("AnchorDepth", &C::m_dAnchorDepth).Since(267).Publish("ANDEPTH"),
       Field("AnchorDiscountRatio", &C::m_dAnchorDiscountRatio).Since(267).Publish("ANDISCOUNT"),
@@ -51,8 +60,14 @@ const calccore::FieldTable<QUNTroughEmbeddedInfo>& QUNTroughEmbeddedInfo::Fields
       Field("AnchorDescription", &C::m_strAnchorDescription).Since(267).Publish("ANDESC"),
       Field("LoadV", &C::m_dLoadV).Since(267).Publish("LOADV"),
       Field("LoadN", &C::m_dLoadN).Since(267).Publish("LOADN"),
-      Field("ComponentMaterial", &C::m_strComponentMaterial).Since(269).Publish("COMPMATERIAL"),
-      Field("ContactsTreatment", &C::m_strContactsTreatment).Since(269).Publish("CONTATREAT"),
+      Field("ComponentMaterial", &C::m_strComponentMaterial)
+          .Since(269)
+          .Publish("COMPMATERIAL")
+          .SelectsRow(calccore::RowList::kSlipSteel, "连接件材料"),
+      Field("ContactsTreatment", &C::m_strContactsTreatment)
+          .Since(269)
+          .Publish("CONTATREAT")
+          .SelectsRow(calccore::RowList::kSlipTreatment, "接触面处理方法"),
       Field("FrictionContacts", &C::m_nFrictionContacts).Since(269).Publish("FRICCONTACT"),
   };
   return table;

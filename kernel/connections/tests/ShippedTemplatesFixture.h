@@ -3,6 +3,7 @@
 // worked examples of the connection objects; with the helpers their tests share.
 #include "KernelTestKit.h"
 
+#include <calccore/FormatVersion.h>
 #include <calccore/QUNWallContextObject.h>
 #include <sketchlib/XPlot.h>
 
@@ -46,6 +47,17 @@ class ShippedTemplatesFixture : public KernelFixture {
     mem.Seek(0, 0);
     CbArchive in(mem, false);
     into.Serialize(in);
+  }
+  // The object, written as the current format, is refused when it is read back, for |why|.
+  template <class T>
+  static void ExpectStreamRefused(T& from, const std::string& why) {
+    T into;
+    try {
+      StreamAt(from, into, kQUNFormatVersion);
+      ADD_FAILURE() << "read: " << why;
+    } catch (const CbArchiveException& e) {
+      EXPECT_EQ(e.what(), why);
+    }
   }
   std::unique_ptr<QUNWallContext> project;
   QUNWallCheck* check = nullptr;

@@ -30,7 +30,7 @@ TEST_F(AnchorBolt, NewAnchorsPublishLayoutThenDataAndForcesLater) {
   Statements s = log.Of(check);
   ASSERT_FALSE(s.empty());
   EXPECT_EQ(s.front(), "CHMBOLT_Layout=[[50,150,50,150],[50,50,150,150],[1,1,1,1],[1,1,1,1],[100,100],[100,100]]");
-  for (const char* statement : {"CHMBOLT_ANCHORTYPE='慧鱼-化学锚栓 FHB-A  10*60/10'", "CHMBOLT_FORCET=0.000",
+  for (const char* statement : {"CHMBOLT_ANCHORTYPE='化学锚栓(缺省粘结强度)'", "CHMBOLT_FORCET=0.000",
                                 "CHMBOLT_C3=75", "CHMBOLT_C4=100", "CHMBOLT_DEDUCTDIST=10", "CHMBOLT_SIDECONTYPE=0",
                                 "CHMBOLT_SIDECONTYPEDESC='边缘为无筋的开裂混凝土'", "CHMBOLT_STRUCT=1"})
     EXPECT_NE(std::find(s.begin(), s.end(), statement), s.end()) << statement;
@@ -161,23 +161,20 @@ TEST_F(AnchorBolt, StreamsGatesDefaultsAndDamagedChoices) {
   StreamAt(r, r285, 285);
   EXPECT_EQ(r285.GetGlue(), "胶-A");
 
-  // Stored choices past their lists are kept within them.
+  // A stored choice past its list is no value this program wrote: the stream is refused, with the
+  // value and the list's range, rather than read into a calculation.
   c.SetSideConcreteType(7);
+  ExpectStreamRefused(c, "边缘配筋类别的取值 7 超出范围 0 至 2");
+  c.SetSideConcreteType(0);
   c.SetAnchorAreaReinType(-2);
+  ExpectStreamRefused(c, "锚固区配筋类别的取值 -2 超出范围 0 至 2");
+  c.SetAnchorAreaReinType(0);
   c.SetConcreteOpenState(4);
+  ExpectStreamRefused(c, "混凝土状态的取值 4 超出范围 0 至 1");
   r.SetAnchorFixedMode(5);
+  ExpectStreamRefused(r, "安装位置的取值 5 超出范围 0 至 2");
   a.SetAnchorType(3);
-  QUNChemAnchorBolt c2;
-  QUNChemicalBolt r2;
-  QUNExpandAnchorBolt a2;
-  StreamAt(c, c2, 476);
-  StreamAt(r, r2, 476);
-  StreamAt(a, a2, 476);
-  EXPECT_EQ(c2.GetSideConcreteType(), 2);
-  EXPECT_EQ(c2.GetAnchorAreaReinType(), 0);
-  EXPECT_EQ(c2.GetConcreteOpenState(), 1);
-  EXPECT_EQ(r2.GetAnchorFixedMode(), 2);
-  EXPECT_EQ(a2.GetAnchorType(), 1);
+  ExpectStreamRefused(a, "锚栓类型的取值 3 超出范围 0 至 1");
 
   // Layout streams: gates 299 (chemical), 291 (expansion).
   QUNChmABoltLayout* l = c.GetChmABoltLayout();
@@ -352,21 +349,23 @@ TEST_F(AnchorBolt, HalfTheCharacteristicResistanceCapsAnAnchorsSteelInShear) {
   EXPECT_EQ(a->GetBoltShearOK(), "满足");
 }
 
-// The default chemical anchor is the product its name says: FHB-A 10*60/10, an M10 of 60 mm depth
-// for a 10 mm fixture, and it is calculated as that. Its length in shear l_f is not more than h_ef
+// The default chemical anchor names no product: a kind of 化学锚栓类别表 whose bond strength the
+// book takes (τ_Rk 5.0 N/mm² cracked), an M10 of 60 mm depth for a 10 mm fixture, and the book
+// prints the row it used. Its length in shear l_f is not more than h_ef
 // (JGJ 145-2013: l_f ≤ h_ef and ≤ 8d), although the data holds 120 mm. Its edge c1 = 120 mm:
 // l_f = 60, α = 0.1(60/120)^0.5 = 0.0707, β = 0.1(10/120)^0.2 = 0.0608;
 // V⁰ = 1.35 × 10^0.0707 × 60^0.0608 × √25 × 120^1.5 = 1.35 × 1.1768 × 1.2829 × 5 × 1314.5 = 13 396 N
 // (with l_f = 80 it would be 13 980 N). The parameters print the l_f the steps use, not the 120 given.
-TEST_F(AnchorBolt, TheDefaultChemicalAnchorIsCalculatedAsItsNameSays) {
+TEST_F(AnchorBolt, TheDefaultChemicalAnchorIsCalculatedAsItsKindSays) {
   auto* a = new QUNChemAnchorBolt(check);
   EXPECT_EQ(a->GetD(), 10);
   EXPECT_EQ(a->GetHef(), 60);
   EXPECT_EQ(a->GetBoardThickness(), 10);
   a->PreProcessInfo();
   const std::string text = Listing(a);
-  ExpectLines(text, {"锚栓: 慧鱼-化学锚栓 FHB-A  10*60/10, 钢材 不锈钢锚栓-A2-70, 直径 d = 10 mm, 有效锚固深度 h_ef = 60 mm",
+  ExpectLines(text, {"锚栓: 化学锚栓(缺省粘结强度), 钢材 不锈钢锚栓-A2-70, 直径 d = 10 mm, 有效锚固深度 h_ef = 60 mm",
                      "受剪计算的锚栓有效长度 l_f = min(给定值, h_ef, 8d) = min(120, 60, 8×10) = 60 mm",
+                     "τ_Rk = 5.0 N/mm^2 (化学锚栓类别表, 化学锚栓(缺省粘结强度): JGJ 145-2013 缺省取值",
                      "N_Rk,p^0 = π·d·h_ef·τ_Rk = π×10×60×5", "l_f = min(l_f, h_ef, 8d) = 60 mm",
                      "V_Rk,c^0 = 1.35·d^α·l_f^β·√f_cu,k·c_1^1.5 = 1.35×10^0.0707×60^0.0608×√25×120^1.5 = 13396 N"});
   EXPECT_EQ(text.find("l_f = 120 mm"), std::string::npos) << text;

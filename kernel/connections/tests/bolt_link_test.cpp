@@ -212,20 +212,14 @@ TEST_F(BoltLink, OlderStreamsAndDamagedChoices) {
   EXPECT_EQ(l65.GetRows(), 5);
   EXPECT_EQ(l65.GetName(), "BOLTLKJLN_Layout");
 
-  // A damaged arrangement and fixing mode are kept within their lists.
+  // A damaged arrangement, fixing mode or shear flag is refused with its value and range.
   layout.SetInterleaving(7);
+  ExpectStreamRefused(layout, "螺栓排列方式的取值 7 超出范围 0 至 2");
   anchor.SetAnchorFixedMode(9);
+  ExpectStreamRefused(anchor, "安装位置的取值 9 超出范围 0 至 2");
   QUNBoltLinkJL_N group(check);
   group.SetSimpleShear(5);
-  QUNBoltLayoutJL_N l;
-  QUNBoltAnchorNMV an;
-  QUNBoltLinkJL_N g;
-  StreamAt(layout, l, 476);
-  StreamAt(anchor, an, 476);
-  StreamAt(group, g, 476);
-  EXPECT_EQ(l.GetInterleaving(), 2);
-  EXPECT_EQ(an.GetAnchorFixedMode(), 2);
-  EXPECT_EQ(g.GetSimpleShear(), 1);
+  ExpectStreamRefused(group, "单剪/双剪的取值 5 超出范围 0 至 1");
 }
 
 TEST_F(BoltLink, ProjectStreamRelinksLayoutsAndRepublishes) {

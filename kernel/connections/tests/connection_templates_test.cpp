@@ -117,12 +117,26 @@ TEST_F(ConnectionTemplates, EmbeddedPlateWithFourBarsUnderShearTensionAndMoment)
   a->SetPoleN(15);
   a->SetPoleQ(10);
   std::string text = Listing(a);
-  ExpectLines(text, {"剪力 V = N_v = 15 kN", "法向拉力 N = Q_v = 10 kN", "= 0.900 kN·m",
-                     "f_y = 300 N/mm^2 (钢筋 360 N/mm^2", "α_v = (4.0 - 0.08d)√(f_c/f_y) = (4.0 - 0.08×12)×√(14.3/300) = 0.664",
-                     "α_b = 0.6 + 0.25t/d = 0.6 + 0.25×16/12 = 0.933", "A_s = n·πd^2/4 = 4×π×12^2/4 = 452.4 mm^2",
-                     "= 140.6 mm^2 ≤ A_s = 452.4 mm^2", "= 111.6 mm^2 ≤ A_s", "σ_f = N/A_w + M/W_w = 10×10^3/940.8 + 0.900×10^6/13171 = 78.96",
-                     "66.66 N/mm^2 ≤ f_f^w = 160 N/mm^2", "l_ab = α·f_y·d/f_t = 0.14×360×12/1.43 = 422.9 mm",
-                     "0.6×422.9 = 253.8 mm", "锚板厚度满足要求."});
+  ExpectLines(
+      text,
+      {"剪力 V = N_v = 15 kN", "法向拉力 N = Q_v = 10 kN", "= 0.900 kN·m", "f_y = 300 N/mm^2 (钢筋 360 N/mm^2",
+       "α_v = (4.0 - 0.08d)√(f_c/f_y) = (4.0 - 0.08×12)×√(14.3/300) = 0.664",
+       "α_b = 0.6 + 0.25t/d = 0.6 + 0.25×16/12 = 0.933", "A_s = n·πd^2/4 = 4×π×12^2/4 = 452.4 mm^2",
+       "= 140.6 mm^2 ≤ A_s = 452.4 mm^2", "= 111.6 mm^2 ≤ A_s",
+       "σ_f = N/A_w + M/W_w = 10×10^3/940.8 + 0.900×10^6/13171 = 78.96", "66.66 N/mm^2 ≤ f_f^w = 160 N/mm^2",
+       "l_ab = α·f_y·d/f_t = 0.14×360×12/1.43 = 422.9 mm", "0.6×422.9 = 253.8 mm",
+       // The outer layer pulls T_1 = 10/2 + 0.9e3 × 60/7200 = 12.5 kN on the plate at
+       // a = z/2 − 10 = 50 mm: σ = 625e3/(200 × 16²/6) = 73.24 ≤ 215 N/mm².
+       "T_1 = N/n_r + M·(z/2)/Σy_i^2 = 10/2 + 0.900×10^3×60.0/7200.0 = 12.500 kN", "a = z/2 - Δ = 60.0 - 10 = 50.0 mm",
+       "σ = M_p/W_p = 625.000×10^3/8533.3 = 73.24 N/mm^2 ≤ f = 215", "锚板厚度满足要求."});
+  // The distance given instead, 80 mm: σ = 12.5 × 80e3/8533.3 = 117.19 N/mm²; the deduction no longer counts.
+  a->SetAutoCalBoardMDist(false);
+  a->SetDistOfBoardM(80);
+  a->SetDeductOfMDist(30);
+  ExpectLines(Listing(a), {"弯矩作用距离 (转动中心至支撑边) 给定: a = 80.0 mm", "= 117.19 N/mm^2 ≤ f = 215"});
+  a->SetAutoCalBoardMDist(true);
+  ExpectLines(Listing(a), {"a = z/2 - Δ = 60.0 - 30 = 30.0 mm", "= 43.95 N/mm^2 ≤ f = 215"});
+  a->SetDeductOfMDist(10);
   for (auto ok : {&QUNEmbeddingAnchorArea::GetArea1OK, &QUNEmbeddingAnchorArea::GetArea2OK, &QUNEmbeddingAnchorArea::GetMJPFOK,
                   &QUNEmbeddingAnchorArea::GetHFSOK, &QUNEmbeddingAnchorArea::GetStAnchorLengthOK,
                   &QUNEmbeddingAnchorArea::GetMBThicknessOK})
@@ -137,7 +151,11 @@ TEST_F(ConnectionTemplates, EmbeddedPlateWithFourBarsUnderShearTensionAndMoment)
   EXPECT_EQ(a->GetArea1OK(), "不满足");
   EXPECT_EQ(a->GetArea2OK(), "不满足");
   EXPECT_EQ(a->GetHFSOK(), "不满足");
-  EXPECT_EQ(a->GetMBThicknessOK(), "满足");
+  // The plate bends under the outer layer's pull: T_1 = 60/2 + 4.4e3 × 60/7200 = 66.667 kN at
+  // a = 60 − 10 = 50 mm, σ = 3333.3e3/8533.3 = 390.62 > 215 N/mm² (Q235, t = 16).
+  ExpectLines(text, {"T_1 = N/n_r + M·(z/2)/Σy_i^2 = 60/2 + 4.400×10^3×60.0/7200.0 = 66.667 kN",
+                     "σ = M_p/W_p = 3333.333×10^3/8533.3 = 390.62 N/mm^2 > f = 215 N/mm^2", "锚板厚度不满足要求."});
+  EXPECT_EQ(a->GetMBThicknessOK(), "不满足");
 }
 
 // A plate on top of the slab (the mullion stands on it): the dead load N_v = 15 kN presses it, the

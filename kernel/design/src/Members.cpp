@@ -148,7 +148,10 @@ const calccore::FieldTable<QUNPole>& QUNPole::Fields() {
         if (QUNWallCheck* c = o.GetQUNWallCheck())
           c->AddStringDefine("POLE_MQVSECTHEORYDESC", calccore::SectionTheoryText(o.m_nSecType));
       }),
-      Field("SecMaterial", &C::m_strSecMaterial).Since(111).Publish("MVDH"),
+      Field("SecMaterial", &C::m_strSecMaterial)
+          .Since(111)
+          .Publish("MVDH")
+          .SelectsRow(calccore::RowList::kSlotMaterial, "组合材料"),
       Field("RightWidth", &C::m_dRightWidth).Since(111).Publish("Br"),
       Field("RightMaterialWeight", &C::m_dRightMaterialWeight).Since(111).Publish("GAKVR"),
       Field("RightMaterial", &C::m_strRightMaterial).Since(111),
@@ -383,7 +386,10 @@ const calccore::FieldTable<QUNBeamInfo>& QUNBeamInfo::Fields() {
         if (QUNWallCheck* c = o.GetQUNWallCheck())
           c->AddStringDefine("BEAM_SECTHEORYDESC", calccore::SectionTheoryText(o.m_nSecType));
       }),
-      Field("SecMaterial", &C::m_strSecMaterial).Since(221).Publish("D"),
+      Field("SecMaterial", &C::m_strSecMaterial)
+          .Since(221)
+          .Publish("D")
+          .SelectsRow(calccore::RowList::kSlotMaterial, "组合材料"),
       Field("BeamOutType", &C::m_nBeamOutType).Since(295).Publish("BEAMOUTTYPE"),
       Field("CalcWTRatio", &C::m_bCalcWTRatio).Since(295).Publish("CALCWTRATIO"),
       Field("B0", &C::m_dB0).Since(295).Publish("B0"),

@@ -251,7 +251,10 @@ const calccore::FieldTable<QUNMidGlassGlue>& QUNMidGlassGlue::Fields() {
       Field("TemperaturePos", &C::m_dTemperaturePos).Since(347).Publish("RADTMP"),
       Field("NeedCalcCs2", &C::m_bNeedCalcCs2).Since(347).Publish("CALCCS2"),
       Field("HeightGls", &C::m_dHeightGls).Since(347).Publish("Hw"),
-      Field("GlueName", &C::m_strGlueName).Since(347).Publish("GNAME"),
+      Field("GlueName", &C::m_strGlueName)
+          .Since(347)
+          .Publish("GNAME")
+          .SelectsRow(calccore::RowList::kSealant, "结构胶类型"),
       Field("CompoundLoad", &C::m_dCompoundLoad).Since(347).Publish("COMP"),
       Field("ThicknessGls", &C::m_dThicknessGls).Since(347).Publish("GTS"),
   };

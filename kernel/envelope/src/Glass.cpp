@@ -17,6 +17,8 @@ QUN_IMPLEMENT_RUNTIME(QUNGlassBase, QUNInfoBase)
 QUN_IMPLEMENT_RUNTIME_CREATABLE(QUNGlass, QUNGlassBase)
 QUN_IMPLEMENT_REGISTRATION(QUNGlass)
 
+QUNGlass* QUNCalc_GlassBase::GetGlassInfo() const { return QUNGlass::Cast(GetInfoBase()); }
+
 const calccore::FieldTable<QUNGlass>& QUNGlass::Fields() {
   using C = QUNGlass;
   using Sink = calccore::StatementSink;
@@ -30,24 +32,36 @@ const calccore::FieldTable<QUNGlass>& QUNGlass::Fields() {
       Field("ThicknessOfOuter", &C::m_dThicknessOfOuter).Since(29).Publish("to"),
       Field("Width", &C::m_dWidth).Since(29).Publish("Bw"),
       // The build-up, and the layers it does not use as zero thicknesses.
-      Field("GlassStructure", &C::m_nGlassStructure).Since(29).PublishWith([](C& o, const Sink& run) {
-        run(calccore::AssignInt("GLS_STRUCT", o.m_nGlassStructure));
-        const int s = o.m_nGlassStructure;
-        const bool two = s == 1 || s == 2, three = s == 3;
-        run(calccore::AssignNumber("GLS_ti", two || three ? o.m_dThicknessOfInner : 0));
-        run(calccore::AssignNumber("GLS_tm", two || three ? o.m_dThicknessOfMid : 0));
-        run(calccore::AssignNumber("GLS_tmg", three ? o.m_dThicknessOfMGlass : 0));
-        run(calccore::AssignNumber("GLS_tml", three ? o.m_dThicknessOfMLast : 0));
-      }),
+      Field("GlassStructure", &C::m_nGlassStructure)
+          .Since(29)
+          .Range(0, 3, "结构类型")
+          .PublishWith([](C& o, const Sink& run) {
+            run(calccore::AssignInt("GLS_STRUCT", o.m_nGlassStructure));
+            const int s = o.m_nGlassStructure;
+            const bool two = s == 1 || s == 2, three = s == 3;
+            run(calccore::AssignNumber("GLS_ti", two || three ? o.m_dThicknessOfInner : 0));
+            run(calccore::AssignNumber("GLS_tm", two || three ? o.m_dThicknessOfMid : 0));
+            run(calccore::AssignNumber("GLS_tmg", three ? o.m_dThicknessOfMGlass : 0));
+            run(calccore::AssignNumber("GLS_tml", three ? o.m_dThicknessOfMLast : 0));
+          }),
       Field("GlassStrength", &C::m_nGlassStrength).Since(29),
       Field("GlassMidStrength", &C::m_nGlassMidStrength).Since(29),
       Field("GlassInnerStrength", &C::m_nGlassInnerStrength).Since(29),
       Field("CompoundLoad", &C::m_dCompoundLoad).Since(172).Publish("COMP"),
       Field("CompoundLoadK", &C::m_dCompoundLoadK).Since(172).Publish("COMPK"),
-      Field("SupportSide", &C::m_nSupportSide).Since(270).Publish("SUPSIDE"),
-      Field("GlassTypeOfInner", &C::m_strGlassTypeOfInner).Since(430).Publish("NAMEI"),
-      Field("GlassTypeOfOuter", &C::m_strGlassTypeOfOuter).Since(430).Publish("NAMEO"),
-      Field("GlassTypeOfMid", &C::m_strGlassTypeOfMid).Since(430).Publish("NAMEM"),
+      Field("SupportSide", &C::m_nSupportSide).Since(270).Publish("SUPSIDE").Range(0, 2, "连接模式"),
+      Field("GlassTypeOfInner", &C::m_strGlassTypeOfInner)
+          .Since(430)
+          .Publish("NAMEI")
+          .SelectsRow(calccore::RowList::kGlass, "内层玻璃特性"),
+      Field("GlassTypeOfOuter", &C::m_strGlassTypeOfOuter)
+          .Since(430)
+          .Publish("NAMEO")
+          .SelectsRow(calccore::RowList::kGlass, "外层玻璃特性"),
+      Field("GlassTypeOfMid", &C::m_strGlassTypeOfMid)
+          .Since(430)
+          .Publish("NAMEM")
+          .SelectsRow(calccore::RowList::kGlass, "中间层玻璃特性"),
   };
   return table;
 }

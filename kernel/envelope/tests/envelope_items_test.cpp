@@ -37,7 +37,7 @@ TEST_F(EnvelopeItems, NewObjectsPublishTheirStatements) {
       {[&] { return new QUNWatertightOfWindow(check); },
        {"WATERTIGHT_WLEVEL=8", "WATERTIGHT_METEDATA=0", "WATERTIGHT_AWSPEED=19", "WATERTIGHT_REGION=2"}, 1},
       {[&] { return new QUNMidGlassGlue(check); },
-       {"MGGLUE_RADTMP=0.125", "MGGLUE_TS=7", "MGGLUE_CS=7", "MGGLUE_CALCCS2=1", "MGGLUE_GNAME='GE4400'"}, 3},
+       {"MGGLUE_RADTMP=0.125", "MGGLUE_TS=7", "MGGLUE_CS=7", "MGGLUE_CALCCS2=1", "MGGLUE_GNAME='硅酮结构密封胶'"}, 3},
       {[&] { return new QUNAntiNoise(check); },
        {"ANTINOISE_GLASSAREA=3", "ANTINOISE_WALLAREA=8", "ANTINOISE_CALCWNTYPE=1", "ANTINOISE_WALLTHICK=240",
         "ANTINOISE_WANGIVEN=30", "ANTINOISE_WMATERIAL='加气混凝土'"},
@@ -77,6 +77,19 @@ TEST_F(EnvelopeItems, TheExpansionGapTakesTheWallsMullionMaterial) {
   StatementLog log;
   check->GetQUNWallStruct()->SetMaterialVertical("钢-Q235");
   EXPECT_EQ(log.Of(check), (Statements{"GLOB_MV='钢-Q235'", "PGAP_MATERIAL='钢-Q235'"}));
+}
+
+// Every step of a pane finds it; a glass step on another object finds none.
+TEST_F(EnvelopeItems, GlassStepsFindTheirPane) {
+  auto* glass = new QUNGlass(check);
+  int steps = 0;
+  for (QUNResultGenerator* s = glass->GetFirstResultGenerator(); s; s = glass->GetNextResultGenerator(s), ++steps) {
+    const auto* step = dynamic_cast<QUNCalc_GlassBase*>(s);
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(step->GetGlassInfo(), glass);
+  }
+  EXPECT_GT(steps, 0);
+  EXPECT_EQ(QUNCalc_GlassArea(new QUNRetractileGap(check)).GetGlassInfo(), nullptr);
 }
 
 TEST_F(EnvelopeItems, PreCalculationPublishingAndSetters) {
@@ -233,7 +246,7 @@ TEST_F(EnvelopeItems, StreamsAndOlderVersions) {
     auto loaded = RoundTrip(*project);
     EXPECT_EQ(Find<QUNRetractileGap>(*loaded)->GetRealGap(), 20);
     EXPECT_EQ(Find<QUNAntiNoise>(*loaded)->GetWallMaterial(), "加气混凝土");
-    EXPECT_EQ(Find<QUNMidGlassGlue>(*loaded)->GetGlueName(), "GE4400");
+    EXPECT_EQ(Find<QUNMidGlassGlue>(*loaded)->GetGlueName(), "硅酮结构密封胶");
     EXPECT_EQ(Find<QUNProjectInfo>(*loaded)->GetDescription(), "说明");
     EXPECT_EQ(Find<QUNGlass>(*loaded)->GetSupportSide(), 0);
   }

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <toolbase/AtomicFile.h>
+#include <toolbase/SystemError.h>
 #include <toolbase/Trim.h>
 
 #include <sketchlib/CbObject.h>
@@ -100,16 +101,20 @@ bool ReadTemplate(const std::string& name, std::string& text) {
 
 // Why no book can be created at |path| (the system's reason), or nothing when its folder exists
 // and can be written. The book is then built in memory and saved in one piece, so a failed book
-// never destroys the previous one.
-std::string OutputNotCreatable(const std::string& path) {
+// never destroys the previous one. |writableFolder|, when given, is the folder a batch of books
+// found writable already: its books are not asked again of a folder they all share.
+std::string OutputNotCreatable(const std::string& path, std::string* writableFolder = nullptr) {
   namespace fs = std::filesystem;
-  if (path.empty()) return std::strerror(ENOENT);
+  if (path.empty()) return toolbase::ErrorText(ENOENT);
   std::error_code ec;
   const fs::path folder = fs::absolute(fs::path(path), ec).parent_path();
-  if (ec) return ec.message();
-  if (!fs::is_directory(folder, ec)) return std::strerror(fs::exists(folder, ec) ? ENOTDIR : ENOENT);
-  if (::access(folder.c_str(), W_OK) != 0) return std::strerror(errno);
-  if (fs::is_directory(fs::path(path), ec)) return std::strerror(EISDIR);
+  if (ec) return toolbase::ErrorText(ec);
+  if (!writableFolder || *writableFolder != folder.native()) {
+    if (!fs::is_directory(folder, ec)) return toolbase::ErrorText(fs::exists(folder, ec) ? ENOTDIR : ENOENT);
+    if (::access(folder.c_str(), W_OK) != 0) return toolbase::ErrorText(errno);
+    if (writableFolder) *writableFolder = folder.native();
+  }
+  if (fs::is_directory(fs::path(path), ec)) return toolbase::ErrorText(EISDIR);
   return {};
 }
 
@@ -125,7 +130,7 @@ struct Frame {
 // A book that could not be put in place: the message, shown where there is a window.
 void WriteFailed(BookResult& result, int error) {
   result.written = false;
-  result.error = Printf("不能写入输出文件 '%s': ", result.path) + std::strerror(error);
+  result.error = Printf("不能写入输出文件 '%s': ", result.path) + toolbase::ErrorText(error);
   if (QUNGlobalWindowFunc* w = Window()) {
     w->WaitCursor(false);
     w->SetStatusText(0, "就绪");
@@ -146,11 +151,12 @@ void Announce(const BookResult& result, const QUNRTFWriter& settings, Layout lay
   w->MessageBox("计算书文件创建完成!\n" + result.path, kIconInformation, kNoHelp);
 }
 
-// Writes one book. Inside an AtomicFileBatch the book is handed to the batch, which puts it in
-// place: the caller then announces it (or reports its failure) once the batch has finished.
+// Writes one book. Inside an AtomicFileBatch (|batch| given: the folder its books were found
+// writable in) the book is handed to the batch, which puts it in place: the caller then announces
+// it (or reports its failure) once the batch has finished.
 template <typename Body>
 BookResult WriteLayout(QUNWallContext& project, QUNRTFWriter& settings, Layout layout, const Frame& frame,
-                       Body body, bool batched = false) {
+                       Body body, std::string* batch = nullptr) {
   QUNGlobalWindowFunc* w = Window();
   BookResult result;
   result.path = settings.GetNewOutFile(frame.name);
@@ -162,7 +168,7 @@ BookResult WriteLayout(QUNWallContext& project, QUNRTFWriter& settings, Layout l
     }
   }
   std::string templateText;
-  const std::string outputError = OutputNotCreatable(result.path);
+  const std::string outputError = OutputNotCreatable(result.path, batch);
   const bool outputOk = outputError.empty();
   const bool templateOk = outputOk && ReadTemplate(frame.templateName, templateText);
   if (!outputOk || !templateOk) {
@@ -221,7 +227,7 @@ BookResult WriteLayout(QUNWallContext& project, QUNRTFWriter& settings, Layout l
     return result;
   }
   result.written = true;
-  if (!batched) Announce(result, writer, layout);
+  if (!batch) Announce(result, writer, layout);
   return result;
 }
 
@@ -267,11 +273,19 @@ StepFailureScope::StepFailureScope() : previous_(g_failureScope) { g_failureScop
 StepFailureScope::~StepFailureScope() { g_failureScope = previous_; }
 
 namespace {
-// A name in a message of one line per failure: its line breaks and tabs become spaces.
+// A name in a message of one line per failure: its line breaks and tabs become spaces, and a
+// long one is cut (a title of a hundred thousand characters would make the message unreadable).
 std::string OneLine(std::string text) {
+  constexpr std::size_t kMaxCharacters = 120;
   for (char& c : text)
     if (c == '\r' || c == '\n' || c == '\t') c = ' ';
-  return text;
+  std::size_t characters = 0, cut = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;  // inside a character
+    if (characters++ == kMaxCharacters) cut = i;
+  }
+  if (cut == 0) return text;
+  return text.substr(0, cut) + "…(共 " + std::to_string(characters) + " 字)";
 }
 }  // namespace
 
@@ -340,12 +354,15 @@ void WriteProjectRTF(const std::string& text, const std::string& style, const st
 }
 
 std::string TemplateFrame(const std::string& t) {
+  // Every book of a print scans its template: a brace is rare, so it is looked for first.
   int depth = 0;
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    const bool escaped = i > 0 && t[i - 1] == '\\';
-    if (escaped) continue;
-    if (t[i] == '{') ++depth;
-    if (t[i] == '}' && --depth == 0) return t.substr(0, i);
+  const std::size_t n = t.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = t[i];
+    if (c != '{' && c != '}') continue;
+    if (i > 0 && t[i - 1] == '\\') continue;  // escaped
+    if (c == '{') ++depth;
+    else if (--depth == 0) return t.substr(0, i);
   }
   return t;
 }
@@ -401,18 +418,19 @@ void WriteGroup(QUNRTFWriter& writer, const std::vector<QUNInfoBase*>& objects, 
 
 namespace {
 
-BookResult WriteSingle(QUNWallContext& project, QUNRTFWriter& writer, QUNWallCheck& check, bool batched) {
+BookResult WriteSingle(QUNWallContext& project, QUNRTFWriter& writer, QUNWallCheck& check,
+                       std::string* batch = nullptr) {
   Frame frame{JoinNames({project.GetName(), check.GetName(), StructName(check)}), writer.GetFileTemplate2(),
               StructName(check), check.GetName()};
   return WriteLayout(
       project, writer, Layout::Single, frame, [&](QUNRTFWriter& w, std::ostream& out) { check.WriteRTF(w, out); },
-      batched);
+      batch);
 }
 
 }  // namespace
 
 BookResult WriteSingleBook(QUNWallContext& project, QUNRTFWriter& writer, QUNWallCheck& check) {
-  return WriteSingle(project, writer, check, false);
+  return WriteSingle(project, writer, check);
 }
 
 BookResult WriteGroupedBook(QUNWallContext& project, QUNRTFWriter& writer) {
@@ -459,12 +477,13 @@ std::vector<BookResult> WriteBook(QUNWallContext& project, QUNRTFWriter& writer)
     // are put in place together, each whole and on disk (see AtomicFileBatch).
     const LibraryReadScope reads;
     toolbase::AtomicFileBatch batch;
+    std::string writableFolder;
     for (QUNWallCheck* check : CheckPoints(writer)) {
       // The index chooses the brief or full templates while the book is written and stays for
       // the report view afterwards; a book that was cancelled or failed leaves it as it was.
       indices.emplace_back(check, check->GetCalcIndex());
       check->SetCalcIndex(writer.GetFullOut() == 0 ? 1 : 0);
-      results.push_back(WriteSingle(project, writer, *check, true));
+      results.push_back(WriteSingle(project, writer, *check, &writableFolder));
     }
     // Outcomes come in the order the books were handed over, which is the order of the written ones.
     const std::vector<toolbase::AtomicFileBatch::Outcome> outcomes = batch.finish();

@@ -10,10 +10,12 @@
 namespace calccore {
 namespace {
 
+enum Rows { kRowsNeeded, kMayBeEmpty };
+
 void Add(std::vector<DataTable>& tables, const std::string& name, std::vector<std::string> columns,
-         std::vector<std::string> optional = {}) {
+         std::vector<std::string> optional = {}, Rows rows = kRowsNeeded) {
   auto it = std::find_if(tables.begin(), tables.end(), [&](const DataTable& t) { return t.name == name; });
-  if (it == tables.end()) it = tables.insert(tables.end(), DataTable{name, {}, {}});
+  if (it == tables.end()) it = tables.insert(tables.end(), DataTable{name, {}, {}, rows == kRowsNeeded});
   auto merge = [](std::vector<std::string>& into, const std::vector<std::string>& more) {
     for (const std::string& c : more)
       if (std::find(into.begin(), into.end(), c) == into.end()) into.push_back(c);
@@ -38,7 +40,9 @@ std::vector<DataTable> Build() {
     if (l.minColumn) columns.insert(columns.end(), {l.minColumn, l.maxColumn});
     columns.insert(columns.end(), l.numbers.begin(), l.numbers.end());
     if (l.codeGlobal != 0) columns.push_back("CODEID");
-    Add(t, l.table, columns, {"CODEID", kOriginColumn});
+    // No code gives design strengths of plastics: that table ships empty for the user's values.
+    Add(t, l.table, columns, {"CODEID", kOriginColumn},
+        std::string(l.table) == "塑料强度表" ? kMayBeEmpty : kRowsNeeded);
   }
   // The calculation templates and the design constants every check point defines.
   Add(t, "计算模板", {"SYMBOL", "TITLE", "CONTEXT"});
@@ -55,6 +59,9 @@ std::vector<DataTable> Build() {
   Add(t, "宽厚比限值表", {"材料", "自由挑出", "两边加劲", "栏"});
   Add(t, "水密性能地区表", {"气候区", "地区"});
   Add(t, "机械锚栓拔出承载力表", {"类型", "直径", "有效锚固深度", "开裂", "不开裂", "劈裂临界边距", "最小厚度", "来源"});
+  Add(t, "化学锚栓类别表", {"名称", "开裂", "不开裂", "来源"});
+  Add(t, "铆钉强度表", {"名称", "ft", "fv1", "fv2"});
+  Add(t, "螺栓孔距边距表", {"项目", "方向", "条件", "最小d0", "最大d0", "最大t"});
   // The codes a project chooses (the project pane, the strength editors, the member texts).
   Add(t, "规范表", {"IID", "名称", "标准号", "ALUM", "GLASS"});
   // Site data of the project pane and the load templates.
@@ -68,12 +75,15 @@ std::vector<DataTable> Build() {
   Add(t, "材料导热系数表", {"ID", "名称", "导热系数", "表面发射率", "目录ID"});
   // Structural sealants (the sealant adaptor), and the tables only the editors show.
   Add(t, "结构胶参数", {"IID", "名称", "温差变位", "地震变位"});
-  Add(t, "标准规范表", {"IID", "CODENAME", "CODENUMBER", "CODEYEAR", "OPERWORD", "REMARK"});
-  Add(t, "板材分析数据表", {"ID", "NAME", "E", "NU", "RHO", "ALPHA"});
-  Add(t, "拉杆参数表", {"IID", "名称", "GBNUM", "ASTM", "弹性模量", "膨胀系数", "泊松比", "屈服强度", "抗拉强度",
-                        "抗剪强度", "安全系数"});
-  Add(t, "拉索参数表", {"IID", "名称", "弹性模量", "膨胀系数", "泊松比", "安全系数", "金属面积", "钢丝直径",
-                        "绞线直径", "破断拉力"});
+  Add(t, "标准规范表", {"IID", "CODENAME", "CODENUMBER", "CODEYEAR", "OPERWORD", "REMARK"}, {}, kMayBeEmpty);
+  Add(t, "板材分析数据表", {"ID", "NAME", "E", "NU", "RHO", "ALPHA"}, {}, kMayBeEmpty);
+  Add(t, "拉杆参数表",
+      {"IID", "名称", "GBNUM", "ASTM", "弹性模量", "膨胀系数", "泊松比", "屈服强度", "抗拉强度", "抗剪强度",
+       "安全系数"},
+      {}, kMayBeEmpty);
+  Add(t, "拉索参数表",
+      {"IID", "名称", "弹性模量", "膨胀系数", "泊松比", "安全系数", "金属面积", "钢丝直径", "绞线直径", "破断拉力"}, {},
+      kMayBeEmpty);
   return t;
 }
 
@@ -104,9 +114,17 @@ std::vector<std::string> MissingMainData(CADOEXDatabase& db) {
         if (!have.count(lower)) missing.push_back(table.name + "." + c);
       }
     }
+    // A table a calculation reads rows of is no table without them: it would be met half-way
+    // through a book as "cannot be checked", or as a value the user gave.
     if (missing.empty()) {
-      CADOStatement rows(db, "SELECT 1 FROM 计算模板 LIMIT 1");
-      if (!rows.Step()) missing.push_back("计算模板 (表中没有模板)");
+      for (const DataTable& table : MainDataTables()) {
+        if (!table.needsRows) continue;
+        std::string quoted = "\"";
+        for (char c : table.name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+        CADOStatement rows(db, "SELECT 1 FROM " + quoted + "\" LIMIT 1");
+        if (!rows.Step())
+          missing.push_back(table.name + (table.name == "计算模板" ? " (表中没有模板)" : " (表中没有数据)"));
+      }
     }
   } catch (const std::exception& e) {
     // Not a database (a file of another kind, damaged pages): nothing of it can be read.

@@ -6,7 +6,7 @@
 
 #include <calccore/QUNGlobalInfos.h>
 #include <calccore/Statement.h>
-#include <sketchlib/MaterialStrength.h>
+#include <calccore/TableRows.h>
 
 #include <algorithm>
 #include <cmath>
@@ -97,83 +97,38 @@ std::string Rule::Text(const std::string& unit) const {
 
 namespace {
 
-void AddOnce(std::vector<std::string>& out, const std::string& name) {
-  if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
-}
-
 std::vector<std::string> Names(const QUNStringArray& list) {
   std::vector<std::string> out;
   for (int i = 0; i < list.length(); ++i) out.push_back(list[i]);
   return out;
 }
 
-std::vector<std::string> Prefixed(const QUNStrengthTable& table, const std::string& kind) {
-  QUNStringArray names(0, 8);
-  table.GetNameList(names);
-  std::vector<std::string> out;
-  for (int i = 0; i < names.length(); ++i) AddOnce(out, kind + names[i]);
-  return out;
-}
+struct List {
+  std::function<std::vector<std::string>()> entries;
+  std::string source;  // the table whose rows they are
+};
 
-bool StartsWith(const std::string& s, const std::string& head) { return s.compare(0, head.size(), head) == 0; }
-
-std::vector<std::string> Steels() {
-  std::vector<std::string> out = Prefixed(g_FeStrength, "钢-");
-  // Cold-formed sections are no anchor or rod steel.
-  std::erase_if(out, [](const std::string& n) { return n.find("冷弯") != std::string::npos; });
-  return out;
-}
-
-std::vector<std::string> SectionMaterials() {
-  // Aluminium by alloy and temper, the rows of every aluminium code.
-  std::vector<std::string> out;
-  for (const QUNStrengthRecord& r : g_AlumStrength.Records())
-    AddOnce(out, r.group.empty() ? r.name : r.name + "-" + r.group);
-  for (const std::string& n : Prefixed(g_FeStrength, "钢-")) AddOnce(out, n);
-  return out;
-}
-
-std::vector<std::string> Bolts() {
-  std::vector<std::string> out;
-  QUNStringArray types(0, 8);
-  g_BoltStrength.GetTypeList(types);
-  for (int t = 0; t < types.length(); ++t) {
-    std::string kind = types[t];
-    if (kind == "普通螺栓(C级)") kind = "C级普通螺栓";
-    else if (kind == "普通螺栓(A级、B级)") kind = "A级普通螺栓";
-    QUNStringArray grades(0, 8);
-    g_BoltStrength.GetLevelList(types[t], grades);
-    for (int g = 0; g < grades.length(); ++g) AddOnce(out, kind + "-" + grades[g] + "级");
-  }
-  for (const std::string& n : Prefixed(g_StBoltStrength, "不锈钢螺栓-")) AddOnce(out, n);
-  return out;
-}
-
-std::vector<std::string> Anchors() {
-  QUNStringArray grades(0, 8);
-  g_StAnchorStrength.GetNameList(grades);
-  g_TSAnchorStrength.GetNameList(grades);
-  std::vector<std::string> out;
-  for (int i = 0; i < grades.length(); ++i) {
-    const std::string& g = grades[i];
-    static const std::string kUndercut = "后切底";
-    if (StartsWith(g, kUndercut)) AddOnce(out, "后切底锚栓-" + g.substr(kUndercut.size()));
-    else if (!g.empty() && g[0] >= '0' && g[0] <= '9') AddOnce(out, "碳钢锚栓-" + g);
-    else AddOnce(out, "不锈钢锚栓-" + g);
-  }
-  return out;
+// A named list of the values that select a table's rows: what the calculations find (TableRows.h).
+List Rows(RowList list) {
+  return {[list] { return RowNames(list); }, RowTable(list)};
 }
 
 struct Lists {
   std::mutex mutex;
-  std::map<std::string, std::function<std::vector<std::string>()>> byName{
-      {kConcreteList, [] { return Prefixed(g_ConcreteStrength, "混凝土-"); }},
-      {kSteelList, Steels},
-      {kRebarList, [] { return Prefixed(g_HRBFeStrength, "锚筋-"); }},
-      {kSectionMaterialList, SectionMaterials},
-      {kBoltList, Bolts},
-      {kAnchorList, Anchors},
-      {kBoltDiameterList, [] { return Names(QUNGlobalInfos::GetBoltDiameterArray()); }},
+  std::map<std::string, List> byName{
+      {kConcreteList, Rows(RowList::kConcrete)},
+      {kSteelList, Rows(RowList::kSteel)},
+      {kRebarList, Rows(RowList::kRebar)},
+      {kSectionMaterialList, Rows(RowList::kSlotMaterial)},
+      {kBoltList, Rows(RowList::kBolt)},
+      {kAnchorList, Rows(RowList::kAnchorSteel)},
+      {kBoltMaterialList, Rows(RowList::kBoltMaterial)},
+      {kRivetList, Rows(RowList::kRivet)},
+      {kChemAnchorList, Rows(RowList::kChemAnchor)},
+      {kSealantList, Rows(RowList::kSealant)},
+      {kBondConcreteList, Rows(RowList::kBondConcrete)},
+      {kRodOrRebarList, Rows(RowList::kRodOrRebar)},
+      {kBoltDiameterList, {[] { return Names(QUNGlobalInfos::GetBoltDiameterArray()); }, {}}},
   };
 };
 
@@ -190,9 +145,15 @@ std::vector<std::string> ChoiceList(const std::string& name) {
     std::lock_guard<std::mutex> lock(AllLists().mutex);
     auto at = AllLists().byName.find(name);
     if (at == AllLists().byName.end()) return {};
-    list = at->second;
+    list = at->second.entries;
   }
   return list();
+}
+
+std::string ChoiceListSource(const std::string& name) {
+  std::lock_guard<std::mutex> lock(AllLists().mutex);
+  auto at = AllLists().byName.find(name);
+  return at == AllLists().byName.end() ? std::string() : at->second.source;
 }
 
 bool ChoiceListHolds(const std::string& name, const std::string& value) {
@@ -200,9 +161,9 @@ bool ChoiceListHolds(const std::string& name, const std::string& value) {
   return std::find(list.begin(), list.end(), value) != list.end();
 }
 
-void RegisterChoiceList(const std::string& name, std::function<std::vector<std::string>()> list) {
+void RegisterChoiceList(const std::string& name, std::function<std::vector<std::string>()> list, std::string source) {
   std::lock_guard<std::mutex> lock(AllLists().mutex);
-  AllLists().byName[name] = std::move(list);
+  AllLists().byName[name] = {std::move(list), std::move(source)};
 }
 
 }  // namespace calccore

@@ -6,6 +6,8 @@
 #include "calccore/QUNRTFWriter.h"
 #include "calccore/QUNResultGenerator.h"
 #include "calccore/QUNSchema.h"
+#include "calccore/QUNWallCheck.h"
+#include "calccore/QUNWallStruct.h"
 #include "calccore/Statement.h"
 
 #include <cmath>
@@ -257,23 +259,49 @@ namespace {
 // Shown under a failed step: the object's remaining steps are not calculated, because they would
 // read values the failed step should have computed.
 const char* const kLaterStepsSkipped = "（本项其后的计算因上述错误未进行）\r\n";
+
+// The listing's line for inputs that cannot be calculated with; empty when there are none.
+std::string RefusalText(const QUNInfoBase& object) {
+  // The project's and the structure's values hold for the whole check point.
+  std::vector<std::string> refused;
+  if (const QUNWallCheck* check = object.GetQUNWallCheck()) {
+    if (const QUNWallStruct* s = check->GetQUNWallStruct()) {
+      if (const QUNWallContext* p = s->GetQUNWallContext()) refused = p->RefusedInputs();
+      for (std::string& why : s->RefusedInputs()) refused.push_back(std::move(why));
+    }
+  }
+  for (std::string& why : object.RefusedInputs()) refused.push_back(std::move(why));
+  std::string text;
+  for (const std::string& why : refused) text += (text.empty() ? "" : "；") + why;
+  return text.empty() ? text : "输入数据不能用于计算: " + text;
+}
 }  // namespace
 
 void QUNInfoBase::ListStepResults(QUNStringArray& texts, QUNIntArray& indices, int numbered, int enabled) {
   m_bCalcFailed = false;
   if (!enabled) return;
   SolveFormulaSources();
+  const std::string refused = RefusalText(*this);
   ResultGeneratorIterator it(this);
   int number = 0;
   while (QUNResultGenerator* step = ++it) {
     const int take = StepFilter(step);
     if (take < 0) break;
     if (take == 0) continue;
+    // Solved for its caption even when its inputs are refused: its result is not shown then.
     const bool failed = step->Solve() == 0 || !step->GetError().empty();
     ++number;
     if (numbered) texts.append(std::to_string(number) + ". " + step->GetCaption() + "\r\n");
     else texts.append(step->GetCaption());
     indices.append(-1);
+    if (!refused.empty()) {
+      // Nothing is calculated with a value its table lacks: the first step says why.
+      texts.append(refused + "\r\n" + kLaterStepsSkipped);
+      indices.append(step->GetCalcIndex());
+      calccore::ReportStepFailure(*this, number, *step, refused);
+      m_bCalcFailed = true;
+      break;
+    }
     const QUNStringArray lines = StepResultLines(step);
     for (int i = 0; i < lines.length(); ++i) texts.append(lines[i]);
     const QUNIntArray calc = step->GetCalIndexs();
@@ -300,6 +328,7 @@ void QUNInfoBase::ShowStepResults(QUNREditInnerFunc* view, int enabled) {
   view->SetWndText("");
   if (!enabled) return;
   SolveFormulaSources();
+  const std::string refused = RefusalText(*this);
   ResultGeneratorIterator it(this);
   int k = 0;
   while (QUNResultGenerator* step = ++it) {
@@ -308,6 +337,13 @@ void QUNInfoBase::ShowStepResults(QUNREditInnerFunc* view, int enabled) {
     if (take == 0) continue;
     const bool failed = step->Solve() == 0 || !step->GetError().empty();
     view->AddResultText(std::to_string(k + 1) + ". " + step->GetCaption() + "\r\n", 2 * k);
+    if (!refused.empty()) {
+      QUNStringArray lines(0, 8);
+      lines.append(refused + "\r\n" + kLaterStepsSkipped);
+      view->AddResultStrings(lines, 2 * k + 1);
+      m_bCalcFailed = true;
+      break;
+    }
     QUNStringArray lines = StepResultLines(step);
     if (failed) lines.append(kLaterStepsSkipped);
     view->AddResultStrings(lines, 2 * k + 1);

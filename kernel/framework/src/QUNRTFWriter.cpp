@@ -1,5 +1,7 @@
 #include "calccore/QUNRTFWriter.h"
 
+#include <toolbase/Encoding.h>
+
 #include <array>
 #include <cctype>
 #include <cstdio>
@@ -160,10 +162,19 @@ std::string QUNRTFWriter::GetNewOutFile(const std::string& name) {
   const auto cut = path.find_last_of('/');
   if (cut == std::string::npos) return std::string();
   std::string folder = path.substr(0, cut + 1);
+  // A character no file name should hold becomes '#': the separators and the characters other
+  // systems refuse, control characters (a line break would break every line that prints the
+  // path), and a byte that is no UTF-8 text; NUL is left out.
   std::string file;
-  for (char c : name) {
-    if (c == '\0') continue;
-    file += std::string_view("/\\:?*<>|\"").find(c) != std::string_view::npos ? '#' : c;
+  for (std::size_t i = 0; i < name.size();) {
+    const std::size_t at = i;
+    const long c = toolbase::decodeUtf8(name, i);
+    if (c == 0) continue;
+    const bool control = c < 0x20 || (c >= 0x7F && c < 0xA0);  // -1, no UTF-8, is one too
+    if (control || (c < 0x80 && std::string_view("/\\:?*<>|\"").find(static_cast<char>(c)) != std::string_view::npos))
+      file += '#';
+    else
+      file.append(name, at, i - at);
   }
   // A file name longer than the file system takes gives no book at all: cut it, on a character
   // boundary, so that the name and its extension fit.

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <exception>
 #include <optional>
@@ -156,34 +158,41 @@ QZUtil::Value QUNCalc_IP::Evaluate(std::string_view expression) {
 
 namespace {
 // floor(log10(a)) for a > 0. Books write thousands of numbers: away from a power of ten the table
-// tells the exponent in a few comparisons; within a hair of one, log10 decides as it always did.
+// tells the exponent from the double's binary exponent and one comparison; within a hair of one,
+// log10 decides as it always did.
 int DecimalExponent(double a) {
   static constexpr double kPow10[] = {1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1,   1e1, 1e2, 1e3,
                                       1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12};
   constexpr int kFirst = -6, kCount = static_cast<int>(std::size(kPow10));
   if (a >= kPow10[0] && a < kPow10[kCount - 1]) {
-    int i = 0;
-    while (a >= kPow10[i + 1]) ++i;
-    if (a - kPow10[i] > kPow10[i] * 1e-12 && kPow10[i + 1] - a > kPow10[i + 1] * 1e-12) return kFirst + i;
+    std::uint64_t bits;
+    std::memcpy(&bits, &a, sizeof bits);
+    const int binary = static_cast<int>((bits >> 52) & 0x7FF) - 1023;  // floor(log2 a): a is normal here
+    // floor(binary * log10 2) is the exponent or one below it (1233 / 4096 just under log10 2).
+    int i = std::clamp(((binary * 1233) >> 12) - kFirst, 0, kCount - 2);
+    if (a >= kPow10[i + 1]) ++i;
+    if (a >= kPow10[i] && a < kPow10[i + 1] && a - kPow10[i] > kPow10[i] * 1e-12 &&
+        kPow10[i + 1] - a > kPow10[i + 1] * 1e-12)
+      return kFirst + i;
   }
   return static_cast<int>(std::floor(std::log10(a)));
 }
 }  // namespace
 
-std::string calccore::EngineeringNumber(double value) {
-  if (!std::isfinite(value)) return QZUtil::formatFixed(value, 0);
+void calccore::AppendEngineeringNumber(std::string& out, double value) {
+  if (!std::isfinite(value)) return QZUtil::appendFixed(out, value, 0);
   const double whole = std::round(value);
   if (std::fabs(value - whole) <= 1e-9 * std::max(1.0, std::fabs(value)) && std::fabs(value) < 1e15)
-    return QZUtil::formatFixed(whole, 0);
+    return QZUtil::appendFixed(out, whole, 0);
   constexpr int kSignificant = 4;
   const int exponent = DecimalExponent(std::fabs(value));
-  const int decimals = std::clamp(kSignificant - 1 - exponent, 0, 15);
-  std::string text = QZUtil::formatFixed(value, decimals);
-  if (text.find('.') != std::string::npos) {
-    while (text.back() == '0') text.pop_back();
-    if (text.back() == '.') text.pop_back();
-  }
-  return text == "-0" ? "0" : text;
+  QZUtil::appendFixedTrimmed(out, value, std::clamp(kSignificant - 1 - exponent, 0, 15));
+}
+
+std::string calccore::EngineeringNumber(double value) {
+  std::string text;
+  AppendEngineeringNumber(text, value);
+  return text;
 }
 
 void QUNCalc_IP::GetValue(std::string_view expression, int decimals, QZUtil::String& result) {
@@ -210,7 +219,7 @@ void QUNCalc_IP::FormatValue(const QZUtil::Value& value, int decimals, std::stri
   if (value.isNumber()) {
     const double number = ShownNumber(value.number());
     if (decimals >= 0) QZUtil::appendFixed(out, number, decimals);
-    else out += calccore::EngineeringNumber(number);
+    else calccore::AppendEngineeringNumber(out, number);
     return;
   }
   std::string text;

@@ -115,6 +115,9 @@ void AddFunctionSetsTo(QZUtil::CXInterpreter* ip) {
   calccore::InitTableFunctions(ip);
   calccore::InitMaterialFunctions(ip);
   calccore::DefineDesignConstants(ip);
+  // The seismic action's combination factor is the load object's (its own field); a pane that is
+  // calculated on its own, with no load object, takes the code's (JGJ 102-2003 5.4.3).
+  if (ip->isDefined("DC_PSIE")) ip->setValue("ψE", ip->value("DC_PSIE"));
   QUNWallCheck::RunPluginFunction(ip);
   QUNWallCheck::ProcessMapFormula(ip);
 }

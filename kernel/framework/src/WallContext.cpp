@@ -127,14 +127,21 @@ const calccore::FieldTable<QUNWallContext>& QUNWallContext::Fields() {
   static const calccore::FieldTable<QUNWallContext> table{
       Field("TemperatureDiff", &QUNWallContext::m_dTemperatureDiff).Since(36).Publish("GLOB_TEMPDIFF"),
       Field("SunLight", &QUNWallContext::m_dSunLight).Since(36),
-      Field("SnowRegion", &QUNWallContext::m_nSnowRegion).Since(36).Publish("GLOB_SNOWREGION"),
+      Field("SnowRegion", &QUNWallContext::m_nSnowRegion)
+          .Since(36)
+          .Publish("GLOB_SNOWREGION")
+          .Range(0, 3, "城市雪压区域"),
       Field("SnowPressure", &QUNWallContext::m_dSnowPressure).Since(36).Publish("GLOB_S0"),
       Field("Name", &QUNWallContext::m_strName).Since(36).Publish("PROJECTNAME"),
       Field("EquakeAmax", &QUNWallContext::m_dEquakeAmax).Since(36).Publish("ValOfEq"),
+      // 0 to 5, the entries 6度(0.05g) to 9度(0.4g) of the list; a value outside it is refused
+      // where it is read and publishes nothing.
       Field("EarthQuakeLevel", &QUNWallContext::m_nEarthQuakeLevel)
           .Since(36)
+          .Range(0, 5, "抗震设防烈度")
           .PublishWith([](QUNWallContext& p, const Sink& run) {
-            run(calccore::AssignInt("DegOfEq", p.m_nEarthQuakeLevel + 6));
+            if (p.m_nEarthQuakeLevel >= 0 && p.m_nEarthQuakeLevel <= 5)
+              run(calccore::AssignInt("DegOfEq", p.m_nEarthQuakeLevel + 6));
           }),
       // Published by its setter only: a given design pressure is the anti-wind level's business
       // when the whole project is published.
@@ -142,14 +149,17 @@ const calccore::FieldTable<QUNWallContext>& QUNWallContext::Fields() {
       Field("City", &QUNWallContext::m_strCity).Since(36).Publish("CITYNAME"),
       Field("BuildingArea", &QUNWallContext::m_nBuildingArea)
           .Since(36)
+          .Range(0, 3, "地面粗糙度类别")
           .PublishWith([](QUNWallContext& p, const Sink& run) {
             static const char* const kRegion[] = {"A", "B", "C", "D"};
             if (p.m_nBuildingArea >= 0 && p.m_nBuildingArea <= 3)
               run(calccore::AssignText("REGION", kRegion[p.m_nBuildingArea]));
           }),
       Field("BaseWindPressure", &QUNWallContext::m_dBaseWindPressure).Since(36).Publish("ω0"),
+      // -4 to 4: 一级 to 九级, 5 a given design pressure, 6 to be calculated.
       Field("AntiWindLevel", &QUNWallContext::m_nAntiWindLevel)
           .Since(36)
+          .Range(-4, 6, "抗风压等级")
           .PublishWith([](QUNWallContext& p, const Sink& run) {
             const int level = p.m_nAntiWindLevel;
             if (level >= -4 && level <= 4) p.m_dDesignWindPress = 3.0 + 0.5 * level;
@@ -161,20 +171,42 @@ const calccore::FieldTable<QUNWallContext>& QUNWallContext::Fields() {
             }
           }),
       Field("ClimateDistribution", &QUNWallContext::m_strClimate).Since(266).Publish("GLOB_CLIMATE"),
-      Field("WindYears", &QUNWallContext::m_nWindYears).Since(331).Publish("WINDYEARS"),
-      Field("GlassCodeID", &QUNWallContext::m_nGlassCodeID).Since(344),
+      Field("WindYears", &QUNWallContext::m_nWindYears)
+          .Since(331)
+          .Publish("WINDYEARS")
+          .OneOf({50, 100}, "风压设计年限"),
+      Field("GlassCodeID", &QUNWallContext::m_nGlassCodeID)
+          .Since(344)
+          .SelectsRow(calccore::RowList::kGlassCode, "玻璃强度规范"),
       // The books say which code the aluminium strengths follow (the design basis names it).
       Field("AlumCodeID", &QUNWallContext::m_nAlumCodeID)
           .Since(344)
+          .SelectsRow(calccore::RowList::kAlumCode, "铝材强度规范")
           .PublishWith([](QUNWallContext& p, const Sink& run) {
             const int code = static_cast<int>(p.m_nAlumCodeID);
             run(calccore::AssignText("GLOB_ALUMCODE", calccore::AluminiumCodeName(code)));
             run(calccore::AssignText("GLOB_ALUMSRC", calccore::AluminiumStrengthSource(code)));
           }),
       Field("Province", &QUNWallContext::m_strProvince).Since(465).Publish("GLOB_PROVINCE"),
-      Field("LoadCodeYear", &QUNWallContext::m_nLoadCodeYear).Since(470),
+      Field("LoadCodeYear", &QUNWallContext::m_nLoadCodeYear).Since(470).OneOf({2006, 2012}, "荷载规范时间"),
   };
   return table;
+}
+
+std::vector<std::string> QUNWallContext::RefusedInputs() const { return Fields().Refusals(*this); }
+
+std::vector<std::string> QUNWallContext::DescribeRefusedInputs() const {
+  std::vector<std::string> out;
+  for (const std::string& why : RefusedInputs()) out.push_back("工程: " + why);
+  auto* self = const_cast<QUNWallContext*>(this);
+  for (QUNWallStruct* s = self->GetFirstQUNWallStruct(); s; s = self->GetNextQUNWallStruct(s)) {
+    for (const std::string& why : s->RefusedInputs()) out.push_back(s->GetName() + ": " + why);
+    for (QUNWallCheck* c = s->GetFirstQUNWallCheck(); c; c = s->GetNextQUNWallCheck(c))
+      for (QUNInfoBase* i = c->GetFirstQUNInfoBase(); i; i = c->GetNextQUNInfoBase(i))
+        for (const std::string& why : i->RefusedInputs())
+          out.push_back(s->GetName() + " / " + c->GetName() + " / " + i->GetDesc() + ": " + why);
+  }
+  return out;
 }
 
 calccore::StatementSink QUNWallContext::Sink(QZUtil::CXInterpreter* ip) {

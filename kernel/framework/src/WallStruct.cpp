@@ -105,8 +105,14 @@ const calccore::FieldTable<QUNWallStruct>& QUNWallStruct::Fields() {
       Field("StructType", &QUNWallStruct::m_strStructType).Since(44),
       // The wall type is published with its schema (PostProcess_WallType).
       Field("WallType", &QUNWallStruct::m_strWallType).Since(44),
-      Field("MaterialH", &QUNWallStruct::m_strMaterialH).Since(44).Publish("GLOB_MH"),
-      Field("MaterialV", &QUNWallStruct::m_strMaterialV).Since(44).Publish("GLOB_MV"),
+      Field("MaterialH", &QUNWallStruct::m_strMaterialH)
+          .Since(44)
+          .Publish("GLOB_MH")
+          .SelectsRow(calccore::RowList::kSlotMaterial, "横梁材料"),
+      Field("MaterialV", &QUNWallStruct::m_strMaterialV)
+          .Since(44)
+          .Publish("GLOB_MV")
+          .SelectsRow(calccore::RowList::kSlotMaterial, "立柱材料"),
       Field("CalcLoadAccordStoneCode", &QUNWallStruct::m_nCalcLoadAccordStoneCode).Since(420).Publish("GLOB_LOADCODE"),
   };
   return table;
@@ -115,6 +121,8 @@ const calccore::FieldTable<QUNWallStruct>& QUNWallStruct::Fields() {
 calccore::StatementSink QUNWallStruct::Sink(QZUtil::CXInterpreter* ip) {
   return [this, ip](const std::string& statement) { Run(ip, statement); };
 }
+
+std::vector<std::string> QUNWallStruct::RefusedInputs() const { return Fields().Refusals(*this); }
 
 void QUNWallStruct::Process_HMaterial(QZUtil::CXInterpreter* ip) { Publish(&QUNWallStruct::m_strMaterialH, ip); }
 void QUNWallStruct::Process_VMaterial(QZUtil::CXInterpreter* ip) { Publish(&QUNWallStruct::m_strMaterialV, ip); }

@@ -320,6 +320,13 @@ TEST_F(Books, ABookWhoseCalculationFailsIsNotWritten) {
         << failed.front().error;
     EXPECT_TRUE(ReadFile(good.front().path) == before);
   }
+  // A name of thousands of characters is cut in the message, which stays a few lines long.
+  first->SetName(std::string(3000, 'x'));
+  const std::vector<calccore::BookResult> named = calccore::WriteBook(*project, writer);
+  ASSERT_EQ(named.size(), 1u);
+  EXPECT_TRUE(named.front().calculationFailed);
+  EXPECT_NE(named.front().error.find(std::string(100, 'x') + "…(共 3"), std::string::npos) << named.front().error;
+  EXPECT_LT(named.front().error.size(), 1500u) << named.front().error;
 }
 
 // A failing template between two good ones: the failed step shows its symbol, the marker, the

@@ -6,6 +6,8 @@
 #include <calccore/Statement.h>
 
 #include <fstream>
+#include <functional>
+#include <limits>
 
 namespace {
 
@@ -202,6 +204,47 @@ TEST_F(CalccoreProject, DamagedStreamsFailCleanly) {
   bad.Seek(0, 0);
   CbArchive in(bad, false);
   EXPECT_THROW(std::unique_ptr<QUNWallContext>(QUNWallContext::LoadFromStream(in)), CbArchiveException);
+}
+
+// An enumerated project value outside its list is refused where the stream is read, with the value
+// and its range (the earthquake level once overflowed into its intensity), and publishes nothing
+// while an object holds it.
+TEST_F(CalccoreProject, EnumeratedValuesOutsideTheirListsAreRefusedWhereRead) {
+  struct Case {
+    std::function<void(QUNWallContext&)> set;
+    std::string why;
+  };
+  const Case cases[] = {
+      {[](QUNWallContext& p) { p.SetEarthQuakeLevel(std::numeric_limits<int>::max()); },
+       "抗震设防烈度的取值 2147483647 超出范围 0 至 5"},
+      {[](QUNWallContext& p) { p.SetEarthQuakeLevel(-1); }, "抗震设防烈度的取值 -1 超出范围 0 至 5"},
+      {[](QUNWallContext& p) { p.SetBuildingArea(4); }, "地面粗糙度类别的取值 4 超出范围 0 至 3"},
+      {[](QUNWallContext& p) { p.SetAntiWindLevel(7); }, "抗风压等级的取值 7 超出范围 -4 至 6"},
+      {[](QUNWallContext& p) { p.SetSnowRegion(9); }, "城市雪压区域的取值 9 超出范围 0 至 3"},
+      {[](QUNWallContext& p) { p.SetWindYears(30); }, "风压设计年限的取值 30 不是可取的值 (50、100)"},
+      {[](QUNWallContext& p) { p.SetLoadCodeYear(2001); }, "荷载规范时间的取值 2001 不是可取的值 (2006、2012)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    QUNWallContext p("工程");
+    Build(p);
+    StatementLog log;
+    c.set(p);
+    for (const std::string& statement : log.Of(Checks(p).front()))
+      EXPECT_EQ(statement.find("DegOfEq=-"), std::string::npos);
+    EXPECT_EQ(p.RefusedInputs(), std::vector<std::string>{c.why});
+    try {
+      RoundTrip(p);
+      ADD_FAILURE() << "read";
+    } catch (const CbArchiveException& e) {
+      EXPECT_EQ(e.what(), c.why);
+    }
+  }
+  QUNWallContext p("工程");
+  Build(p);
+  StatementLog log;
+  p.SetEarthQuakeLevel(std::numeric_limits<int>::max());
+  EXPECT_EQ(log.Of(Checks(p).front()), (std::vector<std::string>{"ValOfEq=0.16"}));
 }
 
 TEST_F(CalccoreProject, HostileTextsArePublishedAsTheyStand) {

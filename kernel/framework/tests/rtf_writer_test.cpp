@@ -274,6 +274,9 @@ TEST(RtfWriterSettings, DateAndOutputPath) {
   EXPECT_EQ(w.GetNewOutFile("PA/BS"), "/tmp/books/PA#BS.doc");
   w.SetDocType(OUTDOC_RTF);
   EXPECT_EQ(w.GetNewOutFile("a:b*c?\"d\"<>|\\"), "/tmp/books/a#b#c##d#####.rtf");
+  // Line breaks, other control characters and bytes that are no UTF-8 text become '#' as well;
+  // the project's own characters stay.
+  EXPECT_EQ(w.GetNewOutFile("北\r\n立\t面\x7f\xc2\x85_\xff\xe6\x9c"), "/tmp/books/北##立#面##_###.rtf");
   // A name beyond the file system's limit is cut on a character boundary, NUL left out.
   std::string longName = std::string("x\0y", 3);
   for (int i = 0; i < 2000; ++i) longName += "楼";

@@ -105,7 +105,14 @@ TEST(CalccoreEngineeringNumber, WritesWhatTheLogarithmGives) {
     values.push_back(static_cast<double>(static_cast<std::int64_t>(bits % 2000000001) - 1000000000) /
                      std::pow(10.0, static_cast<double>((bits >> 40) % 16)));
   }
-  for (const double v : values) ASSERT_EQ(calccore::EngineeringNumber(v), byLogarithm(v)) << std::hexfloat << v;
+  std::string appended;
+  for (const double v : values) {
+    ASSERT_EQ(calccore::EngineeringNumber(v), byLogarithm(v)) << std::hexfloat << v;
+    // Appended behind the book's text, as a marker writes it.
+    appended.assign("σ = ");
+    calccore::AppendEngineeringNumber(appended, v);
+    ASSERT_EQ(appended, "σ = " + byLogarithm(v)) << std::hexfloat << v;
+  }
 }
 
 TEST_F(CalccoreSteps, MissingRowEmptyTemplateAndDatabaseErrors) {

@@ -63,10 +63,10 @@ class SingleStockSolver {
  public:
   void Setup(const LOptimData& stock, double kerf, const DoubleRows& pieceRows, int passes,
              double tolerance);
-  // Always ends with a plan. The search has the run's time limit (the solver thread's CPU time);
-  // where it runs out, the several-stock solver takes the job with the stock row given twice,
-  // in what is left of the limit, and the better plan of the two (the passes the search
-  // finished count) is kept. First-fit decreasing is the floor: no plan is worse than it.
+  // Always ends with a plan. The search has a share of the time a job should plan in (the solver
+  // thread's CPU time); where it runs out, the several-stock solver takes the job with the stock
+  // row given twice, in what is left of that time, and the better plan of the two (the passes the
+  // search finished count) is kept. First-fit decreasing is the floor: no plan is worse than it.
   void Run(CXStepInterface* step);
   // Plan rows [stock length, bar cost, pieces...] of the best pass.
   void WriteResult(DoubleRows& planRows) const;
@@ -76,6 +76,10 @@ class SingleStockSolver {
 
   // The CPU time a whole run may take, fallback included.
   static constexpr std::uint32_t kTimeLimitMs = 10000;
+  // The time a job whose search outgrows its share plans in, within a second with what follows the
+  // passes: the search has a quarter of it, the several-stock fallback what is left (both within
+  // the limit above).
+  static constexpr std::uint32_t kPlanWithinMs = 900;
   void SetTimeLimitMs(std::uint32_t ms) { m_limitMs = ms; }
   // How the last run's plan came about.
   enum class Source { Search, SeveralStock, FirstFitDecreasing };

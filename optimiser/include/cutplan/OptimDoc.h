@@ -170,9 +170,11 @@ class COptimLinResult : public COptimResult {
   virtual void SetResultToView(cutplan::ReportView* view, int enabled) const;
   // The same into the kernel's report view.
   void SetResultToView(QUNREditInnerFunc* view, int enabled) const;
-  virtual void WriteRTF(const std::string& displayTemplate, const std::string& path) const;
+  // Writes the result file; true when it is in place (a failure has been told through the
+  // message sink).
+  virtual bool WriteRTF(const std::string& displayTemplate, const std::string& path) const;
   // The same with the display template of the calculation-book settings.
-  void WriteRTF(const QUNRTFWriter& writer, const std::string& path) const;
+  bool WriteRTF(const QUNRTFWriter& writer, const std::string& path) const;
   // The item whose problem the report reads: the current or historical-best link.
   virtual CXLinearOptim* GetItem() const { return nullptr; }
   // Whether the plan was made from the item's data as it is now (no item: nothing to differ).
@@ -237,9 +239,11 @@ class COptimGlassResult : public COptimResult {
   virtual void SetResultToView(cutplan::ReportView* view, int enabled) const;
   // The same into the kernel's report view.
   void SetResultToView(QUNREditInnerFunc* view, int enabled) const;
-  virtual void WriteRTF(const std::string& displayTemplate, const std::string& path) const;
+  // Writes the result file; true when it is in place (a failure has been told through the
+  // message sink).
+  virtual bool WriteRTF(const std::string& displayTemplate, const std::string& path) const;
   // The same with the display template of the calculation-book settings.
-  void WriteRTF(const QUNRTFWriter& writer, const std::string& path) const;
+  bool WriteRTF(const QUNRTFWriter& writer, const std::string& path) const;
   virtual CXGlassOptim* GetItem() const { return nullptr; }
   // Whether the layouts were made from the item's data as it is now (no item: nothing to differ).
   bool IsFromCurrentData() const;

@@ -1,9 +1,12 @@
-// Opening a drawing of 20,000 and of 100,000 blocks through `cadhost` itself (a process each,
-// its own CPU time by wait4, the best of three runs), against the time of a process that opens
-// an empty drawing, and against ezdxf reading the larger file (its own CPU time in Python).
+// Opening a drawing of 20,000, 100,000 and 300,000 blocks through `cadhost` itself (a process
+// each, its own CPU time and peak resident size by wait4, the best of three runs), against the
+// time of a process that opens an empty drawing, and against ezdxf reading the 100,000 and the
+// 300,000 (its own CPU time in Python and its peak resident size), ezdxf run between two runs of
+// cadhost on the same drawing so the two see the same machine.
 //
-// Goals: the 100,000 blocks within 1.3x of five times the 20,000 (growth linear in the work,
-// start-up subtracted), and at most 0.1x ezdxf's read time of the same file.
+// Goals: the 100,000 blocks within 1.3x of five times the 20,000 and the 300,000 within 1.3x of
+// three times the 100,000 (growth linear in the work, start-up subtracted); at most 0.1x ezdxf's
+// read time; at 300,000 blocks at most 0.6x ezdxf's peak memory, every record kept.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,8 +35,13 @@ std::string drawingOfBlocks(int blocks) {
 
 double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; }
 
-// The CPU time of the child running |argv|, or a negative value when it failed.
-double childCpu(const char* const* argv) {
+struct Run {
+    double cpu = -1;     // s
+    double peakMiB = 0;  // the child's peak resident size
+};
+
+// The CPU time and peak memory of the child running |argv|; a negative time when it failed.
+Run child(const char* const* argv) {
     const pid_t pid = fork();
     if (pid == 0) {
         if (!freopen("/dev/null", "w", stdout)) _exit(127);
@@ -43,24 +51,44 @@ double childCpu(const char* const* argv) {
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    Run r;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return r;
+    r.cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    r.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    return r;
 }
 
-double best(int runs, const char* const* argv) {
-    double b = -1;
+// The fastest of |runs| and the least peak memory.
+Run best(int runs, const char* const* argv) {
+    Run b;
     for (int i = 0; i < runs; ++i) {
-        const double t = childCpu(argv);
-        if (t < 0) return -1;
-        b = b < 0 ? t : std::min(b, t);
+        const Run r = child(argv);
+        if (r.cpu < 0) return Run{};
+        if (b.cpu < 0 || r.cpu < b.cpu) b.cpu = r.cpu;
+        if (b.peakMiB == 0 || r.peakMiB < b.peakMiB) b.peakMiB = r.peakMiB;
     }
     return b;
 }
 
-double openInHost(const fs::path& drawing, const fs::path& script) {
+Run openInHost(const fs::path& drawing, const fs::path& script, int runs = 3) {
     const std::string host = std::string(LUMORA_BIN_DIR) + "/cadhost";
     const char* argv[] = {host.c_str(), "--open", drawing.c_str(), "--quiet", script.c_str(), nullptr};
-    return best(3, argv);
+    return best(runs, argv);
+}
+
+// ezdxf reading the drawing: its CPU time and peak memory; a negative time when it could not.
+Run ezdxfReads(const fs::path& drawing) {
+    const std::string code = "import ezdxf,sys,time,resource\nt=time.process_time()\nezdxf.readfile(sys.argv[1])\n"
+                             "print(time.process_time()-t, resource.getrusage(resource.RUSAGE_SELF).ru_maxrss)\n";
+    const std::string command = "/usr/bin/python3 -c '" + code + "' " + drawing.string();
+    Run r;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        double kib = 0;
+        if (std::fscanf(p, "%lf %lf", &r.cpu, &kib) != 2) r.cpu = -1;
+        r.peakMiB = kib / 1024.0;
+        pclose(p);
+    }
+    return r;
 }
 
 }  // namespace
@@ -72,35 +100,44 @@ int main() {
     const fs::path script = work / "empty.scr";
     std::ofstream(script) << "\n";
     std::ofstream(work / "empty.dxf") << "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n";
-    for (int n : {20000, 100000}) std::ofstream(work / ("b" + std::to_string(n) + ".dxf")) << drawingOfBlocks(n);
+    for (int n : {20000, 100000, 300000}) std::ofstream(work / ("b" + std::to_string(n) + ".dxf")) << drawingOfBlocks(n);
 
-    const double start = openInHost(work / "empty.dxf", script);
-    const double small = openInHost(work / "b20000.dxf", script);
-    const double large = openInHost(work / "b100000.dxf", script);
-    const std::string code = "import ezdxf,sys,time\nt=time.process_time()\nezdxf.readfile(sys.argv[1])\n"
-                             "print(time.process_time()-t)\n";
-    const std::string command = "/usr/bin/python3 -c '" + code + "' " + (work / "b100000.dxf").string();
-    double ezdxf = -1;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        if (std::fscanf(p, "%lf", &ezdxf) != 1) ezdxf = -1;
-        pclose(p);
-    }
+    const Run start = openInHost(work / "empty.dxf", script);
+    const Run small = openInHost(work / "b20000.dxf", script);
+    const Run large = openInHost(work / "b100000.dxf", script);
+    const Run ezdxf = ezdxfReads(work / "b100000.dxf");
+    const Run large2 = openInHost(work / "b100000.dxf", script, 1);
+    const Run largest = openInHost(work / "b300000.dxf", script, 1);
+    const Run ezdxf3 = ezdxfReads(work / "b300000.dxf");
+    const Run largest2 = openInHost(work / "b300000.dxf", script, 1);
     fs::remove_all(work);
-    if (start < 0 || small < 0 || large < 0) {
+    if (start.cpu < 0 || small.cpu < 0 || large.cpu < 0 || largest.cpu < 0 || large2.cpu < 0 || largest2.cpu < 0) {
         std::printf("cadhost did not open the drawings\n");
         return 1;
     }
-    std::printf("cadhost CPU s (best of 3): empty drawing %.3f, 20,000 blocks %.3f, 100,000 blocks %.3f\n", start,
-                small, large);
-    const double growth = (large - start) / (small - start);
+    const double big = std::min(largest.cpu, largest2.cpu);
+    std::printf("cadhost CPU s: empty drawing %.3f, 20,000 blocks %.3f, 100,000 blocks %.3f (best of 3), 300,000 blocks "
+                "%.3f (best of 2); peak %.0f / %.0f / %.0f / %.0f MiB\n",
+                start.cpu, small.cpu, large.cpu, big, start.peakMiB, small.peakMiB, large.peakMiB,
+                std::min(largest.peakMiB, largest2.peakMiB));
+    const double growth = (large.cpu - start.cpu) / (small.cpu - start.cpu);
     std::printf("100,000 against 20,000 blocks (start-up subtracted): %.2fx, linear 5.00x; %.2fx of linear, goal at "
                 "most 1.30x: %s\n",
                 growth, growth / 5.0, growth / 5.0 <= 1.3 ? "met" : "not met");
-    if (ezdxf < 0) {
-        std::printf("ezdxf did not read the drawing (python3-ezdxf installed?)\n");
+    const double growth3 = (big - start.cpu) / (large.cpu - start.cpu);
+    std::printf("300,000 against 100,000 blocks (start-up subtracted): %.2fx, linear 3.00x; %.2fx of linear, goal at "
+                "most 1.30x: %s\n",
+                growth3, growth3 / 3.0, growth3 / 3.0 <= 1.3 ? "met" : "not met");
+    if (ezdxf.cpu < 0 || ezdxf3.cpu < 0) {
+        std::printf("ezdxf did not read the drawings (python3-ezdxf installed?)\n");
         return 0;
     }
-    std::printf("ezdxf reads 100,000 blocks in %.2f s CPU; cadhost %.3fx of that, goal at most 0.10x: %s\n", ezdxf,
-                large / ezdxf, large / ezdxf <= 0.1 ? "met" : "not met");
+    const double time1 = (large.cpu + large2.cpu) / 2 / ezdxf.cpu, time3 = (largest.cpu + largest2.cpu) / 2 / ezdxf3.cpu;
+    std::printf("ezdxf reads 100,000 blocks in %.2f s CPU, 300,000 in %.2f s; cadhost %.3fx and %.3fx of that, goal at "
+                "most 0.10x: %s\n",
+                ezdxf.cpu, ezdxf3.cpu, time1, time3, time1 <= 0.1 && time3 <= 0.1 ? "met" : "not met");
+    const double memory = std::max(largest.peakMiB, largest2.peakMiB) / ezdxf3.peakMiB;
+    std::printf("peak memory at 300,000 blocks: cadhost %.0f MiB, ezdxf %.0f MiB, %.2fx, goal at most 0.60x: %s\n",
+                std::max(largest.peakMiB, largest2.peakMiB), ezdxf3.peakMiB, memory, memory <= 0.6 ? "met" : "not met");
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "arx/AcAp.h"
+#include "arx/AcDbGrips.h"
 #include "arx/AcDbPlot.h"
 #include "arx/AcEd.h"
 #include "arx/AcGiTraits.h"
@@ -138,29 +139,32 @@ void CadCanvas::OnPaint(wxPaintEvent&) {
         if (ed().transient) ed().transient(gi);
         // Modules' temporary vectors (acedGrDraw); the inverse ink shows as white on this background.
         for (const auto& v : arxGrVectors()) gi.polyline({v.from, v.to}, v.color < 1 || v.color > 255 ? 7 : v.color);
-        if (m_frame->Waiting() && ed().rubberBand && m_haveCursor) {
-            if (ed().cornerBox != ArxEditor::Box::kNone) DrawBox(gi, ed().rubberBase, m_cursor, ed().cornerBox);
-            else gi.polyline({ed().rubberBase, m_cursor}, 7);
+        if (m_frame->Waiting() && ed().rubberBand && m_pointer.hasCursor()) {
+            if (ed().cornerBox != ArxEditor::Box::kNone) DrawBox(gi, ed().rubberBase, m_pointer.cursor(), ed().cornerBox);
+            else gi.polyline({ed().rubberBase, m_pointer.cursor()}, 7);
         }
-        if (m_window.on && m_haveCursor) DrawBox(gi, m_window.from, m_cursor, ArxEditor::Box::kByDirection);
+        if (m_pointer.windowOpen() && m_pointer.hasCursor())
+            DrawBox(gi, m_pointer.windowFrom(), m_pointer.cursor(), ArxEditor::Box::kByDirection);
         // The entity under a grip being dragged, as it would become.
-        if (m_grip.on) {
+        const auto& held = m_pointer.heldGrip();
+        if (held) {
             AcDbEntity* e = nullptr;
-            if (acdbOpenObject(e, m_grip.id, AcDb::kForRead) == Acad::eOk) {
+            if (acdbOpenObject(e, held->grip.id, AcDb::kForRead) == Acad::eOk) {
                 std::unique_ptr<AcDbEntity> copy(AcDbEntity::cast(e->clone()));
                 e->close();
-                AcDbIntArray which{m_grip.index};
-                if (copy && copy->moveGripPointsAt(which, m_grip.to - m_grip.from) == Acad::eOk) arxDrawEntity(gi, *copy);
+                if (copy && arxMoveGripPoint(copy.get(), held->grip.index, held->to - held->grip.at) == Acad::eOk)
+                    arxDrawEntity(gi, *copy);
             }
         }
         // Grips: small filled squares of a fixed size on the screen, the one held in red.
         const double h = 4 / m_view.scale();
         for (const auto& g : m_frame->Grips()) {
-            const bool hot = m_grip.on && g.id == m_grip.id && g.index == m_grip.index;
-            const AcGePoint3d c = hot ? m_grip.to : g.at;
+            const bool hot = held && g.id == held->grip.id && g.index == held->grip.index;
+            const AcGePoint3d c = hot ? held->to : g.at;
             gi.fill({{c.x - h, c.y - h, c.z}, {c.x + h, c.y - h, c.z}, {c.x + h, c.y + h, c.z}, {c.x - h, c.y + h, c.z}},
                     hot ? 1 : 5);
         }
+        if (const auto& m = m_pointer.marker()) DrawMarker(gi, *m);
     };
     ArxPlotReport report;
     arxDrawView(m_frame->Database(), cr, m_view, m_frame->Highlighted(), ed().blanked, transient, &report, m_space);
@@ -212,114 +216,61 @@ void CadCanvas::DrawBox(AcGiPrimitives& gi, const AcGePoint3d& a, const AcGePoin
     }
 }
 
+// The marker of each kind as CAD users know them: a square at an end, a triangle at a middle, a
+// cross at an intersection, in yellow, with the kind's name beside it.
+void CadCanvas::DrawMarker(AcGiPrimitives& gi, const ArxSnapMarker& m) const {
+    const double r = 6 / m_view.scale();
+    const AcGePoint3d c = m.at;
+    auto at = [&](double dx, double dy) { return AcGePoint3d(c.x + dx * r, c.y + dy * r, c.z); };
+    if (m.kind == kOsnapEnd) {
+        gi.polyline({at(-1, -1), at(1, -1), at(1, 1), at(-1, 1), at(-1, -1)}, 2);
+    } else if (m.kind == kOsnapMid) {
+        gi.polyline({at(-1, -0.8), at(1, -0.8), at(0, 1), at(-1, -0.8)}, 2);
+    } else {
+        gi.polyline({at(-1, -1), at(1, 1)}, 2);
+        gi.polyline({at(-1, 1), at(1, -1)}, 2);
+    }
+    gi.text(at(1.6, -2.6), AcGeVector3d::kXAxis, 12 / m_view.scale(), 1, m.name(), 2);
+}
+
 bool CadCanvas::DropWindow() {
-    if (!m_window.on) return false;
-    m_window.on = false;
+    if (!m_pointer.dropWindow()) return false;
     Refresh();
     return true;
 }
 
-void CadCanvas::FinishWindow(const AcGePoint3d& to) {
-    m_window.on = false;
-    m_frame->PickWindow(m_window.from, to);
-}
+ArxPointer::State CadCanvas::PointerState() const { return {m_frame->Waiting(), !m_space.isNull()}; }
 
 void CadCanvas::OnMouse(wxMouseEvent& e) {
-    wxPoint p = e.GetPosition();
+    const wxEventType t = e.GetEventType();
+    ArxPointerEvent ev;
+    ev.kind = t == wxEVT_MOUSEWHEEL    ? ArxPointerEvent::kWheel
+              : t == wxEVT_MIDDLE_DOWN ? ArxPointerEvent::kMiddleDown
+              : t == wxEVT_MIDDLE_UP   ? ArxPointerEvent::kMiddleUp
+              : t == wxEVT_LEFT_DOWN   ? ArxPointerEvent::kLeftDown
+              : t == wxEVT_LEFT_UP     ? ArxPointerEvent::kLeftUp
+              : t == wxEVT_RIGHT_DOWN  ? ArxPointerEvent::kRightDown
+                                       : ArxPointerEvent::kMove;
+    ev.x = e.GetPosition().x, ev.y = e.GetPosition().y;
+    ev.buttons = (e.LeftIsDown() ? ArxPointerEvent::kLeft : 0) | (e.MiddleIsDown() ? ArxPointerEvent::kMiddle : 0) |
+                 (e.RightIsDown() ? ArxPointerEvent::kRight : 0);
+    ev.keys = (e.ShiftDown() ? ArxPointerEvent::kShift : 0) | (e.ControlDown() ? ArxPointerEvent::kControl : 0);
+    ev.wheel = e.GetWheelRotation();
     LoadView();
-    if (e.GetEventType() == wxEVT_MOUSEWHEEL) {
-        m_view.zoomAt(p.x, p.y, e.GetWheelRotation() > 0 ? 1.25 : 0.8);
-        StoreView();
-        Refresh();
-    } else if (e.GetEventType() == wxEVT_MIDDLE_DOWN) {
-        m_panning = true;
-        m_panFrom = p;
-        CaptureMouse();
-    } else if (e.GetEventType() == wxEVT_MIDDLE_UP) {
-        if (m_panning && HasCapture()) ReleaseMouse();
-        m_panning = false;
-    } else if (e.GetEventType() == wxEVT_MOTION) {
-        if (m_panning && e.MiddleIsDown()) {
-            m_view.panPixels(p.x - m_panFrom.x, p.y - m_panFrom.y);
-            m_panFrom = p;
-            StoreView();
-            Refresh();
-        } else {
-            // Modules that track the mouse hear of every move over the drawing.
-            arxPostMouse(kWmMouseMove, p.x, p.y);
-        }
-        if (m_grip.on) {
-            m_grip.to = m_view.toWorld(p.x, p.y);
-            Refresh();
-        }
-        if (m_window.on) {
-            m_cursor = m_view.toWorld(p.x, p.y);
-            m_haveCursor = true;
-            Refresh();
-        }
-        if (!(m_panning && e.MiddleIsDown()) && m_frame->Waiting()) {
-            // A drag or a rubber band follows the cursor.
-            m_cursor = m_view.toWorld(p.x, p.y);
-            m_haveCursor = true;
-            if (ed().tracker) ed().tracker(m_cursor);
-            if (ed().tracker || ed().rubberBand) Refresh();
-        }
-    } else if (e.GetEventType() == wxEVT_LEFT_DOWN) {
-        SetFocus();
-        if (!m_space.isNull()) return;  // a sheet is looked at, not edited
-        AcGePoint3d w = m_view.toWorld(p.x, p.y);
-        arxPostMouse(kWmLButtonDown, p.x, p.y);
-        m_pressAt = p;
-        m_pressed = true;
-        if (m_frame->Waiting()) {
-            m_frame->SubmitPoint(w);
-            return;
-        }
-        // A press on a grip of the selection takes the grip; elsewhere it picks.
-        for (const auto& g : m_frame->Grips()) {
-            int gx, gy;
-            ScreenPoint(g.at, gx, gy);
-            if (std::abs(gx - p.x) > 5 || std::abs(gy - p.y) > 5) continue;
-            m_grip = {g.id, g.index, g.at, g.at, true};
-            CaptureMouse();
-            Refresh();
-            return;
-        }
-        if (m_window.on) {
-            FinishWindow(w);
-        } else if (arxPickEntity(w).isNull()) {
-            // Empty space opens a selection window.
-            m_window = {true, w};
-            m_cursor = w;
-            m_haveCursor = true;
-            Refresh();
-        } else {
-            m_frame->Pick(w);
-        }
-    } else if (e.GetEventType() == wxEVT_LEFT_UP) {
-        // A press dragged away and let go gives the window's second corner where it lets go.
-        const bool dragged = m_pressed && (std::abs(p.x - m_pressAt.x) > 4 || std::abs(p.y - m_pressAt.y) > 4);
-        m_pressed = false;
-        if (dragged && m_window.on) {
-            FinishWindow(m_view.toWorld(p.x, p.y));
-            return;
-        }
-        if (dragged && m_frame->Waiting() && ed().cornerBox != ArxEditor::Box::kNone) {
-            m_frame->SubmitPoint(m_view.toWorld(p.x, p.y));
-            return;
-        }
-        if (!m_grip.on) return;
-        if (HasCapture()) ReleaseMouse();
-        GripDrag g = m_grip;
-        m_grip.on = false;
-        // Where the grip is let go snaps as a clicked point does.
-        AcGePoint3d to = m_frame->SnapClick(m_view.toWorld(p.x, p.y));
-        if (!to.isEqualTo(g.from)) m_frame->MoveGrip(g.id, g.index, to - g.from);
-        m_frame->RefreshAll();
-    } else if (e.GetEventType() == wxEVT_RIGHT_DOWN) {
-        // The right button is Enter.
-        arxPostMouse(kWmRButtonDown, p.x, p.y);
-        if (m_frame->Waiting()) m_frame->Submit("");
+    for (const ArxPointerAction& a : m_pointer.handle(ev, PointerState())) Carry(a);
+}
+
+void CadCanvas::Carry(const ArxPointerAction& a) {
+    switch (a.kind) {
+    case ArxPointerAction::kAnswer: m_frame->Answer(a.text); break;
+    case ArxPointerAction::kPick: m_frame->Pick(a.point); break;
+    case ArxPointerAction::kWindow: m_frame->PickWindow(a.from, a.point); break;
+    case ArxPointerAction::kGrip: m_frame->MoveGrip(a.id, a.grip, a.point - a.from); break;
+    case ArxPointerAction::kView: StoreView(); Refresh(); break;
+    case ArxPointerAction::kRedraw: Refresh(); break;
+    case ArxPointerAction::kFocus: SetFocus(); break;
+    case ArxPointerAction::kCapture: if (!HasCapture()) CaptureMouse(); break;
+    case ArxPointerAction::kRelease: if (HasCapture()) ReleaseMouse(); break;
     }
 }
 
@@ -533,37 +484,13 @@ void CadFrame::ShowProperties() {
     m_drawingSizer->Layout();
 }
 
-std::vector<CadFrame::Grip> CadFrame::Grips() const {
-    std::vector<Grip> out;
-    if (Waiting()) return out;
-    for (const AcDbObjectId& id : ed().pickFirst) {
-        AcDbEntity* e = nullptr;
-        if (acdbOpenObject(e, id, AcDb::kForRead) != Acad::eOk) continue;
-        AcGePoint3dArray pts;
-        AcDbIntArray modes, geom;
-        if (e->getGripPoints(pts, modes, geom) == Acad::eOk)
-            for (int i = 0; i < (int)pts.size(); ++i) out.push_back({id, i, pts[i]});
-        e->close();
-    }
-    return out;
-}
+std::vector<ArxGrip> CadFrame::Grips() const { return m_canvas->Pointer().grips(m_canvas->PointerState()); }
 
 bool CadFrame::MoveGrip(const AcDbObjectId& id, int index, const AcGeVector3d& offset) {
-    AcDbDatabase* db = id.database();
-    if (!db || ed().busy()) return false;
-    db->beginUndoGroup();
-    AcDbEntity* e = nullptr;
-    Acad::ErrorStatus es = acdbOpenObject(e, id, AcDb::kForWrite);
-    if (es == Acad::eOk) {
-        AcDbIntArray which{index};
-        es = e->moveGripPointsAt(which, offset);
-        e->close();
-    }
-    // A refused edit leaves nothing to take back.
-    if (es == Acad::eOk) db->endUndoGroup();
-    else db->abortUndoGroup();
+    if (ed().busy()) return false;
+    const bool moved = arxEditGrip(id, index, offset) == Acad::eOk;
     RefreshAll();
-    return es == Acad::eOk;
+    return moved;
 }
 
 void CadFrame::Run(const std::vector<std::string>& lines, bool cancel) {
@@ -589,27 +516,13 @@ void CadFrame::Submit(const std::string& line) {
     Run({line}, false);
 }
 
-AcGePoint3d CadFrame::SnapClick(const AcGePoint3d& p) {
-    resbuf mode{}, aperture{};
-    if (acedGetVar("OSMODE", &mode) != RTNORM || acedGetVar("APERTURE", &aperture) != RTNORM) return p;
-    int modes = mode.resval.rint & (kOsnapEnd | kOsnapMid | kOsnapInt);
-    // Bit 16384 turns the running snaps off while keeping which are chosen.
-    if (!modes || (mode.resval.rint & 16384)) return p;
-    AcGePoint3d snapped;
+void CadFrame::SubmitPoint(const AcGePoint3d& clicked) {
     // The aperture in the view shown now; a command may have zoomed since the last repaint.
     m_canvas->LoadView();
-    double reach = aperture.resval.rint / m_canvas->View().scale();
-    return arxOsnap(ArxEditor::instance().database(), p, modes, reach, snapped) ? snapped : p;
+    Answer(m_canvas->Pointer().answerFor(clicked));
 }
 
-void CadFrame::SubmitPoint(const AcGePoint3d& clicked) {
-    // Picks and selection windows take the point clicked; snaps are for drawing.
-    AcGePoint3d p = ed().selectionPrompt ? clicked : SnapClick(clicked);
-    char b[80];
-    // A snapped point is given exactly; a plain click to the precision a pixel has.
-    std::snprintf(b, sizeof b, p.isEqualTo(clicked) ? "%.6g,%.6g" : "%.17g,%.17g", p.x, p.y);
-    Run({b}, false);
-}
+void CadFrame::Answer(const std::string& text) { Run({text}, false); }
 
 void CadFrame::Escape() {
     if (m_canvas->DropWindow()) return;
@@ -686,6 +599,10 @@ void CadFrame::OnKey(wxKeyEvent& e) {
         Escape();
     } else if (k == WXK_F2) {
         ToggleTextWindow();
+    } else if (k == WXK_F8) {
+        // ORTHO on or off, also while a prompt waits for its point.
+        arxToggleOrtho();
+        RefreshAll();
     } else if (k == WXK_SPACE && e.GetEventObject() == m_input && !e.HasAnyModifiers() && !ed().blanksInAnswer()) {
         // Space ends what is typed as Enter does, but where a prompt takes a text with blanks.
         std::string line = S(m_input->GetValue());
@@ -736,7 +653,7 @@ void CadFrame::OnDrawingChar(wxKeyEvent& e) {
 // keys (moving through it, Ctrl+C to copy) stay with it.
 void CadFrame::OnHistoryKey(wxKeyEvent& e) {
     const int k = e.GetKeyCode();
-    if (k == WXK_ESCAPE || k == WXK_F2) return OnKey(e);
+    if (k == WXK_ESCAPE || k == WXK_F2 || k == WXK_F8) return OnKey(e);
     const bool moving = k == WXK_UP || k == WXK_DOWN || k == WXK_LEFT || k == WXK_RIGHT || k == WXK_PAGEUP ||
                         k == WXK_PAGEDOWN || k == WXK_HOME || k == WXK_END || k == WXK_TAB;
     wxChar c = e.GetUnicodeKey();

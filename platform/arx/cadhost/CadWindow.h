@@ -14,6 +14,7 @@
 
 #include "arx/AcAp.h"
 #include "arx/AcEd.h"
+#include "arx/AcEdPointer.h"
 #include "arx/AcPlot.h"
 
 class CadFrame;
@@ -26,6 +27,10 @@ public:
     // Escape: a selection window being opened is dropped.
     bool DropWindow();
     ArxView& View() { return m_view; }
+    // What the pointer does over the drawing is decided there; the canvas forwards its events
+    // and carries out what it answers.
+    ArxPointer& Pointer() { return m_pointer; }
+    ArxPointer::State PointerState() const;
     // The view follows the drawing's VIEWCTR and VIEWSIZE; pans and zooms write them back.
     void LoadView();
     void StoreView();
@@ -40,30 +45,13 @@ private:
     void OnPaint(wxPaintEvent&);
     void OnSize(wxSizeEvent&);
     void OnMouse(wxMouseEvent&);
-    // A grip of a selected entity taken with the mouse: where it was and where the cursor is.
-    struct GripDrag {
-        AcDbObjectId id;
-        int index = -1;
-        AcGePoint3d from, to;
-        bool on = false;
-    } m_grip;
+    void Carry(const ArxPointerAction& a);
     CadFrame* m_frame;
     ArxView m_view;
-    // A selection window opened by a click on empty space at the command prompt; it selects
-    // into the pick-first set at the next click, or where a drag lets go.
-    struct Window {
-        bool on = false;
-        AcGePoint3d from;
-    } m_window;
-    // Where the left button went down, while it is down: a release far from it ends a drag.
-    wxPoint m_pressAt;
-    bool m_pressed = false;
+    ArxPointer m_pointer{m_view};
     void DrawBox(AcGiPrimitives& gi, const AcGePoint3d& a, const AcGePoint3d& b, ArxEditor::Box kind) const;
-    void FinishWindow(const AcGePoint3d& to);
-    wxPoint m_panFrom;
-    bool m_panning = false;
-    AcGePoint3d m_cursor;  // in the drawing, while a prompt waits
-    bool m_haveCursor = false;
+    // The running snap's marker, of a fixed size on the screen, and its kind's name beside it.
+    void DrawMarker(AcGiPrimitives& gi, const ArxSnapMarker& m) const;
     std::string m_toldOnPaint;  // the last warnings of a repaint, printed on the command line
     AcDbObjectId m_space;
     AcDbDatabase* m_modelOf = nullptr;  // the drawing whose space is shown
@@ -78,7 +66,11 @@ public:
 
     // What the command line does with a line typed and Enter pressed.
     void Submit(const std::string& line);
+    // A point clicked while a prompt waits: snapped, or held to the axes (ORTHO), as the
+    // pointer places it.
     void SubmitPoint(const AcGePoint3d& p);
+    // What the pointer answers the waiting prompt with, as if typed.
+    void Answer(const std::string& text);
     // A window (left to right) or crossing (right to left) at the command prompt: what it
     // selects joins the pick-first set.
     void PickWindow(const AcGePoint3d& from, const AcGePoint3d& to);
@@ -86,9 +78,6 @@ public:
     void FocusDrawing();
     // Escape: cancels the waiting prompt, or clears the pick-first set.
     void Escape();
-    // A point clicked while a prompt waits: snapped by OSMODE to an end, mid-point or
-    // intersection within APERTURE pixels. Kept as the answer given.
-    AcGePoint3d SnapClick(const AcGePoint3d& p);
     // A click in the drawing at the command prompt: picks the entity under it into the
     // pick-first set (a miss empties the set).
     void Pick(const AcGePoint3d& p);
@@ -103,12 +92,7 @@ public:
     bool Waiting() const { return m_loop != nullptr; }
     std::set<AcDbObjectId> Highlighted() const;
     // The grips of the selected entities (at the command prompt): each entity's grip points.
-    struct Grip {
-        AcDbObjectId id;
-        int index;
-        AcGePoint3d at;
-    };
-    std::vector<Grip> Grips() const;
+    std::vector<ArxGrip> Grips() const;
     // A grip moved by the offset: the entity's grip editing, as one step U takes back.
     bool MoveGrip(const AcDbObjectId& id, int index, const AcGeVector3d& offset);
     // The column the drawing (with its palette) stands in: what modules put above or below it

@@ -127,7 +127,9 @@ public:
         });
         m_layout->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
             const bool wasProposed = S(m_file->GetValue()) == m_job.proposedFile();
-            m_job.choice().layout = S(m_layout->GetStringSelection());
+            // A sheet brings its own page setup.
+            m_job.setLayout(S(m_layout->GetStringSelection()));
+            LoadChoices();
             if (wasProposed) m_file->ChangeValue(U(m_job.proposedFile()));
         });
         m_sheet->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
@@ -151,8 +153,14 @@ public:
 
 private:
     void Load() {
+        fill(m_layout, m_job.layouts(), m_job.choice().layout);
+        LoadChoices();
+        m_file->ChangeValue(U(m_job.choice().file.empty() ? m_job.proposedFile() : m_job.choice().file));
+        m_dpi->SetValue(m_job.choice().dpi);
+    }
+    // What the layout's choices are: device, paper, orientation, area, scale, style table, pens.
+    void LoadChoices() {
         const ArxPlotJob::Choice& c = m_job.choice();
-        fill(m_layout, m_job.layouts(), c.layout);
         fill(m_device, m_job.devices(), c.device);
         fill(m_paper, m_job.papers(), c.media);
         m_orientation->SetSelection(c.landscape ? 0 : 1);
@@ -161,8 +169,6 @@ private:
         m_scale->SetValue(U(ArxPlotJob::scaleText(c.paperMm, c.units)));
         m_scale->Enable(!c.fit);
         fill(m_sheet, m_job.styleSheets(), c.styleSheet);
-        m_file->ChangeValue(U(c.file.empty() ? m_job.proposedFile() : c.file));
-        m_dpi->SetValue(c.dpi);
         LoadPens();
         EnableFile();
     }

@@ -417,6 +417,15 @@ void runDialog(CadFrame* frame, AcEdModalDialog& d) {
                 e.Skip();
                 grid->CallAfter([changed, name] { changed(name); });
             };
+            // A choice made in a cell's drop-down list with the pointer ends the edit with the
+            // keys' focus in the list, which is no window of the dialog's: the Enter that follows
+            // would press OK unseen. The grid takes the focus back, and Enter stays with it.
+            grid->Bind(wxEVT_GRID_EDITOR_HIDDEN, [grid](wxGridEvent& e) {
+                e.Skip();
+                grid->CallAfter([grid] {
+                    if (!grid->IsCellEditControlShown() && grid->IsShownOnScreen()) grid->SetFocus();
+                });
+            });
             grid->Bind(wxEVT_GRID_SELECT_CELL, [selected](wxGridEvent& e) { selected(e); });
             grid->Bind(wxEVT_GRID_RANGE_SELECTED, [selected](wxGridRangeSelectEvent& e) { selected(e); });
             into->Add(grid, 1, wxEXPAND | wxALL, 6);

@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "arx/AcAp.h"
+#include "arx/AcEdModule.h"
 #include "arx/AcDbDxf.h"
 #include "arx/AcDbInternal.h"
 #include "arx/AcEd.h"
@@ -179,6 +180,8 @@ Acad::ErrorStatus AcApDocManager::appContextCloseDocument(AcApDocument* doc) {
     m_docs.erase(std::find(m_docs.begin(), m_docs.end(), doc));
     AcApDocument* next = previous != doc ? previous : (m_docs.empty() ? nullptr : m_docs.back());
     setCurDocument(next, AcAp::kNone, next != nullptr);
+    // Its temporary graphics go with it, not on to the drawing that follows.
+    arxClearGrVectors(doc->m_db);
     if (doc->m_owned) delete doc->m_db;
     delete doc;
     return Acad::eOk;
@@ -189,6 +192,7 @@ void AcApDocManager::closeAll() {
         AcApDocument* d = m_docs.back();
         for (auto* r : std::vector<AcApDocManagerReactor*>(m_reactors)) r->documentToBeDestroyed(d);
         m_docs.pop_back();
+        arxClearGrVectors(d->m_db);
         if (d->m_owned) delete d->m_db;
         delete d;
     }

@@ -260,6 +260,16 @@ Acad::ErrorStatus AcDbBlockTableRecord::appendAcDbEntity(AcDbObjectId& id, AcDbE
     Acad::ErrorStatus es = database()->addToDatabase(ent, objectId(), id);
     if (es != Acad::eOk) return es;
     m_entities.push_back(id);
+    // A copied block reference brings its own copies of its attributes.
+    if (auto* ref = AcDbBlockReference::cast(ent)) {
+        auto pending = std::move(ref->m_pendingAttributes.items);
+        ref->m_pendingAttributes.items.clear();
+        for (auto& a : pending) {
+            AcDbAttribute* attr = a.release();
+            if (ref->appendAttribute(attr) == Acad::eOk) attr->close();
+            else delete attr;
+        }
+    }
     return Acad::eOk;
 }
 

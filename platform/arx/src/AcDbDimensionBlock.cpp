@@ -715,25 +715,20 @@ void arxDimensionParts(const AcDbDimension& dim, AcDbVoidPtrArray& out) {
         radialParts(dim, c, dia->chordPoint(), &far, "%%c", out);
     } else if (auto* l2 = AcDb2LineAngularDimension::cast(&dim)) {
         AcGePoint3d c;
-        if (!l2->vertex(c)) return;
-        double value = 0;
-        l2->measurement(value);
-        // The rays of the two lines that bound the angle measured.
-        const double at = angleOf(l2->arcPoint() - c);
-        double start = at;
-        for (double x : {angleOf(l2->xLine1End() - l2->xLine1Start()), angleOf(l2->xLine1End() - l2->xLine1Start()) + kPi})
-            for (double y : {angleOf(l2->xLine2End() - l2->xLine2Start()), angleOf(l2->xLine2End() - l2->xLine2Start()) + kPi})
-                if (std::fabs(acge::normalizeAngle(y - x) - value) < 1e-9 && acge::normalizeAngle(at - x) <= value + 1e-12)
-                    start = x;
-        // The extension lines leave the lines' points nearest to the arc's ends.
+        double start = 0, value = 0;
+        bool firstStarts = true;
+        if (!l2->vertex(c) || !l2->arcSweep(start, value, firstStarts)) return;
+        // The extension lines leave the lines' points nearest to the arc's ends: of the line
+        // whose ray starts the angle at its start, of the other at its end.
         const double r = c.distanceTo(l2->arcPoint());
         auto nearest = [&](const AcGePoint3d& p, const AcGePoint3d& q, double a) {
             const AcGePoint3d end = c + AcGeVector3d(std::cos(a), std::sin(a), 0) * r;
             return p.distanceTo(end) < q.distanceTo(end) ? p : q;
         };
-        // The start ray is the first line's, the end ray the second's.
-        const AcGePoint3d p1 = nearest(l2->xLine1Start(), l2->xLine1End(), start),
-                          p2 = nearest(l2->xLine2Start(), l2->xLine2End(), start + value);
+        const AcGePoint3d first = nearest(l2->xLine1Start(), l2->xLine1End(), firstStarts ? start : start + value),
+                          second = nearest(l2->xLine2Start(), l2->xLine2End(), firstStarts ? start + value : start);
+        const AcGePoint3d& p1 = firstStarts ? first : second;
+        const AcGePoint3d& p2 = firstStarts ? second : first;
         arcParts(dim, c, r, start, value, &p1, &p2, arxDimFormatAngle(value, dim.dimVars()), out);
     } else if (auto* p3 = AcDb3PointAngularDimension::cast(&dim)) {
         double start = 0, sweep = 0;

@@ -135,21 +135,29 @@ bool AcDb2LineAngularDimension::vertex(AcGePoint3d& p) const {
 
 AcGeVector3d AcDb2LineAngularDimension::direction() const { return unitOr(m_e1 - m_s1); }
 
+bool AcDb2LineAngularDimension::arcSweep(double& start, double& sweep, bool& firstLineStarts) const {
+    AcGePoint3d c;
+    if (!vertex(c)) return false;
+    // The arc lies between a ray of one line and the next ray counter-clockwise, which is one of
+    // the other line's: from the first line's to the second's, or from the second's to the first's.
+    const double a1 = angleOf(m_e1 - m_s1), a2 = angleOf(m_e2 - m_s2), at = angleOf(m_arc - c);
+    for (const bool first : {true, false})
+        for (double x : {first ? a1 : a2, (first ? a1 : a2) + acge::kPi})
+            for (double y : {first ? a2 : a1, (first ? a2 : a1) + acge::kPi}) {
+                const double ab = acge::normalizeAngle(y - x), ac = acge::normalizeAngle(at - x);
+                if (ab > 0 && ab < acge::kPi + 1e-12 && ac <= ab + 1e-12) {
+                    start = acge::normalizeAngle(x), sweep = ab, firstLineStarts = first;
+                    return true;
+                }
+            }
+    return false;
+}
+
 // Of the four angles the lines make, the one the arc point lies in.
 Acad::ErrorStatus AcDb2LineAngularDimension::measurement(double& value) const {
-    AcGePoint3d c;
-    if (!vertex(c)) {
-        value = 0;
-        return Acad::eOk;
-    }
-    double a1 = angleOf(m_e1 - m_s1), a2 = angleOf(m_e2 - m_s2), at = angleOf(m_arc - c);
-    double best = 0;
-    for (double x : {a1, a1 + acge::kPi})
-        for (double y : {a2, a2 + acge::kPi}) {
-            double ab = acge::normalizeAngle(y - x), ac = acge::normalizeAngle(at - x);
-            if (ab > 0 && ab < acge::kPi + 1e-12 && ac <= ab) best = ab;
-        }
-    value = best;
+    double start = 0;
+    bool first = true;
+    if (!arcSweep(start, value, first)) value = 0;
     return Acad::eOk;
 }
 

@@ -611,6 +611,14 @@ Acad::ErrorStatus AcDbRay::getGeomExtents(AcDbExtents& ext) const {
     return Acad::eInvalidExtents;
 }
 
+void AcDbRay::draw(AcGiPrimitives& gi) const { gi.ray(m_base, m_dir, false, effectiveColorIndex()); }
+
+void AcGiPrimitives::ray(const AcGePoint3d& base, const AcGeVector3d& dir, bool bothWays, int colorIndex) {
+    if (dir.isZeroLength()) return;
+    const AcGeVector3d far = dir.normal() * 1e6;
+    polyline({bothWays ? base - far : base, base + far}, colorIndex);
+}
+
 void AcDbRay::segments(std::vector<Seg>& out) const {
     // A long finite stand-in: rays meet other curves within any drawing's reach.
     out.push_back(Seg::line(m_base.convert2d(), (m_base + m_dir * 1e9).convert2d()));

@@ -366,7 +366,7 @@ Acad::ErrorStatus AcDbText::setNormal(const AcGeVector3d& n) {
 AcDbText::Placement AcDbText::placement() const {
     AcGeVector3d x(std::cos(m_rotation), std::sin(m_rotation), 0);
     Placement p{m_position, m_mirrorX ? -x : x, m_height, m_widthFactor, 0};
-    const double advance = arxtext::advance(arxtext::shownText(m_text).text, m_style);  // at height 1
+    const double advance = arxtext::tabbedAdvance(arxtext::shownText(m_text).text, m_style);  // at height 1
     if (m_horz == AcDb::kTextAlign || m_horz == AcDb::kTextFit) {
         AcGeVector3d span = m_alignment - m_position;
         span.z = 0;
@@ -447,8 +447,26 @@ Acad::ErrorStatus AcDbText::getGeomExtents(AcDbExtents& ext) const {
 void AcDbText::draw(AcGiPrimitives& gi) const {
     Placement p = placement();
     arxtext::Shown shown = arxtext::shownText(m_text);
-    AcGiText t{p.origin, p.dir, p.height, p.widthFactor, p.width, shown.text, shown.underlined, shown.overlined};
-    gi.boxedText(t, effectiveColorIndex());
+    if (shown.text.find('\t') == std::string::npos) {
+        AcGiText t{p.origin, p.dir, p.height, p.widthFactor, p.width, shown.text, shown.underlined, shown.overlined};
+        gi.boxedText(t, effectiveColorIndex());
+        return;
+    }
+    // Piece by piece, each at its tab stop, the lines under and over it those of its part.
+    const double whole = arxtext::tabbedAdvance(shown.text, m_style), unit = whole > 0 ? p.width / whole : 0;
+    for (const auto& piece : arxtext::tabPieces(shown.text, m_style)) {
+        if (piece.text.empty()) continue;
+        const size_t from = piece.from, to = piece.from + piece.text.size();
+        auto part = [&](const std::vector<std::pair<size_t, size_t>>& ranges) {
+            std::vector<std::pair<size_t, size_t>> out;
+            for (auto [a, b] : ranges)
+                if (std::max(a, from) < std::min(b, to)) out.push_back({std::max(a, from) - from, std::min(b, to) - from});
+            return out;
+        };
+        AcGiText t{p.origin + p.dir * (piece.at * unit), p.dir, p.height, p.widthFactor,
+                   arxtext::advance(piece.text, m_style) * unit, piece.text, part(shown.underlined), part(shown.overlined)};
+        gi.boxedText(t, effectiveColorIndex());
+    }
 }
 
 // Lines under and over parts of a text, placed by the metrics of the parts before them.
@@ -590,6 +608,38 @@ AcDbObjectIterator* AcDbBlockReference::attributeIterator() const {
     for (const auto& id : m_attributes)
         if (!id.isErased()) live.push_back(id);
     return new AcDbObjectIterator(std::move(live));
+}
+
+AcDbBlockReference::PendingAttributes::PendingAttributes(const PendingAttributes& other) { *this = other; }
+
+AcDbBlockReference::PendingAttributes& AcDbBlockReference::PendingAttributes::operator=(const PendingAttributes& other) {
+    if (this == &other) return *this;
+    items.clear();
+    for (const auto& a : other.items) items.emplace_back(static_cast<AcDbAttribute*>(a->clone()));
+    return *this;
+}
+
+AcDbBlockReference::PendingAttributes::~PendingAttributes() = default;
+
+Acad::ErrorStatus AcDbBlockReference::getTransformedCopy(const AcGeMatrix3d& m, AcDbEntity*& copy) const {
+    copy = nullptr;
+    AcDbEntity* made = nullptr;
+    Acad::ErrorStatus es = AcDbEntity::getTransformedCopy(m, made);
+    if (es != Acad::eOk) return es;
+    std::unique_ptr<AcDbBlockReference> ref(static_cast<AcDbBlockReference*>(made));
+    ref->m_attributes.clear();
+    ref->m_pendingAttributes.items.clear();
+    if (AcDbDatabase* db = database())
+        for (const auto& id : m_attributes) {
+            auto* a = id.isErased() ? nullptr : AcDbAttribute::cast(db->peek(id.handle()));
+            if (!a) continue;
+            std::unique_ptr<AcDbAttribute> c(static_cast<AcDbAttribute*>(a->clone()));
+            // A copy without one of its attributes would lose what the user typed into it.
+            if ((es = c->transformBy(m)) != Acad::eOk) return es;
+            ref->m_pendingAttributes.items.push_back(std::move(c));
+        }
+    copy = ref.release();
+    return Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbBlockReference::transformBy(const AcGeMatrix3d& m) {
@@ -935,19 +985,37 @@ Acad::ErrorStatus AcDbMText::setLineSpacingFactor(double f) {
 
 AcGeVector3d AcDbMText::direction() const { return {std::cos(m_rotation), std::sin(m_rotation), 0}; }
 
-std::string AcDbMText::text() const {
-    std::string r;
+// Paragraphs at \\P (and at line ends the contents hold); tabs at ^I and as they stand; tab
+// stops from a paragraph code's "t" list (\\pxt4,8; \\pi1,t[4,c8]), for its paragraph and those
+// after it.
+std::vector<AcDbMText::Paragraph> AcDbMText::paragraphs() const {
+    std::vector<Paragraph> out(1);
+    std::vector<double> tabs;
     const std::string& s = m_contents;
+    auto next = [&] {
+        out.push_back({"", tabs});
+    };
     for (size_t i = 0; i < s.size(); ++i) {
+        std::string& r = out.back().text;
         char c = s[i];
         if (c == '{' || c == '}') continue;
+        if (c == '\n') {
+            next();
+            continue;
+        }
+        if (c == '^' && i + 1 < s.size() && (s[i + 1] == 'I' || s[i + 1] == 'J' || s[i + 1] == ' ')) {
+            const char k = s[++i];
+            if (k == 'J') next();
+            else r += k == 'I' ? '\t' : '^';
+            continue;
+        }
         if (c != '\\' || i + 1 >= s.size()) {
             r += c;
             continue;
         }
         char k = s[++i];
         switch (k) {
-        case 'P': r += '\n'; break;
+        case 'P': next(); break;
         case '~': r += ' '; break;
         case '\\': case '{': case '}': r += k; break;
         case 'L': case 'l': case 'O': case 'o': case 'K': case 'k': break;
@@ -961,58 +1029,156 @@ std::string AcDbMText::text() const {
             i = e == std::string::npos ? s.size() : e;
             break;
         }
-        default: {  // codes with a value up to ';' (\A1; \H2.5x; \f...; \C1; \T; \Q; \W)
+        default: {  // codes with a value up to ';' (\A1; \H2.5x; \f...; \C1; \T; \Q; \W; \p...)
             size_t e = s.find(';', i);
+            if (k == 'p') {
+                // Its tab stops: "t" and a list of numbers (c and r before one centre or
+                // right-align there; taken here as stops), up to the next letter of the code.
+                const std::string code = s.substr(i + 1, e == std::string::npos ? std::string::npos : e - i - 1);
+                for (size_t t = code.find('t'); t != std::string::npos; t = std::string::npos) {
+                    std::vector<double> given;
+                    size_t at = t + 1;
+                    while (at < code.size()) {
+                        while (at < code.size() && (code[at] == '[' || code[at] == ',' || code[at] == 'c' || code[at] == 'r')) ++at;
+                        char* stop = nullptr;
+                        const double v = std::strtod(code.c_str() + at, &stop);
+                        if (stop == code.c_str() + at) break;
+                        if (v > 0 && std::isfinite(v) && given.size() < 64) given.push_back(v);
+                        at = size_t(stop - code.c_str());
+                    }
+                    std::sort(given.begin(), given.end());
+                    tabs = given;
+                    out.back().tabs = tabs;
+                }
+            }
             i = e == std::string::npos ? s.size() : e;
         }
         }
     }
+    return out;
+}
+
+std::string AcDbMText::text() const {
+    std::string r;
+    for (const auto& p : paragraphs()) r += p.text + "\n";
+    if (!r.empty()) r.pop_back();
     return r;
 }
 
-std::vector<std::string> AcDbMText::lines() const {
-    std::vector<std::string> out;
-    std::string t = text(), cur;
-    for (char c : t) {
-        if (c == '\n') {
-            out.push_back(cur);
-            cur.clear();
-        } else {
-            cur += c;
+std::vector<AcDbMText::Line> AcDbMText::layout() const {
+    std::vector<Line> lines;
+    const double h = m_height;
+    // A little room for rounding: a word that ends on the box's edge stays on its line.
+    const double room = m_width > 0 ? m_width + 1e-9 * std::max(1.0, m_width) : 0;
+    for (const auto& para : paragraphs()) {
+        lines.push_back({});
+        double x = 0;            // where the next unit goes
+        std::string spaces;      // spaces waiting for the next word of the line
+        bool lineStart = true;   // nothing but a paragraph's leading spaces on the line yet
+        bool wrapped = false;    // the line began by wrapping: its leading spaces are dropped
+        auto piece = [&]() -> Piece& {
+            Line& l = lines.back();
+            if (l.pieces.empty()) l.pieces.push_back({x, ""});
+            return l.pieces.back();
+        };
+        auto newLine = [&] {
+            lines.push_back({});
+            x = 0;
+            spaces.clear();
+            lineStart = true;
+            wrapped = true;
+        };
+        auto place = [&](const std::string& unit) {
+            double w = arxtext::advance(spaces + unit, m_style) * h;
+            if (room > 0 && !lineStart && x + w > room) {
+                newLine();
+                w = arxtext::advance(unit, m_style) * h;
+            }
+            Piece& p = piece();
+            p.text += spaces + unit;
+            x += w;
+            spaces.clear();
+            lineStart = false;
+            lines.back().width = x;
+        };
+        const std::string& t = para.text;
+        for (size_t i = 0; i < t.size();) {
+            const unsigned char c = t[i];
+            if (c == ' ') {
+                if (!(wrapped && lineStart)) spaces += ' ';
+                ++i;
+                continue;
+            }
+            if (c == '\t') {
+                const double stop = arxtext::nextTabStop((x + arxtext::advance(spaces, m_style) * h) / h, para.tabs) * h;
+                // A stop beyond the width wraps the line, as a space there would.
+                if (room > 0 && !lineStart && stop > room) {
+                    newLine();
+                    ++i;
+                    continue;
+                }
+                lines.back().pieces.push_back({stop, ""});
+                x = stop;
+                spaces.clear();
+                lineStart = false;
+                ++i;
+                continue;
+            }
+            // A word: narrow characters up to a space, a tab or a wide character; a wide
+            // character by itself.
+            size_t j = i;
+            if (c >= 0xE0) {
+                j += c >= 0xF0 ? 4 : 3;
+            } else {
+                while (j < t.size() && t[j] != ' ' && t[j] != '\t' && (unsigned char)t[j] < 0xE0) ++j;
+            }
+            place(t.substr(i, std::min(j, t.size()) - i));
+            i = j;
         }
     }
-    out.push_back(cur);
-    return out;
+    return lines;
 }
 
 double AcDbMText::actualWidth() const {
     double w = 0;
-    for (const auto& l : lines()) w = std::max(w, arxtext::advance(l, m_style) * m_height);
+    for (const auto& l : layout()) w = std::max(w, l.width);
     return w;
 }
 
-double AcDbMText::actualHeight() const {
-    size_t n = lines().size();
-    return m_height + (n - 1) * m_height * 5.0 / 3.0 * m_spacing;
+// The height of a text of n lines.
+static double linesHeight(const AcDbMText& t, size_t n) {
+    return t.textHeight() + (std::max<size_t>(n, 1) - 1) * t.textHeight() * 5.0 / 3.0 * t.lineSpacingFactor();
 }
 
-// Corner of the box at the top left, from the attachment point.
-static AcGePoint3d topLeft(const AcDbMText& t) {
+static double widest(const std::vector<AcDbMText::Line>& lines) {
+    double w = 0;
+    for (const auto& l : lines) w = std::max(w, l.width);
+    return w;
+}
+
+double AcDbMText::actualHeight() const { return linesHeight(*this, layout().size()); }
+
+// The box of the laid-out text: as wide as the text's width, or as its widest line where the
+// width is 0; its corner at the top left from the attachment point.
+struct MTextBox {
+    AcGePoint3d topLeft;
+    double width, height;
+};
+static MTextBox boxOf(const AcDbMText& t, const std::vector<AcDbMText::Line>& lines) {
     int a = t.attachment() - 1;
-    double w = t.width() > 0 ? t.width() : t.actualWidth(), h = t.actualHeight();
+    double w = t.width() > 0 ? t.width() : widest(lines), h = linesHeight(t, lines.size());
     double dx = (a % 3) * w / 2, dy = (a / 3) * h / 2;
     AcGeVector3d x = t.direction(), y(-x.y, x.x, 0);
-    return t.location() - x * dx + y * dy;
+    return {t.location() - x * dx + y * dy, w, h};
 }
 
 void AcDbMText::getBoundingPoints(AcGePoint3dArray& points) const {
-    AcGePoint3d tl = topLeft(*this);
-    double w = m_width > 0 ? m_width : actualWidth(), h = actualHeight();
+    const MTextBox b = boxOf(*this, layout());
     AcGeVector3d x = direction(), y(-x.y, x.x, 0);
-    points.push_back(tl);
-    points.push_back(tl + x * w);
-    points.push_back(tl - y * h);
-    points.push_back(tl + x * w - y * h);
+    points.push_back(b.topLeft);
+    points.push_back(b.topLeft + x * b.width);
+    points.push_back(b.topLeft - y * b.height);
+    points.push_back(b.topLeft + x * b.width - y * b.height);
 }
 
 Acad::ErrorStatus AcDbMText::transformBy(const AcGeMatrix3d& m) {
@@ -1032,24 +1198,31 @@ Acad::ErrorStatus AcDbMText::transformBy(const AcGeMatrix3d& m) {
 }
 
 void AcDbMText::segments(std::vector<Seg>& out) const {
-    AcGePoint3d tl = topLeft(*this);
-    double w = m_width > 0 ? m_width : actualWidth(), h = actualHeight();
+    const MTextBox b = boxOf(*this, layout());
     AcGeVector3d x = direction(), y(-x.y, x.x, 0);
-    AcGePoint3d c[4] = {tl, tl + x * w, tl + x * w - y * h, tl - y * h};
+    const AcGePoint3d& tl = b.topLeft;
+    AcGePoint3d c[4] = {tl, tl + x * b.width, tl + x * b.width - y * b.height, tl - y * b.height};
     for (int i = 0; i < 4; ++i) out.push_back(Seg::line(c[i].convert2d(), c[(i + 1) % 4].convert2d()));
 }
 
 Acad::ErrorStatus AcDbMText::getGeomExtents(AcDbExtents& ext) const { return AcDbEntity::getGeomExtents(ext); }
 
+// A single-line text for each piece of each line, the lines aligned in the box as the
+// attachment point says (left, centred or right).
 Acad::ErrorStatus AcDbMText::explode(AcDbVoidPtrArray& entities) const {
-    AcGePoint3d tl = topLeft(*this);
+    const auto lines = layout();
+    const MTextBox b = boxOf(*this, lines);
     AcGeVector3d x = direction(), y(-x.y, x.x, 0);
-    auto ls = lines();
-    for (size_t i = 0; i < ls.size(); ++i) {
-        AcGePoint3d base = tl - y * (m_height + i * m_height * 5.0 / 3.0 * m_spacing);
-        auto* t = new AcDbText(base, ls[i].c_str(), m_style, m_height, m_rotation);
-        t->setPropertiesFrom(this);
-        entities.push_back(t);
+    const int column = (m_attach - 1) % 3;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const double shift = column == 0 ? 0 : column == 1 ? (b.width - lines[i].width) / 2 : b.width - lines[i].width;
+        const AcGePoint3d base = b.topLeft - y * (m_height + i * m_height * 5.0 / 3.0 * m_spacing) + x * shift;
+        for (const auto& piece : lines[i].pieces) {
+            if (piece.text.find_first_not_of(' ') == std::string::npos) continue;
+            auto* t = new AcDbText(base + x * piece.x, piece.text.c_str(), m_style, m_height, m_rotation);
+            t->setPropertiesFrom(this);
+            entities.push_back(t);
+        }
     }
     return Acad::eOk;
 }

@@ -452,7 +452,7 @@ void arxReadHatchPattern(AcDbHatch& h, const std::vector<AcDbDxfFiler::Group>& g
     std::string name = h.patternName();
     double angle = 0, scale = 1, x = 0;
     long type = -1;
-    bool pattern = false, inLines = false, gradient = false;
+    bool pattern = false, inLines = false, gradient = false, placed = false;
     std::vector<PatternLine> lines;
     std::vector<AcCmColor> colors;
     std::string gradientName;
@@ -461,11 +461,16 @@ void arxReadHatchPattern(AcDbHatch& h, const std::vector<AcDbDxfFiler::Group>& g
         if (g.code == 76 && real(g.text, x)) type = (long)x, pattern = true;
         else if (g.code == 75 && !pattern && real(g.text, x) && x >= 0 && x <= 2) h.setHatchStyle(AcDbHatch::HatchStyle((int)x));
         else if (g.code == 450 && real(g.text, x)) gradient = x != 0, inLines = false;
+        // Each colour of a gradient: its place (463), its index (63) and its true colour (421),
+        // of which programs write the index or the place alone.
+        else if (g.code == 463 && gradient && colors.size() < 2) colors.emplace_back(), placed = true;
         else if (g.code == 63 && gradient && real(g.text, x) && x >= 0 && x <= 256) {
-            AcCmColor c;
-            c.setColorIndex((Adesk::Int16)x);
-            colors.push_back(c);
-        } else if (g.code == 421 && gradient && !colors.empty() && real(g.text, x)) {
+            if (!placed && colors.size() < 2) colors.emplace_back();
+            placed = false;
+            if (!colors.empty()) colors.back().setColorIndex((Adesk::Int16)x);
+        } else if (g.code == 421 && gradient && real(g.text, x)) {
+            if (colors.empty()) colors.emplace_back();
+            placed = false;
             long rgb = (long)x;
             colors.back().setRGB((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255);
         } else if (g.code == 470 && gradient) gradientName = g.text;

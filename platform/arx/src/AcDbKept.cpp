@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <unordered_set>
+#include <utility>
 
 #include "arx/AcDbInternal.h"
 #include "arx/AcDbKept.h"
@@ -10,19 +16,75 @@
 
 // ---- records ----
 
+ArxDxfRecord::ArxDxfRecord(const ArxDxfRecord& other) : m_refs(other.m_refs) {
+    regrow(other.m_size, other.m_textSize);
+    std::memcpy(groups(), other.groups(), other.m_size * sizeof(Group));
+    if (other.m_textSize) std::memcpy(values(), other.values(), other.m_textSize);
+    m_size = other.m_size;
+    m_textSize = other.m_textSize;
+}
+
+ArxDxfRecord& ArxDxfRecord::operator=(const ArxDxfRecord& other) {
+    if (this != &other) *this = ArxDxfRecord(other);
+    return *this;
+}
+
+ArxDxfRecord::ArxDxfRecord(ArxDxfRecord&& other) noexcept
+    : m_block(std::move(other.m_block)),
+      m_size(std::exchange(other.m_size, 0)),
+      m_groupRoom(std::exchange(other.m_groupRoom, 0)),
+      m_textSize(std::exchange(other.m_textSize, 0)),
+      m_textRoom(std::exchange(other.m_textRoom, 0)),
+      m_refs(std::move(other.m_refs)) {
+    other.m_refs.clear();
+}
+
+ArxDxfRecord& ArxDxfRecord::operator=(ArxDxfRecord&& other) noexcept {
+    if (this != &other) {
+        m_block = std::move(other.m_block);
+        m_size = std::exchange(other.m_size, 0);
+        m_groupRoom = std::exchange(other.m_groupRoom, 0);
+        m_textSize = std::exchange(other.m_textSize, 0);
+        m_textRoom = std::exchange(other.m_textRoom, 0);
+        m_refs = std::move(other.m_refs);
+        other.m_refs.clear();
+    }
+    return *this;
+}
+
+void ArxDxfRecord::regrow(size_t groupRoom, size_t textRoom) {
+    if (groupRoom > UINT32_MAX || textRoom > UINT32_MAX) throw std::length_error("DXF record too large");
+    if (groupRoom == 0 && textRoom == 0) {
+        m_block.reset();
+    } else {
+        std::unique_ptr<char[]> block(new char[groupRoom * sizeof(Group) + textRoom]);
+        if (m_size) std::memcpy(block.get(), groups(), m_size * sizeof(Group));
+        if (m_textSize) std::memcpy(block.get() + groupRoom * sizeof(Group), values(), m_textSize);
+        m_block = std::move(block);
+    }
+    m_groupRoom = uint32_t(groupRoom);
+    m_textRoom = uint32_t(textRoom);
+}
+
+void ArxDxfRecord::reserve(size_t groupCount, size_t textBytes) {
+    if (groupCount > m_groupRoom || textBytes > m_textRoom)
+        regrow(std::max<size_t>(groupCount, m_groupRoom), std::max<size_t>(textBytes, m_textRoom));
+}
+
 size_t ArxDxfRecord::find(int code, size_t from, size_t to) const {
-    to = std::min(to, m_groups.size());
+    to = std::min<size_t>(to, m_size);
     for (size_t i = from; i < to; ++i)
-        if (m_groups[i].code == code) return i;
+        if (groups()[i].code == code) return i;
     return npos;
 }
 
 bool ArxDxfRecord::subclass(std::string_view marker, size_t& begin, size_t& end, int nth) const {
-    for (size_t i = 0; i < m_groups.size(); ++i) {
-        if (m_groups[i].code != 100 || text(i) != marker || nth-- > 0) continue;
+    const Group* g = groups();
+    for (size_t i = 0; i < m_size; ++i) {
+        if (g[i].code != 100 || text(i) != marker || nth-- > 0) continue;
         begin = i + 1;
         end = begin;
-        while (end < m_groups.size() && m_groups[end].code != 100 && m_groups[end].code != 1001) ++end;
+        while (end < m_size && g[end].code != 100 && g[end].code != 1001) ++end;
         return true;
     }
     return false;
@@ -69,16 +131,24 @@ AcDbObjectId ArxDxfRecord::reference(size_t i) const {
 }
 
 void ArxDxfRecord::add(int code, std::string_view text) {
-    m_groups.push_back({code, (uint32_t)m_text.size(), (uint32_t)text.size()});
-    m_text.append(text);
+    // Grown by half again when full, as a vector grows; a record read whole was sized first.
+    if (m_size == m_groupRoom || m_textSize + text.size() > m_textRoom)
+        regrow(m_size == m_groupRoom ? m_groupRoom + m_groupRoom / 2 + 4 : m_groupRoom,
+               std::max<size_t>(m_textSize + text.size(), size_t(m_textRoom) + m_textRoom / 2 + 16));
+    groups()[m_size++] = {code, m_textSize, uint32_t(text.size())};
+    if (!text.empty()) std::memcpy(values() + m_textSize, text.data(), text.size());
+    m_textSize += uint32_t(text.size());
 }
 
 void ArxDxfRecord::setText(size_t i, std::string_view text) {
     if (i >= size()) return;
     // The value goes at the end; the old one stays unused (records are small and seldom changed).
-    m_groups[i].offset = (uint32_t)m_text.size();
-    m_groups[i].length = (uint32_t)text.size();
-    m_text.append(text);
+    if (m_textSize + text.size() > m_textRoom)
+        regrow(m_groupRoom, std::max<size_t>(m_textSize + text.size(), size_t(m_textRoom) + m_textRoom / 2 + 16));
+    groups()[i].offset = m_textSize;
+    groups()[i].length = uint32_t(text.size());
+    if (!text.empty()) std::memcpy(values() + m_textSize, text.data(), text.size());
+    m_textSize += uint32_t(text.size());
 }
 
 void ArxDxfRecord::setReference(size_t i, const AcDbObjectId& id, RefKind kind) {
@@ -88,13 +158,23 @@ void ArxDxfRecord::setReference(size_t i, const AcDbObjectId& id, RefKind kind) 
     else m_refs.insert(it, {(uint32_t)i, kind, id});
 }
 
+namespace {
+// The few record types a drawing holds, each kept once: every object read keeps its type.
+const char* internedType(std::string_view type) {
+    static std::mutex lock;
+    static std::unordered_set<std::string> types;
+    const std::lock_guard<std::mutex> hold(lock);
+    return types.emplace(type).first->c_str();
+}
+}  // namespace
+
 void arxKeepRecord(AcDbObject* o, ArxDxfRecord record, std::vector<ArxDxfRecord> following, size_t order) {
     auto k = std::make_shared<ArxKept>();
     k->record = std::move(record);
     k->following = std::move(following);
     k->self = o->objectId();
     k->order = order;
-    k->type = std::string(k->record.type());
+    k->type = internedType(k->record.type());
     ArxObjectAccess::keep(o, std::move(k));
 }
 
@@ -117,11 +197,13 @@ const std::vector<ArxDxfRecord>& noRecords() {
 const ArxDxfRecord& AcDbKeptEntity::record() const { return kept() ? kept()->record : noRecord(); }
 const std::vector<ArxDxfRecord>& AcDbKeptEntity::following() const { return kept() ? kept()->following : noRecords(); }
 
-const char* AcDbKeptEntity::dxfTypeName() const { return kept() ? kept()->type.c_str() : ""; }
+const char* AcDbKeptEntity::dxfTypeName() const { return kept() ? kept()->type : ""; }
 
 Acad::ErrorStatus AcDbKeptEntity::getGeomExtents(AcDbExtents& ext) const {
     const ArxDxfRecord& r = record();
     std::string_view t = r.type();
+    if (t == "IMAGE" || t == "WIPEOUT" || t == "TOLERANCE" || t == "MESH" || t == "HELIX" || t == "REGION")
+        return arxKeptDrawnExtents(*this, ext);
     bool corners = t == "SOLID" || t == "TRACE" || t == "3DFACE";
     ext = AcDbExtents();
     for (size_t i = 1; i < r.size(); ++i) {
@@ -189,7 +271,7 @@ std::string AcDbKeptEntity::listText() const {
 
 const ArxDxfRecord& AcDbKeptObject::record() const { return kept() ? kept()->record : noRecord(); }
 
-const char* AcDbKeptObject::dxfTypeName() const { return kept() ? kept()->type.c_str() : ""; }
+const char* AcDbKeptObject::dxfTypeName() const { return kept() ? kept()->type : ""; }
 
 // ---- viewports ----
 

@@ -100,14 +100,23 @@ int acedGetWinNum(int x, int y) {
 
 int acedGrDraw(const ads_point from, const ads_point to, int color, int highlight) {
     if (!from || !to) return RTERROR;
-    grVectors().push_back({{from[0], from[1], from[2]}, {to[0], to[1], to[2]}, color, highlight != 0});
+    grVectors().push_back({{from[0], from[1], from[2]}, {to[0], to[1], to[2]}, color, highlight != 0, ed().database()});
     redraw();
     return RTNORM;
 }
 
-const std::vector<ArxGrVector>& arxGrVectors() { return grVectors(); }
+std::vector<ArxGrVector> arxGrVectors() {
+    std::vector<ArxGrVector> shown;
+    for (const ArxGrVector& v : grVectors())
+        if (v.drawing == ed().database()) shown.push_back(v);
+    return shown;
+}
 
 void arxClearGrVectors() { grVectors().clear(); }
+
+void arxClearGrVectors(const AcDbDatabase* drawing) {
+    std::erase_if(grVectors(), [drawing](const ArxGrVector& v) { return v.drawing == drawing; });
+}
 
 int acedGetStringB(int cronly, const ACHAR* prompt, ACHAR* result, size_t bufLen) {
     return acedGetString(cronly, prompt, result, bufLen);

@@ -14,11 +14,15 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "toolbase/Encoding.h"
 #include "toolbase/AtomicFile.h"
 
 namespace {
+
+// The screen's background behind model space.
+constexpr double kScreenBackground[3] = {0.13, 0.15, 0.18};
 
 // Draws on a cairo context, the drawing's window mapped onto the page with Y up.
 // How colours come out: on paper white (7) is black; on the screen the background is dark
@@ -151,6 +155,38 @@ public:
 
     double pixelsPerUnit() const override { return m_scale; }
 
+    void mask(const std::vector<AcGePoint3dArray>& loops) override {
+        if (m_medium == Medium::kScreen) cairo_set_source_rgb(m_cr, kScreenBackground[0], kScreenBackground[1], kScreenBackground[2]);
+        else cairo_set_source_rgb(m_cr, 1, 1, 1);
+        areaPath(loops);
+        cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_fill(m_cr);
+        cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_WINDING);
+    }
+
+    // Clipped to the page's drawn part (a viewport's window inside a sheet), a pixel beyond.
+    void ray(const AcGePoint3d& base, const AcGeVector3d& dir, bool bothWays, int colorIndex) override {
+        if (dir.isZeroLength()) return;
+        const AcGeVector3d u = dir.normal();
+        double x0, y0, x1, y1;
+        cairo_clip_extents(m_cr, &x0, &y0, &x1, &y1);
+        x0 -= 1, y0 -= 1, x1 += 1, y1 += 1;
+        // Where the line runs on the page: P + t D, t in drawing units.
+        const double px = x(base), py = y(base), dx = m_map.a * u.x + m_map.b * u.y, dy = m_map.c * u.x + m_map.d * u.y;
+        double lo = bothWays ? -1e300 : 0, hi = 1e300;
+        for (auto [p, d, a, b] : {std::tuple{px, dx, x0, x1}, std::tuple{py, dy, y0, y1}}) {
+            if (std::fabs(d) < 1e-300) {
+                if (p < a || p > b) return;
+                continue;
+            }
+            const double ta = (a - p) / d, tb = (b - p) / d;
+            lo = std::max(lo, std::min(ta, tb));
+            hi = std::min(hi, std::max(ta, tb));
+        }
+        if (!(hi > lo) || lo < -1e200 || hi > 1e200) return;
+        polyline({base + u * lo, base + u * hi}, colorIndex);
+    }
+
     void text(const AcGePoint3d& pos, const AcGeVector3d& dir, double height, double widthFactor, const std::string& given,
               int colorIndex) override {
         boxedText(AcGiText{pos, dir, height, widthFactor, 0, given, {}, {}}, colorIndex);
@@ -187,8 +223,9 @@ public:
         };
         if (!t.underlined.empty() || !t.overlined.empty()) {
             cairo_new_path(m_cr);
-            lines(t.underlined, -0.15);
-            lines(t.overlined, 1.05);
+            // As the metrics place them (AcGiPrimitives::textLines), the height being the capitals'.
+            lines(t.underlined, -0.2);
+            lines(t.overlined, 1.2);
             cairo_save(m_cr);
             cairo_identity_matrix(m_cr);  // the line keeps its width however the text is stretched
             cairo_stroke(m_cr);
@@ -382,10 +419,8 @@ void drawSpace(Run& run, const AcDbBlockTableRecord* space, CairoPrimitives& gi,
 
 // A viewport of a sheet: its border where its layer shows (viewports usually stand on a layer
 // that is not plotted), and through it model space at the viewport's scale, its frozen layers
-// left out, line types as long on the sheet as in model space (PSLTSCALE 1). The sheet's own
-// view (number 1) shows nothing.
+// left out, line types as long on the sheet as in model space (PSLTSCALE 1).
 void drawViewport(Run& run, const AcDbViewport& vp, CairoPrimitives& gi) {
-    if (vp.number() == 1) return;
     if (arxShows(vp)) arxDrawEntity(gi, vp);
     if (!vp.isOn() || !(vp.customScale() > 0)) return;
     auto* ms = AcDbBlockTableRecord::cast(run.db->peek(run.db->modelSpaceId().handle()));
@@ -393,11 +428,18 @@ void drawViewport(Run& run, const AcDbViewport& vp, CairoPrimitives& gi) {
     AcGePoint3d c[4];
     vp.getCorners(c);
     const Mapping& m = gi.mapping();
+    double X[4], Y[4];
+    for (int i = 0; i < 4; ++i) X[i] = m.a * c[i].x + m.b * c[i].y + m.tx, Y[i] = m.c * c[i].x + m.d * c[i].y + m.ty;
     cairo_save(run.cr);
     cairo_new_path(run.cr);
+    // Half a pixel outside the window, so that a line along its edge shows whole.
     for (int i = 0; i < 4; ++i) {
-        const double X = m.a * c[i].x + m.b * c[i].y + m.tx, Y = m.c * c[i].x + m.d * c[i].y + m.ty;
-        i == 0 ? cairo_move_to(run.cr, X, Y) : cairo_line_to(run.cr, X, Y);
+        double ox = 0, oy = 0;
+        for (int j : {(i + 1) % 4, (i + 3) % 4}) {
+            const double dx = X[i] - X[j], dy = Y[i] - Y[j], len = std::hypot(dx, dy);
+            if (len > 0) ox += 0.5 * dx / len, oy += 0.5 * dy / len;
+        }
+        i == 0 ? cairo_move_to(run.cr, X[i] + ox, Y[i] + oy) : cairo_line_to(run.cr, X[i] + ox, Y[i] + oy);
     }
     cairo_close_path(run.cr);
     cairo_clip(run.cr);
@@ -412,14 +454,33 @@ void drawViewport(Run& run, const AcDbViewport& vp, CairoPrimitives& gi) {
     cairo_restore(run.cr);
 }
 
+}  // namespace
+
+const AcDbViewport* arxOverallViewport(const AcDbBlockTableRecord* space) {
+    if (!space || !space->database()) return nullptr;
+    const AcDbViewport* first = nullptr;
+    for (const auto& id : space->entityIds()) {
+        auto* vp = AcDbViewport::cast(space->database()->peek(id.handle()));
+        if (!vp || vp->isErased()) continue;
+        if (vp->number() == 1) return vp;
+        if (!first) first = vp;
+    }
+    return first && first->number() == 0 ? first : nullptr;
+}
+
+namespace {
+
 // The visible entities of a space; plotting also leaves out layers that do not plot. On a
 // sheet, viewports show model space.
 void drawSpace(Run& run, const AcDbBlockTableRecord* space, CairoPrimitives& gi, const ArxDrawScope& scope, bool sheet) {
     ArxDrawScopeUse use(scope);
+    // The sheet's own view is what the picture shows, not a frame on it.
+    const AcDbViewport* overall = sheet ? arxOverallViewport(space) : nullptr;
     for (const auto& id : space->entityIds()) {
         auto* e = AcDbEntity::cast(run.db->peek(id.handle()));
         if (!e || e->isErased() || e->visibility() == AcDb::kInvisible || run.hidden.count(id)) continue;
         auto* vp = sheet ? AcDbViewport::cast(e) : nullptr;
+        if (vp && vp == overall) continue;
         if (!vp && !arxShows(*e)) continue;
         if (!placeable(run, *e, gi.mapping())) {
             run.left.add(*e);
@@ -623,7 +684,7 @@ void arxDrawView(AcDbDatabase* db, cairo_t* cr, const ArxView& view, const std::
         cairo_rectangle(cr, std::min(ax, bx), std::min(ay, by), std::fabs(bx - ax), std::fabs(by - ay));
         cairo_fill(cr);
     } else {
-        cairo_set_source_rgb(cr, 0.13, 0.15, 0.18);
+        cairo_set_source_rgb(cr, kScreenBackground[0], kScreenBackground[1], kScreenBackground[2]);
         cairo_paint(cr);
     }
     CairoPrimitives gi(cr, sheet ? Medium::kPaper : Medium::kScreen, view.scale(), x0, y0);

@@ -1,7 +1,5 @@
 #include "arx/AcSlide.h"
 
-#include <cairo.h>
-
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -244,35 +242,6 @@ bool arxReadSlideFile(const std::string& path, ArxSlide& slide, std::string& err
         return false;
     }
     return arxReadSlide(bytes, slide, error);
-}
-
-void arxDrawSlide(const ArxSlide& s, cairo_t* cr, int w, int h) {
-    cairo_set_source_rgb(cr, 0.13, 0.15, 0.18);
-    cairo_paint(cr);
-    if (s.width <= 0 || s.height <= 0) return;
-    double sx = (w - 1.0) / s.width, sy = (h - 1.0) / s.height, scale = std::min(sx, sy);
-    double ox = (w - 1 - s.width * scale) / 2, oy = (h - 1 - s.height * scale) / 2;
-    auto X = [&](int x) { return ox + x * scale + 0.5; };
-    auto Y = [&](int y) { return h - 1 - (oy + y * scale) + 0.5; };
-    auto color = [&](int c) {
-        unsigned rgb = c == 7 || c <= 0 ? 0xFFFFFF : AcCmColor::rgbOfIndex(c);
-        cairo_set_source_rgb(cr, ((rgb >> 16) & 255) / 255.0, ((rgb >> 8) & 255) / 255.0, (rgb & 255) / 255.0);
-    };
-    cairo_set_line_width(cr, 1);
-    for (const auto& f : s.fills) {
-        if (f.points.size() < 3) continue;
-        color(f.color);
-        cairo_move_to(cr, X(f.points[0].first), Y(f.points[0].second));
-        for (const auto& p : f.points) cairo_line_to(cr, X(p.first), Y(p.second));
-        cairo_close_path(cr);
-        cairo_fill(cr);
-    }
-    for (const auto& v : s.vectors) {
-        color(v.color);
-        cairo_move_to(cr, X(v.x0), Y(v.y0));
-        cairo_line_to(cr, X(v.x1), Y(v.y1));
-        cairo_stroke(cr);
-    }
 }
 
 // MSLIDE: the current view as a slide file.

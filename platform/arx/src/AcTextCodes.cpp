@@ -1,5 +1,10 @@
-// The control codes of single-line text, as the toolkit's text editor writes them.
+// The control codes of single-line text, as the toolkit's text editor writes them, and tabs.
 #include "arx/AcTextMetrics.h"
+
+#include "arx/AcDb.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace arxtext {
 
@@ -15,6 +20,11 @@ Shown shownText(const std::string& s) {
         }
     };
     for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '^' && i + 1 < s.size() && (s[i + 1] == 'I' || s[i + 1] == ' ')) {
+            out.text += s[i + 1] == 'I' ? '\t' : '^';
+            ++i;
+            continue;
+        }
         if (s[i] != '%' || i + 2 >= s.size() || s[i + 1] != '%') {
             out.text += s[i];
             continue;
@@ -34,6 +44,36 @@ Shown shownText(const std::string& s) {
     if (underFrom != std::string::npos) toggle(underFrom, out.underlined);
     if (overFrom != std::string::npos) toggle(overFrom, out.overlined);
     return out;
+}
+
+double nextTabStop(double at, const std::vector<double>& stops) {
+    constexpr double kTouch = 1e-9;
+    double last = 0;
+    for (double stop : stops) {
+        if (stop > at + kTouch) return stop;
+        last = std::max(last, stop);
+    }
+    // The default stops after the last given one.
+    return last + (std::floor((at - last) / kTabStep + kTouch) + 1) * kTabStep;
+}
+
+std::vector<TabPiece> tabPieces(const std::string& line, const AcDbObjectId& style, const std::vector<double>& stops) {
+    std::vector<TabPiece> out{{}};
+    double x = 0;
+    for (size_t i = 0; i <= line.size(); ++i) {
+        if (i < line.size() && line[i] != '\t') continue;
+        TabPiece& p = out.back();
+        p.text = line.substr(p.from, i - p.from);
+        x = p.at + arxtext::advance(p.text, style);
+        if (i < line.size()) out.push_back({"", i + 1, nextTabStop(x, stops)});
+    }
+    return out;
+}
+
+double tabbedAdvance(const std::string& line, const AcDbObjectId& style, const std::vector<double>& stops) {
+    if (line.find('\t') == std::string::npos) return arxtext::advance(line, style);
+    const auto pieces = tabPieces(line, style, stops);
+    return pieces.back().at + arxtext::advance(pieces.back().text, style);
 }
 
 }  // namespace arxtext

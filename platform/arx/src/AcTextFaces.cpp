@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -29,6 +30,9 @@ struct Face {
     FcCharSet* charset = nullptr;  // the pattern's
     cairo_font_face_t* face = nullptr;
     std::string family;
+    // Of the em: the height of its capitals and of its ideographs, and how far these reach below
+    // the baseline; 0 where the face has no such glyph.
+    double capitals = 0, ideographs = 0, ideographDrop = 0;
 };
 
 // The next code point of a UTF-8 string and its length; a bad byte stands for itself.
@@ -56,15 +60,29 @@ public:
         return f;
     }
 
-    // The face of each character: the Latin face where it has the glyph, then the Chinese
-    // face, then the first installed face that has it; the Latin face when none has it.
-    const Face& faceFor(std::uint32_t cp) {
+    // The face of a character, how a run of it is drawn at a text's height (see FaceRun) and
+    // the face's family, found under the lock: another thread may add faces meanwhile.
+    struct Pick {
+        cairo_font_face_t* face;
+        double scale, rise;
+        const std::string* family;  // lives as long as the program: faces are never removed or moved
+    };
+    Pick pick(std::uint32_t cp, bool wide) {
         std::lock_guard<std::mutex> lock(m_mutex);
-        for (size_t i = 0; i < 2 && i < m_faces.size(); ++i)
-            if (m_faces[i].charset && FcCharSetHasChar(m_faces[i].charset, cp)) return m_faces[i];
-        auto it = m_other.find(cp);
-        if (it == m_other.end()) it = m_other.emplace(cp, findOther(cp)).first;
-        return m_faces[it->second];
+        const Face& f = m_faces[faceIndex(cp)];
+        Pick p{f.face, 1, 0, &f.family};
+        // A face without capitals takes the Latin face's; one without ideographs the Chinese
+        // face's, else its em is the height.
+        const Face* latin = &m_faces[0];
+        const Face* cjk = m_faces.size() > 1 ? &m_faces[1] : nullptr;
+        if (!wide) {
+            const double caps = f.capitals > 0 ? f.capitals : latin->capitals;
+            if (caps > 0) p.scale = 1 / caps;
+            return p;
+        }
+        const Face* by = f.ideographs > 0 ? &f : cjk && cjk->ideographs > 0 ? cjk : nullptr;
+        if (by) p.scale = 1 / by->ideographs, p.rise = by->ideographDrop / by->ideographs;
+        return p;
     }
 
 private:
@@ -99,6 +117,37 @@ private:
         return m;
     }
 
+    // The ink of a glyph the face has, at an em of 1000, unhinted: its height and its bottom
+    // (below the baseline when positive).
+    static bool ink(const Face& f, std::uint32_t cp, const char* utf8, double& height, double& bottom) {
+        if (f.charset && !FcCharSetHasChar(f.charset, cp)) return false;
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+        cairo_t* cr = cairo_create(surface);
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_set_font_options(cr, options);
+        cairo_font_options_destroy(options);
+        cairo_set_font_face(cr, f.face);
+        cairo_set_font_size(cr, 1000);
+        cairo_text_extents_t e;
+        cairo_text_extents(cr, utf8, &e);
+        const bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS && e.height > 0;
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+        if (!ok) return false;
+        height = e.height / 1000;
+        bottom = (e.y_bearing + e.height) / 1000;
+        return true;
+    }
+
+    // The capitals by "H", the ideographs by "国", whose frame spans the ideograph's full height.
+    static void measure(Face& f) {
+        double h = 0, bottom = 0;
+        if (ink(f, 'H', "H", h, bottom) && h > 0.3 && h < 1.2) f.capitals = h;
+        if (ink(f, 0x56FD, "\xE5\x9B\xBD", h, bottom) && h > 0.5 && h < 1.5) f.ideographs = h, f.ideographDrop = bottom;
+    }
+
     size_t add(FcPattern* p) {
         Face f;
         if (p) {
@@ -112,6 +161,7 @@ private:
             f.face = cairo_toy_font_face_create("sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
             f.family = "sans-serif";
         }
+        measure(f);
         m_faces.push_back(f);
         return m_faces.size() - 1;
     }
@@ -137,6 +187,16 @@ private:
         return face;
     }
 
+    // The Latin face where it has the glyph, then the Chinese face, then the first installed
+    // face that has it; the Latin face when none has it.
+    size_t faceIndex(std::uint32_t cp) {
+        for (size_t i = 0; i < 2 && i < m_faces.size(); ++i)
+            if (m_faces[i].charset && FcCharSetHasChar(m_faces[i].charset, cp)) return i;
+        auto it = m_other.find(cp);
+        if (it == m_other.end()) it = m_other.emplace(cp, findOther(cp)).first;
+        return it->second;
+    }
+
     size_t findOther(std::uint32_t cp) {
         if (m_sorted)
             for (int i = 0; i < m_sorted->nfont; ++i) {
@@ -156,7 +216,7 @@ private:
 
     std::mutex m_mutex;
     FT_Library m_library = nullptr;
-    std::vector<Face> m_faces;
+    std::deque<Face> m_faces;  // added at the end only: what they hold stays where it is
     std::map<std::uint32_t, size_t> m_other;
     FcPattern* m_base = nullptr;
     FcFontSet* m_sorted = nullptr;
@@ -169,11 +229,17 @@ namespace arxtext {
 std::vector<FaceRun> faceRuns(const std::string& s) {
     std::vector<FaceRun> runs;
     Faces& faces = Faces::instance();
+    bool lastWide = false;
     for (size_t i = 0; i < s.size();) {
         size_t len = 1;
         std::uint32_t cp = decode(s, i, len);
-        cairo_font_face_t* face = faces.faceFor(cp).face;
-        if (runs.empty() || runs.back().face != face) runs.push_back({"", face});
+        // Wide as the host's metrics count them: three bytes and more.
+        const bool wide = len >= 3;
+        const Faces::Pick p = faces.pick(cp, wide);
+        if (runs.empty() || runs.back().face != p.face || wide != lastWide) {
+            runs.push_back({"", p.face, p.scale, p.rise});
+            lastWide = wide;
+        }
         runs.back().text.append(s, i, len);
         i += len;
     }
@@ -185,7 +251,7 @@ std::vector<std::string> faceFamilies(const std::string& s) {
     Faces& faces = Faces::instance();
     for (size_t i = 0; i < s.size();) {
         size_t len = 1;
-        const std::string& family = faces.faceFor(decode(s, i, len)).family;
+        const std::string& family = *faces.pick(decode(s, i, len), false).family;
         i += len;
         bool seen = false;
         for (const auto& f : out) seen = seen || f == family;
@@ -216,6 +282,29 @@ bool tooLargeForGlyphs(cairo_t* cr) {
     return !(a <= kMaxGlyphPixels && b <= kMaxGlyphPixels);
 }
 
+// Each run of the string with its face, at its size and raised by its rise from the current
+// point (the font size set on cr being the text's height), the point back on the baseline
+// after it; the font matrix is cr's own again at the end.
+template <class Draw>
+void eachRun(cairo_t* cr, const std::string& s, Draw draw) {
+    cairo_matrix_t base;
+    cairo_get_font_matrix(cr, &base);
+    for (const arxtext::FaceRun& r : arxtext::faceRuns(s)) {
+        cairo_set_font_face(cr, r.face);
+        cairo_matrix_t m = base;
+        cairo_matrix_scale(&m, r.scale, r.scale);
+        cairo_set_font_matrix(cr, &m);
+        // The rise along the font's own up, which is -y of its matrix.
+        double dx = 0, dy = -r.rise;
+        cairo_matrix_transform_distance(&base, &dx, &dy);
+        const bool raised = r.rise != 0 && cairo_has_current_point(cr);
+        if (raised) cairo_rel_move_to(cr, dx, dy);
+        draw(r);
+        if (raised && cairo_has_current_point(cr)) cairo_rel_move_to(cr, -dx, -dy);
+    }
+    cairo_set_font_matrix(cr, &base);
+}
+
 // The string's outline and advance at kOutlineEm, unhinted, drawn on a context of its own.
 struct Outline {
     std::unique_ptr<cairo_path_t, decltype(&cairo_path_destroy)> path{nullptr, cairo_path_destroy};
@@ -232,10 +321,7 @@ Outline outlineAtEm(const std::string& s) {
     cairo_font_options_destroy(options);
     cairo_set_font_size(cr, kOutlineEm);
     cairo_move_to(cr, 0, 0);
-    for (const arxtext::FaceRun& r : arxtext::faceRuns(s)) {
-        cairo_set_font_face(cr, r.face);
-        cairo_text_path(cr, r.text.c_str());
-    }
+    eachRun(cr, s, [&](const arxtext::FaceRun& r) { cairo_text_path(cr, r.text.c_str()); });
     if (cairo_has_current_point(cr)) {
         double y = 0;
         cairo_get_current_point(cr, &o.advance, &y);
@@ -250,11 +336,10 @@ Outline outlineAtEm(const std::string& s) {
 
 void showText(cairo_t* cr, const std::string& s, bool asPath) {
     if (!tooLargeForGlyphs(cr)) {
-        for (const FaceRun& r : faceRuns(s)) {
-            cairo_set_font_face(cr, r.face);
+        eachRun(cr, s, [&](const FaceRun& r) {
             if (asPath) cairo_text_path(cr, r.text.c_str());
             else cairo_show_text(cr, r.text.c_str());
-        }
+        });
         return;
     }
     Outline o = outlineAtEm(s);
@@ -284,12 +369,11 @@ double textAdvance(cairo_t* cr, const std::string& s) {
         return dx;
     }
     double w = 0;
-    for (const FaceRun& r : faceRuns(s)) {
-        cairo_set_font_face(cr, r.face);
+    eachRun(cr, s, [&](const FaceRun& r) {
         cairo_text_extents_t e;
         cairo_text_extents(cr, r.text.c_str(), &e);
         w += e.x_advance;
-    }
+    });
     return w;
 }
 

@@ -66,7 +66,8 @@ std::vector<Pair> tokenize(const std::string& text) {
             throw BadFile{"第 " + std::to_string(line) + " 行: 组码无效"};
         size_t codeLine = line;
         if (!nextLine(v)) throw BadFile{"第 " + std::to_string(codeLine) + " 行: 组码后缺少值"};
-        pairs.push_back({code, v, codeLine});
+        if (codeLine > UINT32_MAX) throw BadFile{"第 " + std::to_string(codeLine) + " 行: 文件的行数过多"};
+        pairs.push_back({code, static_cast<uint32_t>(codeLine), v});
     }
     return pairs;
 }
@@ -476,17 +477,29 @@ private:
     Adesk::UInt64 m_seed = 1;  // above every handle of the file and its handle seed
     int m_lostHandles = 0;
     // Everything read: the object, its record and the records that belong to it.
+    // An object made or met while reading, by its handle in the database read into.
     struct Made {
-        AcDbObjectId id;
+        Adesk::UInt64 handle;
         Span span;
-        std::vector<Span> following;
         bool keep = true;  // false for an object of the database the file was merged into
+        AcDbObjectId id(AcDbDatabase* db) const { return AcDbObjectId(db, handle); }
     };
     std::vector<Made> m_made;
+    // The records that belong to a made object after its own (a POLYLINE's vertices, a block
+    // reference's SEQEND), by its index in m_made: few objects have them, so they are not a list
+    // in every Made.
+    std::vector<std::pair<size_t, Span>> m_following;
     std::set<AcDbObjectId> m_normalised;  // changed on reading: written from the object
     std::vector<std::pair<AcDbObjectId, Span>> m_leaders;
     std::map<std::string, std::string> m_styleHandleOfDim;
-    std::map<AcDbObjectId, std::pair<Span, Span>> m_blockEnds;  // BLOCK and ENDBLK of each block
+    // BLOCK and ENDBLK of each block, by the block's handle, in the order read (the first of a
+    // handle counts); sorted by handle before they are looked up. A list, not a tree: a drawing may
+    // hold hundreds of thousands of blocks.
+    struct BlockEnds {
+        Adesk::UInt64 handle;
+        Span begin, end;
+    };
+    std::vector<BlockEnds> m_blockEnds;
 
     // The record, for the user: its line, kind and handle.
     static std::string named(const Span& s) {
@@ -573,7 +586,7 @@ private:
         }
         auto positive = [&](const char* name, auto set) {
             if (!m_header.count(name)) return;
-            Pair p{40, m_header[name], 0};
+            Pair p{40, 0, m_header[name]};
             double v = real(p);
             if (v > 0) set(v);
         };
@@ -614,7 +627,7 @@ private:
         owned.release();
         ArxObjectAccess::setOwner(o, owner);
         if (h) alsoNamedBy(handleText(*h), id);
-        m_made.push_back({id, s, {}, keep});
+        m_made.push_back({id.handle(), s, keep});
         return id;
     }
 
@@ -904,7 +917,7 @@ private:
         touch(t);
         ArxObjectAccess::records(t).push_back(id);
         // Kept for its BLOCK and ENDBLK; the record itself is the host's.
-        m_made.push_back({id, Span{}, {}, true});
+        m_made.push_back({id.handle(), Span{}, true});
         return id;
     }
 
@@ -924,8 +937,7 @@ private:
                     r->setOrigin(all[k].point(10));
                     r->close();
                 }
-                if (!m_blockEnds.count(id))
-                    m_blockEnds[id] = {all[k], e < all.size() && all[e].type() == "ENDBLK" ? all[e] : Span{}};
+                m_blockEnds.push_back({id.handle(), all[k], e < all.size() && all[e].type() == "ENDBLK" ? all[e] : Span{}});
                 if (const Pair* h = all[k].ownHandle()) m_handles[handleText(*h)] = id;
                 // The BLOCK names its record: where the record lost its handle (it had none, or
                 // another object held it), what names that handle still finds the record.
@@ -1557,7 +1569,7 @@ private:
                 if (last != e) repaired(s, "的顶点之后缺少 SEQEND");
                 if (!id.isNull()) {
                     for (size_t v = k + 1; v <= last; ++v) {
-                        m_made.back().following.push_back(list[v]);
+                        m_following.emplace_back(m_made.size() - 1, list[v]);
                         if (const Pair* h = list[v].ownHandle()) m_handles[handleText(*h)] = id;
                     }
                 }
@@ -1584,7 +1596,7 @@ private:
                     if (!ref) {
                         // A reference kept as read (its block is not in the file) keeps its
                         // attributes as read too.
-                        m_made[madeAt].following.push_back(list[a]);
+                        m_following.emplace_back(madeAt, list[a]);
                         if (const Pair* h = list[a].ownHandle()) m_handles[handleText(*h)] = id;
                         continue;
                     }
@@ -1601,7 +1613,7 @@ private:
                     ArxObjectAccess::attributes(ref).push_back(aid);
                 }
                 if (a < list.size() && list[a].type() == "SEQEND") {
-                    m_made[madeAt].following.push_back(list[a]);
+                    m_following.emplace_back(madeAt, list[a]);
                     if (const Pair* h = list[a].ownHandle()) m_handles[handleText(*h)] = id;
                     k = a;
                 } else {
@@ -1659,7 +1671,7 @@ private:
             auto m = mapped.find(s.b);
             if (m != mapped.end()) {
                 if (const Pair* h = s.ownHandle()) m_handles[handleText(*h)] = m->second;
-                m_made.push_back({m->second, s, {}, false});
+                m_made.push_back({m->second.handle(), s, false});
                 continue;
             }
             std::unique_ptr<AcDbObject> o = objectFor(s, type);
@@ -1716,7 +1728,7 @@ private:
         if (!m_fresh) return;
         for (size_t i = 0, n = m_made.size(); i < n; ++i) {
             const Made m = m_made[i];  // blockRecord adds to the list
-            auto* l = AcDbLayout::cast(m_db->peek(m.id.handle()));
+            auto* l = AcDbLayout::cast(m_db->peek(m.handle));
             if (!l || !m.keep) continue;
             AcDbObjectId block = l->getBlockTableRecordId();
             auto* b = AcDbBlockTableRecord::cast(m_db->peek(block.handle()));
@@ -1725,10 +1737,10 @@ private:
             for (int k = 0; !blockId(name).isNull(); ++k) name = std::string(ACDB_PAPER_SPACE) + std::to_string(k);
             AcDbObjectId made = blockRecord(name);
             AcDbLayout* w = nullptr;
-            if (made.isNull() || acdbOpenObject(w, m.id, AcDb::kForWrite) != Acad::eOk) continue;
+            if (made.isNull() || acdbOpenObject(w, m.id(m_db), AcDb::kForWrite) != Acad::eOk) continue;
             w->setBlockTableRecordId(made);
             w->close();
-            m_normalised.insert(m.id);
+            m_normalised.insert(m.id(m_db));
             m_report.warnings.push_back("布局 " + std::string(l->layoutName()) + " 的块不在文件中,已为它新建块 " + name + "。");
             m_report.repaired.push_back(named(m.span) + " 的块不在文件中");
         }
@@ -1747,7 +1759,7 @@ private:
             r->close();
         }
         for (Made& m : m_made) {
-            AcDbObject* o = m_db->peek(m.id.handle());
+            AcDbObject* o = m_db->peek(m.handle);
             if (!o || !m.span.b) continue;
             bool ours = !m.keep;  // an object of the database the file is merged into
             if (!ours && !AcDbEntity::cast(o) && !AcDbSymbolTableRecord::cast(o) && !AcDbSymbolTable::cast(o)) {
@@ -1762,7 +1774,7 @@ private:
                     touch(o);
                     ArxObjectAccess::setExtensionDictionary(o, d);
                     if (auto* dict = m_db->peek(d.handle()); dict && dict->ownerId().isNull())
-                        ArxObjectAccess::setOwner(dict, m.id);
+                        ArxObjectAccess::setOwner(dict, m.id(m_db));
                 }
             }
             if (auto* d = AcDbDictionary::cast(o)) entries(d, m.span, ours);
@@ -1943,6 +1955,9 @@ private:
     ArxDxfRecord recordOf(const Span& s, bool references) {
         ArxDxfRecord r;
         if (!s.b) return r;
+        size_t bytes = 0;
+        for (const Pair* p = s.b; p < s.e; ++p) bytes += p->value.size();
+        r.reserve(size_t(s.e - s.b), bytes);
         for (const Pair* p = s.b; p < s.e; ++p) r.add(p->code, p->value);
         if (!references) return r;
         const Pair* head = s.headEnd();
@@ -1993,10 +2008,18 @@ private:
 
     // Every object read from the file keeps its record, as read from now on.
     void keep() {
+        // In the order of the objects, each one's own in the order they were read.
+        std::stable_sort(m_following.begin(), m_following.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::stable_sort(m_blockEnds.begin(), m_blockEnds.end(),
+                         [](const BlockEnds& a, const BlockEnds& b) { return a.handle < b.handle; });
+        size_t next = 0;
         for (size_t i = 0; i < m_made.size(); ++i) {
             Made& m = m_made[i];
+            const size_t from = next;
+            while (next < m_following.size() && m_following[next].first == i) ++next;
             if (!m.keep) continue;
-            AcDbObject* o = m_db->peek(m.id.handle());
+            AcDbObject* o = m_db->peek(m.handle);
             if (!o) continue;
             ArxDxfRecord record = recordOf(m.span, true);
             nameReferences(record, o);
@@ -2004,8 +2027,9 @@ private:
                 if (size_t at = record.find(2); at != ArxDxfRecord::npos)
                     record.setText(at, std::string(toolbase::Trim(record.text(at))));
             std::vector<ArxDxfRecord> following;
-            for (const Span& f : m.following) {
-                ArxDxfRecord r = recordOf(f, true);
+            following.reserve(next - from);
+            for (size_t f = from; f < next; ++f) {
+                ArxDxfRecord r = recordOf(m_following[f].second, true);
                 nameReferencesOfFollowing(r);
                 following.push_back(std::move(r));
             }
@@ -2016,12 +2040,15 @@ private:
                 for (size_t k = 1; k < r.size() && r.code(k) != 100; ++k)
                     if (r.code(k) == 5) r.setText(k, "");
             };
-            if (auto ends = m_blockEnds.find(m.id); ends != m_blockEnds.end() && AcDbBlockTableRecord::cast(o)) {
+            const AcDbObjectId id = m.id(m_db);
+            auto ends = std::lower_bound(m_blockEnds.begin(), m_blockEnds.end(), m.handle,
+                                         [](const BlockEnds& b, Adesk::UInt64 h) { return b.handle < h; });
+            if (ends != m_blockEnds.end() && ends->handle == m.handle && AcDbBlockTableRecord::cast(o)) {
                 following.clear();
-                ArxDxfRecord begin = recordOf(ends->second.first, true), end = recordOf(ends->second.second, true);
+                ArxDxfRecord begin = recordOf(ends->begin, true), end = recordOf(ends->end, true);
                 for (int code : {2, 3})
                     if (size_t at = begin.find(code); at != ArxDxfRecord::npos)
-                        begin.setReference(at, m.id, ArxDxfRecord::RefKind::kName);
+                        begin.setReference(at, id, ArxDxfRecord::RefKind::kName);
                 nameReferencesOfFollowing(begin);
                 nameReferencesOfFollowing(end);
                 following.push_back(std::move(begin));
@@ -2029,7 +2056,7 @@ private:
             }
             for (ArxDxfRecord& f : following) forget(f);
             arxKeepRecord(o, std::move(record), std::move(following), i);
-            if (m_normalised.count(m.id)) ArxObjectAccess::markEdited(o);
+            if (m_normalised.count(id)) ArxObjectAccess::markEdited(o);
         }
     }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -13,10 +14,11 @@
 
 namespace arxdxf {
 
+// A drawing holds millions of groups and the reader keeps them all while it reads: 24 bytes each.
 struct Pair {
     int code;
+    uint32_t line;  // of the group code, from 1 (the reader refuses files of more lines)
     std::string_view value;
-    size_t line;  // of the group code, from 1
 };
 
 // A drawing file that cannot be read; what() says where and why.

@@ -103,7 +103,7 @@ long flagsOf(const Pair* b, const Pair* e) {
 bool isHandle(std::string_view type, int code) { return type == "DIMSTYLE" ? code == 105 : code == 5 || code == 105; }
 
 void upgrade(const Pair* b, const Pair* e, bool tables, std::vector<Pair>& out) {
-    auto marker = [&](const char* m) { out.push_back({100, m, b->line}); };
+    auto marker = [&](const char* m) { out.push_back({100, b->line, m}); };
     std::string_view type = toolbase::Trim(b->value);
     out.push_back(*b);
     const Pair* p = b + 1;

@@ -282,7 +282,21 @@ std::vector<AcDbObjectId> arxAllObjects() {
     return acedSSGet("X", nullptr, nullptr, nullptr, all) == RTNORM ? arxTakeSelection(all) : std::vector<AcDbObjectId>{};
 }
 
+// ORTHO: points picked and dragged from a base point held to the X and Y axes (F8 in the window).
+static void orthoCommand() {
+    resbuf v{};
+    const bool on = acedGetVar("ORTHOMODE", &v) == RTNORM && v.resval.rint != 0;
+    acedInitGet(0, "ON OFF");
+    char word[8] = "";
+    if (acedGetKword((std::string("\n输入模式 [开(ON)/关(OFF)] <") + (on ? "开" : "关") + ">: ").c_str(), word, sizeof word) != RTNORM)
+        return;
+    v.restype = RTSHORT;
+    v.resval.rint = std::string(word) == "ON" ? 1 : 0;
+    acedSetVar("ORTHOMODE", &v);
+}
+
 void arxRegisterDrawingCommands(AcEdCommandStack* s) {
+    s->addBuiltin("ORTHO", orthoCommand);
     s->addBuiltin("LINE", onDrawing(lineCommand));
     s->addBuiltin("PLINE", onDrawing(plineCommand));
     s->addBuiltin("CIRCLE", onDrawing(circleCommand));

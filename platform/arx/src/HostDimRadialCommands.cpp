@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "HostCommon.h"
 
@@ -96,6 +97,26 @@ int askPoint(const char* prompt, const AcGePoint3d* base, AcGePoint3d& p) {
     return rc;
 }
 
+// The lines as other programs read the angle from them: the first the one whose ray starts the
+// angle counter-clockwise, the second the one it ends at, each from its point nearer the
+// vertex outwards along its ray.
+void orderByArc(AcDb2LineAngularDimension& d) {
+    double start = 0, sweep = 0;
+    bool firstStarts = true;
+    if (!d.arcSweep(start, sweep, firstStarts)) return;
+    auto outwards = [](AcGePoint3d a, AcGePoint3d b, double angle) {
+        if ((b - a).dotProduct(AcGeVector3d(std::cos(angle), std::sin(angle), 0)) < 0) std::swap(a, b);
+        return std::pair{a, b};
+    };
+    auto one = outwards(d.xLine1Start(), d.xLine1End(), firstStarts ? start : start + sweep);
+    auto two = outwards(d.xLine2Start(), d.xLine2End(), firstStarts ? start + sweep : start);
+    if (!firstStarts) std::swap(one, two);
+    d.setXLine1Start(one.first);
+    d.setXLine1End(one.second);
+    d.setXLine2Start(two.first);
+    d.setXLine2End(two.second);
+}
+
 void dimAngularCommand() {
     std::unique_ptr<AcDbDimension> dim;
     while (!dim) {
@@ -158,8 +179,12 @@ void dimAngularCommand() {
     AcGePoint3d place;
     if (arxPlaceDimension(dim.get(), "\n指定标注弧线位置或 [文字(T)/角度(A)]: ", "Text Angle", place) != RTNORM) return;
     // The arc point places the arc and says which of the angles is meant.
-    if (auto* d = AcDb2LineAngularDimension::cast(dim.get())) d->setArcPoint(place);
-    else if (auto* d3 = AcDb3PointAngularDimension::cast(dim.get())) d3->setArcPoint(place);
+    if (auto* d = AcDb2LineAngularDimension::cast(dim.get())) {
+        d->setArcPoint(place);
+        orderByArc(*d);
+    } else if (auto* d3 = AcDb3PointAngularDimension::cast(dim.get())) {
+        d3->setArcPoint(place);
+    }
     arxAddDimension(dim.release());
 }
 

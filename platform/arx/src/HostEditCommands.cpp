@@ -405,8 +405,35 @@ void offsetCommand() {
 
 // ---- TRIM ----
 
-// The pieces of the curve cut by the edges, less the one nearest the pick; false when the
-// edges do not cut it.
+// The piece of the curve nearest the point among the pieces the parameters cut it into, which
+// the caller owns; null when the curve cannot be cut there.
+AcDbCurve* nearestPiece(const AcDbCurve* c, const AcGeDoubleArray& params, const AcGePoint3d& near,
+                        std::vector<AcDbEntity*>* others = nullptr) {
+    AcDbVoidPtrArray pieces;
+    if (c->getSplitCurves(params, pieces) != Acad::eOk || pieces.size() < 2) {
+        for (void* p : pieces) delete static_cast<AcDbEntity*>(p);
+        return nullptr;
+    }
+    size_t best = 0;
+    double nearest = 1e300;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        AcGePoint3d q;
+        auto* piece = static_cast<AcDbCurve*>(static_cast<AcDbEntity*>(pieces[i]));
+        const double d = piece->getClosestPointTo(near, q) == Acad::eOk ? q.distanceTo(near) : 1e300;
+        if (d < nearest) nearest = d, best = i;
+    }
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        auto* piece = static_cast<AcDbEntity*>(pieces[i]);
+        if (i == best) continue;
+        if (others) others->push_back(piece);
+        else delete piece;
+    }
+    return static_cast<AcDbCurve*>(static_cast<AcDbEntity*>(pieces[best]));
+}
+
+// The curve less its piece between the two cutting edges nearest the pick (between the pick's
+// edge and the curve's end where only one side is cut), what lies beyond those edges staying
+// whole so that a second pick can trim it further; false when the edges do not cut it.
 bool trimmed(const AcDbCurve* c, const std::vector<AcDbEntity*>& edges, const AcGePoint3d& pick,
              std::vector<AcDbEntity*>& kept) {
     AcGeDoubleArray params;
@@ -429,25 +456,22 @@ bool trimmed(const AcDbCurve* c, const std::vector<AcDbEntity*>& edges, const Ac
     params.erase(std::unique(params.begin(), params.end(), [](double a, double b) { return b - a < 1e-9; }), params.end());
     // A closed curve needs two cuts to lose a piece between them.
     if (params.empty() || (c->isClosed() && params.size() < 2)) return false;
-    AcDbVoidPtrArray pieces;
-    if (c->getSplitCurves(params, pieces) != Acad::eOk || pieces.size() < 2) {
-        for (void* p : pieces) delete static_cast<AcDbEntity*>(p);
+    // The piece picked, among all the cuts make; then the cuts on either side of its middle.
+    std::unique_ptr<AcDbCurve> picked(nearestPiece(c, params, pick));
+    AcGePoint3d middle;
+    double at = 0;
+    if (!picked || picked->getPointAtDist(picked->length() / 2, middle) != Acad::eOk ||
+        c->getParamAtPoint(middle, at) != Acad::eOk)
         return false;
-    }
-    size_t drop = 0;
-    double nearest = 1e300;
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        AcGePoint3d near;
-        auto* piece = static_cast<AcDbCurve*>(static_cast<AcDbEntity*>(pieces[i]));
-        const double d = piece->getClosestPointTo(pick, near) == Acad::eOk ? near.distanceTo(pick) : 1e300;
-        if (d < nearest) nearest = d, drop = i;
-    }
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        auto* piece = static_cast<AcDbEntity*>(pieces[i]);
-        if (i == drop) delete piece;
-        else kept.push_back(piece);
-    }
-    return true;
+    const auto above = std::upper_bound(params.begin(), params.end(), at);
+    AcGeDoubleArray around;
+    if (above != params.begin()) around.push_back(*(above - 1));
+    else if (c->isClosed()) around.push_back(params.back());  // round past the start
+    if (above != params.end()) around.push_back(*above);
+    else if (c->isClosed()) around.push_back(params.front());
+    std::sort(around.begin(), around.end());
+    std::unique_ptr<AcDbCurve> gone(nearestPiece(c, around, middle, &kept));
+    return gone != nullptr;
 }
 
 void trimCommand() {

@@ -1,4 +1,4 @@
-// HATCH: a solid fill or a pattern inside boundaries found around points picked inside them
+// HATCH: a solid fill or a pattern of the host's pattern file inside boundaries found around points picked inside them
 // (the lines, arcs, circles, polylines and blocks drawn cut into one net of edges, the area
 // round the point traced along it, the islands inside it left out) or taken from closed
 // objects selected. One hatch per command, one step U takes back.
@@ -360,10 +360,14 @@ void toVertices(const std::vector<Seg>& loop, AcGePoint2dArray& v, AcGeDoubleArr
 
 // ---- the pattern ----
 
-// Patterns other than the solid fill come from the pattern file shipped with the host.
-std::vector<std::string> arxHatchPatternNames() { return {}; }
-bool arxHatchPatternKnown(const std::string&) { return false; }
-void arxSetHatchPattern(AcDbHatch* h, const std::string& name, double scale, double angle) {
+// The patterns are those of the pattern file shipped with the host (Support/acadiso.pat), the
+// solid fill among them; the hatch takes the lines of the one chosen at its scale and angle.
+bool patternKnown(const std::string& name) {
+    std::vector<AcDbHatch::PatternLine> lines;
+    return name == "SOLID" || arxHatchPatternLines(name, lines);
+}
+
+void setPattern(AcDbHatch* h, const std::string& name, double scale, double angle) {
     h->setPattern(AcDbHatch::kPreDefined, name.c_str());
     if (name == "SOLID") return;
     h->setPatternScale(scale);
@@ -383,14 +387,14 @@ bool askPattern(Pattern& p) {
         if (rc != RTNORM) return false;
         std::string n = arxUpper(trimmed(s));
         if (n == "?") {
-            std::string list = "图案:\n  SOLID\n";
+            std::string list = "图案:\n";
             for (const std::string& name : arxHatchPatternNames()) list += "  " + name + "\n";
             ed().print(list);
             continue;
         }
         if (n == "S") n = "SOLID";
         if (!n.empty()) {
-            if (n != "SOLID" && !arxHatchPatternKnown(n)) {
+            if (!patternKnown(n)) {
                 ed().print("未知的图案名 " + n + "。\n");
                 continue;
             }
@@ -472,7 +476,7 @@ void hatchCommand() {
     if (areas.empty()) return;
     auto* h = new AcDbHatch;
     h->setElevation(z);
-    arxSetHatchPattern(h, pattern.name, pattern.scale, pattern.angle);
+    setPattern(h, pattern.name, pattern.scale, pattern.angle);
     for (const auto& area : areas)
         for (size_t i = 0; i < area.size(); ++i)
             h->appendLoop(AcDbHatch::kPolyline | (i == 0 ? AcDbHatch::kExternal : 0), area[i].first, area[i].second);

@@ -50,6 +50,70 @@ ArxPlotJob::ArxPlotJob(AcDbDatabase* db) : m_db(db), m_choice(lastChoice()) {
     if (std::none_of(devs.begin(), devs.end(), [&](const std::string& d) { return d == m_choice.device; })) m_choice.device = "PDF file";
     setStyleSheet(m_choice.styleSheet);
     m_choice.file.clear();
+    setLayout(m_choice.layout);
+}
+
+const AcDbLayout* ArxPlotJob::sheet() const {
+    if (!m_db || same(m_choice.layout, "Model")) return nullptr;
+    AcDbObjectId id = acdbHostApplicationServices()->layoutManager()->findLayoutNamed(m_choice.layout.c_str(), m_db);
+    auto* l = AcDbLayout::cast(id.isNull() ? nullptr : m_db->peek(id.handle()));
+    return l && !l->modelType() ? l : nullptr;
+}
+
+namespace {
+
+// Whether a page setup's paper, as it plots, is wider than high (papers are kept long side
+// first; the rotation turns them).
+bool plotsLandscape(const AcDbPlotSettings& ps) {
+    double w = 0, h = 0;
+    ps.getPlotPaperSize(w, h);
+    const bool turned = ps.plotRotation() == AcDbPlotSettings::k90degrees || ps.plotRotation() == AcDbPlotSettings::k270degrees;
+    return (w >= h) != turned;
+}
+
+bool hasPaper(const AcDbPlotSettings& ps) {
+    double w = 0, h = 0;
+    ps.getPlotPaperSize(w, h);
+    return w > 0 && h > 0 && *ps.canonicalMediaName();
+}
+
+}  // namespace
+
+std::string ArxPlotJob::sheetPaper() const {
+    const AcDbLayout* l = sheet();
+    if (!l || !hasPaper(*l)) return "";
+    const auto list = papers();
+    if (std::find(list.begin(), list.end(), std::string(l->canonicalMediaName())) != list.end()) return l->canonicalMediaName();
+    // A printer's paper of the sheet's size.
+    double w = 0, h = 0;
+    l->getPlotPaperSize(w, h);
+    AcDbPlotSettings probe(true);
+    validator()->setPlotCfgName(&probe, m_choice.device.c_str());
+    for (const auto& p : list) {
+        ArxMedia m;
+        if (validator()->getMedia(&probe, p.c_str(), m) == Acad::eOk && std::fabs(m.width - std::max(w, h)) < 1 &&
+            std::fabs(m.height - std::min(w, h)) < 1)
+            return p;
+    }
+    return "";
+}
+
+void ArxPlotJob::setLayout(const std::string& name) {
+    m_choice.layout = name;
+    const AcDbLayout* l = sheet();
+    if (!l) return;
+    const auto devs = devices();
+    if (auto d = std::find(devs.begin(), devs.end(), std::string(l->plotCfgName())); d != devs.end()) m_choice.device = *d;
+    m_sheetMedia = sheetPaper();
+    if (!m_sheetMedia.empty()) m_choice.media = m_sheetMedia;
+    if (hasPaper(*l)) m_choice.landscape = plotsLandscape(*l);
+    m_choice.area = Area::kExtents;
+    m_choice.fit = false;
+    m_choice.paperMm = m_choice.units = 1;
+    const auto sheets = styleSheets();
+    if (auto st = std::find_if(sheets.begin(), sheets.end(), [&](const std::string& n) { return same(n, l->currentStyleSheet()); });
+        st != sheets.end())
+        setStyleSheet(*st);
 }
 
 std::vector<std::string> ArxPlotJob::layouts() const {
@@ -75,6 +139,9 @@ std::vector<std::string> ArxPlotJob::papers() const {
     std::vector<std::string> names;
     validator()->setPlotCfgName(&ps, m_choice.device == kPngDevice ? "PDF file" : m_choice.device.c_str());
     validator()->canonicalMediaNameList(&ps, names);
+    const AcDbLayout* l = toFile() ? sheet() : nullptr;
+    if (l && hasPaper(*l) && std::find(names.begin(), names.end(), std::string(l->canonicalMediaName())) == names.end())
+        names.insert(names.begin(), l->canonicalMediaName());
     return names;
 }
 
@@ -86,6 +153,11 @@ std::vector<std::string> ArxPlotJob::styleSheets() const {
 
 void ArxPlotJob::setDevice(const std::string& device) {
     m_choice.device = device;
+    // A sheet's own paper stays its own on the new device, as far as the device has it.
+    if (sheet() && !m_sheetMedia.empty() && m_choice.media == m_sheetMedia) {
+        m_sheetMedia = sheetPaper();
+        if (!m_sheetMedia.empty()) m_choice.media = m_sheetMedia;
+    }
     const auto sheets = papers();
     if (!sheets.empty() && std::find(sheets.begin(), sheets.end(), m_choice.media) == sheets.end()) m_choice.media = sheets.front();
 }
@@ -131,18 +203,24 @@ Acad::ErrorStatus ArxPlotJob::pageSetup(AcDbPlotSettings& ps, std::string& why) 
     const Choice& c = m_choice;
     AcDbPlotSettingsValidator* v = validator();
     const std::string device = c.device == kPngDevice ? "PDF file" : c.device;
-    if (v->setPlotCfgName(&ps, device.c_str(), c.media.c_str()) != Acad::eOk) {
-        why = "打印设备 " + c.device + " 没有图纸 " + c.media;
-        return Acad::eInvalidInput;
+    const AcDbLayout* sheet = AcDbLayout::cast(&ps);
+    if (sheet && sheet->modelType()) sheet = nullptr;
+    // A sheet plotted to a file on its own paper keeps that paper as the drawing gives it, its
+    // margins (which place the sheet's origin) with it; it turns only where asked.
+    if (sheet && toFile() && hasPaper(ps) && c.media == ps.canonicalMediaName()) {
+        if (plotsLandscape(ps) != c.landscape) v->setPlotRotation(&ps, AcDbPlotSettings::PlotRotation((ps.plotRotation() + 1) % 4));
+    } else {
+        if (v->setPlotCfgName(&ps, device.c_str(), c.media.c_str()) != Acad::eOk) {
+            why = "打印设备 " + c.device + " 没有图纸 " + c.media;
+            return Acad::eInvalidInput;
+        }
+        // The sheets are listed long side first: a portrait sheet is that turned.
+        v->setPlotRotation(&ps, c.landscape ? AcDbPlotSettings::k0degrees : AcDbPlotSettings::k90degrees);
     }
     v->setCurrentStyleSheet(&ps, c.styleSheet.c_str());
-    // The sheets are listed long side first: a portrait sheet is that turned.
-    v->setPlotRotation(&ps, c.landscape ? AcDbPlotSettings::k0degrees : AcDbPlotSettings::k90degrees);
     v->setPlotCentered(&ps, true);
     // What is plotted, as a window of the drawing (none for its extents). A sheet's extents,
     // limits and display are its paper.
-    const AcDbLayout* sheet = AcDbLayout::cast(&ps);
-    if (sheet && sheet->modelType()) sheet = nullptr;
     AcGePoint3d lo, hi;
     bool window = true;
     switch (c.area) {
@@ -232,7 +310,16 @@ bool ArxPlotJob::plot(std::string& message) {
     }
     // The pens go with their style sheet, for this plot and those after it.
     arxSetPenWeights(m_choice.styleSheet, m_choice.pens);
-    lastChoice() = m_choice;
+    // A sheet's paper, area and scale are its own: the next plot of model space starts from
+    // those it had.
+    Choice kept = m_choice;
+    if (sheet()) {
+        const Choice& before = lastChoice();
+        kept.media = before.media, kept.landscape = before.landscape, kept.area = before.area;
+        kept.windowMin = before.windowMin, kept.windowMax = before.windowMax;
+        kept.fit = before.fit, kept.paperMm = before.paperMm, kept.units = before.units;
+    }
+    lastChoice() = kept;
     ArxPlotReport report;
     Acad::ErrorStatus es;
     std::string file = m_choice.file.empty() ? proposedFile() : m_choice.file;
@@ -304,7 +391,9 @@ int askWindow(ArxPlotJob::Choice& c) {
 int askAtCommandLine(ArxPlotJob& job) {
     ArxPlotJob::Choice& c = job.choice();
     int rc;
-    if ((rc = chooseFrom("布局名", job.layouts(), c.layout)) != RTNORM) return rc;
+    std::string layout = c.layout;
+    if ((rc = chooseFrom("布局名", job.layouts(), layout)) != RTNORM) return rc;
+    if (!same(layout, c.layout)) job.setLayout(layout);
     std::string device = c.device;
     if ((rc = chooseFrom("输出设备的名称", job.devices(), device)) != RTNORM) return rc;
     job.setDevice(device);

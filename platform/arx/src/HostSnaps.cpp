@@ -29,15 +29,18 @@ bool near(const AcDbEntity* e, const AcGePoint3d& p, double aperture) {
 
 }  // namespace
 
-bool arxOsnap(AcDbDatabase* db, const AcGePoint3d& p, int modes, double aperture, AcGePoint3d& snapped) {
+bool arxOsnap(AcDbDatabase* db, const AcGePoint3d& p, int modes, double aperture, AcGePoint3d& snapped, int* kind) {
     std::vector<AcDbCurve*> curves;
     for (AcDbCurve* c : curvesOf(db))
         if (near(c, p, aperture)) curves.push_back(c);
     double best = aperture < 0 ? HUGE_VAL : aperture;
     bool found = false;
+    int mode = 0;
     auto offer = [&](const AcGePoint2d& q) {
         double d = std::hypot(q.x - p.x, q.y - p.y);
-        if (d <= best) best = d, snapped = AcGePoint3d(q.x, q.y, 0), found = true;
+        if (d > best) return;
+        best = d, snapped = AcGePoint3d(q.x, q.y, 0), found = true;
+        if (kind) *kind = mode;
     };
     for (AcDbCurve* c : curves) {
         std::vector<acge::Seg> segs;
@@ -45,10 +48,11 @@ bool arxOsnap(AcDbDatabase* db, const AcGePoint3d& p, int modes, double aperture
         for (const acge::Seg& s : segs) {
             // A whole circle has neither ends nor a middle.
             if (s.arc && std::fabs(s.sweep) >= acge::k2Pi - 1e-9) continue;
-            if (modes & kOsnapEnd) offer(s.p0), offer(s.p1);
-            if (modes & kOsnapMid) offer(s.pointAt(0.5));
+            if (modes & kOsnapEnd) mode = kOsnapEnd, offer(s.p0), offer(s.p1);
+            if (modes & kOsnapMid) mode = kOsnapMid, offer(s.pointAt(0.5));
         }
     }
+    mode = kOsnapInt;
     if (modes & kOsnapInt)
         for (size_t i = 0; i < curves.size(); ++i)
             for (size_t j = i + 1; j < curves.size(); ++j) {

@@ -1,14 +1,18 @@
 // TEXT, with its justifications and styles, and DDEDIT, which edits the text of single-line and
-// paragraph texts, attribute values and definitions, dimension texts and leader notes. In the
+// paragraph texts (as they read, their format codes kept), attribute values and definitions,
+// dimension texts, leader notes and multileaders' texts and attributes. In the
 // window DDEDIT opens an edit box on the old text; in a script each text is asked on the command
 // line with the old one as its default.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "HostCommon.h"
 #include "arx/AcDbInternal.h"
+#include "arx/AcDbKept.h"
+#include "arx/AcMTextEdit.h"
 
 using namespace arxhost;
 
@@ -147,29 +151,25 @@ void textCommand() {
 // ---- DDEDIT ----
 
 // The fields of what is edited, asked in the window's edit box (RTNONE when it is closed
-// without a change) or on the command line (RTCAN for Escape).
+// without a change) or on the command line (RTCAN for Escape), where the line ends of a text of
+// several lines are shown and typed as "\\P".
 int editFields(const std::string& title, std::vector<ArxTextField>& fields) {
     resbuf v{};
     const bool dialogs = arxHostUi().editTexts && ed().pendingAnswers() == 0 && acedGetVar("FILEDIA", &v) == RTNORM &&
                          v.resval.rint == 1;
     if (dialogs) return arxHostUi().editTexts(title, fields) ? RTNORM : RTNONE;
+    auto replaced = [](std::string s, const std::string& from, const std::string& to) {
+        for (size_t i = 0; (i = s.find(from, i)) != std::string::npos; i += to.size()) s.replace(i, from.size(), to);
+        return s;
+    };
     for (auto& f : fields) {
         char s[4096] = "";
-        int rc = acedGetString(1, ("\n" + f.label + " <" + f.value + ">: ").c_str(), s, sizeof s);
+        const std::string shown = f.multiline ? replaced(f.value, "\n", "\\P") : f.value;
+        int rc = acedGetString(1, ("\n" + f.label + " <" + shown + ">: ").c_str(), s, sizeof s);
         if (rc == RTCAN) return RTCAN;
-        if (rc == RTNORM && *s) f.value = s;
+        if (rc == RTNORM && *s) f.value = f.multiline ? replaced(s, "\\P", "\n") : std::string(s);
     }
     return RTNORM;
-}
-
-// A paragraph text edited as lines: its paragraph breaks shown as line ends and put back.
-std::string paragraphsToLines(std::string s) {
-    for (size_t i = 0; (i = s.find("\\P", i)) != std::string::npos;) s.replace(i, 2, "\n");
-    return s;
-}
-std::string linesToParagraphs(std::string s) {
-    for (size_t i = 0; (i = s.find('\n', i)) != std::string::npos;) s.replace(i, 1, "\\P"), i += 2;
-    return s;
 }
 
 // Edits the object's texts: RTNORM when they were edited, RTNONE when it has none or the edit
@@ -196,7 +196,20 @@ int editObject(const AcDbObjectId& id) {
         fields = {{"文字", t->textString(), false}};
     } else if (auto* m = AcDbMText::cast(e)) {
         title = "编辑多行文字";
-        fields = {{"文字", paragraphsToLines(m->contents()), true}};
+        fields = {{"文字", arxMTextEditable(m->contents()), true}};
+    } else if (auto* kept = arxMultileader(e)) {
+        // A multileader's note: its paragraph text, or the attributes of its block.
+        if (std::unique_ptr<AcDbMText> text(kept->mtext()); text) {
+            title = "编辑多行文字";
+            fields = {{"文字", arxMTextEditable(text->contents()), true}};
+        } else {
+            title = "编辑属性";
+            for (const auto& a : kept->blockAttributes()) fields.push_back({"属性 " + a.tag, a.value, false});
+            if (fields.empty()) {
+                ed().print("多重引线没有文字。\n");
+                return RTNONE;
+            }
+        }
     } else if (auto* d = AcDbDimension::cast(e)) {
         title = "编辑标注文字";
         // "<>" stands for the measurement, as in the dimension's own text.
@@ -211,7 +224,7 @@ int editObject(const AcDbObjectId& id) {
             return RTNONE;
         }
     } else {
-        ed().print("所选对象不是文字、属性、标注或引线。\n");
+        ed().print("所选对象不是文字、属性、标注、引线或多重引线。\n");
         return RTNONE;
     }
     if (int rc = editFields(title, fields); rc != RTNORM) return rc;
@@ -227,7 +240,14 @@ int editObject(const AcDbObjectId& id) {
         t->setTextString(fields[0].value.c_str());
         if (!t->isDefaultAlignment()) t->adjustAlignment(db());
     } else if (auto* m = AcDbMText::cast(w)) {
-        m->setContents(linesToParagraphs(fields[0].value).c_str());
+        m->setContents(arxMTextEdited(m->contents(), fields[0].value).c_str());
+    } else if (auto* kept = arxMultileader(w)) {
+        if (std::unique_ptr<AcDbMText> text(kept->mtext()); text) {
+            text->setContents(arxMTextEdited(text->contents(), fields[0].value).c_str());
+            kept->setMText(text.get());
+        } else {
+            for (size_t k = 0; k < fields.size(); ++k) kept->setBlockAttributeValue(k, fields[k].value);
+        }
     } else if (auto* d = AcDbDimension::cast(w)) {
         d->setDimensionText(fields[0].value == "<>" ? "" : fields[0].value.c_str());
     } else if (auto* ref = AcDbBlockReference::cast(w)) {

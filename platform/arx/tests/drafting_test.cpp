@@ -13,6 +13,7 @@
 #include "arx/AcDbDxf.h"
 #include "arx/AcDbEntities.h"
 #include "arx/AcEd.h"
+#include "arx/AcEdModule.h"
 #include "arx/AcHost.h"
 #include "arx_test_support.h"
 
@@ -334,6 +335,29 @@ TEST(Drafting, FileCommandsKeepSeveralDrawings) {
     EXPECT_EQ(ed.pendingAnswers(), 0u);
     dm->closeAll();
     ed.clearFailures();
+}
+
+// A module's temporary graphics (the red crosses DOPRN draws over the frames it plotted) belong
+// to the drawing they were drawn over: the next drawing does not show them, and they go when
+// their drawing closes rather than on to the drawing that comes up then.
+TEST(Drafting, TemporaryGraphicsStayWithTheirDrawing) {
+    AcApDocManager* dm = acDocManager;
+    AcDbDatabase plotted;
+    dm->adoptDatabase(&plotted, "");
+    ads_point a{0, 0, 0}, b{420, 297, 0};
+    ASSERT_EQ(acedGrDraw(a, b, 1, 0), RTNORM);
+    ASSERT_EQ(arxGrVectors().size(), 1u);
+    type({"NEW"});
+    EXPECT_TRUE(arxGrVectors().empty()) << "the new drawing shows the other's cross";
+    dm->activateDocument(dm->document(&plotted));
+    EXPECT_EQ(arxGrVectors().size(), 1u) << "its own drawing shows it again";
+    type({"CLOSE"});
+    EXPECT_TRUE(arxGrVectors().empty()) << "the cross outlived its drawing";
+    // Opened again, the drawing shows it no more either.
+    dm->adoptDatabase(&plotted, "");
+    dm->activateDocument(dm->document(&plotted));
+    EXPECT_TRUE(arxGrVectors().empty());
+    dm->closeAll();
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ TEST(Editing, ScriptWithLayersRectanglesOffsetTrimAndMirrorGivesTheGoldenDrawing
     const std::string audit = lumora::testing::ShellOutput("/usr/bin/python3 " LUMORA_TEST_DATA_DIR "/ezdxf_audit.py " + out.string() + " 2>&1");
     fs::remove(out);
     EXPECT_NE(audit.find("errors 0"), std::string::npos) << audit;
-    for (const char* kind : {"LINE 3", "LWPOLYLINE 5", "TEXT 1"}) EXPECT_NE(audit.find(kind), std::string::npos) << kind << "\n" << audit;
+    for (const char* kind : {"LINE 2", "LWPOLYLINE 5", "TEXT 1"}) EXPECT_NE(audit.find(kind), std::string::npos) << kind << "\n" << audit;
 
     // Layers: the refusals were said, and each layer holds the state the script left.
     EXPECT_NE(transcript.find("不能将冻结的图层置为当前。"), std::string::npos);
@@ -110,13 +110,12 @@ TEST(Editing, ScriptWithLayersRectanglesOffsetTrimAndMirrorGivesTheGoldenDrawing
     // The rectangle taken back and brought again.
     EXPECT_TRUE(at(box(pls[4]).minPoint(), 3000, 0) && at(box(pls[4]).maxPoint(), 3100, 100));
 
-    // The first transom lost its part left of x = 0 (two pieces, 0–1200 and 1200–1800 are one
-    // line from 0, split only where an edge cut it); the second was taken back whole.
+    // The first transom lost its part left of x = 0, the edge nearest the pick, and is one line
+    // from there on across the outline's right side; the second was taken back whole.
     std::vector<AcDbLine*> lines = all<AcDbLine>(db);
-    ASSERT_EQ(lines.size(), 3u) << transcript;
+    ASSERT_EQ(lines.size(), 2u) << transcript;
     EXPECT_TRUE(at(lines[0]->startPoint(), -500, 2000) && at(lines[0]->endPoint(), 1800, 2000));
-    EXPECT_TRUE(at(lines[1]->startPoint(), 0, 1500) && at(lines[1]->endPoint(), 1200, 1500));
-    EXPECT_TRUE(at(lines[2]->startPoint(), 1200, 1500) && at(lines[2]->endPoint(), 1800, 1500));
+    EXPECT_TRUE(at(lines[1]->startPoint(), 0, 1500) && at(lines[1]->endPoint(), 1800, 1500));
 
     // The label mirrored about x = −100 keeps reading left to right, its box mirrored.
     std::vector<AcDbText*> texts = all<AcDbText>(db);

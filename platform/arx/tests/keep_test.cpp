@@ -3,6 +3,8 @@
 // object with the rest of its record; and an open and a save of drawings ezdxf writes, in every
 // version and as binary, give ezdxf back what it wrote.
 #include <gtest/gtest.h>
+#include <set>
+#include <iterator>
 
 #include <unistd.h>
 
@@ -634,6 +636,51 @@ TEST(KeptDrawing, WhatOtherProgramsLeaveInTheirFilesIsWrittenAsRead) {
         ASSERT_EQ(cadhost("--open " + out.string() + " --save " + again.string()).status, 0);
         EXPECT_EQ(ShellOutput(python() + " " + kAsRead + " check " + c + " " + out.string() + " " + again.string() + " 2>&1"), "");
     }
+}
+
+// COPY of a block reference with attributes: the copy has attributes of its own, moved with it,
+// so the save holds every attribute once under its own handle (a copy that shared the original's
+// wrote them twice under one handle, which the save's read-back refuses).
+TEST(KeptDrawing, ACopiedReferenceHasAttributesOfItsOwn) {
+    if (!haveEzdxf()) GTEST_SKIP() << "ezdxf is not installed";
+    TempDir dir;
+    const fs::path in = dir.path / "mark.dxf", out = dir.path / "mark-saved.dxf", script = dir.path / "copy.scr";
+    const std::string make = "import ezdxf, sys\n"
+                             "doc = ezdxf.new('R2010')\n"
+                             "b = doc.blocks.new('MARK')\n"
+                             "b.add_circle((0, 0), 1)\n"
+                             "b.add_attdef('NO', (0, -2), dxfattribs={'height': 1})\n"
+                             "doc.modelspace().add_blockref('MARK', (10, 10)).add_auto_attribs({'NO': 'A-1'})\n"
+                             "doc.saveas(sys.argv[1])\n";
+    const std::string read = "import ezdxf, sys\n"
+                             "doc = ezdxf.readfile(sys.argv[1])\n"
+                             "for r in doc.modelspace().query('INSERT'):\n"
+                             "    for a in r.attribs:\n"
+                             "        print(r.dxf.handle, a.dxf.handle, a.dxf.text,\n"
+                             "              round(a.dxf.insert.x, 3), round(a.dxf.insert.y, 3))\n";
+    std::ofstream(dir.path / "make.py") << make;
+    std::ofstream(dir.path / "read.py") << read;
+    ASSERT_EQ(ShellOutput(python() + " " + (dir.path / "make.py").string() + " " + in.string() + " 2>&1"), "");
+    std::ofstream(script) << "COPY\nW 5,5 15,15\n\n0,0\n0,50\n\n";
+    HostRun run = cadhost("--open " + in.string() + " --save " + out.string() + " " + script.string());
+    ASSERT_EQ(run.status, 0) << run.out;
+    std::istringstream lines(ShellOutput(python() + " " + (dir.path / "read.py").string() + " " + out.string()));
+    std::vector<std::vector<std::string>> rows;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        rows.emplace_back(std::istream_iterator<std::string>(words), std::istream_iterator<std::string>());
+    }
+    ASSERT_EQ(rows.size(), 2u);
+    for (const auto& r : rows) {
+        ASSERT_EQ(r.size(), 5u);
+        EXPECT_EQ(r[2], "A-1");
+        EXPECT_EQ(r[3], "10.0");
+    }
+    EXPECT_NE(rows[0][0], rows[1][0]);
+    EXPECT_NE(rows[0][1], rows[1][1]) << "two attributes, two handles";
+    // The original's attribute at 10,8; the copy's moved up 50 with it.
+    std::set<std::string> ys{rows[0][4], rows[1][4]};
+    EXPECT_EQ(ys, (std::set<std::string>{"8.0", "58.0"}));
 }
 
 // A save reads what it wrote back with the host's own reader before the file replaces the old

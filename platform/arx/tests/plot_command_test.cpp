@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "arx/AcDbDxf.h"
 #include "arx/AcDbPlot.h"
 #include "arx/AcEd.h"
 #include "arx/AcEdModule.h"
@@ -16,6 +17,7 @@
 #include "command_cases.h"
 #include "cups_fixture.h"
 #include "sheet_fixture.h"
+#include "testsupport/Process.h"
 #include "winapi/Profile.h"
 #include "winapi/Registry.h"
 
@@ -197,6 +199,37 @@ TEST_F(PlotCommand, PensHoldInsideASheetsViewports) {
         else thickest = std::max(thickest, run), run = 0;
     }
     EXPECT_NEAR(thickest, 10, 1);
+}
+
+// A sheet offers its own page setup first. Of a drawing of another program (written by ezdxf),
+// whose sheet "剖面" CAD did not leave current, on a full-bleed A2 of its own: the job offers that
+// paper, landscape, the whole sheet at 1:1, and the plot with the answers as offered is a
+// 594 × 420 mm page with the sheet's x 450 (its text) 450 mm from the paper's left edge.
+TEST_F(PlotCommand, ASheetOffersItsOwnPageSetupFirst) {
+    if (lumora::testing::ShellRun("/usr/bin/python3 -c 'import ezdxf'").status != 0) GTEST_SKIP() << "ezdxf is not installed";
+    const auto written = lumora::testing::ShellRun("/usr/bin/python3 " LUMORA_TEST_DATA_DIR "/ezdxf_plots.py sheets " + dir.path.string());
+    ASSERT_EQ(written.status, 0) << written.err;
+    AcDbDatabase sheets(false);
+    ASSERT_EQ(arxDxfIn(&sheets, (dir.path / "sheets.dxf").string()), Acad::eOk);
+    ArxEditor::instance().setDatabase(&sheets);
+    ArxPlotJob job(&sheets);
+    job.setDevice("PDF file");
+    job.setLayout("剖面");
+    const ArxPlotJob::Choice& c = job.choice();
+    EXPECT_EQ(c.media.rfind("ISO_full_bleed_A2_(594.00_x_420.00_MM)", 0), 0u) << c.media;
+    EXPECT_EQ(job.papers().front(), c.media);
+    EXPECT_TRUE(c.landscape);
+    EXPECT_EQ(c.area, ArxPlotJob::Area::kExtents);
+    EXPECT_FALSE(c.fit);
+    EXPECT_EQ(ArxPlotJob::scaleText(c.paperMm, c.units), "1:1");
+    const std::string pdf = (dir.path / "剖面.pdf").string();
+    plot({"剖面", "PDF file", "", "", "", "", "", "", pdf});
+    ASSERT_TRUE(fs::exists(pdf)) << ArxEditor::instance().transcript();
+    EXPECT_EQ(pdfPageSize(pdf), "1684 x 1191");
+    if (std::system("pdftotext -v > /dev/null 2>&1") == 0) {
+        EXPECT_NEAR(pdfWordLeft(pdf, "SECTION"), 450 * 72 / 25.4, 2);
+    }
+    ArxEditor::instance().setDatabase(&db);
 }
 
 // What a user types for scales and pens, and what is refused.

@@ -11,8 +11,10 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "arx/AcDbDxf.h"
 #include "arx/AcDbPlot.h"
@@ -84,11 +86,22 @@ Ink fromPng(const std::string& path) {
     return ink;
 }
 
-// What ezdxf drew: the window, its texts' strings and boxes.
+// What ezdxf drew: the window, its texts' strings and boxes, and where each text's baseline
+// starts, how long it is and how high its capitals stand, in pixels.
 struct Drawn {
     double x0, y0, x1, y1;
     std::vector<std::string> texts;
     std::vector<std::array<double, 4>> boxes;
+    struct Line {
+        double x, y, width, cap;
+    };
+    std::vector<Line> lines;
+    // Drawing coordinates to the picture's pixels, as both draw the window.
+    void toPixels(const AcGePoint3d& p, double& px, double& py) const {
+        const double w = x1 - x0, h = y1 - y0, scale = std::min(kSize / w, kSize / h);
+        px = (kSize - w * scale) / 2 - x0 * scale + p.x * scale;
+        py = (kSize + h * scale) / 2 + y0 * scale - p.y * scale;
+    }
 };
 
 // A small reader for the one JSON form the script writes.
@@ -107,6 +120,10 @@ Drawn readDrawn(const std::string& json) {
         std::array<double, 4> b{};
         std::sscanf(json.c_str() + json.find("\"box\": [", to) + 8, "%lf, %lf, %lf, %lf", &b[0], &b[1], &b[2], &b[3]);
         d.boxes.push_back(b);
+        Drawn::Line l{};
+        std::sscanf(json.c_str() + json.find("\"baseline\": [", to) + 13, "%lf, %lf], \"width\": %lf, \"cap\": %lf", &l.x, &l.y,
+                    &l.width, &l.cap);
+        d.lines.push_back(l);
     }
     return d;
 }
@@ -116,48 +133,61 @@ std::string trimmed(const std::string& s) {
     return a == std::string::npos ? "" : s.substr(a, b - a + 1);
 }
 
-// The strings the host draws of a space's entities.
-std::set<std::string> hostTexts(AcDbDatabase& db, const AcDbObjectId& space) {
+// The texts the host draws of a space's entities, with where each starts.
+std::vector<RecordingPrimitives::Call> hostTextCalls(AcDbDatabase& db, const AcDbObjectId& space) {
     RecordingPrimitives rec;
     ArxDrawScope scope = arxDrawingScope(&db, true);
     ArxDrawScopeUse use(scope);
     auto* ms = AcDbBlockTableRecord::cast(db.peek(space.handle()));
     for (const auto& id : ms->entityIds())
         if (auto* e = AcDbEntity::cast(db.peek(id.handle())); e && !e->isErased() && arxShows(*e)) arxDrawEntity(rec, *e);
-    std::set<std::string> out;
+    std::vector<RecordingPrimitives::Call> out;
     for (const auto& c : rec.calls)
-        if (c.kind == RecordingPrimitives::Call::kText) out.insert(trimmed(c.text));
+        if (c.kind == RecordingPrimitives::Call::kText) out.push_back(c);
     return out;
 }
 
-}  // namespace
+// Their strings.
+std::set<std::string> hostTexts(AcDbDatabase& db, const AcDbObjectId& space) {
+    std::set<std::string> out;
+    for (const auto& c : hostTextCalls(db, space)) out.insert(trimmed(c.text));
+    return out;
+}
 
-TEST(PlotsLikeEzdxf, ModelSpaceAndSheetsInEveryVersion) {
-    if (!haveEzdxf()) GTEST_SKIP() << "ezdxf is not installed";
-    fs::path dir = fs::temp_directory_path() / ("arx_plots_like_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    const std::string script = LUMORA_TEST_DATA_DIR "/ezdxf_plots.py";
-    {
-        const auto written = ShellRun(python() + " " + script + " write " + dir.string());
+// The layout's block; null for model space or a drawing without that sheet.
+AcDbObjectId sheetNamed(AcDbDatabase& db, const std::string& layout) {
+    if (layout == "Model") return {};
+    for (const auto& id : acdbHostApplicationServices()->layoutManager()->layoutIds(&db))
+        if (auto* l = AcDbLayout::cast(db.peek(id.handle())); l && std::string(l->layoutName()) == layout)
+            return l->getBlockTableRecordId();
+    return {};
+}
+
+// A folder of the test's drawings, and the script that writes them and draws them with ezdxf.
+class PlotsLikeEzdxf : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!haveEzdxf()) GTEST_SKIP() << "ezdxf is not installed";
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(dir);
+    }
+    // Runs the script: "write", "sheets" and the other drawings into the folder.
+    void write(const std::string& what) {
+        const auto written = ShellRun(python() + " " + script + " " + what + " " + dir.string());
         ASSERT_EQ(written.status, 0) << written.err;
     }
-    struct Plot {
-        const char* version;
-        const char* layout;
-    } plots[] = {{"R12", "Model"},   {"R2000", "Model"}, {"R2004", "Model"}, {"R2007", "Model"}, {"R2010", "Model"},
-                 {"R2013", "Model"}, {"R2018", "Model"}, {"R2000", "SHEET"}, {"R2013", "立面"}, {"R2018", "立面"}};
-    for (const auto& [version, layoutName] : plots) {
-        const std::string name = std::string(version) + "_" + (std::string(layoutName) == "Model" ? "model" : "sheet");
-        SCOPED_TRACE(name);
-        const fs::path dxf = dir / (std::string("plots_") + version + ".dxf"), theirs = dir / ("ez_" + name);
-        const auto drawnByEzdxf = ShellRun(python() + " " + script + " raster " + dxf.string() + " " + layoutName +
-                                           " " + std::to_string(kSize) + " " + std::to_string(kSize) + " " +
-                                           theirs.string());
-        ASSERT_EQ(drawnByEzdxf.status, 0) << drawnByEzdxf.err;
-        Drawn drawn = readDrawn(readFile(theirs.string() + ".json"));
-        AcDbDatabase db(false);
-        ArxDxfReport report;
-        ASSERT_EQ(arxDxfIn(&db, dxf.string(), &report), Acad::eOk) << report.error;
+    // What ezdxf draws of a layout of a drawing (`name` names the pictures).
+    Drawn ezdxfDraws(const fs::path& dxf, const std::string& layout, const std::string& name) {
+        const fs::path theirs = dir / ("ez_" + name);
+        const auto r = ShellRun(python() + " " + script + " raster " + dxf.string() + " " + layout + " " + std::to_string(kSize) +
+                                " " + std::to_string(kSize) + " " + theirs.string());
+        EXPECT_EQ(r.status, 0) << r.err;
+        return readDrawn(readFile(theirs.string() + ".json"));
+    }
+    // The host's plot of the layout in the window ezdxf drew, black on white.
+    Ink hostPlots(AcDbDatabase& db, const std::string& layout, const Drawn& drawn, const std::string& name) {
         ArxPlotSettings s;
         s.widthPx = s.heightPx = kSize;
         s.margin = 0;
@@ -165,17 +195,25 @@ TEST(PlotsLikeEzdxf, ModelSpaceAndSheetsInEveryVersion) {
         s.useWindow = true;
         s.windowMin = {drawn.x0, drawn.y0, 0};
         s.windowMax = {drawn.x1, drawn.y1, 0};
-        const bool sheet = std::string(layoutName) != "Model";
-        if (sheet) {
-            for (const auto& id : acdbHostApplicationServices()->layoutManager()->layoutIds(&db))
-                if (auto* l = AcDbLayout::cast(db.peek(id.handle())); l && std::string(l->layoutName()) == layoutName)
-                    s.space = l->getBlockTableRecordId();
-            ASSERT_FALSE(s.space.isNull()) << layoutName;
-        }
+        s.space = sheetNamed(db, layout);
+        EXPECT_TRUE(layout == "Model" || !s.space.isNull()) << layout;
         const fs::path png = dir / ("host_" + name + ".png");
-        ASSERT_EQ(arxPlotPng(&db, png.string(), s), Acad::eOk);
-        Ink host = fromPng(png.string()), ez = fromPgm(readFile(theirs.string() + ".pgm"));
-        ASSERT_EQ(host.w, ez.w);
+        EXPECT_EQ(arxPlotPng(&db, png.string(), s), Acad::eOk);
+        return fromPng(png.string());
+    }
+    // The host's plot of `hostDxf`'s layout against ezdxf's drawing of `ezDxf`'s (the same drawing,
+    // or its twin in the form ezdxf draws): the ink of each near the other's, texts' boxes left
+    // out, and every text ezdxf draws among those the host draws. What ezdxf drew is returned.
+    Drawn comparePlots(const fs::path& hostDxf, const fs::path& ezDxf, const std::string& layout, const std::string& name) {
+        SCOPED_TRACE(name);
+        Drawn drawn = ezdxfDraws(ezDxf, layout, name);
+        AcDbDatabase db(false);
+        ArxDxfReport report;
+        EXPECT_EQ(arxDxfIn(&db, hostDxf.string(), &report), Acad::eOk) << report.error;
+        Ink host = hostPlots(db, layout, drawn, name), ez = fromPgm(readFile((dir / ("ez_" + name)).string() + ".pgm"));
+        lastHostInk = host;
+        EXPECT_EQ(host.w, ez.w);
+        if (host.w != ez.w) return drawn;
         // Texts are left out of the pixels, 3 pixels round their boxes.
         Ink mask{kSize, kSize, std::vector<char>(size_t(kSize) * kSize, 0)};
         for (const auto& b : drawn.boxes)
@@ -189,7 +227,7 @@ TEST(PlotsLikeEzdxf, ModelSpaceAndSheetsInEveryVersion) {
                 if (host(x, y)) ++hostInk, hostMatched += ezNear(x, y);
                 if (ez(x, y)) ++ezInk, ezMatched += hostNear(x, y);
             }
-        ASSERT_GT(ezInk, 1000);
+        EXPECT_GT(ezInk, 1000);
         const double precision = double(hostMatched) / std::max(1L, hostInk), recall = double(ezMatched) / std::max(1L, ezInk);
         std::printf("%s: host ink %ld (%.4f near ezdxf's), ezdxf ink %ld (%.4f near the host's)\n", name.c_str(), hostInk,
                     precision, ezInk, recall);
@@ -198,11 +236,238 @@ TEST(PlotsLikeEzdxf, ModelSpaceAndSheetsInEveryVersion) {
         // Every text ezdxf draws, the host draws (ezdxf draws a paragraph text of an older
         // drawing character by character).
         std::set<std::string> mine = hostTexts(db, db.modelSpaceId());
-        if (sheet) mine.merge(hostTexts(db, s.space));
+        if (layout != "Model") mine.merge(hostTexts(db, sheetNamed(db, layout)));
         for (const auto& t : drawn.texts)
             EXPECT_TRUE(std::any_of(mine.begin(), mine.end(), [&](const std::string& m) {
                 return m.find(trimmed(t)) != std::string::npos;
             })) << t;
+        return drawn;
     }
-    if (!::testing::Test::HasFailure()) fs::remove_all(dir);
+
+    Ink lastHostInk;  // of the last comparison
+    fs::path dir = fs::temp_directory_path() /
+                   ("arx_plots_like_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    const std::string script = LUMORA_TEST_DATA_DIR "/ezdxf_plots.py";
+};
+
+}  // namespace
+
+TEST_F(PlotsLikeEzdxf, ModelSpaceAndSheetsInEveryVersion) {
+    write("write");
+    struct Plot {
+        const char* version;
+        const char* layout;
+    } plots[] = {{"R12", "Model"},   {"R2000", "Model"}, {"R2004", "Model"}, {"R2007", "Model"}, {"R2010", "Model"},
+                 {"R2013", "Model"}, {"R2018", "Model"}, {"R2000", "SHEET"}, {"R2013", "立面"}, {"R2018", "立面"}};
+    for (const auto& [version, layout] : plots) {
+        const std::string name = std::string(version) + "_" + (std::string(layout) == "Model" ? "model" : "sheet");
+        const fs::path dxf = dir / (std::string("plots_") + version + ".dxf");
+        comparePlots(dxf, dxf, layout, name);
+    }
+}
+
+// Every sheet of a drawing as CAD writes it, the current one and those whose viewports all come
+// numbered 0 with status 0, plots its viewports at their scales as ezdxf draws the same sheets
+// numbered; a viewport switched off by its flag shows nothing, and the sheet's own overall
+// viewport no frame.
+TEST_F(PlotsLikeEzdxf, EverySheetWithItsViewportsAsCadWritesThem) {
+    write("sheets");
+    for (const char* layout : {"立面", "剖面", "节点"})
+        comparePlots(dir / "sheets.dxf", dir / "sheets_numbered.dxf", layout, std::string("sheet_") + layout);
+    // On the screen the sheet's overall viewport, larger than its paper, draws nothing on the grey
+    // round the paper.
+    AcDbDatabase db(false);
+    ASSERT_EQ(arxDxfIn(&db, (dir / "sheets.dxf").string()), Acad::eOk);
+    const AcDbObjectId space = sheetNamed(db, "剖面");
+    ArxView view;
+    view.resize(400, 300);
+    ASSERT_TRUE(view.zoomSheet(&db, space, 0.3));
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 400, 300);
+    cairo_t* cr = cairo_create(surface);
+    arxDrawView(&db, cr, view, {}, {}, {}, nullptr, space);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    double x0, y0, x1, y1;
+    view.toScreen({0, 0, 0}, x0, y0);
+    view.toScreen({594, 420, 0}, x1, y1);
+    int offPaper = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x) {
+            const bool onPaper = x >= x0 - 2 && x <= x1 + 6 && y >= y1 - 2 && y <= y0 + 6;  // the shadow beside it
+            const uint32_t p = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface) +
+                                                                 y * cairo_image_surface_get_stride(surface))[x];
+            offPaper += !onPaper && ((p >> 16) & 255) < 40 && ((p >> 8) & 255) < 40 && (p & 255) < 40;
+        }
+    cairo_surface_destroy(surface);
+    EXPECT_EQ(offPaper, 0);
+}
+
+// A text's height is the height of its capitals, as CAD draws it and ezdxf too, for single-line
+// and paragraph texts, a narrowed one, a dimension's and a multileader's, on the plot: the ink of
+// each (capitals and digits, Chinese as high) is as high as ezdxf's capitals. A paragraph text
+// wraps at its width as ezdxf wraps it: the same lines at the same places.
+TEST_F(PlotsLikeEzdxf, TextsStandAsHighAsTheirCapitalsAndWrapAtTheirWidth) {
+    write("texts");
+    const Drawn drawn = comparePlots(dir / "texts.dxf", dir / "texts.dxf", "Model", "texts");
+    ASSERT_GE(drawn.texts.size(), 9u);
+    const Ink& host = lastHostInk;
+    ASSERT_EQ(host.w, kSize);
+    for (size_t i = 0; i < drawn.texts.size(); ++i) {
+        const Drawn::Line& l = drawn.lines[i];
+        SCOPED_TRACE(drawn.texts[i]);
+        // The ink round the text's baseline (ezdxf centres a middle paragraph text with room for
+        // a descent that the host's box does not have; Chinese characters reach a little beyond
+        // the frame of 国, by which they are drawn).
+        int top = kSize, bottom = -1;
+        for (int y = int(l.y - 1.4 * l.cap); y <= int(l.y + 0.3 * l.cap); ++y)
+            for (int x = int(l.x); x <= int(l.x + l.width); ++x)
+                if (host(x, y)) top = std::min(top, y), bottom = std::max(bottom, y);
+        ASSERT_GE(bottom, 0);
+        EXPECT_NEAR(bottom - top + 1, l.cap, std::max(2.0, 0.08 * l.cap)) << "capitals of " << l.cap << " px";
+    }
+    // The wrapped lines: each ezdxf's, where ezdxf starts it.
+    AcDbDatabase db(false);
+    ASSERT_EQ(arxDxfIn(&db, (dir / "texts.dxf").string()), Acad::eOk);
+    const auto mine = hostTextCalls(db, db.modelSpaceId());
+    for (const char* line : {"THE SWIFT BROWN", "FOX LEAPS OVER THE", "LAZY DOG AND RUNS"}) {
+        const auto theirs = std::find(drawn.texts.begin(), drawn.texts.end(), line);
+        ASSERT_NE(theirs, drawn.texts.end()) << line;
+        const Drawn::Line& l = drawn.lines[size_t(theirs - drawn.texts.begin())];
+        const bool found = std::any_of(mine.begin(), mine.end(), [&](const RecordingPrimitives::Call& c) {
+            double x, y;
+            drawn.toPixels(c.points[0], x, y);
+            return trimmed(c.text) == line && std::fabs(x - l.x) < 2 && std::fabs(y - l.y) < 2;
+        });
+        EXPECT_TRUE(found) << line << " at " << l.x << ", " << l.y;
+    }
+}
+
+// Tabs, as CAD writes them ("^I") and as they stand, step to the next tab stop (every 4 text
+// heights, or the paragraph's own), in single-line and paragraph texts; a text that ends on a
+// stop steps to the next, and a stop beyond a paragraph text's width wraps its line. A Chinese
+// paragraph text wraps between its characters, and a word wider than the width stands on a line
+// of its own.
+TEST_F(PlotsLikeEzdxf, TabsStepToTheirStopsAndChineseWrapsBetweenItsCharacters) {
+    write("texts");
+    AcDbDatabase db(false);
+    ASSERT_EQ(arxDxfIn(&db, (dir / "tabs.dxf").string()), Acad::eOk);
+    std::vector<std::tuple<std::string, double, double>> drawn;
+    for (const auto& c : hostTextCalls(db, db.modelSpaceId())) {
+        EXPECT_EQ(c.text.find_first_of("^\t"), std::string::npos) << c.text;
+        drawn.emplace_back(c.text, std::round(c.points[0].x * 1000) / 1000, std::round(c.points[0].y * 1000) / 1000);
+    }
+    const std::vector<std::tuple<std::string, double, double>> expected = {
+        {"A", 0, 0},       {"B", 8, 0},         {"C", 16, 0},         {"LONGER", 0, -10},   {"X", 16, -10},
+        {"D", 0, -22},     {"E", 8, -22},       {"P", 0, -25.333},    {"Q", 6, -25.333},    {"R", 14, -25.333},
+        {"玻璃幕", 0, -42}, {"墙立柱", 0, -45.333}, {"横梁计", 0, -48.667}, {"算", 0, -52},
+        {"SUPERCALIFRAGILISTIC", 0, -62},       {"WORD", 0, -65.333},   {"F", 0, -82},         {"G", 0, -85.333}};
+    EXPECT_EQ(drawn, expected);
+}
+
+// A wipeout hides what lies under it, in the paper's colour, its frame hidden as WIPEOUTFRAME 0
+// says; a gradient fills in its true colours (red to blue); a ray and a construction line run to
+// the picture's edge; a subdivision mesh shows its faces' edges: as ezdxf draws them.
+TEST_F(PlotsLikeEzdxf, WipeoutsGradientsRaysAndMeshesAsEzdxfDrawsThem) {
+    write("kinds");
+    const Drawn drawn = comparePlots(dir / "kinds.dxf", dir / "kinds.dxf", "Model", "kinds");
+    // In colour: the gradient's left edge red, its right edge blue.
+    AcDbDatabase db(false);
+    ASSERT_EQ(arxDxfIn(&db, (dir / "kinds.dxf").string()), Acad::eOk);
+    ArxPlotSettings s;
+    s.widthPx = s.heightPx = kSize;
+    s.margin = 0;
+    s.useWindow = true;
+    s.windowMin = {drawn.x0, drawn.y0, 0};
+    s.windowMax = {drawn.x1, drawn.y1, 0};
+    const fs::path png = dir / "kinds_colour.png";
+    ASSERT_EQ(arxPlotPng(&db, png.string(), s), Acad::eOk);
+    cairo_surface_t* surface = cairo_image_surface_create_from_png(png.string().c_str());
+    auto rgb = [&](double x, double y) {
+        double px, py;
+        drawn.toPixels({x, y, 0}, px, py);
+        const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface) +
+                                                           int(py) * cairo_image_surface_get_stride(surface));
+        return row[int(px)] & 0xFFFFFF;
+    };
+    const unsigned left = rgb(51, 20), right = rgb(89, 20);
+    EXPECT_GT(int(left >> 16), 150) << std::hex << left;
+    EXPECT_LT(int(left & 255), 80) << std::hex << left;
+    EXPECT_GT(int(right & 255), 150) << std::hex << right;
+    EXPECT_LT(int(right >> 16), 80) << std::hex << right;
+    cairo_surface_destroy(surface);
+}
+
+// What the host draws where ezdxf draws nothing: a wipeout's frame where WIPEOUTFRAME shows it
+// (over the line it hides), a feature control frame (cells as high as the text with DIMGAP above
+// and below, its symbols drawn), a helix seen from above, and regions by the edges of their
+// ACIS text (a square with a round hole, a circle).
+TEST_F(PlotsLikeEzdxf, FramesHelixesAndRegionsTheHostDraws) {
+    write("kinds");
+    AcDbDatabase db(false);
+    ASSERT_EQ(arxDxfIn(&db, (dir / "kinds_host.dxf").string()), Acad::eOk);
+    std::map<std::string, AcDbExtents> extents;
+    auto* ms = AcDbBlockTableRecord::cast(db.peek(db.modelSpaceId().handle()));
+    for (const auto& id : ms->entityIds())
+        if (auto* e = AcDbEntity::cast(db.peek(id.handle()))) {
+            AcDbExtents ext;
+            if (e->getGeomExtents(ext) == Acad::eOk) extents[e->dxfTypeName()].addExt(ext);
+        }
+    auto near = [](const AcDbExtents& e, double x0, double y0, double x1, double y1) {
+        return std::fabs(e.minPoint().x - x0) < 0.05 && std::fabs(e.minPoint().y - y0) < 0.05 && std::fabs(e.maxPoint().x - x1) < 0.05 &&
+               std::fabs(e.maxPoint().y - y1) < 0.05;
+    };
+    // 2.5 high with 0.625 above and below: 3.75 round its insertion point's y.
+    EXPECT_TRUE(near(extents["TOLERANCE"], 0, 28.125, extents["TOLERANCE"].maxPoint().x, 31.875));
+    EXPECT_GT(extents["TOLERANCE"].maxPoint().x, 4 * 3.75);
+    EXPECT_TRUE(near(extents["HELIX"], 55, -5, 65, 5));
+    EXPECT_TRUE(near(extents["REGION"], 0, 50, 45, 70));
+    // The texts of the frame (its position and diameter symbols are strokes, the material
+    // condition's letter in its ring), and the hole's circle among the regions' edges.
+    RecordingPrimitives rec;
+    {
+        ArxDrawScope scope = arxDrawingScope(&db, true);
+        ArxDrawScopeUse use(scope);
+        for (const auto& id : ms->entityIds())
+            if (auto* e = AcDbEntity::cast(db.peek(id.handle()))) arxDrawEntity(rec, *e);
+    }
+    std::multiset<std::string> texts;
+    bool hole = false;
+    for (const auto& c : rec.calls) {
+        if (c.kind == RecordingPrimitives::Call::kText) texts.insert(c.text);
+        if (c.kind == RecordingPrimitives::Call::kPolyline && c.points.size() > 20)
+            hole = hole || std::all_of(c.points.begin(), c.points.end(), [](const AcGePoint3d& p) {
+                       return std::fabs(std::hypot(p.x - 10, p.y - 60) - 4) < 1e-6;
+                   });
+    }
+    EXPECT_EQ(texts, (std::multiset<std::string>{"0.5", "M", "A", "B"}));
+    EXPECT_TRUE(hole);
+    // The wipeout hides the line under it and shows its frame.
+    const Drawn window{-5, -40, 75, 75, {}, {}, {}};
+    const Ink host = hostPlots(db, "Model", window, "kinds_host");
+    double x, y, left, top;
+    window.toPixels({15, 0, 0}, x, y);
+    EXPECT_FALSE(host.grown(1)(int(x), int(y))) << "the line under the wipeout";
+    window.toPixels({5, 0, 0}, left, top);
+    EXPECT_TRUE(host.grown(1)(int(left), int(top))) << "the line beside it";
+    window.toPixels({10, 0, 0}, x, y);
+    EXPECT_TRUE(host.grown(1)(int(x), int(y))) << "the frame";
+    // On the screen it hides the line in the screen's own dark colour.
+    ArxView view;
+    view.resize(200, 200);
+    view.setView({15, 0, 0}, 20);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 200, 200);
+    cairo_t* cr = cairo_create(surface);
+    arxDrawView(&db, cr, view, {});
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    auto at = [&](double wx, double wy) {
+        double px, py;
+        view.toScreen({wx, wy, 0}, px, py);
+        return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface) + int(py) * cairo_image_surface_get_stride(surface))[int(px)] &
+               0xFFFFFF;
+    };
+    EXPECT_EQ(at(15, 0), at(15, 8)) << "under the wipeout as where nothing is drawn";
+    EXPECT_EQ(at(15, 0), 0x21262Eu) << std::hex << at(15, 0);
+    EXPECT_NE(at(7, 0), at(15, 0)) << "the line beside the wipeout";
+    cairo_surface_destroy(surface);
 }

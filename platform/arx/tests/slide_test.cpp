@@ -1,8 +1,7 @@
-// Slides: a view written as a slide and read back draws the same picture; the profile
-// library's slides read; every record kind of the format decodes; damaged files are refused.
+// Slides: a view written as a slide and read back holds the same vectors; the profile library's
+// slides read; every record kind of the format decodes; damaged files are refused. (The slides'
+// pictures are drawn by the library's one renderer, profilelib/SlideRender.h.)
 #include <gtest/gtest.h>
-
-#include <cairo.h>
 
 #include <filesystem>
 
@@ -14,19 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string picture(const ArxSlide& s, int w, int h) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-    cairo_t* cr = cairo_create(surface);
-    arxDrawSlide(s, cr, w, h);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    std::string bytes(reinterpret_cast<const char*>(cairo_image_surface_get_data(surface)),
-                      (size_t)cairo_image_surface_get_stride(surface) * h);
-    cairo_surface_destroy(surface);
-    return bytes;
-}
-
-TEST(Slide, AViewWrittenAndReadBackDrawsTheSamePicture) {
+TEST(Slide, AViewWrittenAndReadBackHoldsTheSameVectors) {
     AcDbDatabase db;
     addToModelSpace(db, new AcDbLine({0, 0, 0}, {100, 50, 0}));
     auto* c = new AcDbCircle({50, 25, 0}, AcGeVector3d::kZAxis, 20);
@@ -56,8 +43,6 @@ TEST(Slide, AViewWrittenAndReadBackDrawsTheSamePicture) {
     ASSERT_TRUE(arxReadSlideFile(file.string(), back, error)) << error;
     EXPECT_EQ(back.vectors, s.vectors);
     EXPECT_NEAR(back.aspect, 400.0 / 300, 1e-7);
-    EXPECT_EQ(picture(back, 400, 300), picture(s, 400, 300));
-    EXPECT_NE(picture(back, 400, 300), picture(ArxSlide{399, 299, 1.333, {}, {}}, 400, 300));
 
     // MSLIDE writes the current view.
     ArxEditor& ed = ArxEditor::instance();

@@ -45,10 +45,10 @@ TEST(TextOutlines, GlyphContoursFollowTheTextsPlaceTurnHeightAndWidth) {
     double lo = 1e9, hi = -1e9;
     for (const auto& c : base)
         for (const auto& p : c) lo = std::min(lo, p.y), hi = std::max(hi, p.y);
-    // On the baseline and about a cap height high, for any sans-serif face.
+    // On the baseline and as high as the text, its height being the capitals' (the round top of
+    // the 8 a little above), for any sans-serif face.
     EXPECT_NEAR(lo, 0, 0.2);
-    EXPECT_GT(hi, 6);
-    EXPECT_LT(hi, 8.5);
+    EXPECT_NEAR(hi, 10, 0.4);
 
     AcDbVoidPtrArray parts;
     arxTextOutlines(&plain, parts);

@@ -2,6 +2,7 @@
 
 #include <omp.h>
 #include <suitesparse/cholmod.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -78,19 +79,18 @@ const bool g_blasThreadsStopped = [] {
   return true;
 }();
 
-// The threads a factorisation takes: those allowed, but no more than the cores the machine's load
-// leaves idle (the caller's own thread counted among the busy ones), as OpenMP's dynamic teams
-// do. OpenBLAS splits every large update of the factor among its threads and waits for all of
-// them; on a machine whose cores are all taken each wait lasts a time slice, and four threads
-// ran the factor three times slower than one.
+// The threads a factorisation takes: those allowed, but no more than the processors this thread
+// may run on (its CPU affinity: what `taskset`, a container's CPU set or a batch system gives the
+// run). The machine's load is no guide: a run given four free cores on a busy machine would
+// factor on one. OpenBLAS splits every large update of the factor among its threads and waits for
+// all of them, so threads beyond the processors the run has would only wait on each other.
 int DSSolver::ThreadsForFactor() {
   const int allowed = Threads();
   if (allowed <= 1) return 1;
-  double load[1];
-  const long cores = sysconf(_SC_NPROCESSORS_ONLN);
-  if (cores < 1 || getloadavg(load, 1) != 1) return allowed;
-  const long idle = cores - std::lround(load[0]) + 1;
-  return static_cast<int>(std::clamp<long>(idle, 1, allowed));
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  if (sched_getaffinity(0, sizeof cpus, &cpus) != 0) return allowed;
+  return std::clamp(CPU_COUNT(&cpus), 1, allowed);
 }
 
 void DSSolver::SetThreads(int threads) { g_threads = std::max(threads, 0); }

@@ -1,9 +1,11 @@
 #include <dss/DSSolver.h>
 #include <dss/SymmetricSparseMatrix.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include "../src/LargeBlocks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -115,11 +117,41 @@ TEST(DSSolver, ThreadsComeFromTheSettingThenTheEnvironmentElseOne) {
     else ::unsetenv("LUMORA_SOLVER_THREADS");
     DSSolver::SetThreads(c.setting);
     EXPECT_EQ(DSSolver::Threads(), c.expected);
-    // The factorisation takes no more than allowed, fewer on a busy machine, never none.
+    // The factorisation takes no more than allowed, nor more than the processors the run has.
     EXPECT_GE(DSSolver::ThreadsForFactor(), 1);
     EXPECT_LE(DSSolver::ThreadsForFactor(), c.expected);
   }
   ::unsetenv("LUMORA_SOLVER_THREADS");
+  DSSolver::SetThreads(0);
+}
+
+// The factorisation's threads follow the processors the run may use (its CPU affinity), whatever
+// else the machine runs: four allowed on one processor factor on one, on two processors on two,
+// on all of them on four; one allowed stays one.
+TEST(DSSolver, FactorThreadsFollowTheProcessorsTheRunHas) {
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  std::vector<int> mine;
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &all)) mine.push_back(c);
+  ASSERT_FALSE(mine.empty());
+  const auto runOn = [&](std::size_t count) {
+    cpu_set_t some;
+    CPU_ZERO(&some);
+    for (std::size_t k = 0; k < count; ++k) CPU_SET(mine[k], &some);
+    ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
+  };
+  DSSolver::SetThreads(4);
+  runOn(1);
+  EXPECT_EQ(DSSolver::ThreadsForFactor(), 1);
+  if (mine.size() >= 2) {
+    runOn(2);
+    EXPECT_EQ(DSSolver::ThreadsForFactor(), 2);
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+  EXPECT_EQ(DSSolver::ThreadsForFactor(), std::min<int>(4, static_cast<int>(mine.size())));
+  DSSolver::SetThreads(1);
+  EXPECT_EQ(DSSolver::ThreadsForFactor(), 1);
   DSSolver::SetThreads(0);
 }
 

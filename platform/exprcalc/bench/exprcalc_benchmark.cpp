@@ -1,7 +1,10 @@
 // Figures of the interpreter: publishing assignments, evaluating engineering formulas (with
 // muparser on the same formulas as the peer figure, all together and one by one, with the
-// ratio printed against its goal), the book path per marker against muparser, expanding
-// templates, and a whole check point's publishing and expansion.
+// ratio printed against its goal), the book path per marker against muparser (markers with a
+// number of decimals and name markers written as an engineer writes a number), expanding
+// templates, and a whole check point's publishing and expansion. The two sides of a case run
+// in turn, batch by batch, within one benchmark, so a change of the machine's load between
+// them cannot make up the ratio.
 #include <benchmark/benchmark.h>
 #include <muParser.h>
 
@@ -10,11 +13,15 @@
 #include <cstdlib>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string_view>
 #include <string>
+#include <functional>
 #include <vector>
+
+#include <time.h>
 
 #include <exprcalc/ExpRex.h>
 #include <exprcalc/Interpreter.h>
@@ -159,41 +166,85 @@ void BM_EvaluateFormulasMuparser(benchmark::State& state) {
 }
 BENCHMARK(BM_EvaluateFormulasMuparser);
 
-// One formula per benchmark, ours and muparser's, so that the ratio of each can be read.
+
+// The sides of one case run in turn, a batch each, the first side changing every round, and
+// each side's thread CPU time is summed over its batches: on a shared machine the load moves
+// within seconds, and two benchmarks run one after the other (as Google Benchmark runs them)
+// see different machines. A side is a batch of work returning how many items it did.
+struct Side {
+  const char* name;
+  std::function<std::size_t()> batch;
+};
+
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// Counters: "<side>_ns" per item for every side, and "ratio_<side>" of every side against the
+// last one, the peer.
+void runInterleaved(benchmark::State& state, std::vector<Side>& sides) {
+  std::vector<double> seconds(sides.size(), 0.0);
+  std::vector<std::size_t> items(sides.size(), 0);
+  for (Side& s : sides) s.batch();  // warm: caches, kept templates
+  std::size_t round = 0;
+  for (auto _ : state) {
+    for (std::size_t j = 0; j < sides.size(); ++j) {
+      const std::size_t k = (j + round) % sides.size();
+      const double t0 = threadSeconds();
+      items[k] += sides[k].batch();
+      seconds[k] += threadSeconds() - t0;
+    }
+    ++round;
+  }
+  const std::size_t peer = sides.size() - 1;
+  const double peerNs = items[peer] ? 1e9 * seconds[peer] / static_cast<double>(items[peer]) : 0.0;
+  for (std::size_t k = 0; k < sides.size(); ++k) {
+    const double ns = items[k] ? 1e9 * seconds[k] / static_cast<double>(items[k]) : 0.0;
+    state.counters[std::string(sides[k].name) + "_ns"] = ns;
+    if (k != peer && peerNs > 0) state.counters[std::string("ratio_") + sides[k].name] = ns / peerNs;
+  }
+}
+
+// Enough evaluations in a batch that reading the clock is lost in it.
+constexpr int kEvaluationsPerBatch = 512;
+
+// One formula per benchmark, ours (by text and compiled) and muparser's in turn, so that the
+// ratio of each can be read.
 void registerFormulaCases() {
   const std::vector<Case> all = cases();
   for (std::size_t k = 0; k < all.size(); ++k) {
     const Case c = all[k];
     char name[48];
-    std::snprintf(name, sizeof name, "Formula/%02zu/lumora", k);
-    benchmark::RegisterBenchmark(name, [c](benchmark::State& state) {
-      QZUtil::CXInterpreter in;
-      setUp(in);
-      double sum = 0;
-      for (auto _ : state) sum += in.evaluate(c.ours).number();
-      benchmark::DoNotOptimize(sum);
-      state.SetLabel(c.ours);
-    });
-    std::snprintf(name, sizeof name, "Formula/%02zu/compiled", k);
+    std::snprintf(name, sizeof name, "Formula/%02zu", k);
     benchmark::RegisterBenchmark(name, [c](benchmark::State& state) {
       QZUtil::CXInterpreter in;
       setUp(in);
       const QZUtil::CXInterpreter::Compiled compiled = in.compile(c.ours);
-      double sum = 0;
-      for (auto _ : state) sum += in.evaluateNumber(compiled);
-      benchmark::DoNotOptimize(sum);
-      state.SetLabel(c.ours);
-    });
-    std::snprintf(name, sizeof name, "Formula/%02zu/muparser", k);
-    benchmark::RegisterBenchmark(name, [c](benchmark::State& state) {
       mu::Parser p;
       std::vector<double> storage;
       defineMuparser(p, storage);
       p.SetExpr(c.muparser ? c.muparser : c.ours);
       double sum = p.Eval();
-      for (auto _ : state) sum += p.Eval();
+      std::vector<Side> sides{
+          {"text",
+           [&] {
+             for (int i = 0; i < kEvaluationsPerBatch; ++i) sum += in.evaluate(c.ours).number();
+             return std::size_t{kEvaluationsPerBatch};
+           }},
+          {"compiled",
+           [&] {
+             for (int i = 0; i < kEvaluationsPerBatch; ++i) sum += in.evaluateNumber(compiled);
+             return std::size_t{kEvaluationsPerBatch};
+           }},
+          {"muparser", [&] {
+             for (int i = 0; i < kEvaluationsPerBatch; ++i) sum += p.Eval();
+             return std::size_t{kEvaluationsPerBatch};
+           }}};
+      runInterleaved(state, sides);
       benchmark::DoNotOptimize(sum);
-      state.SetLabel(c.muparser ? c.muparser : c.ours);
+      state.SetLabel(c.ours);
     });
   }
 }
@@ -230,14 +281,51 @@ std::unique_ptr<QZUtil::CXInterpreter> checkPointInterpreter(QZUtil::CXInterpret
   return in;
 }
 
+// Name markers: a template's `${NAME}` without a number of decimals (about half of the shipped
+// templates' value markers), written as an engineer writes a number (calccore::EngineeringNumber:
+// a whole number without decimals, otherwise four significant digits without trailing zeros).
+// The names are the check point's own, published into it, and two design constants the prepared
+// interpreter holds, as a book's markers read both.
+const Var kDesignConstants[] = {{"DC_GAMMAG", 1.3}, {"DC_GAMMAW", 1.4}};
+const char* const kNameMarkers[] = {"q",   "L",   "E",  "I",      "sx", "f",         "d",        "beta",
+                                    "muZ", "w0",  "a",  "gammaR", "k",  "DC_GAMMAG", "DC_GAMMAW"};
+
+// The peer's engineering number: the same rule, its digits from to_chars.
+void peerEngineeringNumber(double value, std::string& out) {
+  char buf[400];
+  const double whole = std::round(value);
+  std::to_chars_result r;
+  if (std::fabs(value - whole) <= 1e-9 * std::max(1.0, std::fabs(value)) && std::fabs(value) < 1e15) {
+    r = std::to_chars(buf, buf + sizeof buf, whole, std::chars_format::fixed, 0);
+  } else {
+    const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+    r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, std::clamp(3 - exponent, 0, 15));
+    char* e = r.ptr;
+    if (std::find(buf, e, '.') != e) {
+      while (e[-1] == '0') --e;
+      if (e[-1] == '.') --e;
+    }
+    r.ptr = e;
+  }
+  out.append(buf, r.ptr);
+}
+
+// The marker of a case in either family: a formula with two decimals, or a name.
+enum class Family { Formula, Name };
+std::string markerOf(Family family, const std::string& expression) {
+  return family == Family::Formula ? "${" + expression + "#2}" : "${" + expression + "}";
+}
+
 struct BookPath {
   // |checkPoints| interpreters made ahead; each expansion takes the next, so that every marker
   // is bound to another check point's interpreter each time, as in a book.
-  BookPath(const Case& c, int checkPoints) {
+  BookPath(Family family, const std::string& expression, int checkPoints) {
     QZUtil::InitBaseFunction(&prepared);
+    for (const Var& v : kDesignConstants) prepared.setValue(v.name, v.value);
     for (int k = 0; k < checkPoints; ++k) interpreters.push_back(checkPointInterpreter(prepared));
     std::string t;
-    for (int k = 0; k < kMarkers; ++k) t += std::string("σ = ") + c.ours + " = ${" + c.ours + "#2} N/mm^2\r\n";
+    for (int k = 0; k < kMarkers; ++k)
+      t += std::string("σ = ") + expression + " = " + markerOf(family, expression) + " N/mm^2\r\n";
     QZUtil::String u;
     x.Unescape(t, u, false);
     text = u.str();
@@ -257,53 +345,86 @@ struct BookPath {
 };
 
 struct MuparserPath {
-  MuparserPath(const Case& c, int) : formula(c.ours) {
+  MuparserPath(Family family, const std::string& ours, const char* theirs) : family(family), formula(ours) {
     defineMuparser(p, storage);
-    p.SetExpr(c.muparser ? c.muparser : c.ours);
+    for (const Var& v : kDesignConstants) {
+      constants.push_back(v.value);
+      p.DefineVar(v.name, &constants.back());
+    }
+    p.SetExpr(theirs ? theirs : ours);
     p.Eval();
   }
   std::size_t expand() {
     out.clear();
     char buf[400];
     for (int k = 0; k < kMarkers; ++k) {
-      const auto r = std::to_chars(buf, buf + sizeof buf, p.Eval(), std::chars_format::fixed, 2);
-      out.append("σ = ").append(formula).append(" = ").append(buf, r.ptr).append(" N/mm^2\r\n");
+      out.append("σ = ").append(formula).append(" = ");
+      if (family == Family::Formula) {
+        const auto r = std::to_chars(buf, buf + sizeof buf, p.Eval(), std::chars_format::fixed, 2);
+        out.append(buf, r.ptr);
+      } else {
+        peerEngineeringNumber(p.Eval(), out);
+      }
+      out.append(" N/mm^2\r\n");
     }
     return out.size();
   }
+  Family family;
   mu::Parser p;
   std::vector<double> storage;
+  std::deque<double> constants;  // muparser keeps their addresses
   std::string formula;
   std::string out;
 };
 
-template <class Path>
-void registerBookMarkerCase(const char* name, const Case& c, const char* label) {
-  benchmark::RegisterBenchmark(name, [c, label](benchmark::State& state) {
-    Path path(c, 2);
-    std::size_t n = path.expand();
-    for (auto _ : state) n += path.expand();
-    benchmark::DoNotOptimize(n);
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kMarkers));
-    state.SetLabel(label);
-  });
+// A case of the book path: the family, our expression, muparser's (null: the same).
+struct MarkerCase {
+  Family family;
+  std::string ours;
+  const char* theirs;
+};
+std::vector<MarkerCase> markerCases() {
+  std::vector<MarkerCase> all;
+  for (const Case& c : cases()) all.push_back({Family::Formula, c.ours, c.muparser});
+  for (const char* n : kNameMarkers) all.push_back({Family::Name, n, nullptr});
+  return all;
 }
+const char* familyName(Family f) { return f == Family::Formula ? "BookMarker" : "NameMarker"; }
+
+// Enough template expansions in a batch that reading the clock is lost in it.
+constexpr int kExpansionsPerBatch = 32;
 
 void registerBookMarkerCases() {
-  const std::vector<Case> all = cases();
+  const std::vector<MarkerCase> all = markerCases();
+  std::size_t formulas = 0;
   for (std::size_t k = 0; k < all.size(); ++k) {
-    const Case& c = all[k];
+    const MarkerCase c = all[k];
+    const std::size_t index = c.family == Family::Formula ? formulas++ : k - formulas;
     char name[48];
-    std::snprintf(name, sizeof name, "BookMarker/%02zu/lumora", k);
-    registerBookMarkerCase<BookPath>(name, c, c.ours);
-    std::snprintf(name, sizeof name, "BookMarker/%02zu/muparser", k);
-    registerBookMarkerCase<MuparserPath>(name, c, c.muparser ? c.muparser : c.ours);
+    std::snprintf(name, sizeof name, "%s/%02zu", familyName(c.family), index);
+    benchmark::RegisterBenchmark(name, [c](benchmark::State& state) {
+      BookPath book(c.family, c.ours, 2);
+      MuparserPath peer(c.family, c.ours, c.theirs);
+      std::size_t n = 0;
+      std::vector<Side> sides{{"lumora",
+                               [&] {
+                                 for (int i = 0; i < kExpansionsPerBatch; ++i) n += book.expand();
+                                 return std::size_t{kExpansionsPerBatch * kMarkers};
+                               }},
+                              {"muparser", [&] {
+                                 for (int i = 0; i < kExpansionsPerBatch; ++i) n += peer.expand();
+                                 return std::size_t{kExpansionsPerBatch * kMarkers};
+                               }}};
+      runInterleaved(state, sides);
+      benchmark::DoNotOptimize(n);
+      state.SetLabel(markerOf(c.family, c.ours));
+    });
   }
 }
 
 // For instruction counts, which do not move with the machine's load: `--count-markers K` runs
-// case K's two paths for a fixed 1,000 markers each, in functions of their own that
-// bench/book_marker_instructions has callgrind count.
+// case K's two paths (formula cases first, then the name markers) for a fixed 1,000 markers
+// each, in functions of their own that bench/book_marker_instructions has callgrind count.
 constexpr int kCountedTemplates = 1000 / kMarkers;
 [[gnu::noinline]] std::size_t CountedBookMarkers(BookPath& path) {
   std::size_t n = 0;
@@ -316,82 +437,93 @@ constexpr int kCountedTemplates = 1000 / kMarkers;
   return n;
 }
 int countMarkers(const char* which) {
-  const std::vector<Case> all = cases();
+  const std::vector<MarkerCase> all = markerCases();
   const std::size_t k = static_cast<std::size_t>(std::atoi(which));
   if (k >= all.size()) return 1;
   // A check point's interpreter for every template counted, and one for the first expansion,
   // which keeps the template and its statements as a book's first check point does.
-  BookPath book(all[k], kCountedTemplates + 1);
-  MuparserPath peer(all[k], 0);
+  BookPath book(all[k].family, all[k].ours, kCountedTemplates + 1);
+  MuparserPath peer(all[k].family, all[k].ours, all[k].theirs);
   std::size_t n = book.expand() + peer.expand();
   n += CountedBookMarkers(book) + CountedMuparserMarkers(peer);
-  std::printf("%zu %s\n", n, all[k].ours);
+  std::printf("%zu %s %s\n", n, familyName(all[k].family), markerOf(all[k].family, all[k].ours).c_str());
   return 0;
 }
 
-// Prints as the console does and keeps each run's time for the ratio table.
+// Prints as the console does and keeps each case's interleaved ratios for the tables.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration || r.aggregate_name == "median")
-        times_[r.run_name.function_name] = r.GetAdjustedCPUTime();
+    for (const Run& r : runs) {
+      if (r.run_type != Run::RT_Iteration && r.aggregate_name != "median") continue;
+      std::map<std::string, double>& c = counters_[r.run_name.function_name];
+      for (const auto& [name, counter] : r.counters) c[name] = counter.value;
+      c["cpu_time"] = r.GetAdjustedCPUTime();
+    }
   }
 
   void printRatios() const {
-    const std::vector<Case> all = cases();
     const auto median = [](std::vector<double> v) {
       std::sort(v.begin(), v.end());
       const std::size_t n = v.size();
       return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
     };
     const auto worst = [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); };
-    const auto ratio = [&](const char* a, const char* b) {
-      auto x = times_.find(a), y = times_.find(b);
-      return x == times_.end() || y == times_.end() ? -1.0 : x->second / y->second;
+    const auto counter = [&](const std::string& run, const char* name) {
+      auto it = counters_.find(run);
+      if (it == counters_.end()) return -1.0;
+      auto c = it->second.find(name);
+      return c == it->second.end() ? -1.0 : c->second;
     };
-    std::vector<double> book;
-    for (std::size_t k = 0; k < all.size(); ++k) {
-      char a[48], b[48];
-      std::snprintf(a, sizeof a, "BookMarker/%02zu/lumora", k);
-      std::snprintf(b, sizeof b, "BookMarker/%02zu/muparser", k);
-      if (const double r = ratio(a, b); r > 0) book.push_back(r);
+    const std::vector<MarkerCase> markers = markerCases();
+    for (Family family : {Family::Formula, Family::Name}) {
+      std::vector<double> ratios;
+      std::size_t index = 0;
+      for (const MarkerCase& c : markers) {
+        if (c.family != family) continue;
+        char run[48];
+        std::snprintf(run, sizeof run, "%s/%02zu", familyName(family), index++);
+        if (const double r = counter(run, "ratio_lumora"); r > 0) ratios.push_back(r);
+      }
+      if (ratios.empty()) continue;
+      std::printf("\nBook path per marker against muparser and %s (CPU time, the sides interleaved): "
+                  "median %.2fx, worst %.2fx, %zu cases; the goal (at most 1.00x in the median and in every case) "
+                  "is on instructions, counted by bench/book_marker_instructions\n",
+                  family == Family::Formula ? "to_chars with two decimals" : "to_chars through EngineeringNumber",
+                  median(ratios), worst(ratios), ratios.size());
     }
-    if (!book.empty())
-      std::printf("\nBook path per marker against muparser and to_chars (CPU time): median %.2fx, worst %.2fx; "
-                  "the goal (at most 1.00x in the median and in every case) is on instructions, "
-                  "counted by bench/book_marker_instructions\n",
-                  median(book), worst(book));
+    const std::vector<Case> all = cases();
     std::vector<double> byText, compiled;
-    std::printf("\nCached evaluation against muparser, per formula (CPU time, lower is better; the goal is "
-                "on the compiled handle, the text column is evaluate(text))\n");
+    std::printf("\nCached evaluation against muparser, per formula (CPU time, the three sides interleaved, lower "
+                "is better; the goal is on the compiled handle, the text column is evaluate(text))\n");
     std::printf("  %-11s %9s %9s %9s %7s %7s\n", "kind", "text", "compiled", "muparser", "text", "handle");
     for (std::size_t k = 0; k < all.size(); ++k) {
-      const auto time = [&](const char* which) {
-        char name[48];
-        std::snprintf(name, sizeof name, "Formula/%02zu/%s", k, which);
-        auto it = times_.find(name);
-        return it == times_.end() ? -1.0 : it->second;
-      };
-      const double ours = time("lumora"), handle = time("compiled"), peer = time("muparser");
+      char run[48];
+      std::snprintf(run, sizeof run, "Formula/%02zu", k);
+      const double ours = counter(run, "text_ns"), handle = counter(run, "compiled_ns"),
+                   peer = counter(run, "muparser_ns");
       if (ours <= 0 || handle <= 0 || peer <= 0) continue;
       byText.push_back(ours / peer);
       compiled.push_back(handle / peer);
       std::printf("  %-11s %6.1f ns %6.1f ns %6.1f ns %6.2fx %6.2fx  %s\n", all[k].kind, ours, handle, peer,
                   byText.back(), compiled.back(), all[k].ours);
     }
-    if (compiled.empty()) return;
-    std::printf("  compiled: median %.2fx (goal at most 1.00x)   worst %.2fx (goal at most 1.50x)   %zu formulas\n",
-                median(compiled), worst(compiled), compiled.size());
-    std::printf("  by text:  median %.2fx   worst %.2fx\n", median(byText), worst(byText));
-    if (const double r = ratio("BM_EvaluateFormulas", "BM_EvaluateFormulasMuparser"); r > 0)
-      std::printf("  the 20 formulas in a row: by text %.2fx, compiled %.2fx\n", r,
-                  ratio("BM_EvaluateFormulasCompiled", "BM_EvaluateFormulasMuparser"));
+    if (!compiled.empty()) {
+      std::printf("  compiled: median %.2fx (goal at most 1.00x)   worst %.2fx (goal at most 1.50x)   %zu formulas\n",
+                  median(compiled), worst(compiled), compiled.size());
+      std::printf("  by text:  median %.2fx   worst %.2fx\n", median(byText), worst(byText));
+    }
+    const double text = counter("BM_EvaluateFormulas", "cpu_time"),
+                 handle = counter("BM_EvaluateFormulasCompiled", "cpu_time"),
+                 peer = counter("BM_EvaluateFormulasMuparser", "cpu_time");
+    if (text > 0 && handle > 0 && peer > 0)
+      std::printf("  the 20 formulas in a row (run one after the other): by text %.2fx, compiled %.2fx\n", text / peer,
+                  handle / peer);
   }
 
  private:
-  std::map<std::string, double> times_;
+  std::map<std::string, std::map<std::string, double>> counters_;
 };
 
 class Expander : public QZUtil::CXExpRex {
@@ -473,7 +605,7 @@ BENCHMARK(BM_CheckPoint)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::string_view(argv[1]) == "--case-count") {
-    std::printf("%zu\n", cases().size());
+    std::printf("%zu\n", markerCases().size());
     return 0;
   }
   if (argc == 3 && std::string_view(argv[1]) == "--count-markers") return countMarkers(argv[2]);

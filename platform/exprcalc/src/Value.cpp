@@ -163,6 +163,30 @@ void appendFixed(std::string& out, double value, int decimals) {
   out.append(from, static_cast<std::size_t>(end - from));
 }
 
+void appendFixedTrimmed(std::string& out, double value, int decimals) {
+  decimals = std::clamp(decimals, 0, 15);
+  char buf[64];
+  char* const end = buf + sizeof buf;
+  const char* from = fixedDigits(value, decimals, end);
+  const char* stop = end;
+  if (from && decimals > 0) {  // the text has a point
+    while (stop[-1] == '0') --stop;
+    if (stop[-1] == '.') --stop;
+  }
+  if (!from) {
+    // Infinities, NaN and values beyond 2^63, whose decimals are all zeros.
+    const std::size_t start = out.size();
+    appendFixed(out, value, decimals);
+    if (out.find('.', start) != std::string::npos) {
+      while (out.back() == '0') out.pop_back();
+      if (out.back() == '.') out.pop_back();
+    }
+    return;
+  }
+  if (*from == '-' && stop - from == 2 && from[1] == '0') ++from;  // "-0" is a sign without a value
+  out.append(from, static_cast<std::size_t>(stop - from));
+}
+
 std::string formatFixed(double value, int decimals) {
   std::string s;
   appendFixed(s, value, decimals);

@@ -23,6 +23,22 @@ std::string ToCharsFixed(double value, int decimals) {
   return s;
 }
 
+// What appendFixedTrimmed must append: the fixed text without its decimals' trailing zeros and a
+// point left bare, and no sign on what is then zero.
+std::string Trimmed(std::string s) {
+  if (s.find('.') != std::string::npos) {
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+  }
+  return s == "-0" ? "0" : s;
+}
+
+std::string AppendedTrimmed(double value, int decimals) {
+  std::string s = "x";
+  QZUtil::appendFixedTrimmed(s, value, decimals);
+  return s.substr(1);
+}
+
 double Bits(std::uint64_t b) {
   double d;
   std::memcpy(&d, &b, sizeof d);
@@ -40,7 +56,10 @@ TEST(ExprcalcNumberFormat, TableOfEdgesMatchesToChars) {
       9.2e18, 9.3e18, 1.8446744073709552e19, 1e300, -1e300, std::numeric_limits<double>::max(),
       inf, -inf, nan, -nan, Bits(0x7FF0000000000001ull)};
   for (const double v : table)
-    for (int d = 0; d <= 15; ++d) EXPECT_EQ(QZUtil::formatFixed(v, d), ToCharsFixed(v, d)) << v << " #" << d;
+    for (int d = 0; d <= 15; ++d) {
+      EXPECT_EQ(QZUtil::formatFixed(v, d), ToCharsFixed(v, d)) << v << " #" << d;
+      EXPECT_EQ(AppendedTrimmed(v, d), Trimmed(ToCharsFixed(v, d))) << v << " #" << d;
+    }
   // Out-of-range decimals are clamped as before.
   EXPECT_EQ(QZUtil::formatFixed(2.0 / 3, 20), ToCharsFixed(2.0 / 3, 15));
   EXPECT_EQ(QZUtil::formatFixed(2.0 / 3, -3), "1");
@@ -70,6 +89,7 @@ TEST(ExprcalcNumberFormat, RandomValuesMatchToChars) {
       default: v = static_cast<double>(static_cast<long>(random() % 100000000) - 50000000) / 1000.0; break;
     }
     ASSERT_EQ(QZUtil::formatFixed(v, d), ToCharsFixed(v, d)) << std::hexfloat << v << " #" << d;
+    ASSERT_EQ(AppendedTrimmed(v, d), Trimmed(ToCharsFixed(v, d))) << std::hexfloat << v << " #" << d;
   }
 }
 

@@ -224,9 +224,11 @@ bool CQUNPPropList::TakeEdit(CQUNPProp& item, const std::function<void()>& apply
 bool CQUNPPropList::EditValue(CQUNPProp& item, const std::string& text) {
   refusal_.clear();
   if (item.GetKind() == CQUNPProp::kColour) return false;
-  if (!item.IsAllowEdit() &&
-      std::find(item.options_.begin(), item.options_.end(), text) == item.options_.end())
+  if (!item.IsAllowEdit() && std::find(item.options_.begin(), item.options_.end(), text) == item.options_.end()) {
+    if (!item.source_.empty())
+      return Refuse("「" + text + "」不在" + item.source_ + "中，「" + item.GetName() + "」请从列表中选择");
     return Refuse("「" + text + "」不是「" + item.GetName() + "」的可选项，请从列表中选择");
+  }
   if (item.GetKind() == CQUNPProp::kNumber) {
     double v = 0;
     if (!ParseNumber(text, v)) return Refuse("「" + item.GetName() + "」应输入一个数，「" + text + "」不是数");

@@ -320,17 +320,6 @@ void InitBoltLayoutFunction(CXInterpreter* in) {
     const std::size_t dash = t.find('-');
     return Value::text(dash == std::string::npos ? t : t.substr(dash + 1));
   });
-  // The number of a grade: the first number in it after its leading letters ("C30" → 30, so the
-  // cube strength f_cu,k of a concrete grade; "混凝土-C30" → 30).
-  in->addFunction("gradeNumber", 1, 1, [](Args a) {
-    if (!a[0].isText()) throw ExprError("gradeNumber() 需要材料名称文字");
-    const std::string& t = a[0].text();
-    const std::size_t dash = t.find('-');
-    const std::string grade = dash == std::string::npos ? t : t.substr(dash + 1);
-    const std::size_t digit = grade.find_first_of("0123456789");
-    if (digit == std::string::npos) throw ExprError("材料等级中没有数字: " + t);
-    return Value(std::strtod(grade.c_str() + digit, nullptr));
-  });
 }
 
 }  // namespace QZUtil

@@ -172,9 +172,9 @@ TEST_F(BoltLayoutTest, GradesOfMaterialNames) {
   EXPECT_EQ(text("gradeName('混凝土-C30')"), "C30");
   EXPECT_EQ(text("gradeName('不锈钢锚栓-A2-70')"), "A2-70");
   EXPECT_EQ(text("gradeName('C25')"), "C25");
-  EXPECT_DOUBLE_EQ(eval("gradeNumber('混凝土-C30')"), 30);
-  EXPECT_DOUBLE_EQ(eval("gradeNumber('C12.5')"), 12.5);
-  EXPECT_NE(error("gradeNumber('混凝土-')").find("没有数字"), std::string::npos);
+  // A grade's figures are its table's: no function reads them out of its name (C150 once gave a
+  // cube strength of 150).
+  EXPECT_NE(error("gradeNumber('混凝土-C30')").find("gradeNumber"), std::string::npos);
   EXPECT_NE(error("gradeName(30)").find("材料名称"), std::string::npos);
 }
 

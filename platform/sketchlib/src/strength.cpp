@@ -151,8 +151,8 @@ QUNGlassStrengthMap::QUNGlassStrengthMap()
     : QUNStrengthTable({"玻璃强度表", "名称", nullptr, "最小厚度", "最大厚度",
                         {"fg", "fe", "E", "midu", "v", "a"}, 1}) {}
 QUNConcreteStrength::QUNConcreteStrength()
-    : QUNStrengthTable({"混凝土强度表", "名称", nullptr, nullptr, nullptr,
-                        {"fc", "ft", "E", "G", "midu", "v", "a"}}) {}
+    : QUNStrengthTable(
+          {"混凝土强度表", "名称", nullptr, nullptr, nullptr, {"fc", "ft", "E", "G", "midu", "v", "a", "fcuk"}}) {}
 QUNStoneBoardStrength::QUNStoneBoardStrength()
     : QUNStrengthTable({"花岗石板强度表", "名称", nullptr, nullptr, nullptr,
                         {"ft", "fv", "E", "density", "v", "a"}}) {}

@@ -65,6 +65,8 @@ struct XPlot::Impl {
   double widthQmm = 1;
   int justify = 0;
   double angle = 0;
+  double textShare = 1;
+  int valign = 0;
 
   cairo_surface_t* surface = nullptr;
   cairo_t* cr = nullptr;
@@ -220,6 +222,21 @@ void XPlot::justify_text(int mode) { d_->justify = std::clamp(mode, 0, 2); }
 
 void XPlot::text_angle(double degrees) { d_->angle = degrees; }
 
+void XPlot::text_size(double share) { d_->textShare = share > 0 && std::isfinite(share) ? share : 1; }
+
+void XPlot::text_valign(int mode) { d_->valign = std::clamp(mode, 0, 1); }
+
+double XPlot::text_length(const QZUtil::String& text) const {
+  const Impl& d = *d_;
+  if (!d.cr || text.isEmpty()) return 0;
+  cairo_save(d.cr);
+  cairo_set_font_size(d.cr, d.charMm * d.pxPerMm * d.textShare);
+  cairo_text_extents_t te;
+  cairo_text_extents(d.cr, text.str().c_str(), &te);
+  cairo_restore(d.cr);
+  return te.x_advance / d.pxPerMm / d.scale;
+}
+
 void XPlot::setbase(double x, double y) {
   d_->flush();
   d_->baseX = x;
@@ -255,16 +272,17 @@ void XPlot::put_text(double x, double y, const QZUtil::String& text) {
   if (!d.cr || text.isEmpty()) return;
   d.flush();
   std::string s = text.str();
+  cairo_save(d.cr);
+  cairo_set_font_size(d.cr, d.charMm * d.pxPerMm * d.textShare);
   cairo_text_extents_t te;
   cairo_font_extents_t fe;
   cairo_text_extents(d.cr, s.c_str(), &te);
   cairo_font_extents(d.cr, &fe);
-  cairo_save(d.cr);
   d.setColour(d.colour);
   cairo_translate(d.cr, d.devX(x), d.devY(y));
   cairo_rotate(d.cr, -d.angle * std::numbers::pi / 180);
   double dx = d.justify == 0 ? 0 : d.justify == 1 ? -te.x_advance / 2 : -te.x_advance;
-  cairo_move_to(d.cr, dx, (fe.ascent - fe.descent) / 2);
+  cairo_move_to(d.cr, dx, d.valign == 1 ? -fe.descent : (fe.ascent - fe.descent) / 2);
   cairo_show_text(d.cr, s.c_str());
   cairo_new_path(d.cr);
   cairo_restore(d.cr);

@@ -1,9 +1,12 @@
 #include "toolbase/AtomicFile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <cstdint>
+#include <ctime>
 #include <fcntl.h>
 #include <fstream>
 #include <set>
@@ -59,17 +62,95 @@ mode_t ModeFor(const std::filesystem::path& path, int chosen, int* batchUmask) {
   return 0666 & ~static_cast<mode_t>(*batchUmask);
 }
 
+// A book of a batch that is new (nothing at its path) is created with the permissions a new file
+// gets, the umask applied by the system, so it needs neither the umask read nor a change of mode
+// before it goes in place: a print of a thousand books makes a thousand files. Its temporary name
+// is the path's with ".tmp" and six letters; -1 when no free name was found.
+int CreatePublicTemporary(std::string& temp) {
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::uint64_t state = 0;
+  if (state == 0) {
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    state = ((static_cast<std::uint64_t>(t.tv_nsec) << 20) ^ static_cast<std::uint64_t>(t.tv_sec) ^
+             (static_cast<std::uint64_t>(::getpid()) << 40) ^ reinterpret_cast<std::uintptr_t>(&state)) |
+            1;
+  }
+  const std::size_t at = temp.size() - 6;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    for (std::size_t k = 0; k < 6; ++k) {
+      state ^= state << 13;
+      state ^= state >> 7;
+      state ^= state << 17;
+      temp[at + k] = kLetters[state % (sizeof kLetters - 1)];
+    }
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
 }  // namespace
+
+std::filesystem::path ResolveLinks(const std::filesystem::path& path) {
+  std::filesystem::path p = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(p, ec))) return p;
+    const std::filesystem::path target = std::filesystem::read_symlink(p, ec);
+    if (ec) return p;
+    p = target.is_absolute() ? target : p.parent_path() / target;
+  }
+  return p;
+}
+
+namespace {
+// The name of a save's temporary file before its six random characters: it must fit the file
+// system's name limit too, also beside a long name.
+std::string TemporaryPrefix(const std::filesystem::path& path) {
+  std::string name = path.filename().string();
+  if (name.size() > 240) name.resize(240);
+  return name + ".tmp";
+}
+}  // namespace
+
+std::vector<std::filesystem::path> LeftTemporaries(const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  const fs::path file = ResolveLinks(path);
+  const std::string prefix = TemporaryPrefix(file);
+  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  std::vector<std::pair<fs::file_time_type, fs::path>> found;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    bool random = true;
+    for (std::size_t i = prefix.size(); i < name.size(); ++i)
+      random = random && std::isalnum(static_cast<unsigned char>(name[i]));
+    std::error_code e;
+    if (!random || !it->is_regular_file(e)) continue;
+    found.emplace_back(it->last_write_time(e), it->path());
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<fs::path> out;
+  for (auto& f : found) out.push_back(std::move(f.second));
+  return out;
+}
 
 // Buffers the bytes and writes them to the temporary file; the first failure is kept for commit.
 class AtomicFileStream::Buffer : public std::streambuf {
  public:
-  explicit Buffer(const std::filesystem::path& path) {
-    // The temporary name must fit the file system's name limit too, also beside a long name.
-    std::string name = path.filename().string();
-    if (name.size() > 240) name.resize(240);
-    temp = (path.has_parent_path() ? path.parent_path().string() + "/" : std::string()) + name + ".tmpXXXXXX";
-    fd = ::mkstemp(temp.data());
+  Buffer(const std::filesystem::path& path, bool batched) {
+    temp = (path.has_parent_path() ? path.parent_path().string() + "/" : std::string()) + TemporaryPrefix(path) + "XXXXXX";
+    struct stat st {};
+    if (batched && ::stat(path.c_str(), &st) != 0 && errno == ENOENT) {
+      fd = CreatePublicTemporary(temp);
+      publicMode = fd >= 0;
+    } else {
+      // The temporary stays private to its owner until it has the mode of the file it replaces.
+      fd = ::mkstemp(temp.data());
+    }
     if (fd < 0) {
       fail("cannot create a temporary file for", errno);
       temp.clear();  // nothing of ours to remove
@@ -131,6 +212,7 @@ class AtomicFileStream::Buffer : public std::streambuf {
 
   std::string temp;
   int fd = -1;
+  bool publicMode = false;  // created with a new file's permissions: nothing to change
   bool synced = false;
   bool renamed = false;
   const char* failure = nullptr;
@@ -139,7 +221,9 @@ class AtomicFileStream::Buffer : public std::streambuf {
 };
 
 AtomicFileStream::AtomicFileStream(const std::filesystem::path& path)
-    : std::ostream(nullptr), path_(path), buffer_(std::make_unique<Buffer>(path)) {
+    : std::ostream(nullptr),
+      path_(ResolveLinks(path)),
+      buffer_(std::make_unique<Buffer>(path_, ThisThreadsBatch() != nullptr)) {
   rdbuf(buffer_.get());
   if (buffer_->failure) setstate(std::ios::badbit);
 }
@@ -170,7 +254,7 @@ bool AtomicFileStream::commit(std::string* error, int* errorNumber) {
   if (!batch && !b.failure && !b.synced && ::fsync(b.fd) != 0) b.fail("cannot flush", errno);
   if (!b.failure) {
     // mkstemp creates the file private to its owner; it takes its permissions only now.
-    ::fchmod(b.fd, ModeFor(path_, mode_, batch ? &batch->umask_ : nullptr));
+    if (mode_ >= 0 || !b.publicMode) ::fchmod(b.fd, ModeFor(path_, mode_, batch ? &batch->umask_ : nullptr));
     const int fd = b.fd;
     b.fd = -1;
     if (::close(fd) != 0) b.fail("cannot close", errno);
@@ -256,8 +340,12 @@ bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes, 
   return out.commit(error, errorNumber);
 }
 
-bool copyFileAtomic(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error,
-                    int* errorNumber) {
+namespace {
+
+// Copies |from| into a save of |to|; |keepMode| gives the copy the permissions of |from|, else it
+// takes those of the file it replaces.
+bool CopyThroughSave(const std::filesystem::path& from, const std::filesystem::path& to, bool keepMode,
+                     std::string* error, int* errorNumber) {
   const int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   int err = fd < 0 ? errno : 0;
   struct stat st {};
@@ -269,7 +357,7 @@ bool copyFileAtomic(const std::filesystem::path& from, const std::filesystem::pa
     return false;
   }
   AtomicFileStream out(to);
-  out.setMode(st.st_mode);  // a copy is as private as its original
+  if (keepMode) out.setMode(st.st_mode);
   char buffer[65536];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -287,8 +375,23 @@ bool copyFileAtomic(const std::filesystem::path& from, const std::filesystem::pa
   return out.commit(error, errorNumber);
 }
 
-bool replaceFileAtomic(const std::filesystem::path& finished, const std::filesystem::path& path, std::string* error,
+}  // namespace
+
+bool copyFileAtomic(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error,
+                    int* errorNumber) {
+  return CopyThroughSave(from, to, true, error, errorNumber);  // a copy is as private as its original
+}
+
+bool replaceFileAtomic(const std::filesystem::path& finished, const std::filesystem::path& named, std::string* error,
                        int* errorNumber) {
+  const std::filesystem::path path = ResolveLinks(named);
+  if (path != named) {
+    // The file the link names may lie on another file system than the finished file: it is
+    // copied there as a save is, and the finished file goes.
+    const bool copied = CopyThroughSave(finished, path, false, error, errorNumber);
+    ::unlink(finished.c_str());
+    return copied;
+  }
   const char* failure = nullptr;
   int err = 0;
   const int fd = ::open(finished.c_str(), O_RDONLY | O_CLOEXEC);

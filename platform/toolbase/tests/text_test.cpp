@@ -15,6 +15,7 @@
 #include "toolbase/Encoding.h"
 #include "toolbase/Format.h"
 #include "toolbase/QZString.h"
+#include "toolbase/SystemError.h"
 #include "toolbase/Trim.h"
 
 using QZUtil::String;
@@ -305,4 +306,51 @@ TEST(AtomicFileStream, BatchPlacesTheFilesWhenItFinishes) {
     EXPECT_EQ(read(dir / "c.rtf"), "c");
   }
   fs::remove_all(dir);
+}
+
+// A save through a symbolic link writes the file the link names: the link stays a link (a chain
+// of links, a relative one, one that points nowhere yet), its target gets the new bytes, and no
+// temporary is left beside the link.
+TEST(AtomicFileStream, SavesThroughALinkIntoTheFileItNames) {
+  namespace fs = std::filesystem;
+  const auto dir = fs::temp_directory_path() / ("atomic-link-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "real");
+  fs::create_directories(dir / "links");
+  const auto read = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream got;
+    got << in.rdbuf();
+    return got.str();
+  };
+  std::ofstream(dir / "real" / "p.cwx") << "old";
+  fs::create_symlink("../real/p.cwx", dir / "links" / "one.cwx");  // relative, from its folder
+  fs::create_symlink(dir / "links" / "one.cwx", dir / "links" / "two.cwx");
+  EXPECT_EQ(toolbase::ResolveLinks(dir / "links" / "two.cwx"), dir / "links" / "../real/p.cwx");
+  ASSERT_TRUE(toolbase::writeFileAtomic(dir / "links" / "two.cwx", "new"));
+  EXPECT_TRUE(fs::is_symlink(dir / "links" / "one.cwx"));
+  EXPECT_TRUE(fs::is_symlink(dir / "links" / "two.cwx"));
+  EXPECT_EQ(read(dir / "real" / "p.cwx"), "new");
+  ASSERT_TRUE(toolbase::copyFileAtomic(dir / "real" / "p.cwx", dir / "links" / "one.cwx"));
+  EXPECT_TRUE(fs::is_symlink(dir / "links" / "one.cwx"));
+  // A finished file takes the place of the one the link names.
+  std::ofstream(dir / "links" / "finished.tmp") << "finished";
+  ASSERT_TRUE(toolbase::replaceFileAtomic(dir / "links" / "finished.tmp", dir / "links" / "one.cwx"));
+  EXPECT_TRUE(fs::is_symlink(dir / "links" / "one.cwx"));
+  EXPECT_EQ(read(dir / "real" / "p.cwx"), "finished");
+  EXPECT_FALSE(fs::exists(dir / "links" / "finished.tmp"));
+  fs::create_symlink(dir / "real" / "later.cwx", dir / "links" / "dangling.cwx");
+  ASSERT_TRUE(toolbase::writeFileAtomic(dir / "links" / "dangling.cwx", "made"));
+  EXPECT_TRUE(fs::is_symlink(dir / "links" / "dangling.cwx"));
+  EXPECT_EQ(read(dir / "real" / "later.cwx"), "made");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "links"), {}), 3);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "real"), {}), 2);
+  fs::remove_all(dir);
+}
+
+TEST(SystemError, ReasonsAreChineseWhateverTheLocale) {
+  EXPECT_EQ(toolbase::ErrorText(EACCES), "权限不够");
+  EXPECT_EQ(toolbase::ErrorText(ENOSPC), "设备上没有空间");
+  EXPECT_EQ(toolbase::ErrorText(std::make_error_code(std::errc::read_only_file_system)), "只读文件系统");
+  EXPECT_EQ(toolbase::ErrorText(99999), "系统错误 99999");
 }

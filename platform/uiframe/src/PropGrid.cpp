@@ -1,5 +1,7 @@
 #include "uiframe/PropGrid.h"
 
+#include <infobridge/UserAction.h>
+
 #include <wx/propgrid/advprops.h>
 #include <wx/propgrid/props.h>
 
@@ -229,7 +231,10 @@ void CQUNPPropGrid::OnItemChanged(CQUNPProp& item) {
 void CQUNPPropGrid::PressButton(CQUNPProp& item) {
   const bool outer = inEvent_;
   inEvent_ = true;
-  item.OnClickButton();
+  infobridge::RunUserAction([&] {
+    item.OnClickButton();
+    return true;
+  });
   inEvent_ = outer;
 }
 
@@ -241,26 +246,35 @@ void CQUNPPropGrid::OnChanging(wxPropertyGridEvent& event) {
   inEvent_ = true;
   editing_ = item;
   bool taken = false;
-  if (item->GetKind() == CQUNPProp::kColour) {
-    wxColourPropertyValue cpv;
-    cpv << value;
-    taken = list_.EditColour(*item, FromWxColour(cpv.m_colour));
-  } else if (auto* e = dynamic_cast<wxEnumProperty*>(row); e && !dynamic_cast<wxEditEnumProperty*>(row)) {
-    const long index = value.GetLong();
-    taken = index >= 0 && static_cast<std::size_t>(index) < e->GetChoices().GetCount() &&
-            list_.EditValue(*item, U(e->GetChoices().GetLabel(static_cast<unsigned>(index))));
-  } else if (auto* e = dynamic_cast<wxEditEnumProperty*>(row); e && value.GetType() == wxPG_VARIANT_TYPE_LONG) {
-    // An editable list hands over the position of an entry picked, or of an entry typed out in
-    // full; the item takes the entry's text, as shown.
-    const wxString text = EditEnumText(*e, value.GetLong());
-    taken = !text.empty() && list_.EditValue(*item, U(text));
-  } else {
-    taken = list_.EditValue(*item, U(value.GetString()));
-  }
+  // An edit is a user action: one that throws is reported and refused, and the grid goes on.
+  const bool ran = infobridge::RunUserAction([&] {
+    if (item->GetKind() == CQUNPProp::kColour) {
+      wxColourPropertyValue cpv;
+      cpv << value;
+      taken = list_.EditColour(*item, FromWxColour(cpv.m_colour));
+    } else if (auto* e = dynamic_cast<wxEnumProperty*>(row); e && !dynamic_cast<wxEditEnumProperty*>(row)) {
+      const long index = value.GetLong();
+      taken = index >= 0 && static_cast<std::size_t>(index) < e->GetChoices().GetCount() &&
+              list_.EditValue(*item, U(e->GetChoices().GetLabel(static_cast<unsigned>(index))));
+    } else if (auto* e = dynamic_cast<wxEditEnumProperty*>(row); e && value.GetType() == wxPG_VARIANT_TYPE_LONG) {
+      // An editable list hands over the position of an entry picked, or of an entry typed out in
+      // full; the item takes the entry's text, as shown.
+      const wxString text = EditEnumText(*e, value.GetLong());
+      taken = !text.empty() && list_.EditValue(*item, U(text));
+    } else {
+      taken = list_.EditValue(*item, U(value.GetString()));
+    }
+    return true;
+  });
   editing_ = nullptr;
   inEvent_ = false;
   if (taken) return;
   event.Veto();
+  // An edit that failed was told by the boundary: the grid puts the value back without a word.
+  if (!ran) {
+    event.SetValidationFailureBehavior(0);
+    return;
+  }
   // The grid's own message would only say the value is invalid: the list says why.
   if (!list_.GetRefusal().empty())
     event.SetValidationFailureMessage(W(list_.GetRefusal() + "。按 ESC 取消编辑。"));

@@ -1,13 +1,17 @@
 #include "winapi/Ini.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 #include "toolbase/AtomicFile.h"
 #include "toolbase/Encoding.h"
+#include "toolbase/SystemError.h"
 #include "toolbase/Trim.h"
+#include "winapi/StoreNotice.h"
 
 namespace winapi {
 
@@ -78,14 +82,24 @@ const IniDocument::Section* IniDocument::sectionFor(std::string_view section) co
   return const_cast<IniDocument*>(this)->sectionFor(section);
 }
 
-std::optional<IniDocument> IniDocument::load(const std::filesystem::path& path) {
+std::optional<IniDocument> IniDocument::load(const std::filesystem::path& path, std::string* why) {
+  auto fail = [&](std::string reason) {
+    if (why) *why = std::move(reason);
+    return std::nullopt;
+  };
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return fail("是一个文件夹");
   std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
+  if (!in) return fail(toolbase::ErrorText(errno));
   std::stringstream ss;
   ss << in.rdbuf();
+  if (in.bad()) return fail(toolbase::ErrorText(EIO));
   std::string text = ss.str();
+  if (text.find('\0') != std::string::npos) return fail("其中有不是文本的字节");
   if (!toolbase::isValidUtf8(text)) {
-    if (auto u = toolbase::gbkToUtf8(text)) text = *u;
+    auto u = toolbase::gbkToUtf8(text);
+    if (!u) return fail("其中有不是文本的字节");
+    text = *u;
   }
   return IniDocument(text);
 }
@@ -172,12 +186,44 @@ std::string CIni::formatDouble(double value) {
   return text;
 }
 
-IniDocument CIni::read() const {
-  if (path_.empty()) return {};
-  return IniDocument::load(path_).value_or(IniDocument());
+CIni::ReadState CIni::StateOf(const std::filesystem::path& path) {
+  ReadState s;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return s;
+  s.known = true;
+  s.inode = st.st_ino;
+  s.size = static_cast<unsigned long long>(st.st_size);
+  s.seconds = st.st_mtim.tv_sec;
+  s.nanoseconds = st.st_mtim.tv_nsec;
+  return s;
 }
 
-bool CIni::write(const IniDocument& doc) const { return !path_.empty() && doc.save(path_); }
+IniDocument CIni::read() const {
+  if (path_.empty()) return {};
+  read_ = StateOf(path_);
+  std::string why;
+  std::optional<IniDocument> doc = IniDocument::load(path_, &why);
+  read_.unreadable = doc || !read_.known ? std::string() : why;
+  return doc.value_or(IniDocument());
+}
+
+bool CIni::write(const IniDocument& doc) const {
+  if (path_.empty()) return false;
+  // A file that cannot be read is not replaced unseen: it goes aside, and the user is told where.
+  // What read() found of the file is enough while the file is as it was then.
+  const ReadState now = StateOf(path_);
+  std::string why;
+  if (now.known) {
+    const bool same = read_.known && read_.inode == now.inode && read_.size == now.size && read_.seconds == now.seconds &&
+                      read_.nanoseconds == now.nanoseconds;
+    if (same) why = read_.unreadable;
+    else if (!IniDocument::load(path_, &why)) why = why.empty() ? "无法读取" : why;
+    else why.clear();
+  }
+  if (!why.empty() && !keepUnreadableAside(path_, "设置文件", why)) return false;
+  read_ = {};
+  return doc.save(path_);
+}
 
 std::string CIni::GetString(std::string_view section, std::string_view key, std::string_view def) const {
   return read().getString(section, key, def);

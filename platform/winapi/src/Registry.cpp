@@ -10,8 +10,8 @@
 //
 // Key paths escape '%', '[', ']' and control characters as %HH. Quoted names and texts escape
 // '\' and '"' with a backslash and control characters as \n, \r, \t or \xHH. Every key is
-// listed, also one without values, so empty keys survive a reload. Blank lines and lines
-// starting with ';' are ignored.
+// listed, also one without values, so empty keys survive a reload. Blank lines are dropped; lines
+// starting with ';' are comments, kept with their section as damaged lines are.
 #include "winapi/Registry.h"
 
 #include <fcntl.h>
@@ -28,8 +28,11 @@
 #include <sstream>
 
 #include <toolbase/CrlfWriter.h>
+#include <toolbase/Encoding.h>
+#include <toolbase/SystemError.h>
 
 #include "winapi/Folders.h"
+#include "winapi/StoreNotice.h"
 
 namespace winapi {
 namespace {
@@ -256,10 +259,29 @@ RegistryTree::Key& makeKey(RegistryTree::Key& root, const std::vector<std::strin
 
 }  // namespace
 
+namespace {
+constexpr std::string_view kHeader = "LumoraRegistry ";
+
+// The format a header line names: -1 when its number is no plain positive number.
+int headerFormat(std::string_view line) {
+  const std::string_view number = line.substr(kHeader.size());
+  if (number.empty() || number.size() > 9) return -1;
+  int v = 0;
+  for (char c : number) {
+    if (c < '0' || c > '9') return -1;
+    v = v * 10 + (c - '0');
+  }
+  return v;
+}
+}  // namespace
+
 RegistryTree RegistryTree::parse(std::string_view text, std::size_t* skipped) {
   RegistryTree tree;
   std::size_t bad = 0;
-  Key* current = nullptr;  // values before the first section are dropped
+  // Where kept lines go: the current section's, the lines before the first section, or the
+  // block of a damaged section header.
+  std::vector<std::string>* keep = &tree.leading;
+  Key* current = nullptr;
   std::size_t start = 0;
   bool first = true;
   std::vector<std::string> parts;
@@ -271,24 +293,38 @@ RegistryTree RegistryTree::parse(std::string_view text, std::size_t* skipped) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (first) {
       first = false;
-      if (line.rfind("LumoraRegistry ", 0) == 0) continue;
+      if (line.substr(0, kHeader.size()) == kHeader) {
+        tree.format = headerFormat(line);
+        if (tree.format >= 0) continue;
+        ++bad;
+        tree.leading.emplace_back(line);
+        continue;
+      }
     }
-    if (line.empty() || line[0] == ';') continue;
+    if (line.empty()) continue;
+    if (line[0] == ';') {
+      keep->emplace_back(line);
+      continue;
+    }
     if (line[0] == '[') {
       std::string path;
       if (line.back() != ']' || !unescapePath(line.substr(1, line.size() - 2), path) || !splitPath(path, parts) ||
           parts.empty()) {
         ++bad;
         current = nullptr;
+        tree.orphans.emplace_back(line);
+        keep = &tree.orphans;
         continue;
       }
       current = &makeKey(tree.root, parts);
+      keep = &current->kept;
       continue;
     }
     std::string name;
     RegistryValue value;
     if (!current || !parseValue(line, name, value)) {
       ++bad;
+      keep->emplace_back(line);
       continue;
     }
     current->values[fold(name)] = {name, std::move(value)};
@@ -298,16 +334,30 @@ RegistryTree RegistryTree::parse(std::string_view text, std::size_t* skipped) {
 }
 
 std::string RegistryTree::serialize() const {
-  std::string out = "LumoraRegistry 1\n";
+  std::string out = std::string(kHeader) + std::to_string(format > 0 ? format : kRegistryFormat) + "\n";
+  for (const std::string& line : leading) out += line + '\n';
   std::function<void(const Key&, const std::string&)> write = [&](const Key& k, const std::string& path) {
     if (!path.empty()) {
       out += '[' + escapePath(path) + "]\n";
+      for (const std::string& line : k.kept) out += line + '\n';
       for (const auto& [folded, entry] : k.values) out += formatValue(entry.first, entry.second) + '\n';
     }
     for (const auto& [folded, child] : k.children) write(child, path.empty() ? child.name : path + '\\' + child.name);
   };
   write(root, "");
+  // Last, so that nothing of a readable section follows a damaged header.
+  for (const std::string& line : orphans) out += line + '\n';
   return out;
+}
+
+std::string RegistryTree::unreadable(std::string_view text) {
+  if (text.empty()) return {};
+  if (text.find('\0') != std::string_view::npos || !toolbase::isValidUtf8(text)) return "其中有不是文本的字节";
+  const RegistryTree tree = parse(text);
+  if (tree.format < 0) return "首行的格式标记无法识别";
+  if (tree.format == 0 && tree.root.children.empty() && (!tree.leading.empty() || !tree.orphans.empty()))
+    return "其中没有可以读取的设置";
+  return {};
 }
 
 // ---- the store ----
@@ -320,6 +370,7 @@ struct Registry::State {
   off_t size = -1;
   ino_t inode = 0;
   std::string lastError;
+  std::string unreadable;  // why the file is no store (it then reads as an empty one)
 };
 
 std::filesystem::path Registry::defaultFile(RegistryRoot root) {
@@ -332,9 +383,10 @@ Registry::Registry(std::filesystem::path file) : file_(std::move(file)), state_(
 
 namespace {
 
-// Brings the cached tree up to date with the file; a missing file is an empty store.
+// Brings the cached tree up to date with the file; a missing file is an empty store, and so is
+// a file that is no store (|unreadable| says why). False when the file's state cannot be asked.
 bool refresh(const std::filesystem::path& file, RegistryTree& tree, bool& loaded, struct timespec& mtime,
-             off_t& size, ino_t& inode, std::string& error) {
+             off_t& size, ino_t& inode, std::string& unreadable, std::string& error) {
   struct stat st {};
   if (::stat(file.c_str(), &st) != 0) {
     if (errno != ENOENT) {
@@ -342,6 +394,7 @@ bool refresh(const std::filesystem::path& file, RegistryTree& tree, bool& loaded
       return false;
     }
     tree = RegistryTree();
+    unreadable.clear();
     loaded = true;
     size = -1;
     return true;
@@ -349,14 +402,20 @@ bool refresh(const std::filesystem::path& file, RegistryTree& tree, bool& loaded
   if (loaded && st.st_size == size && st.st_ino == inode && st.st_mtim.tv_sec == mtime.tv_sec &&
       st.st_mtim.tv_nsec == mtime.tv_nsec)
     return true;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = "cannot read " + file.string();
-    return false;
+  std::string text;
+  unreadable.clear();
+  if (!S_ISREG(st.st_mode)) {
+    unreadable = "不是普通文件";
+  } else if (std::ifstream in(file, std::ios::binary); !in) {
+    unreadable = toolbase::ErrorText(errno);
+  } else {
+    std::stringstream all;
+    all << in.rdbuf();
+    text = all.str();
+    if (in.bad()) unreadable = toolbase::ErrorText(EIO);
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  tree = RegistryTree::parse(text.str());
+  if (unreadable.empty()) unreadable = RegistryTree::unreadable(text);
+  tree = unreadable.empty() ? RegistryTree::parse(text) : RegistryTree();
   loaded = true;
   size = st.st_size;
   inode = st.st_ino;
@@ -391,7 +450,7 @@ bool Registry::read(std::string_view key, const std::function<void(const Registr
   if (!splitPath(key, parts)) return false;
   State& s = *state_;
   std::lock_guard<std::mutex> guard(s.mutex);
-  if (!refresh(file_, s.tree, s.loaded, s.mtime, s.size, s.inode, s.lastError)) return false;
+  if (!refresh(file_, s.tree, s.loaded, s.mtime, s.size, s.inode, s.unreadable, s.lastError)) return false;
   const auto* k = findKey(s.tree.root, parts);
   if (!k) return false;
   visit(*k);
@@ -473,11 +532,23 @@ bool Registry::change(std::string_view key,
     return false;
   }
   s.loaded = false;  // always read the newest file under the lock
-  if (!refresh(file_, s.tree, s.loaded, s.mtime, s.size, s.inode, s.lastError)) return false;
+  if (!refresh(file_, s.tree, s.loaded, s.mtime, s.size, s.inode, s.unreadable, s.lastError)) return false;
+  // What a later program wrote is not this one's to rewrite: its values would be lost.
+  if (s.tree.format > kRegistryFormat) {
+    s.lastError = "设置存储文件 " + file_.string() + " 由较新版本的程序写成 (格式 " + std::to_string(s.tree.format) +
+                  ", 本程序支持格式 " + std::to_string(kRegistryFormat) + "), 本程序不修改它, 以免丢失其中的新数据";
+    return false;
+  }
+  bool keepAside = !s.unreadable.empty();
   RegistryTree before = s.tree;
   bool save = false;
   const bool ok = apply(s.tree, parts, save);
   if (!ok || !save) return ok;
+  // A file that is no store goes aside, under a name the user is told, before the new one.
+  if (keepAside && !keepUnreadableAside(file_, "设置存储文件", s.unreadable, &s.lastError)) {
+    s.tree = std::move(before);
+    return false;
+  }
   std::string error;
   if (!toolbase::writeFileAtomic(file_, s.tree.serialize(), &error)) {
     s.tree = std::move(before);

@@ -11,6 +11,8 @@
 
 #include "winapi/Folders.h"
 
+#include <toolbase/AtomicFile.h>
+
 namespace winapi {
 
 SingleInstance::SingleInstance(std::string_view name) : SingleInstance(name, runtimeFolder()) {}
@@ -55,7 +57,10 @@ FileLock::~FileLock() {
 }
 
 std::filesystem::path DocumentLock::LockFileOf(const std::filesystem::path& document) {
-  return document.parent_path() / (".~lock." + document.filename().string() + "#");
+  // By the file the path names: two windows that reach one project through a link and by its
+  // own name take the one lock.
+  const std::filesystem::path file = toolbase::ResolveLinks(document);
+  return file.parent_path() / (".~lock." + file.filename().string() + "#");
 }
 
 namespace {

@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "toolbase/Encoding.h"
 #include "winapi/Ini.h"
+#include "winapi/StoreNotice.h"
 
 namespace {
 
@@ -79,6 +81,30 @@ TEST_F(IniFile, AnOlderGbkFileWithCrlfIsReadAndAKeyAddedInItsSection) {
   ASSERT_TRUE(ini.WriteString("PrintInfo", "Paper", "A3"));
   EXPECT_EQ(bytes(),
             "[PrintInfo]\r\nCurrentPrinter=打印机\r\nPaper=A3\r\n\r\n[PlotBlockControl]\r\nCheckBlock=N\r\n");
+}
+
+// A settings file that cannot be read (not text, or no file the program may open) is not
+// overwritten by the first write: it is kept aside under a name the user is told.
+TEST_F(IniFile, AnUnreadableFileIsKeptAsideBeforeANewOneIsWritten) {
+  std::vector<std::string> told;
+  winapi::setStoreNotice([&](const std::string& t) { told.push_back(t); });
+  const std::string garbage("[PrintInfo]\nCurrentPrinter=\0\xff\xfe\x01", 31);
+  put(garbage);
+  winapi::CIni ini(file);
+  EXPECT_EQ(ini.GetString("PrintInfo", "CurrentPrinter", "默认"), "默认");
+  ASSERT_TRUE(ini.WriteBool("PlotBlockControl", "CheckBlock", true));
+  EXPECT_EQ(bytes(), "[PlotBlockControl]\nCheckBlock=Y\n");
+  std::vector<std::filesystem::path> aside;
+  for (const auto& e : std::filesystem::directory_iterator(file.parent_path()))
+    if (e.path().filename().string().rfind("linewright.ini.unreadable-", 0) == 0) aside.push_back(e.path());
+  ASSERT_EQ(aside.size(), 1u);
+  std::ifstream in(aside[0], std::ios::binary);
+  std::stringstream kept;
+  kept << in.rdbuf();
+  EXPECT_EQ(kept.str(), garbage);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find(aside[0].string()), std::string::npos) << told[0];
+  winapi::setStoreNotice(nullptr);
 }
 
 // A document read once and changed in memory keeps every other line as it was: lines before

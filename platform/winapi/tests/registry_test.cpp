@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "winapi/Profile.h"
 #include "winapi/Registry.h"
+#include "winapi/StoreNotice.h"
 
 namespace fs = std::filesystem;
 using winapi::Registry;
@@ -132,6 +134,74 @@ TEST_F(RegistryStore, DamagedLinesAreSkippedAndTheRestKept) {
   EXPECT_EQ(reg.valueNames("Software\\Good").size(), 1u);
   // Writing the tree out and reading it again gives the same tree.
   EXPECT_EQ(winapi::RegistryTree::parse(tree.serialize()).serialize(), tree.serialize());
+}
+
+// A rewrite keeps what it does not understand: comments and damaged lines stay in their section,
+// a damaged header keeps its lines, values of a type a later program added stay as they were.
+// A store of a later format is read but never rewritten.
+TEST_F(RegistryStore, ARewriteKeepsWhatItDoesNotUnderstandAndALaterFormatIsNotRewritten) {
+  const std::string text =
+      "LumoraRegistry 1\n"
+      "; 本机的设置\n"
+      "[Software\\Lumora\\Pylex\\系统设定]\n"
+      "; 由安装程序写入\n"
+      "\"Company Name\"=sz:\"东方幕墙\"\n"
+      "\"Paths\"=multi_sz:\"a\",\"b\"\n"
+      "[Damaged%zz]\n"
+      "\"kept\"=sz:\"x\"\n";
+  fs::create_directories(dir_);
+  std::ofstream(file_) << text;
+  Registry reg(file_);
+  ASSERT_TRUE(reg.setDword(kSettings, "Drawing Fill Mode", 0)) << reg.lastError();
+  std::ifstream in(file_);
+  std::stringstream written;
+  written << in.rdbuf();
+  for (const char* line : {"; 本机的设置\n", "; 由安装程序写入\n", "\"Paths\"=multi_sz:\"a\",\"b\"\n", "[Damaged%zz]\n\"kept\"=sz:\"x\"\n",
+                           "\"Company Name\"=sz:\"东方幕墙\"\n", "\"Drawing Fill Mode\"=dword:00000000\n"})
+    EXPECT_NE(written.str().find(line), std::string::npos) << line << "\n---\n" << written.str();
+  // The comment and the unknown value stay in their section, not elsewhere.
+  EXPECT_LT(written.str().find("[Software\\Lumora\\Pylex\\系统设定]"), written.str().find("; 由安装程序写入"));
+
+  std::ofstream(file_) << "LumoraRegistry 2\n[Software\\Lumora\\Pylex\\系统设定]\n\"Company Name\"=sz:\"新版\"\n"
+                          "\"New\"=utf16:\"x\"\n";
+  Registry later(file_);
+  EXPECT_EQ(later.getString(kSettings, "Company Name"), "新版");
+  EXPECT_FALSE(later.setString(kSettings, "Company Name", "旧版"));
+  EXPECT_NE(later.lastError().find("较新版本"), std::string::npos) << later.lastError();
+  std::ifstream again(file_);
+  std::stringstream untouched;
+  untouched << again.rdbuf();
+  EXPECT_EQ(untouched.str().rfind("LumoraRegistry 2\n", 0), 0u);
+  EXPECT_NE(untouched.str().find("\"新版\""), std::string::npos);
+}
+
+// A file that is no store (not text, an unknown format line) reads as empty; the first change keeps
+// it aside under a name the user is told, and makes a new store beside it.
+TEST_F(RegistryStore, AnUnreadableStoreIsKeptAsideBeforeANewOneIsMade) {
+  std::vector<std::string> told;
+  winapi::setStoreNotice([&](const std::string& t) { told.push_back(t); });
+  const std::string garbage("\x7f" "ELF\0\0\x01binary", 13);
+  for (const std::string& content : {garbage, std::string("LumoraRegistry x.y\n[A]\n")}) {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    std::ofstream(file_, std::ios::binary) << content;
+    told.clear();
+    Registry reg(file_);
+    EXPECT_FALSE(reg.getString(kSettings, "Company Name"));
+    ASSERT_TRUE(reg.setString(kSettings, "Company Name", "东方幕墙")) << reg.lastError();
+    EXPECT_EQ(Registry(file_).getString(kSettings, "Company Name"), "东方幕墙");
+    std::vector<fs::path> aside;
+    for (const auto& e : fs::directory_iterator(dir_))
+      if (e.path().filename().string().rfind("registry.txt.unreadable-", 0) == 0) aside.push_back(e.path());
+    ASSERT_EQ(aside.size(), 1u);
+    std::ifstream in(aside[0], std::ios::binary);
+    std::stringstream kept;
+    kept << in.rdbuf();
+    EXPECT_EQ(kept.str(), content);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find(aside[0].string()), std::string::npos) << told[0];
+  }
+  winapi::setStoreNotice(nullptr);
 }
 
 TEST_F(RegistryStore, AFileThatCannotBeWrittenIsReported) {

@@ -182,6 +182,10 @@ CQUNPProp* AddNumber(CQUNPProp& group, const std::string& label, double value, c
 CQUNPProp* AddChoice(CQUNPProp& group, const std::string& label, const std::string& value,
                      const std::vector<std::string>& options, const std::string& desc, std::uintptr_t data,
                      bool allowTyping = false);
+// A closed choice of the named list's entries (calccore/FieldPane.h): the rows of a table, which a
+// refused value is told it is not among.
+CQUNPProp* AddListChoice(CQUNPProp& group, const std::string& label, const std::string& value, const char* list,
+                         const std::string& desc, std::uintptr_t data);
 CQUNPProp* AddReadOnly(CQUNPProp& group, const std::string& label, const std::string& value, const std::string& desc,
                        std::uintptr_t data);
 CQUNPProp* AddReadOnly(CQUNPProp& group, const std::string& label, double value, const std::string& desc,

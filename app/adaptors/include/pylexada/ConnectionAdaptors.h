@@ -57,7 +57,7 @@ class CBoltAnchorAdaptor : public CAdaptorOf<QUNBoltAnchorNMV> {
   enum : std::uintptr_t {
     kD = 101, kLength = 102, kWidth = 103, kTopThickness = 104, kStrength = 105, kLayout = 106, kStrengthV = 107,
     kConcrete = 108, kD0 = 109, kNt = 110, kFixedMode = 111, kDrawing = 112, kE1 = 113, kE2 = 114,
-    kForceNv = 115, kForceQv = 116
+    kForceNv = 115, kForceQv = 116, kConcreteOK = 117
   };
   std::string GetDescription() const override { return "后置埋件信息"; }
   bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;

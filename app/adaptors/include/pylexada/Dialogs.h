@@ -6,13 +6,13 @@
 #include <functional>
 #include <string>
 
-class QUNBeamInfo;
 class QUNGLayerStructs;
 class QUNPole;
 
 namespace pylex::adaptors {
 
 class CAnchorFixModeSelDlg;
+class CBeamDivInfo;
 class CDlg_BoltLayoutInfo;
 class CDlg_CommonBoltLayoutInfo;
 
@@ -42,7 +42,7 @@ struct DialogRunners {
   std::function<bool(QUNGLayerStructs&)> glassLayers;  // glazing layer-stack editor
   // The model editors write the model into the member; true when they stored it.
   std::function<bool(QUNPole&)> poleModel;
-  std::function<bool(QUNBeamInfo&)> beamModel;
+  std::function<bool(const CBeamDivInfo&)> beamModel;
 };
 DialogRunners& Dialogs();
 

@@ -79,6 +79,7 @@ class CFieldAdaptorOf : public CAdaptorOf<Kernel> {
       if (choice) {
         item->SetOptions(row.Options(o));
         item->AllowEdit(p.typing);
+        item->SetSource(row.ChoiceSource());
       }
     }
     const std::string unit = p.unit;

@@ -9,6 +9,7 @@
 #include "pylexada/Dialogs.h"
 
 #include <calccore/QUNGLayer.h>
+#include <calccore/QUNMemberModels.h>
 #include <infobridge/PropList.h>
 
 #include <string>
@@ -53,6 +54,11 @@ class CBeamDivInfo {
  public:
   explicit CBeamDivInfo(QUNBeamInfo* beam) : beam_(beam) {}
   QUNBeamInfo* GetBeam() const { return beam_; }
+  // What the editor opens on: a copy of the transom's model (a default one without a transom),
+  // and the glass heights below and above it (1 m each without a transom).
+  QUNWinBeamDivInfo GetDivInfo() const;
+  double GetDownHeight() const;
+  double GetUpHeight() const;
 
  private:
   QUNBeamInfo* beam_;

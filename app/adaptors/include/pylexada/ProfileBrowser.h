@@ -6,7 +6,6 @@
 #include "pylexada/Dialogs.h"
 #include "pylexada/LibDirTree.h"
 #include "pylexada/SldThumbList.h"
-#include "pylexada/SlideRender.h"
 
 #include <array>
 #include <string>

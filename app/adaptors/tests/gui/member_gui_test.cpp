@@ -14,8 +14,6 @@
 #include "MemberWindows.h"
 #include "PoleWindows.h"
 
-#include <pylexada/BeamModelApply.h>
-
 #include <pylexada/Dialogs.h>
 #include <pylexada/MemberItems.h>
 
@@ -29,6 +27,7 @@
 #include <wx/uiaction.h>
 #include <wx/treectrl.h>
 #include <uiframe/ThumbnailCtrl.h>
+#include "SlideFixture.h"
 #include <winapi/Profile.h>
 
 #include <filesystem>
@@ -182,6 +181,19 @@ TEST_F(MemberGui, ProfileBrowserOpensAtTheCurrentProfileAndReturnsTheChosenOne) 
   EXPECT_TRUE(Dialogs().proSld(selection));
   EXPECT_EQ(selection.Text(), "明框立柱 60×160×3.5(5)");
   EXPECT_EQ(selection.kind, 1);
+}
+
+// The browser's thumbnail of a slide that fills a square and then draws a line across it shows
+// the line over the fill, as the toolkit's and Archivist's lists do (one renderer for all).
+TEST_F(MemberGui, ProfileBrowserThumbnailsShowTheLinesASlideDrawsOverItsFill) {
+  const wxImage image = CProfileSelectDialogWx::Thumbnail(slidefixture::FillThenLine()).ConvertToImage();
+  ASSERT_EQ(image.GetWidth(), 100);
+  ASSERT_EQ(image.GetHeight(), 90);
+  const slidefixture::Crossing at = slidefixture::CrossingOf(100, 90);
+  auto pixel = [&](int x, int y) { return slidefixture::Rgb{image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)}; };
+  EXPECT_EQ(pixel(at.x, at.y), slidefixture::kLine) << "the line over the fill";
+  EXPECT_EQ(pixel(at.x, at.y - 5), slidefixture::kFill);
+  EXPECT_EQ(pixel(0, 0), slidefixture::kFrame);
 }
 
 // A folder of more profiles than fit side by side: its thumbnails are laid out in rows within
@@ -343,7 +355,7 @@ TEST_F(MemberGui, GlassLayerEditorBuildsAnInsulatingUnit) {
 
 TEST_F(MemberGui, MullionModelEditorRebuildsTheModelFromSegments) {
   auto* pole = new QUNPole(check);
-  WhenOpen<CPoleModelDialogWx>([](CPoleModelDialogWx& d) {
+  WhenOpen<CPoleInfoEditDlgWx>([](CPoleInfoEditDlgWx& d) {
     EXPECT_EQ(d.GetTitle(), wxString::FromUTF8("立柱支座信息编辑"));
     WhenOpen<CDialog_PoleLength>([](CDialog_PoleLength& input) {
       EXPECT_FALSE(input.FindWindow(wxID_OK)->IsEnabled());
@@ -381,7 +393,7 @@ TEST_F(MemberGui, MullionModelEditorRebuildsTheModelFromSegments) {
   EXPECT_EQ(pole->GetCalcLength(), 7);
   EXPECT_NE(pole->GetPoleDivInfo().GetContext().find("nodelist"), std::string::npos);
 
-  WhenOpen<CPoleModelDialogWx>([](CPoleModelDialogWx& d) { Press(d.FindWindow(wxID_OK)); });
+  WhenOpen<CPoleInfoEditDlgWx>([](CPoleInfoEditDlgWx& d) { Press(d.FindWindow(wxID_OK)); });
   EXPECT_FALSE(Dialogs().poleModel(*pole)) << "an unedited model is no change";
 }
 
@@ -392,7 +404,7 @@ TEST_F(MemberGui, MullionModelEditorRebuildsTheModelFromSegments) {
 TEST_F(MemberGui, MullionModelEditorKeepsTypedValues) {
   auto* pole = new QUNPole(check);
   pole->SetCalcMode(1);
-  const auto type = [](CPoleModelDialogWx& d, const char* label, const char* text) {
+  const auto type = [](CPoleInfoEditDlgWx& d, const char* label, const char* text) {
     wxPGProperty* row = nullptr;
     for (auto it = d.Properties()->GetIterator(); !it.AtEnd(); ++it)
       if ((*it)->GetLabel() == wxString::FromUTF8(label)) row = *it;
@@ -404,7 +416,7 @@ TEST_F(MemberGui, MullionModelEditorKeepsTypedValues) {
     editor->SetValue(wxString::FromUTF8(text));
     d.Properties()->EditorsValueWasModified();
   };
-  WhenOpen<CPoleModelDialogWx>([&](CPoleModelDialogWx& d) {
+  WhenOpen<CPoleInfoEditDlgWx>([&](CPoleInfoEditDlgWx& d) {
     CDrawWndBase& canvas = d.CanvasWindow()->Canvas();
     WhenOpen<CDialog_PoleLength>([](CDialog_PoleLength& input) {
       input.Text()->SetValue("2000+2000");
@@ -460,12 +472,12 @@ TEST_F(MemberGui, TransomModelEditorChangesAPointLoadAndTheTransomIsRecalculated
   beam->SetCalcMode(1);
   {
     // Concentrated loading with a vertical 1 kN load at mid-span.
-    CDlg_BeamInfoEdit start(beam->GetBeamDivInfo().GetContext());
+    CDlg_BeamInfoEdit start(beam->GetBeamDivInfo());
     ASSERT_TRUE(start.LoadModel());
     start.SetLoadType(CDlg_BeamInfoEdit::kConcentrated);
     start.Canvas().Bind(new CTransomLoad(CTransomLoad::kVertical, 0.75, 1, start.Length()));
     ASSERT_TRUE(start.SaveModel()) << start.Message();
-    ASSERT_TRUE(ApplyBeamModel(*beam, start.Text()));
+    ASSERT_TRUE(start.ApplyTo(*beam));
   }
   RecordingList list;
   list.Show(beam);
@@ -567,7 +579,7 @@ TEST_F(MemberGui, TransomModelEditorChangesAPointLoadAndTheTransomIsRecalculated
     EXPECT_FALSE(d.Control("增加荷载")->IsEnabled());
     Press(d.FindWindow(wxID_CANCEL));
   });
-  EXPECT_FALSE(Dialogs().beamModel(*beam));
+  EXPECT_FALSE(Dialogs().beamModel(CBeamDivInfo(beam)));
   EXPECT_EQ(beam->GetBeamDivInfo().GetContext(), kept);
 }
 

@@ -16,7 +16,14 @@ class Settings;
 enum DocumentCommand : int {
   kCmdFileNew = 57600,
   kCmdFileOpen = 57601,
+  kCmdFileSave = 57603,
+  kCmdFileSaveAs = 57604,
   kCmdPrintSetup = 57606,
+  kCmdFilePrint = 57607,
+  kCmdEditCopy = 57634,
+  kCmdEditCut = 57635,
+  kCmdEditPaste = 57637,
+  kCmdAppExit = 57665,
   kCmdRecentFile1 = 57616,   // the first of sixteen recent-file entries
   kCmdRecentFile16 = 57631,
   kCmdAbout = 57664,

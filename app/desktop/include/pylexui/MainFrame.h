@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "pylexui/FrameCommands.h"
 #include "pylexui/OptimPanes.h"
 #include "pylexui/ProjectTree.h"
 #include "pylexui/ReportView.h"
@@ -148,14 +149,24 @@ class CMainFrame {
   // The calculation-item nodes of every check point under the item (default the selection).
   void RebuildCheckNodes(CXTreeItem* item = nullptr);
 
+  // The frame's commands, one row each (separators too), in menu order: the window makes its
+  // menus, tool bars and update handlers from them.
+  const std::vector<CommandRow>& Commands() const { return commands_; }
+  const CommandRow* FindCommand(int id) const;
+  // Gives a row what only the window can do (a dialog, a pane, printing), with its enabled and
+  // checked states when the window knows them.
+  void BindCommand(int id, std::function<bool()> run, std::function<bool()> enabled = {},
+                   std::function<bool()> checked = {});
+  // While an optimisation runs only its stop command is enabled.
   bool IsCommandEnabled(int id) const;
-  // Runs an enabled command of the frame's own (not the windows' toggles, dialogs or the
-  // console, which the window runs); false when it was not enabled, did nothing or failed.
+  bool IsCommandChecked(int id) const;
+  // Runs an enabled command through the boundary; false when it was not enabled, has nothing to
+  // run, did nothing or failed.
   bool OnCommand(int id);
-  // The desktop's command boundary, as the CAD host has one at its own: a command that fails
-  // (throws) ends there with a message box naming the reason, and the window and the project
-  // stay as the command left them; false then. OnCommand runs every command of the frame
-  // through it, and the window runs its own commands through it too.
+  // The desktop's command boundary (infobridge::RunUserAction), as the CAD host has one at its
+  // own: a command that fails (throws) ends there with a message box naming the reason, and the
+  // window and the project stay as the command left them; false then. Every command of the
+  // table runs through it, and so does every other user action of the windows.
   bool RunCommand(const std::function<bool()>& command);
 
   TabPane GetPaneForTab(const std::string& caption) const;
@@ -185,9 +196,10 @@ class CMainFrame {
   std::function<void(bool running)> onOptimRunState;
 
   // The window's services: asking for a project file to merge (empty: cancelled), starting a
-  // companion program (false: it failed), the program folder.
+  // companion program with its arguments (false, with the reason, when it could not start), the
+  // program folder.
   std::function<std::string()> askMergeFile;
-  std::function<bool(const std::string& path)> startProgram;
+  std::function<bool(const std::string& path, std::string* why)> startProgram;
   std::filesystem::path programFolder;
 
   CXTreeModel& Tree() { return tree_; }
@@ -221,7 +233,12 @@ class CMainFrame {
   std::function<bool(const std::filesystem::path&)> openFile;
 
  private:
-  bool DoCommand(int id);
+  void BuildCommands();
+  CommandRow* Row(int id);
+  bool CopyCheckPoint();
+  bool SetCalculations(bool all);
+  bool RefreshPreview();
+  bool Purge();
   bool OpenHelp();
   void BindOptimPanes();
   ViewClass ClassOfView(const CXRichEditView* view) const;
@@ -246,6 +263,7 @@ class CMainFrame {
   CGlassOptimView glassView_;
   bool linViewOpen_ = false;
   bool glassViewOpen_ = false;
+  std::vector<CommandRow> commands_;
 };
 
 }  // namespace pylex

@@ -152,9 +152,10 @@ TEST_F(AnchorExample, ThePaneShowsTheGradesTheBookPrints) {
   EXPECT_EQ(RowText(*frame, "混凝土级别"), plate->GetConcreteLevel());
   EXPECT_EQ(plate->GetConcreteLevel(), "混凝土-C30");
 
-  // A grade no list holds is shown as it stands, in red.
+  // A grade no list holds is shown as it stands, in red, and the report says it is not
+  // calculated with, naming the value and the table.
   anchor->SetAnchorLevel("A2-70");
-  Select(anchor, "共 4 个锚栓");
+  Select(anchor, "锚栓级别 'A2-70' 不在锚栓强度表中 (表中的这一行名为 '不锈钢锚栓-A2-70')");
   EXPECT_EQ(RowText(*frame, "锚栓级别"), "A2-70");
   CQUNPProp* item = frame->Model().Properties().List().FindItemByName("锚栓级别");
   ASSERT_NE(item, nullptr);

@@ -19,6 +19,8 @@
 
 #include "ExpectDialog.h"
 
+#include <toolbase/AtomicFile.h>
+
 #include <wx/html/htmlwin.h>
 
 #include <pylex/LibraryMaintenance.h>
@@ -41,6 +43,7 @@
 #include <wx/wx.h>
 
 #include <chrono>
+#include <set>
 #include <clocale>
 #include <libintl.h>
 #include <fstream>
@@ -153,7 +156,8 @@ class Desktop : public KernelFixture {
   std::filesystem::path scratch = tmp / ("pylexui_gui_" + std::to_string(::getpid()));
   QUNGlobalWinFunc window{"/nonexistent"};
   WindowFuncScope scope{&window};
-  Settings settings{winapi::Registry(std::filesystem::temp_directory_path() / "pylexui_gui_settings.txt")};
+  // The test's own: the windows keep their layout in it.
+  Settings settings{winapi::Registry(scratch / "settings.txt")};
   CPylexDoc doc;
   QUNWallCheck* check = nullptr;
   CMainWindow* frame = nullptr;
@@ -307,6 +311,19 @@ TEST_F(Desktop, SettingsDialogOpensAndCloses) {
     shown.push_back(t);
     return 1;
   };
+  // What another program wrote in the store and this one does not understand survives the
+  // dialog's rewrite.
+  const std::filesystem::path store = settings.profile().registry().file();
+  std::string before;
+  {
+    std::ifstream in(store, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    before = all.str();
+  }
+  if (before.empty()) before = "LumoraRegistry 1\n";
+  std::ofstream(store, std::ios::binary | std::ios::trunc)
+      << before << "; 由其他程序写入\n[Software\\Lumora\\Pylex\\系统设定]\n\"Future\"=utf8list:\"甲\",\"乙\"\n";
   wxDialog* dlg = frame->CreateSettingsDialog();
   dlg->Show();
   Settle();
@@ -376,6 +393,12 @@ TEST_F(Desktop, SettingsDialogOpensAndCloses) {
   Settle();
   EXPECT_FALSE(dlg->IsShown());
   EXPECT_EQ(settings.sys(key::kCompanyName, "x"), "");  // the pages applied, inventing no company
+  std::ifstream in(store, std::ios::binary);
+  std::stringstream after;
+  after << in.rdbuf();
+  EXPECT_NE(after.str().find("; 由其他程序写入\n"), std::string::npos) << after.str();
+  EXPECT_NE(after.str().find("\"Future\"=utf8list:\"甲\",\"乙\"\n"), std::string::npos) << after.str();
+  EXPECT_NE(after.str().find("\"Company Name\"=sz:\"\"\n"), std::string::npos) << after.str();
   dlg->Destroy();
   Settle();
 }
@@ -673,7 +696,7 @@ TEST_F(Desktop, ApplicationCommandsOpenOrAct) {
   const std::string label(first->GetItemLabelText().utf8_str());
   EXPECT_EQ(label.rfind("1 ", 0), 0u) << label;
   EXPECT_NE(label.find("最近.cwx"), std::string::npos) << label;
-  run(wxID_NEW + 30000);
+  run(kCmdFileNew);
   EXPECT_EQ(doc.GetProject()->GetName(), kNewProjectName);
   run(kCmdRecentFile1);
   EXPECT_EQ(doc.GetProject()->GetName(), "最近的工程");
@@ -682,11 +705,11 @@ TEST_F(Desktop, ApplicationCommandsOpenOrAct) {
 
   // "Yes" to saving a modified new project asks for its file; cancelling that dialog keeps the
   // project open (the headless tests save through it).
-  run(wxID_NEW + 30000);
+  run(kCmdFileNew);
   doc.GetProject()->SetName("未保存的工程");
   doc.SetModifiedFlag(true);
   answer = kIdYes;
-  wxTEST_DIALOG(run(wxID_NEW + 30000), wxExpectModal<wxFileDialog>("", wxID_CANCEL));
+  wxTEST_DIALOG(run(kCmdFileNew), wxExpectModal<wxFileDialog>("", wxID_CANCEL));
   EXPECT_EQ(doc.GetProject()->GetName(), "未保存的工程");
   EXPECT_TRUE(doc.IsModified());
   doc.SetModifiedFlag(false);
@@ -784,7 +807,7 @@ TEST_F(Desktop, SavingKeepsTheTreesExpansionAndSelection) {
   std::filesystem::create_directories(scratch);
   ASSERT_TRUE(doc.OnSaveDocument(scratch / "保存.cwx"));
   doc.SetModifiedFlag(true);
-  wxCommandEvent save(wxEVT_MENU, wxID_SAVE);
+  wxCommandEvent save(wxEVT_MENU, WxId(kCmdFileSave));
   frame->GetEventHandler()->ProcessEvent(save);
   Settle(10);
   EXPECT_FALSE(doc.IsModified());
@@ -889,6 +912,277 @@ TEST_F(Desktop, PaneTogglesAndTheUnreachableOptimisation) {
   EXPECT_FALSE(bar->IsEnabled(kCmdToggleLinOptim - 30000));
   EXPECT_FALSE(bar->IsEnabled(kCmdToggleGlassOptim - 30000));
   EXPECT_TRUE(bar->IsChecked(kCmdToggleTree - 30000));
+}
+
+// The menus and tool bars are the frame's command table: the standard tool bar in its fixed
+// order with cut and paste (the report takes neither) and the help topics, the optimisation menus
+// under their fixed texts, every command of the table bound to what it does.
+TEST_F(Desktop, TheMenusAndToolBarsAreTheCommandTable) {
+  wxToolBar* tools = frame->GetToolBar();
+  std::vector<int> ids;
+  for (std::size_t i = 0; i < tools->GetToolsCount(); ++i)
+    if (const wxToolBarToolBase* t = tools->GetToolByPos(static_cast<int>(i)); !t->IsSeparator())
+      ids.push_back(CommandOfWxId(t->GetId()));
+  EXPECT_EQ(ids, (std::vector<int>{kCmdFileNew, kCmdFileOpen, kCmdFileSave, kCmdEditCut, kCmdEditCopy, kCmdEditPaste,
+                                   kCmdRefreshPreview, kCmdFilePrint, kCmdHelpTopics}));
+  frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+  Settle(2);
+  EXPECT_FALSE(tools->GetToolEnabled(WxId(kCmdEditCut)));
+  EXPECT_FALSE(tools->GetToolEnabled(WxId(kCmdEditPaste)));
+  EXPECT_TRUE(tools->GetToolEnabled(WxId(kCmdEditCopy)));
+  EXPECT_EQ(frame->Workspace()->Tools()->GetToolsCount(), 4u);
+  wxMenuBar* bar = frame->GetMenuBar();
+  for (int id : {kCmdLinNew, kCmdGlassNew}) {
+    wxMenuItem* item = bar->FindItem(WxId(id));
+    ASSERT_NE(item, nullptr) << id;
+    EXPECT_EQ(std::string(item->GetItemLabel().utf8_str()), "新建优化项目(&N)");
+  }
+  EXPECT_EQ(std::string(bar->FindItem(WxId(kCmdGlassExport))->GetItemLabel().utf8_str()), "优化结果输出(&Y)");
+  // The four the Parts leave without an action (the report takes no cut or paste) stay disabled.
+  const std::set<int> inert{kCmdEditCut, kCmdEditPaste, kCmdExtractModel, kCmdSetModel};
+  for (const CommandRow& r : frame->Model().Commands())
+    if (r.id) {
+      EXPECT_EQ(static_cast<bool>(r.run), !inert.count(r.id)) << r.id << " " << r.text;
+    }
+}
+
+// An edit whose adaptor throws ends there: the user is told why, the object keeps its value, and
+// the window goes on (the next selection shows as before).
+TEST_F(Desktop, AFailingEditIsToldAndTheWindowGoesOn) {
+  class ThrowingAdaptor : public QUNInfoAdaptor {
+   public:
+    void FillPropList(QUNWPropListEx& list, int) override {
+      auto g = std::make_unique<CQUNPProp>("计算参数");
+      g->AddSubItem(std::make_unique<CQUNPProp>("数值", 1.0, "参与计算的数值", 1));
+      list.AddProperty(std::move(g));
+    }
+    void OnPropertyChanged(QUNWPropListEx&, CQUNPProp&) override { throw std::runtime_error("数据库已关闭"); }
+  };
+  QUNAdaRC record{TestItemB::Desc(), [] { return std::make_unique<ThrowingAdaptor>(); }};
+  std::vector<std::string> shown;
+  window.onMessage = [&](const std::string& t, unsigned) {
+    if (t.rfind("读取城市或规范数据失败", 0) != 0) shown.push_back(t);
+    return 1;
+  };
+  CXTreeItem* item = frame->Model().Tree().FindItem(check->GetTheObject(TestItemB::Desc(), "乙"));
+  ASSERT_NE(item, nullptr);
+  frame->Workspace()->Tree()->SelectItem(frame->Workspace()->IdOf(item));
+  CQUNPPropGrid* grid = frame->Properties()->Grid();
+  CQUNPProp* value = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (value = frame->Model().Properties().List().FindItemByData(1)) && grid->RowOf(value); }));
+  ASSERT_TRUE(grid->SelectProperty(grid->RowOf(value), true));
+  Settle(2);
+  auto* editor = dynamic_cast<wxTextCtrl*>(grid->GetEditorControl());
+  ASSERT_NE(editor, nullptr);
+  editor->SetValue("2");
+  grid->CommitChangesFromEditor();
+  ASSERT_TRUE(WaitFor([&] { return !shown.empty(); }));
+  EXPECT_EQ(shown, std::vector<std::string>{"命令出错而中止: 数据库已关闭"});
+  // The window answers the next action as before.
+  EXPECT_FALSE(ShowCheckPoint(check).empty());
+}
+
+// A project that may not be written (a read-only file) opens saying so in its title, and a save
+// is refused with another file offered, the file untouched; a save that was killed before it put
+// its file in place is offered at the next open, with its time, and taken when the user says so.
+TEST_F(Desktop, AReadOnlyProjectIsNotReplacedAndAKilledSaveIsOffered) {
+  std::vector<std::string> shown;
+  int answer = kIdNo;
+  window.onMessage = [&](const std::string& t, unsigned) {
+    if (t.rfind("读取城市或规范数据失败", 0) != 0) shown.push_back(t);
+    return answer;
+  };
+  auto save = [&] {
+    wxCommandEvent e(wxEVT_MENU, WxId(kCmdFileSave));
+    frame->GetEventHandler()->ProcessEvent(e);
+    Settle(2);
+  };
+  std::filesystem::create_directories(scratch);
+  const std::filesystem::path project = scratch / "只读.cwx";
+  {
+    CPylexDoc other;
+    other.OnNewDocument();
+    other.GetProject()->SetName("只读的工程");
+    ASSERT_TRUE(other.OnSaveDocument(project));
+  }
+  std::filesystem::permissions(project, std::filesystem::perms(0444));
+  ASSERT_TRUE(frame->OpenDocument(project));
+  EXPECT_NE(std::string(frame->GetTitle().utf8_str()).find("只读.cwx (只读)"), std::string::npos)
+      << frame->GetTitle().utf8_str().data();
+  const auto written = std::filesystem::last_write_time(project);
+  doc.SetModifiedFlag(true);
+  save();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("是否另存为其他文件"), std::string::npos) << shown[0];
+  EXPECT_EQ(std::filesystem::last_write_time(project), written);
+  EXPECT_TRUE(doc.IsModified());
+  doc.SetModifiedFlag(false);
+  std::filesystem::permissions(project, std::filesystem::perms(0644));
+
+  // A save killed after it wrote its temporary file, before the rename.
+  const std::filesystem::path killed = scratch / "中断.cwx";
+  {
+    CPylexDoc other;
+    other.OnNewDocument();
+    other.GetProject()->SetName("保存前");
+    ASSERT_TRUE(other.OnSaveDocument(killed));
+    other.GetProject()->SetName("中断的保存");
+    const std::string bytes = StoreProjectFile(*other.GetProject(), other.GetOptimDoc());
+    other.OnCloseDocument();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      toolbase::AtomicFileStream out(killed);
+      out << bytes;
+      out.flushToDisk();
+      ::raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+  }
+  ASSERT_EQ(toolbase::LeftTemporaries(killed).size(), 1u);
+  shown.clear();
+  answer = kIdYes;
+  ASSERT_TRUE(frame->OpenDocument(killed));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("是否恢复它"), std::string::npos) << shown[0];
+  EXPECT_NE(shown[0].find("保存于 20"), std::string::npos) << shown[0];
+  EXPECT_TRUE(WaitFor([&] { return frame->Model().Tree().GetRootItem() &&
+                                   frame->Model().Tree().GetRootItem()->text == "中断的保存"; }));
+  EXPECT_TRUE(toolbase::LeftTemporaries(killed).empty());
+  EXPECT_TRUE(doc.IsModified());
+  doc.SetModifiedFlag(false);
+}
+
+// Two windows on one project, one through a symbolic link: the second is told that it is open
+// elsewhere, as by its own name; a save through the link keeps the link.
+TEST_F(Desktop, TwoWindowsThroughALinkAreTold) {
+  std::vector<std::string> shown;
+  window.onMessage = [&](const std::string& t, unsigned) {
+    if (t.rfind("读取城市或规范数据失败", 0) != 0) shown.push_back(t);
+    return kIdNo;
+  };
+  std::filesystem::create_directories(scratch / "真实");
+  const std::filesystem::path real = scratch / "真实" / "工程.cwx";
+  const std::filesystem::path link = scratch / "链接.cwx";
+  {
+    CPylexDoc other;
+    other.OnNewDocument();
+    ASSERT_TRUE(other.OnSaveDocument(real));
+  }
+  std::filesystem::create_symlink(real, link);
+  ASSERT_TRUE(frame->OpenDocument(link));
+  CPylexDoc secondDoc;
+  secondDoc.OnNewDocument();
+  auto* second = new CMainWindow(secondDoc, &settings, "/nonexistent", tmp);
+  second->Show();
+  Settle(3);
+  shown.clear();
+  EXPECT_FALSE(second->OpenDocument(real));
+  ASSERT_EQ(shown.size(), 1u) << shown[0] << "\n" << shown.back();
+  EXPECT_NE(shown[0].find("已在别处打开"), std::string::npos) << shown[0];
+  second->Destroy();
+  Settle();
+  doc.SetModifiedFlag(true);
+  wxCommandEvent e(wxEVT_MENU, WxId(kCmdFileSave));
+  frame->GetEventHandler()->ProcessEvent(e);
+  Settle(2);
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+}
+
+// The archive tool starts from a program folder whose path holds a space: the program of that
+// folder, by its whole path, not the program the path's first word names.
+TEST_F(Desktop, ACompanionStartsFromAFolderWhosePathHoldsASpace) {
+  const std::filesystem::path base = scratch / "companion";
+  const std::filesystem::path folder = base / "程序 目录";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path started = base / "started", wrong = base / "wrong";
+  auto script = [](const std::filesystem::path& file, const std::filesystem::path& marker) {
+    std::ofstream(file) << "#!/bin/sh\necho \"$0\" > '" << marker.string() << "'\n";
+    std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+  };
+  script(folder / "archivist", started);
+  script(base / "程序", wrong);  // what a command line split at the space would run
+  frame->Model().programFolder = folder;
+  std::vector<std::string> shown;
+  window.onMessage = [&](const std::string& t, unsigned) {
+    shown.push_back(t);
+    return 1;
+  };
+  wxCommandEvent e(wxEVT_MENU, WxId(kCmdArchivist));
+  frame->GetEventHandler()->ProcessEvent(e);
+  ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(started) && std::filesystem::file_size(started) > 0; }, 30000));
+  std::ifstream in(started);
+  std::string program;
+  std::getline(in, program);
+  EXPECT_EQ(program, (folder / "archivist").string());
+  EXPECT_FALSE(std::filesystem::exists(wrong));
+  EXPECT_TRUE(shown.empty()) << shown[0];
+  // One that cannot start says why.
+  std::filesystem::permissions(folder / "archivist", std::filesystem::perms::owner_read);
+  frame->GetEventHandler()->ProcessEvent(e);
+  Settle(2);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].rfind("运行图库备份工具程序 'archivist'失败!\n", 0), 0u) << shown[0];
+}
+
+// The wheel moves the report three lines a notch; the side panes' widths and whether the dynamic
+// help shows are as the last window left them; the project's file dialogs start in its folder.
+TEST_F(Desktop, TheWheelScrollsThreeLinesAndTheLayoutAndFoldersFollowTheUser) {
+  std::string text;
+  for (int i = 0; i < 400; ++i) text += "第 " + std::to_string(i) + " 行\n";
+  frame->Model().View().SetViewText(text);
+  ASSERT_TRUE(WaitFor([&] { return frame->View()->GetNumberOfLines() > 300; }));
+  CPylexView* view = frame->View();
+  view->Scroll(0, 0);
+  Settle(2);
+  int unitX = 0, unitY = 0, x = 0, before = 0, after = 0;
+  view->GetScrollPixelsPerUnit(&unitX, &unitY);
+  ASSERT_GT(unitY, 0);
+  view->GetViewStart(&x, &before);
+  wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+  wheel.m_wheelRotation = -120;
+  wheel.m_wheelDelta = 120;
+  wheel.m_linesPerAction = 3;
+  wheel.m_wheelAxis = wxMOUSE_WHEEL_VERTICAL;
+  wheel.SetEventObject(view);
+  view->GetEventHandler()->ProcessEvent(wheel);
+  Settle(2);
+  view->GetViewStart(&x, &after);
+  EXPECT_NEAR((after - before) * unitY, 3 * view->GetCharHeight(), unitY);
+
+  // The layout: a wider property pane and a hidden help pane come back in the next window.
+  // (as the user drags the right-hand dock's sash: the dock's size in the layout)
+  wxString layout = frame->Manager().SavePerspective();
+  const int dock = layout.Find("dock_size(2,");
+  ASSERT_NE(dock, wxNOT_FOUND) << layout.utf8_str().data();
+  const int value = layout.find('=', static_cast<std::size_t>(dock)) + 1;
+  const int end = layout.find('|', static_cast<std::size_t>(value));
+  layout.replace(static_cast<std::size_t>(value), static_cast<std::size_t>(end - value), "460");
+  ASSERT_TRUE(frame->Manager().LoadPerspective(layout));
+  frame->TogglePane("help");
+  Settle(3);
+  const int width = frame->Properties()->GetSize().x;
+  ASSERT_GT(width, 380);
+  frame->Destroy();
+  Settle();
+  frame = new CMainWindow(doc, &settings, "/nonexistent", tmp);
+  frame->Show();
+  Settle();
+  EXPECT_FALSE(frame->IsPaneShown("help"));
+  EXPECT_NEAR(frame->Properties()->GetSize().x, width, 24);
+
+  // The open dialog starts in the project's folder.
+  std::filesystem::create_directories(scratch / "项目");
+  ASSERT_TRUE(doc.OnSaveDocument(scratch / "项目" / "p.cwx"));
+  wxString started;
+  wxCommandEvent open(wxEVT_MENU, WxId(kCmdFileOpen));
+  wxTEST_DIALOG(frame->GetEventHandler()->ProcessEvent(open), ExpectDialog<wxFileDialog>([&](wxFileDialog* d) {
+                  started = d->GetDirectory();
+                  return static_cast<int>(wxID_CANCEL);
+                }));
+  EXPECT_EQ(std::string(started.utf8_str()), (scratch / "项目").string());
 }
 
 // The tree window shows each node with its object's adaptor icon (image and selected image): the

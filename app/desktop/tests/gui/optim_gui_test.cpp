@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/filedlg.h>
+#include <wx/uiaction.h>
 #include <wx/wx.h>
 
 // Last: it brings the X11 headers and their macros.
@@ -180,7 +181,7 @@ TEST(OptimisationOnTheDesktop, ModeNewRunStopExportSaveReopen) {
   model.pumpEvents = [&] {
     if (!newTried) {
       newTried = true;
-      wxCommandEvent fresh(wxEVT_MENU, wxID_NEW);
+      wxCommandEvent fresh(wxEVT_MENU, WxId(kCmdFileNew));
       frame->GetEventHandler()->ProcessEvent(fresh);
     }
     gaugeSeen = gaugeSeen || status->Gauge()->IsShown();
@@ -274,7 +275,7 @@ TEST(OptimisationOnTheDesktop, ModeNewRunStopExportSaveReopen) {
   EXPECT_EQ(shown.back(), "线材优化结果文件创建完成!\n" + out);
 
   // Save and reopen: the item and its result come back, and the result draws the same.
-  wxCommandEvent save(wxEVT_MENU, wxID_SAVE);
+  wxCommandEvent save(wxEVT_MENU, WxId(kCmdFileSave));
   frame->GetEventHandler()->ProcessEvent(save);
   EXPECT_FALSE(app.Document().IsModified());
   EXPECT_FALSE(app.Document().IsModified());
@@ -304,6 +305,31 @@ TEST(OptimisationOnTheDesktop, ModeNewRunStopExportSaveReopen) {
   Settle();
   EXPECT_TRUE(frame->IsPaneShown("linview"));
   EXPECT_GT(CountColour(lumora::testing::GrabScreen(frame->LinOptimView()->Canvas()), COptimCanvas::PieceColour()), 2000);
+
+  // Back from the project tree, the first click on a result in the pane selects it and its view
+  // draws it: no empty view waiting for a second click.
+  ASSERT_TRUE(frame->OpenDocument(other));
+  Settle();
+  ASSERT_TRUE(frame->OpenDocument(saved));
+  Settle();
+  frame->Workspace()->Tree()->SetFocus();
+  ASSERT_TRUE(WaitFor([&] { return model.ActivePane() == TabPane::kProjectTree; }));
+  const CXTreeItem* result = model.LinOptimBar().Tree().Roots().at(0)->children.at(0).get();
+  pane->Sync();
+  const wxTreeItemId shownId = pane->IdOf(result);
+  pane->Tree()->EnsureVisible(shownId);
+  Settle();
+  wxRect at;
+  ASSERT_TRUE(pane->Tree()->GetBoundingRect(shownId, at, true));
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(pane->Tree()->ClientToScreen(at.GetPosition() + wxPoint(4, at.GetHeight() / 2)));
+  Settle(3);
+  mouse.MouseClick();
+  ASSERT_TRUE(WaitFor([&] { return model.LinOptimBar().Tree().GetSelectedItem() &&
+                                   model.LinOptimBar().Tree().GetSelectedItem()->data == result->data; }, 30000));
+  EXPECT_TRUE(WaitFor([&] {
+    return CountColour(lumora::testing::GrabScreen(frame->LinOptimView()->Canvas()), COptimCanvas::PieceColour()) > 2000;
+  }, 30000));
 }
 
 }  // namespace

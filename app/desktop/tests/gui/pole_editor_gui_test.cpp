@@ -69,10 +69,10 @@ TEST(ShippedExample, MullionModelEditorOnTheCanvasRecalculatesTheReport) {
     bool driven = false;
     double nodeY = 0, loadY = 0;
     wxTheApp->CallAfter([&] {
-      pylex::adaptors::CPoleModelDialogWx* dialog = nullptr;
+      pylex::adaptors::CPoleInfoEditDlgWx* dialog = nullptr;
       WaitFor([&] {
         for (wxWindow* w : wxTopLevelWindows)
-          if (auto* d = dynamic_cast<pylex::adaptors::CPoleModelDialogWx*>(w); d && d->IsShown()) dialog = d;
+          if (auto* d = dynamic_cast<pylex::adaptors::CPoleInfoEditDlgWx*>(w); d && d->IsShown()) dialog = d;
         return dialog != nullptr;
       });
       ASSERT_NE(dialog, nullptr);

@@ -12,6 +12,8 @@
 #include <vector>
 
 class CDlg_BeamInfoEdit;
+class QUNBeamInfo;
+class QUNWinBeamDivInfo;
 
 class CBeamPropList : public CMemberPropList {
  public:
@@ -25,6 +27,8 @@ class CDlg_BeamInfoEdit : public CMemberCanvasEditor {
 
   // |text| is the transom's model text; one the reader rejects leaves the canvas empty.
   explicit CDlg_BeamInfoEdit(std::string text);
+  // On the transom's model, as its item opens the dialog.
+  explicit CDlg_BeamInfoEdit(const QUNWinBeamDivInfo& model);
 
   // The glass heights below and above the transom (m); set before LoadModel.
   void SetPanelHeights(double down, double up) { down_ = down, up_ = up; }
@@ -45,6 +49,9 @@ class CDlg_BeamInfoEdit : public CMemberCanvasEditor {
   bool CanAddLoad() const { return GetLoadType() == kConcentrated; }
   void BeginAddLoad();
   CBeamPropList& PropList() override { return propList_; }
+  // After OK: writes the model text into the transom when it differs from the transom's byte for
+  // byte (another number form or node order counts as a change); whether it did.
+  bool ApplyTo(QUNBeamInfo& beam) const;
 
  protected:
   CXPoleDataIOInfo Compose() const override;

@@ -10,18 +10,25 @@
 
 using CPoleProperty = CModelProperty;
 
-class CPoleModelEditor;
+class QUNPole;
+class QUNPoleDivInfo;
+
+class CPoleInfoEditDlg;
 
 class CPolePropList : public CMemberPropList {
  public:
-  explicit CPolePropList(CPoleModelEditor& dialog);
+  explicit CPolePropList(CPoleInfoEditDlg& dialog);
 };
 
-class CPoleModelEditor : public CMemberCanvasEditor {
+class CPoleInfoEditDlg : public CMemberCanvasEditor {
  public:
+  static constexpr const char* kCaption = "立柱支座信息编辑";
+
   // |text| is the mullion's model text; one the reader rejects leaves the canvas empty (the
   // segment input can still build a model).
-  explicit CPoleModelEditor(std::string text);
+  explicit CPoleInfoEditDlg(std::string text);
+  // On the mullion's model, as its item opens the dialog.
+  explicit CPoleInfoEditDlg(const QUNPoleDivInfo& model);
 
   // The glass widths left and right of the mullion (m); set before LoadModel.
   void SetPanelWidths(double left, double right) { leftWidth_ = left, rightWidth_ = right; }
@@ -38,6 +45,10 @@ class CPoleModelEditor : public CMemberCanvasEditor {
   // are discarded.
   void SetSegments(const std::vector<double>& segmentsMm);
   double CalcLength() const { return calcLength_; }
+  // After OK: writes the model text and its longest continuous run into the mullion when the text
+  // differs from the mullion's byte for byte (another number form or node order counts as a
+  // change); whether it did.
+  bool ApplyTo(QUNPole& pole) const;
   CPolePropList& PropList() override { return propList_; }
 
  protected:

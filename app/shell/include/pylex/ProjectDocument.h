@@ -46,14 +46,18 @@ class CPylexDoc {
   bool OnNewDocument();
   enum class OpenMode { Edit, ReadOnly };
   // Opens a project file; on failure shows the reason and keeps what the document held. A
-  // project opened for editing is locked (winapi::DocumentLock) while it is open: one that
-  // another program has open is opened only when the user agrees to open it read-only. The
-  // print verb reads projects read-only without asking.
+  // project opened for editing is locked (winapi::DocumentLock, by the file a link names) while it
+  // is open: one that another program has open is opened only when the user agrees to open it
+  // read-only, and one that cannot be saved where it is (a read-only file or folder) opens
+  // read-only. A save of it that was ended before it put its file in place is offered for
+  // recovery. The print verb reads projects read-only without asking.
   bool OnOpenDocument(const std::filesystem::path& path, OpenMode mode = OpenMode::Edit);
   // Saves to |path| (the .bak copy first when the backup setting is on); on failure shows the
-  // reason, keeps the previous file and the modified flag. A project opened read-only is not
-  // saved over its file; a file that changed on disk since it was read (or last saved) here is
-  // replaced only when the user agrees; a file another program has open is not replaced.
+  // reason, keeps the previous file and the modified flag. A path that is a link saves into the
+  // file it names. A project opened read-only is not saved over its file, nor is a read-only file
+  // or a file in a read-only folder replaced: the user is offered another file (askSaveAsPath). A
+  // file that changed on disk since it was read (or last saved) here is replaced only when the
+  // user agrees; a file another program has open is not replaced.
   bool OnSaveDocument(const std::filesystem::path& path);
   // Asks to save a modified project: true when the caller may go on (saved, or not wanted).
   // "Yes" on a project without a file asks where to save it first.
@@ -71,7 +75,8 @@ class CPylexDoc {
     path_.clear();
   }
 
-  // Asks for the file of a project saved for the first time; empty: the user cancelled.
+  // Asks for the file of a project saved for the first time, or under another name when it cannot
+  // be saved where it is; empty: the user cancelled.
   std::function<std::filesystem::path()> askSaveAsPath;
 
   void SetModifiedFlag(bool modified);
@@ -100,6 +105,13 @@ class CPylexDoc {
   };
   static DiskStamp StampOf(const std::filesystem::path& path);
   bool Fail(const std::string& text);
+  // Says why the project cannot be saved where asked and offers another file (askSaveAsPath).
+  bool OfferSaveAs(const std::string& why);
+  // A save of |path| that was ended before it put its file in place left its temporary file:
+  // asks whether to take the project it holds (true: |project| and |optim| are that one now),
+  // and removes what was left once the user answered.
+  bool OfferRecovery(const std::filesystem::path& path, std::unique_ptr<QUNWallContext>& project,
+                     std::unique_ptr<CXOptimDoc>& optim);
   void ReleaseLock();
   std::unique_ptr<QUNWallContext> project_;
   std::unique_ptr<CXOptimDoc> optim_;

@@ -181,13 +181,15 @@ TEST_F(ThermWindow, OpensEditsDeletesShowsAndSaves) {
   Settle();
 }
 
-void PressEnter() {
+void PressKey(KeySym k) {
   auto* d = static_cast<Display*>(wxGetDisplay());
-  const KeyCode code = XKeysymToKeycode(d, XK_Return);
+  const KeyCode code = XKeysymToKeycode(d, k);
   XTestFakeKeyEvent(d, code, True, 0);
   XTestFakeKeyEvent(d, code, False, 0);
   XFlush(d);
 }
+
+void PressEnter() { PressKey(XK_Return); }
 
 // The keyboard of a user choosing a material in the running dialog: Enter in the cell's editor
 // confirms the choice and Enter on the grid does nothing more; the dialog stays until 退出.
@@ -241,6 +243,86 @@ TEST_F(ThermWindow, EnterInACellConfirmsItAndKeepsTheDialog) {
   // The choice took: the gap is metal, with the category's most used material.
   EXPECT_EQ(m.areas[3].category, "金属");
   EXPECT_EQ(g->GetCellValue(3, 2).utf8_string(), kPowder);
+  d->Destroy();
+  Settle();
+}
+
+
+// The drop-down of a cell as a user works it: the arrow of the cell's list clicked, the entry
+// above the shown one chosen with the keys in the list that drops down, and then Enter, which
+// must confirm the choice and leave the dialog open with its areas, as must a second Enter.
+TEST_F(ThermWindow, EnterAfterChoosingInADropDownKeepsTheDialogAndTheChoice) {
+  ThermNodeInfo info(m, &tem);
+  auto* d = new CDlg_ThermStructInfo(nullptr, info);
+  wxGrid* g = d->Grid();
+  int result = -1, enters = 0;
+  bool dropped = false, shownAfterFirst = false, shownAfterSecond = false;
+  auto dpy = [] { return static_cast<Display*>(wxGetDisplay()); };
+  std::string chosen;
+  wxComboBox* combo = nullptr;
+  // The Enters the dialog sees; one it does not see goes to the default button.
+  d->Bind(wxEVT_CHAR_HOOK, [&](wxKeyEvent& e) {
+    enters += e.GetKeyCode() == WXK_RETURN;
+    e.Skip();
+  });
+  lumora::testing::Script s({
+      {[] { return true; }, [&] { result = d->RunModal(); }},
+      {[&] { return d->IsShown(); },
+       [&] {
+         g->SetFocus();
+         g->SetGridCursor(3, 1);  // the left gap's category, 气体, the last of the list
+         g->EnableCellEditControl();
+       }},
+      {[&] { return g->IsCellEditControlShown(); },
+       [&] {
+         wxGridCellEditor* e = g->GetCellEditor(3, 1);
+         combo = wxDynamicCast(e->GetWindow(), wxComboBox);
+         e->DecRef();
+         combo->Bind(wxEVT_COMBOBOX_DROPDOWN, [&](wxCommandEvent& ev) {
+           dropped = true;
+           ev.Skip();
+         });
+         // To its arrow, at the right end of the list's box.
+         const wxRect r = combo->GetScreenRect();
+         XTestFakeMotionEvent(dpy(), -1, r.GetRight() - r.height / 2, r.y + r.height / 2, 0);
+         XFlush(dpy());
+       }},
+      // The server has the pointer over the arrow, and the list shows there.
+      {[&] { return combo->IsShownOnScreen() && combo->GetScreenRect().Contains(wxGetMousePosition()); },
+       [&] {
+         XTestFakeButtonEvent(dpy(), 1, True, 0);
+         XTestFakeButtonEvent(dpy(), 1, False, 0);
+         XFlush(dpy());
+       }},
+      {[&] { return dropped; },
+       [] {
+         PressKey(XK_Up);
+         PressKey(XK_Return);
+       }},
+      {[&] { return g->GetCellValue(3, 1) != wxString::FromUTF8("气体"); },
+       [&] {
+         chosen = g->GetCellValue(3, 1).utf8_string();
+         PressKey(XK_Return);
+       }},
+      {[&] { return enters >= 1 || !d->IsShown(); },
+       [&] {
+         shownAfterFirst = d->IsShown();
+         PressKey(XK_Return);
+       }},
+      {[&] { return enters >= 2 || !d->IsShown(); },
+       [&] {
+         shownAfterSecond = d->IsShown();
+         if (!d->IsShown()) return;
+         wxCommandEvent e(wxEVT_BUTTON, CDlg_ThermStructInfo::kExit);
+         d->GetEventHandler()->ProcessEvent(e);
+       }},
+  });
+  ASSERT_TRUE(lumora::testing::WaitFor([&] { return s.done() && result != -1; }, 60000));
+  EXPECT_TRUE(shownAfterFirst);
+  EXPECT_TRUE(shownAfterSecond);
+  EXPECT_EQ(chosen, "隔热材料");
+  EXPECT_EQ(m.areas[3].category, "隔热材料");
+  EXPECT_EQ(result, CDlg_ThermStructInfo::kExit);
   d->Destroy();
   Settle();
 }

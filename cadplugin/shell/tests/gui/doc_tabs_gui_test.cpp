@@ -175,7 +175,7 @@ TEST_F(DocTabs, ThreeDrawingsThreeTabsAndAClickSwitchesTheDrawing) {
 TEST_F(DocTabs, TheTabBarDialogMovesTheBarBelowTheDrawing) {
   bool okBefore = true, okAfter = false;
   int ink = 0;
-  WithDialog(cmdConfigureTabBar, [&](wxWindow* d) {
+  WithDialog(ShowConfigDialog, [&](wxWindow* d) {
     EXPECT_EQ(d->GetLabel(), wxString::FromUTF8("文档切换配置"));
     okBefore = d->FindWindow(wxID_OK)->IsEnabled();
     Choose(dynamic_cast<wxChoice*>(d->FindWindow(wxString("place"))), 1);

@@ -6,9 +6,16 @@ namespace QZUtil {
 class CXInterpreter;
 }
 
+#include <string>
+
 namespace calccore {
 
 // materialValue(name, column[, thickness]): see docs/interpreter.md.
 void InitMaterialFunctions(QZUtil::CXInterpreter* interpreter);
+
+// Whether materialValue finds a row for the name (at any thickness): its kind ("铝", "钢",
+// "螺栓", "光圆钢筋", "带肋钢筋", "混凝土") in |kind|. False for a name no table is named for and
+// for one its table lacks; a database error is false too.
+bool MaterialHasRow(const std::string& name, std::string* kind = nullptr);
 
 }  // namespace calccore

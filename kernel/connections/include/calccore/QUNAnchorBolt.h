@@ -124,7 +124,7 @@ class QUNPostAnchor : public QUNDesignObject<Derived> {
  public:
   using PostAnchor = QUNPostAnchor;
   QUNPostAnchor() = default;
-  explicit QUNPostAnchor(QUNWallCheck* check) : QUNDesignObject<Derived>(check) {}
+  explicit QUNPostAnchor(QUNWallCheck* check) : QUNDesignObject<Derived>(check) { ConstructorInclude(); }
   explicit QUNPostAnchor(Derived* other);
   ~QUNPostAnchor() override;
 
@@ -195,7 +195,7 @@ class QUNPostAnchor : public QUNDesignObject<Derived> {
   template <class Drawing>
   void Construct(const char* desc, const char* calcDesc);
   // The copy takes the other's layout; called by the leaf's constructor, where this is a Derived.
-  void TakeLayoutOf(Derived* other) {
+  void ReplaceConstructorInclude(Derived* other) {
     if (other->m_pLayout) Link::Link(static_cast<Derived*>(this), other->m_pLayout);
   }
   std::string Flag(const char* name) { return this->GetCheckResult(this->GetPrefixText() + name); }
@@ -240,6 +240,11 @@ class QUNPostAnchor : public QUNDesignObject<Derived> {
  private:
   template <class, class>
   friend struct calccore::LayoutLink;
+  // The owner's side of the layout relation: a new or loading anchor starts without a layout and
+  // the layout dies with its anchor.
+  void ConstructorInclude() { m_pLayout = nullptr; }
+  void DestructorInclude();
+  void SerializeConstructorInclude() { m_pLayout = nullptr; }
   Layout* m_pLayout = nullptr;
 };
 
@@ -251,7 +256,7 @@ class QUNChemAnchorBolt : public QUNPostAnchor<QUNChemAnchorBolt, QUNChmABoltLay
  public:
   QUNChemAnchorBolt() = default;
   explicit QUNChemAnchorBolt(QUNWallCheck* check);
-  explicit QUNChemAnchorBolt(QUNChemAnchorBolt* other) : QUNPostAnchor(other) { TakeLayoutOf(other); }
+  explicit QUNChemAnchorBolt(QUNChemAnchorBolt* other) : QUNPostAnchor(other) { ReplaceConstructorInclude(other); }
   static CbObject* CreateMyObject(CbObject* parent);
   static const calccore::FieldTable<QUNChemAnchorBolt>& Fields();
   std::string GetPrefixText() const override { return "CHMBOLT_"; }
@@ -274,7 +279,7 @@ class QUNExpandAnchorBolt : public QUNPostAnchor<QUNExpandAnchorBolt, QUNCommonB
  public:
   QUNExpandAnchorBolt();
   explicit QUNExpandAnchorBolt(QUNWallCheck* check);
-  explicit QUNExpandAnchorBolt(QUNExpandAnchorBolt* other) : QUNPostAnchor(other) { TakeLayoutOf(other); }
+  explicit QUNExpandAnchorBolt(QUNExpandAnchorBolt* other) : QUNPostAnchor(other) { ReplaceConstructorInclude(other); }
   static CbObject* CreateMyObject(CbObject* parent);
   static const calccore::FieldTable<QUNExpandAnchorBolt>& Fields();
   std::string GetPrefixText() const override { return "EXABOLT_"; }

@@ -17,7 +17,7 @@ class QUNBoltLinkBase : public QUNDesignObject<QUNBoltLinkBase> {
 
  public:
   QUNBoltLinkBase() = default;
-  explicit QUNBoltLinkBase(QUNWallCheck* check) : QUNDesignObject(check) {}
+  explicit QUNBoltLinkBase(QUNWallCheck* check) : QUNDesignObject(check) { ConstructorInclude(); }
   explicit QUNBoltLinkBase(QUNBoltLinkBase* other);
   ~QUNBoltLinkBase() override;
   static const calccore::FieldTable<QUNBoltLinkBase>& Fields();
@@ -90,6 +90,12 @@ class QUNBoltLinkBase : public QUNDesignObject<QUNBoltLinkBase> {
  private:
   template <class, class>
   friend struct calccore::LayoutLink;
+  // The owner's side of the layout relation: a new or loading group starts without a layout,
+  // the layout dies with its group, and a take-over moves the other's layout here.
+  void ConstructorInclude() { m_pLayout = nullptr; }
+  void DestructorInclude();
+  void ReplaceConstructorInclude(QUNBoltLinkBase* other);
+  void SerializeConstructorInclude() { m_pLayout = nullptr; }
   QUNBoltLayout* m_pLayout = nullptr;
 };
 
@@ -346,5 +352,10 @@ class QUNBoltAnchorNMV : public QUNDesignObject<QUNBoltAnchorNMV> {
   double m_dForceT = 0.0;
   double m_dForceNv = 1.0;
   double m_dForceQv = 1.0;
+  // The owner's side of the layout relation, as the bolt groups have it.
+  void ConstructorInclude() { m_pLayout = nullptr; }
+  void DestructorInclude();
+  void ReplaceConstructorInclude(QUNBoltAnchorNMV* other);
+  void SerializeConstructorInclude() { m_pLayout = nullptr; }
   QUNBoltAnchorLayoutNMV* m_pLayout = nullptr;
 };

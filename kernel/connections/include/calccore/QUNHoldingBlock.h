@@ -85,7 +85,7 @@ class QUNHoldingBlock : public QUNDesignObject<QUNHoldingBlock> {
   int m_nN = 3;
   double m_dt = 3.0;
   double m_dDm = 3.2;
-  std::string m_strMaterialOfMD = "碳素钢铆钉-30";
+  std::string m_strMaterialOfMD = "BL2";  // a rivet steel of 铆钉强度表
   double m_dG = 0.35;
   std::string m_strMaterial = "铝-6063-T5";
 };

@@ -220,7 +220,7 @@ class QUNMidGlassGlue : public QUNDesignObject<QUNMidGlassGlue> {
   double m_dTemperaturePos = 0.125;
   bool m_bNeedCalcCs2 = true;
   double m_dHeightGls = 1.0;
-  std::string m_strGlueName = "GE4400";
+  std::string m_strGlueName = "硅酮结构密封胶";  // a sealant of 结构胶强度表
   double m_dCompoundLoad = 1.4;
   double m_dThicknessGls = 6.0;
 };

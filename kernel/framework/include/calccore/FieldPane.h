@@ -58,13 +58,24 @@ inline constexpr const char* kSectionMaterialList = "型材材料";  // 铝-6063
 inline constexpr const char* kBoltList = "螺栓强度表";           // C级普通螺栓-4.8级, then 不锈钢螺栓-A2-70
 inline constexpr const char* kAnchorList = "锚栓强度表";  // 碳钢锚栓-5.8级, 不锈钢锚栓-A2-70, 后切底锚栓-8.8级
 inline constexpr const char* kBoltDiameterList = "螺栓直径";  // the kernel's 24 bolt diameters (%lg)
+inline constexpr const char* kBoltMaterialList = "螺栓材料表";  // C级普通螺栓-4.8级 (bolt groups, anchor plates)
+inline constexpr const char* kRivetList = "铆钉强度表";         // BL2
+inline constexpr const char* kChemAnchorList = "化学锚栓类别表";
+inline constexpr const char* kSealantList = "结构胶强度表";         // 硅酮结构密封胶
+inline constexpr const char* kBondConcreteList = "植筋粘结强度表";  // 混凝土-C30, the grades bonded bars have
+inline constexpr const char* kRodOrRebarList = "植筋钢材";          // 钢-Q235, then 锚筋-HRB400
+// Each list of values that select a table row is that table's rows (calccore/TableRows.h).
 
 // The entries of a named list as they are now; empty for a name no list has.
 std::vector<std::string> ChoiceList(const std::string& name);
 // Whether the named list holds |value|.
 bool ChoiceListHolds(const std::string& name, const std::string& value);
+// The table (or tables) whose rows a named list holds, as a refusal names it; empty for a list of
+// the program's own.
+std::string ChoiceListSource(const std::string& name);
 // Adds a list or replaces the one of that name (the kernel's own are there from the start).
-void RegisterChoiceList(const std::string& name, std::function<std::vector<std::string>()> list);
+void RegisterChoiceList(const std::string& name, std::function<std::vector<std::string>()> list,
+                        std::string source = {});
 
 // Where a choice's entries come from: a fixed list, a named list, or a list that follows the
 // object's other values (the bolt diameters of the chosen grade). The first given counts, in the

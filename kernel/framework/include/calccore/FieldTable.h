@@ -18,6 +18,7 @@
 // (FieldPane.h).
 #include <calccore/FieldPane.h>
 #include <calccore/Statement.h>
+#include <calccore/TableRows.h>
 
 #include <sketchlib/CbArchive.h>
 
@@ -31,6 +32,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -74,6 +76,12 @@ class FieldDef {
     m_statement = [member](const C& object, const std::string& variable, Format format) {
       return Statement(variable, object.*member, format);
     };
+    if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+      m_text = [member](const C& object) { return std::string(object.*member); };
+    } else if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+      m_integer = [member](const C& object) { return static_cast<long long>(object.*member); };
+      m_text = [member](const C& object) { return std::to_string(object.*member); };  // a row's number
+    }
     if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_convertible_v<const T&, std::string_view>)
       m_access = std::make_shared<const MemberAccess<T>>(member);
   }
@@ -153,6 +161,52 @@ class FieldDef {
     return std::move(*this);
   }
 
+  // The value selects a row of a table (a grade, a class, a product), named |what| in messages:
+  // one the table lacks is refused where it is read (Refusal).
+  FieldDef&& SelectsRow(RowList rows, const char* what) && {
+    if (!m_text) throw std::logic_error("only a text or a number selects a row: " + m_name);
+    m_rows = rows;
+    m_what = what;
+    return std::move(*this);
+  }
+  // An enumerated value, named |what| in messages: one outside low..high is refused where it is
+  // read, a stream's value when the stream is read (the file is damaged, or not this program's).
+  FieldDef&& Range(long long low, long long high, const char* what) && {
+    if (!m_integer) throw std::logic_error("only an integer has a range: " + m_name);
+    m_low = low;
+    m_high = high;
+    m_what = what;
+    m_ranged = true;
+    return std::move(*this);
+  }
+  // An enumerated value that takes only the listed values (a return period of 50 or 100 years).
+  FieldDef&& OneOf(std::initializer_list<long long> values, const char* what) && {
+    if (!m_integer) throw std::logic_error("only an integer has a list: " + m_name);
+    m_values.assign(values.begin(), values.end());
+    m_what = what;
+    m_ranged = true;
+    return std::move(*this);
+  }
+  // Why the object's value cannot be used ("混凝土级别 'C150' 不在混凝土强度表中", "抗震设防烈度
+  // 的取值 9 超出范围 0 至 5"); empty when it can.
+  std::string Refusal(const C& object) const {
+    if (m_ranged) {
+      const long long v = m_integer(object);
+      if (!m_values.empty()) {
+        if (std::find(m_values.begin(), m_values.end(), v) == m_values.end()) {
+          std::string listed;
+          for (long long k : m_values) listed += (listed.empty() ? "" : "、") + std::to_string(k);
+          return m_what + "的取值 " + std::to_string(v) + " 不是可取的值 (" + listed + ")";
+        }
+      } else if (v < m_low || v > m_high) {
+        return m_what + "的取值 " + std::to_string(v) + " 超出范围 " + std::to_string(m_low) + " 至 " +
+               std::to_string(m_high);
+      }
+    }
+    if (m_rows) return RowRefusal(*m_rows, m_what, m_text(object));
+    return {};
+  }
+
   const std::string& Name() const { return m_name; }
   int StoredSince() const { return m_since; }
   int PublishPlace() const { return m_publishAt; }
@@ -166,8 +220,15 @@ class FieldDef {
 
   void Serialize(C& object, CbArchive& ar, int version) const {
     if (m_since == kNotStored) return;
-    if (version >= m_since) m_serialize(object, ar);
-    else if (ar.IsLoading() && m_default.has_value()) m_assign(&object, m_default);
+    if (version >= m_since) {
+      m_serialize(object, ar);
+      // An enumerated value outside its list is no value this program wrote: the stream is
+      // refused with the reason rather than read into a calculation.
+      if (m_ranged && ar.IsLoading())
+        if (const std::string why = Refusal(object); !why.empty()) throw CbArchiveException(why);
+    } else if (ar.IsLoading() && m_default.has_value()) {
+      m_assign(&object, m_default);
+    }
   }
   void Copy(C& to, const C& from) const {
     if (m_copy) m_copy(to, from);
@@ -183,7 +244,7 @@ class FieldDef {
   PaneKind Kind() const {
     const PaneKind k = m_pane ? m_pane->kind : PaneKind::Automatic;
     if (k != PaneKind::Automatic || !m_access) return k;
-    if (m_access->text) return m_pane->choices.Any() ? PaneKind::Choice : PaneKind::Text;
+    if (m_access->text) return m_pane->choices.Any() || m_rows ? PaneKind::Choice : PaneKind::Text;
     if (m_access->flag) return PaneKind::Flag;
     if (m_access->integral && m_pane->choices.Any()) return PaneKind::Choice;
     return PaneKind::Number;
@@ -191,7 +252,17 @@ class FieldDef {
   // The entries offered: a flag's two texts ("是", "否" unless the row gives its own).
   std::vector<std::string> Options(const C& object) const {
     if (Kind() == PaneKind::Flag && !m_pane->choices.Any()) return {"是", "否"};
+    // A value that selects a table row offers the table's rows.
+    if (!m_pane->choices.Any() && m_rows) return RowNames(*m_rows);
     return m_pane->choices.For(object);
+  }
+  // The table whose rows a choice's entries are, as a refusal names it; empty for a list of the
+  // program's own.
+  std::string ChoiceSource() const {
+    if (!m_pane) return {};
+    if (m_pane->choices.table) return ChoiceListSource(m_pane->choices.table);
+    if (!m_pane->choices.Any() && m_rows) return RowTable(*m_rows);
+    return {};
   }
   // A number item's value.
   double PaneNumber(const C& object) const { return m_access->Number(object) / m_pane->scale; }
@@ -331,6 +402,13 @@ class FieldDef {
   std::function<void(C&, const StatementSink&)> m_custom;
   std::function<bool(C*, const std::any&)> m_assign;
   std::any m_default;
+  std::function<std::string(const C&)> m_text;
+  std::function<long long(const C&)> m_integer;
+  std::optional<RowList> m_rows;
+  bool m_ranged = false;
+  long long m_low = 0, m_high = 0;
+  std::vector<long long> m_values;
+  std::string m_what;
   int m_publishAt = -1;
   std::shared_ptr<const Access> m_access;
   std::shared_ptr<const calccore::Pane<C>> m_pane;
@@ -387,6 +465,13 @@ class FieldTable {
     throw std::logic_error("no field " + name + " in the table");
   }
   const std::vector<FieldDef<C>>& Fields() const { return m_fields; }
+  // Why values of the object cannot be used, field by field in table order (see Refusal).
+  std::vector<std::string> Refusals(const C& object) const {
+    std::vector<std::string> out;
+    for (const FieldDef<C>& f : m_fields)
+      if (std::string why = f.Refusal(object); !why.empty()) out.push_back(std::move(why));
+    return out;
+  }
   // The row of the pane item with that data id, or null.
   const FieldDef<C>* FindPane(std::uintptr_t id) const {
     for (const FieldDef<C>& f : m_fields)

@@ -42,6 +42,12 @@ class QUNDesignObject : public Base {
     Base::Serialize(ar);
     Derived::Fields().Serialize(Self(), ar, calccore::SerialVersion(ar, this->m_nFormatVersion));
   }
+  std::vector<std::string> RefusedInputs() const override {
+    std::vector<std::string> out = Base::RefusedInputs();
+    for (std::string& why : Derived::Fields().Refusals(static_cast<const Derived&>(*this)))
+      out.push_back(std::move(why));
+    return out;
+  }
   void GetResultText(QUNStringArray& texts, QUNIntArray& indices, int numbered, int enabled) override {
     this->ListStepResults(texts, indices, numbered, enabled);
   }

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 #include <variant>
 
 class QUNResultGenerator;
@@ -78,6 +79,10 @@ class QUNInfoBase : public QUNWallContextObject {
   virtual void SetResultToView(QUNREditInnerFunc* view, int enabled) = 0;
   virtual void SetResultToViewEX(QUNREditInnerFunc* view, int enabled);
   virtual void WriteRTF(QUNRTFWriter& writer, std::ostream& out);
+  // Why the object's inputs cannot be calculated with: a value that selects no row of its table,
+  // an enumerated value outside its list ("混凝土级别 'C150' 不在混凝土强度表中"). A listing with
+  // any stops at its first step and says so; empty when every input can be used.
+  virtual std::vector<std::string> RefusedInputs() const { return {}; }
 
   void Serialize(CbArchive& ar) override;
   void SerializeRelations(CbArchive& ar, QUNObjectTable* table) override;

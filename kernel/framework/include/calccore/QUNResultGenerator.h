@@ -60,6 +60,8 @@ namespace calccore {
 // whole (206000, 12), others to four significant figures in plain decimals, trailing zeros
 // dropped (17.24099152 → 17.24, 0.0000235 → 0.0000235, 1769.625 → 1770).
 std::string EngineeringNumber(double value);
+// The same appended to |out|, as a book's text is made.
+void AppendEngineeringNumber(std::string& out, double value);
 }  // namespace calccore
 
 // The template expander of a check point: every embedded expression is evaluated by the check

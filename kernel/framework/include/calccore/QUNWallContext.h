@@ -9,6 +9,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 class QUNWallStruct;
 class QUNWallCheck;
@@ -86,6 +87,13 @@ class QUNWallContext : public CbObject {
   void Process_Name(QZUtil::CXInterpreter* ip);
   void Process_ClimateDistribution(QZUtil::CXInterpreter* ip);
   void Process_Province(QZUtil::CXInterpreter* ip);
+
+  // Why the project's own values cannot be calculated with (a code its table lacks, an
+  // enumerated value outside its list).
+  std::vector<std::string> RefusedInputs() const;
+  // Every value of the project, its structures and their objects that cannot be calculated with,
+  // one line each, naming where it is ("结构 / 计算点 / 对象: 混凝土级别 'C150' 不在混凝土强度表中").
+  std::vector<std::string> DescribeRefusedInputs() const;
 
   // Design-code globals: true copies the project's codes into them, false the reverse.
   void SetCodeInfo(bool toGlobals);

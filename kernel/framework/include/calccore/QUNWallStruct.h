@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 class QUNWallCheck;
 class QUNSchemaBase;
@@ -100,6 +101,9 @@ class QUNWallStruct : public QUNWallContextObject {
   void Process_HMaterial(QZUtil::CXInterpreter* ip);
   void Process_VMaterial(QZUtil::CXInterpreter* ip);
   void Process_CalcLoadAccordStoneCode(QZUtil::CXInterpreter* ip);
+
+  // Why the structure's own values cannot be calculated with (a member material its table lacks).
+  std::vector<std::string> RefusedInputs() const;
 
   void LoadSchema(const CXRuntimeClass* cls);
   void LoadSchema(const std::string& wallType);

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class QUNGlass;
+
 // What the steps read of the design object that owns them. Members, glass panes, insulation
 // items and embedded plates answer it; an owner that does not reads as the defaults.
 class QUNStepOwnerState {
@@ -89,6 +91,14 @@ class QUNCalc_PoleBase : public QUNResultGenerator {
 
  public:
   int IsCalc_PolePreCalc() const;
+};
+
+class QUNCalc_GlassBase : public QUNResultGenerator {
+  QUN_STEP_FAMILY_MEMBERS(QUNCalc_GlassBase, EN_GLASS_CALCTYPE)
+
+ public:
+  // The pane the step calculates; null when its owner is no glass pane.
+  QUNGlass* GetGlassInfo() const;
 };
 
 class QUNCalc_CWallKValueBase : public QUNResultGenerator {

@@ -67,6 +67,14 @@ public:
     virtual void gradientArea(const std::vector<AcGePoint3dArray>& loops, int fromColor, int /*toColor*/, double /*angle*/) {
         fillArea(loops, fromColor);
     }
+    // An area bounded by closed loops (even-odd) filled in the colour of what it is drawn on, the
+    // background of the screen or the paper, hiding what was drawn there before (a wipeout);
+    // where nothing can be filled, nothing.
+    virtual void mask(const std::vector<AcGePoint3dArray>& /*loops*/) {}
+    // A line from the point along the direction (both ways with `bothWays`) to the edge of what
+    // is drawn, as a ray and a construction line are; where the primitives know no edge, a
+    // million drawing units far.
+    virtual void ray(const AcGePoint3d& base, const AcGeVector3d& dir, bool bothWays, int colorIndex);
     // How many device pixels one drawing unit spans, for what is too fine to draw line by line;
     // 0 when the primitives cannot tell.
     virtual double pixelsPerUnit() const { return 0; }
@@ -230,6 +238,8 @@ private:
 class AcDbRay : public AcDbCurve {
 public:
     ACDB_DECLARE_MEMBERS(AcDbRay)
+    // To the edge of the view.
+    void draw(AcGiPrimitives& gi) const override;
     AcGePoint3d basePoint() const { return m_base; }
     Acad::ErrorStatus setBasePoint(const AcGePoint3d& p);
     AcGeVector3d unitDir() const { return m_dir; }
@@ -549,6 +559,9 @@ public:
     const AcDbObjectIdArray& attributeIds() const { return m_attributes; }
 
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
+    // The copy comes with copies of the reference's attributes, transformed with it, which become
+    // its own when it is appended to a block: a copy never shares the original's attributes.
+    Acad::ErrorStatus getTransformedCopy(const AcGeMatrix3d& m, AcDbEntity*& copy) const override;
     Acad::ErrorStatus getGeomExtents(AcDbExtents& ext) const override;
     // The block's entities where the reference puts them; eNotApplicable, and none, when one of
     // them cannot be put there, so that the reference is not replaced by a part of its block.
@@ -566,6 +579,18 @@ private:
     double m_rotation = 0;
     AcGeVector3d m_normal = AcGeVector3d::kZAxis;
     AcDbObjectIdArray m_attributes;
+    // Attributes of a copy not yet in a database (getTransformedCopy), appended with it.
+    struct PendingAttributes {
+        std::vector<std::unique_ptr<AcDbAttribute>> items;
+        PendingAttributes() = default;
+        PendingAttributes(const PendingAttributes& other);
+        PendingAttributes& operator=(const PendingAttributes& other);
+        PendingAttributes(PendingAttributes&&) = default;
+        PendingAttributes& operator=(PendingAttributes&&) = default;
+        ~PendingAttributes();
+    };
+    PendingAttributes m_pendingAttributes;
+    friend class AcDbBlockTableRecord;
 };
 
 // Showing a block reference expands its block, and nested references can make what they show
@@ -607,8 +632,23 @@ public:
     Acad::ErrorStatus setLocation(const AcGePoint3d& p);
     const ACHAR* contents() const { return m_contents.c_str(); }
     Acad::ErrorStatus setContents(const ACHAR* s);
-    // The contents with the format codes taken out and paragraphs as line ends.
+    // The contents with the format codes taken out, paragraphs as line ends and tabs as tabs
+    // ("^I" of drawing files included).
     std::string text() const;
+    // The text as drawn: its paragraphs wrapped at the width (where it has one) as CAD wraps
+    // them, between words and around wide (CJK) characters, a word wider than the width on a
+    // line of its own; each line cut at its tabs into pieces at the tab stops (the paragraph's
+    // own, then every 4 text heights). Pieces start `x` from the line's left edge, in drawing
+    // units; a line is as wide as its last piece reaches.
+    struct Piece {
+        double x = 0;
+        std::string text;
+    };
+    struct Line {
+        std::vector<Piece> pieces;
+        double width = 0;
+    };
+    std::vector<Line> layout() const;
     double textHeight() const { return m_height; }
     Acad::ErrorStatus setTextHeight(double h);
     double width() const { return m_width; }
@@ -638,7 +678,12 @@ public:
     const char* dxfTypeName() const override { return "MTEXT"; }
 
 private:
-    std::vector<std::string> lines() const;
+    // Each paragraph's text and its tab stops (in text heights).
+    struct Paragraph {
+        std::string text;
+        std::vector<double> tabs;
+    };
+    std::vector<Paragraph> paragraphs() const;
     AcGePoint3d m_location;
     std::string m_contents;
     double m_height = 2.5, m_width = 0, m_rotation = 0, m_spacing = 1;
@@ -961,8 +1006,12 @@ public:
     Acad::ErrorStatus setXLine2Start(const AcGePoint3d& p);
     Acad::ErrorStatus setXLine2End(const AcGePoint3d& p);
     Acad::ErrorStatus setArcPoint(const AcGePoint3d& p);
-    // Where the lines meet; false for parallel lines.
+    // Where the lines meet, extended where they do not reach each other; false for parallel lines.
     bool vertex(AcGePoint3d& p) const;
+    // Of the four angles the lines make at the vertex, the one the arc point lies in: from the
+    // ray at `start` counter-clockwise by `sweep`, the ray at start being the first line's or
+    // the second's. False for parallel lines.
+    bool arcSweep(double& start, double& sweep, bool& firstLineStarts) const;
     AcGePoint3d xLine1Point() const override { return m_e1; }
     AcGePoint3d xLine2Point() const override { return m_e2; }
     AcGePoint3d dimLinePoint() const override { return m_arc; }
@@ -1110,8 +1159,9 @@ public:
     Acad::ErrorStatus setViewTarget(const AcGePoint3d& p);
     // Sheet units per model unit: the window's height over the view height.
     double customScale() const { return m_viewHeight > 0 ? m_height / m_viewHeight : 1; }
-    // Its place among the layout's viewports (group 69), and its status (group 68: 0 off, -1 on
-    // but out of sight, above 0 on and stacked).
+    // Its place among the layout's viewports (group 69), and its status (group 68: -1 on but out
+    // of sight, above 0 on and stacked). CAD numbers and stacks only the viewports of the layout
+    // it left current: those of every other layout come with 0 for both, off or on.
     int number() const { return m_number; }
     Acad::ErrorStatus setNumber(int n);
     int status() const { return m_status; }
@@ -1119,7 +1169,8 @@ public:
     // The status bits (group 90); bit 0x20000 turns it off.
     int statusFlags() const { return m_flags; }
     Acad::ErrorStatus setStatusFlags(int flags);
-    bool isOn() const { return m_status != 0 && !(m_flags & 0x20000); }
+    // On unless its "off" bit says otherwise, whatever its status.
+    bool isOn() const { return !(m_flags & 0x20000); }
     // Layers frozen in this viewport.
     const AcDbObjectIdArray& frozenLayers() const { return m_frozen; }
     bool isLayerFrozenInViewport(const AcDbObjectId& layer) const;

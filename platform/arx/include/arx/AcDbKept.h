@@ -31,13 +31,18 @@ class ArxDxfRecord {
 public:
     static constexpr size_t npos = size_t(-1);
 
-    size_t size() const { return m_groups.size(); }
-    bool empty() const { return m_groups.empty(); }
-    int code(size_t i) const { return m_groups[i].code; }
+    ArxDxfRecord() = default;
+    ArxDxfRecord(const ArxDxfRecord& other);
+    ArxDxfRecord& operator=(const ArxDxfRecord& other);
+    ArxDxfRecord(ArxDxfRecord&& other) noexcept;
+    ArxDxfRecord& operator=(ArxDxfRecord&& other) noexcept;
+    ~ArxDxfRecord() = default;
+
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    int code(size_t i) const { return groups()[i].code; }
     // The value as the file held it (a handle group: the handle the file gave).
-    std::string_view text(size_t i) const {
-        return std::string_view(m_text).substr(m_groups[i].offset, m_groups[i].length);
-    }
+    std::string_view text(size_t i) const { return std::string_view(values() + groups()[i].offset, groups()[i].length); }
     // Of the record's first group: its type ("MULTILEADER").
     std::string_view type() const { return empty() ? std::string_view() : text(0); }
     // The first group of the code in [from, to), npos when there is none.
@@ -65,6 +70,9 @@ public:
         AcDbObjectId id;
     };
     void add(int code, std::string_view text);
+    // Room for that many groups and bytes of their values, so that a record read whole holds no
+    // more than it needs (a drawing keeps hundreds of thousands of them).
+    void reserve(size_t groups, size_t textBytes);
     // Replaces the value of a group (its reference stays).
     void setText(size_t i, std::string_view text);
     void setReference(size_t i, const AcDbObjectId& id, RefKind kind = RefKind::kHandle);
@@ -77,8 +85,15 @@ private:
         int code;
         uint32_t offset, length;
     };
-    std::string m_text;  // the values one after the other
-    std::vector<Group> m_groups;
+    // The groups and their values in one block of the heap, the groups first, then the values one
+    // after the other: a drawing keeps every record it read, and one block is one allocation and
+    // no room to spare where two were two of each.
+    Group* groups() const { return reinterpret_cast<Group*>(m_block.get()); }
+    char* values() const { return m_block.get() + size_t(m_groupRoom) * sizeof(Group); }
+    // A block with room for |groups| groups and |textBytes| bytes, what there is copied over.
+    void regrow(size_t groups, size_t textBytes);
+    std::unique_ptr<char[]> m_block;
+    uint32_t m_size = 0, m_groupRoom = 0, m_textSize = 0, m_textRoom = 0;
     std::vector<Ref> m_refs;  // by index
 };
 
@@ -91,7 +106,7 @@ struct ArxKept {
     std::vector<ArxDxfRecord> following;
     AcDbObjectId self;  // what the record was read as: a copy of the object is not as read
     size_t order = 0;   // its place in the file
-    std::string type;   // the record's type, as a string of its own
+    const char* type = "";  // the record's type, one copy of each name for the process
 };
 
 // What a file held beside its objects, and what of it the host could not keep.
@@ -131,14 +146,42 @@ public:
     const char* dxfTypeName() const override;
     // eNotApplicable for the other kinds, and for a transformation out of the entity's plane.
     Acad::ErrorStatus transformBy(const AcGeMatrix3d& m) override;
-    // The box of its corner points (SOLID, TRACE, 3DFACE) or of its first point.
+    // The box of its corner points (SOLID, TRACE, 3DFACE), of what it draws (IMAGE, WIPEOUT,
+    // TOLERANCE, MESH, HELIX, REGION) or of its first point.
     Acad::ErrorStatus getGeomExtents(AcDbExtents& ext) const override;
     // What it shows, drawn from its record (AcDbKeptDraw.cpp): multileaders, solids, traces,
-    // 3D faces, tables, construction lines, image and wipeout frames, polyface meshes.
+    // 3D faces, tables, construction lines (to the view's edge), image frames, wipeouts (masks
+    // in the background's colour, their frames as WIPEOUTFRAME says), feature control frames,
+    // helixes, subdivision meshes (their faces' edges), regions (the edges of their ACIS text),
+    // polyface and polygon meshes.
     void segments(std::vector<acge::Seg>& out) const override;
     void draw(AcGiPrimitives& gi) const override;
     std::string listText() const override;
+
+    // ---- multileaders (AcDbMLeader.cpp) ----
+    // What a user edits of a MULTILEADER is its text: the paragraph text of its content, or the
+    // values of its block's attributes; changed in its record, all else stays as read.
+    // The paragraph text a multileader shows (its contents with their format codes, place,
+    // height, style, width, turn and attachment) as an MTEXT of no database, which the caller
+    // owns; null for other kinds and for a multileader whose content is no text.
+    AcDbMText* mtext() const;
+    // Takes the contents, height and style of the text; eNotApplicable where mtext() has none.
+    Acad::ErrorStatus setMText(const AcDbMText* text);
+    // The attributes of a multileader whose content is a block: the tag of each one's
+    // definition in the block and its value, in the record's order.
+    struct BlockAttribute {
+        std::string tag, value;
+    };
+    std::vector<BlockAttribute> blockAttributes() const;
+    Acad::ErrorStatus setBlockAttributeValue(size_t index, const std::string& value);
 };
+
+// The entity as a multileader (MULTILEADER, MLEADER); null for other entities.
+const AcDbKeptEntity* arxMultileader(const AcDbEntity* e);
+AcDbKeptEntity* arxMultileader(AcDbEntity* e);
+
+// The box of what a kept entity draws (its parts, fills and masks; AcDbKeptDraw.cpp).
+Acad::ErrorStatus arxKeptDrawnExtents(const AcDbKeptEntity& e, AcDbExtents& ext);
 
 // An object of a kind the host has no class for (MLEADERSTYLE, IMAGEDEF, SORTENTSTABLE ...).
 class AcDbKeptObject : public AcDbObject {

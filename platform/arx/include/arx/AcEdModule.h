@@ -341,15 +341,21 @@ int acedGetWinNum(int x, int y);
 // ---- temporary vectors ----
 
 // A line on the drawing until the next redraw (REDRAW, a regeneration, acedRedraw of the whole
-// drawing). Colour -1 draws in the inverse of what is under it; highlight draws dashed.
+// drawing). Colour -1 draws in the inverse of what is under it; highlight draws dashed. It
+// belongs to the drawing it was drawn over: another drawing made current does not show it, and
+// it goes when its drawing closes.
 int acedGrDraw(const ads_point from, const ads_point to, int color, int highlight);
 struct ArxGrVector {
     AcGePoint3d from, to;
     int color;
     bool highlight;
+    const AcDbDatabase* drawing = nullptr;
 };
-const std::vector<ArxGrVector>& arxGrVectors();
+// The temporary vectors over the current drawing.
+std::vector<ArxGrVector> arxGrVectors();
 void arxClearGrVectors();
+// Those drawn over a drawing that closes.
+void arxClearGrVectors(const AcDbDatabase* drawing);
 
 // A string answer of any length; cronly as acedGetString.
 int acedGetStringB(int cronly, const ACHAR* prompt, ACHAR* result, size_t bufLen);

@@ -56,8 +56,10 @@ bool arxSaveDrawing(AcDbDatabase* db, const std::string& path, std::string& why,
 enum ArxOsnapMode { kOsnapEnd = 1, kOsnapMid = 2, kOsnapInt = 32 };
 
 // The snap point of the given modes nearest to p among the model-space entities of db, within
-// `aperture` drawing units (any distance when it is negative); false when there is none.
-bool arxOsnap(AcDbDatabase* db, const AcGePoint3d& p, int modes, double aperture, AcGePoint3d& snapped);
+// `aperture` drawing units (any distance when it is negative), and its mode in `kind`; false
+// when there is none.
+bool arxOsnap(AcDbDatabase* db, const AcGePoint3d& p, int modes, double aperture, AcGePoint3d& snapped,
+              int* kind = nullptr);
 
 // A point typed with a snap word in front ("END 10,0", "MID …", "INT …"): 1 with the snap
 // point of that kind nearest to the typed one, -1 when the word is there but no point or no

@@ -36,6 +36,11 @@ struct ArxPlotReport {
 // of the paper's printable area, the paper turned as the layout plots it.
 class AcDbLayout;
 void arxSheetExtents(const AcDbLayout* layout, AcGePoint3d& lo, AcGePoint3d& hi);
+// The sheet's own view among the viewports of a layout's block (its overall paper viewport,
+// which is the view of the sheet and no entity to draw): the one numbered 1, or, where none is,
+// the first when it is numbered 0, as CAD writes the layouts it did not leave current; null
+// where the block has none.
+const AcDbViewport* arxOverallViewport(const AcDbBlockTableRecord* space);
 
 // eInvalidExtents for an empty drawing without a window, eFileAccessErr when the file cannot be
 // written (no temporary file is left behind). The previous file is kept until the new one is

@@ -30,7 +30,8 @@ public:
         int dpi = 200;               // of a PNG
     };
 
-    // The last choices, with the layout the drawing shows now and the pens of the style sheet.
+    // The last choices, with the layout the drawing shows now and the pens of the style sheet;
+    // a sheet with its own page setup (setLayout).
     explicit ArxPlotJob(AcDbDatabase* db);
     AcDbDatabase* database() const { return m_db; }
     Choice& choice() { return m_choice; }
@@ -38,9 +39,15 @@ public:
 
     // "Model" and the drawing's other layouts.
     std::vector<std::string> layouts() const;
+    // The layout to plot. A sheet offers its own page setup first: its device where it is one of
+    // the devices, its paper as the drawing gives it (to a file; a printer's paper of that size),
+    // turned as the sheet plots, the whole sheet at 1:1, its style table. Model space keeps the
+    // choices as they were.
+    void setLayout(const std::string& name);
     // "PDF file", "PNG file", then the printers.
     std::vector<std::string> devices() const;
-    // The sheets of the chosen device.
+    // The papers of the chosen device; to a file, a sheet's own paper first where the device has
+    // none of its name.
     std::vector<std::string> papers() const;
     std::vector<std::string> styleSheets() const;
     // A device chosen keeps the sheet where it has it, else takes its first.
@@ -64,6 +71,12 @@ public:
     bool plot(std::string& message);
 
 private:
+    // The layout chosen when it is a sheet, else null.
+    const AcDbLayout* sheet() const;
+    // The paper of the chosen device a sheet plots on as its own: its paper as the drawing gives
+    // it, else the device's of the same size; empty where there is none.
+    std::string sheetPaper() const;
     AcDbDatabase* m_db;
     Choice m_choice;
+    std::string m_sheetMedia;  // what sheetPaper() gave for the choices as they stand
 };

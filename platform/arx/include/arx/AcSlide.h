@@ -36,5 +36,5 @@ bool arxReadSlide(const std::string& bytes, ArxSlide& slide, std::string& error)
 // Through a temporary file that is removed when the slide cannot be written; `why` then says why.
 Acad::ErrorStatus arxWriteSlideFile(const ArxSlide& slide, const std::string& path, std::string* why = nullptr);
 bool arxReadSlideFile(const std::string& path, ArxSlide& slide, std::string& error);
-// Draws the slide fitted into widthPx × heightPx (aspect kept), on a dark background.
-void arxDrawSlide(const ArxSlide& slide, cairo_t* cr, int widthPx, int heightPx);
+// (Slides are drawn by the profile library's one renderer, profilelib/SlideRender.h, which the
+// programs that show them share.)

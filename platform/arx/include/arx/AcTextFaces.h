@@ -12,19 +12,26 @@ typedef struct _cairo_font_face cairo_font_face_t;
 
 namespace arxtext {
 
-// A piece of a string drawn with one face.
+// A piece of a string drawn with one face, and how it is drawn at a text's height: the font
+// size that height times `scale`, raised by `rise` times the height. A text's height is the
+// height of its capitals, as CAD draws it: narrow characters are drawn with the capitals of
+// their face that high, wide (CJK) ones with the full height of their face's ideographs,
+// standing on the baseline, as a big font draws them.
 struct FaceRun {
     std::string text;
     cairo_font_face_t* face = nullptr;  // owned by the host, alive for the whole run of the program
+    double scale = 1, rise = 0;
 };
-// The string cut into runs of one face each; an empty list for an empty string.
+// The string cut into runs of one face and one kind (narrow or wide) each; an empty list for an
+// empty string.
 std::vector<FaceRun> faceRuns(const std::string& utf8);
 // The family names of the faces a string is drawn with, in the order of first use.
 std::vector<std::string> faceFamilies(const std::string& utf8);
 
-// The string at cr's current point in the current font size and matrix, run by run; the point
-// advances past it. As a path with asPath (to be stroked, filled or flattened by the caller).
-// Glyphs larger on the device than FreeType scales are drawn (and measured) as outlines.
+// The string at cr's current point, the current font size being the text's height (see
+// FaceRun), run by run; the point advances past it along the baseline. As a path with asPath
+// (to be stroked, filled or flattened by the caller). Glyphs larger on the device than FreeType
+// scales are drawn (and measured) as outlines.
 void showText(cairo_t* cr, const std::string& utf8, bool asPath = false);
 // How far showText advances, in user units of cr.
 double textAdvance(cairo_t* cr, const std::string& utf8);

@@ -15,12 +15,28 @@ class AcDbObjectId;
 namespace arxtext {
 // A single-line text as it is drawn: the control codes "%%c", "%%d", "%%p" and "%%%" become
 // Ø, ° , ± and %; "%%u" and "%%o" switch a line under or over the text on and off. Other
-// "%%" sequences stay as they are.
+// "%%" sequences stay as they are. A tab, as drawing files write it ("^I") or as it stands,
+// is a tab ('\t'), and "^ " a caret.
 struct Shown {
     std::string text;
     std::vector<std::pair<size_t, size_t>> underlined, overlined;  // byte ranges [from, to) of text
 };
 Shown shownText(const std::string& utf8);
+
+// A line cut at its tabs: each piece between them, where it starts in the line's text (bytes)
+// and along the line (in the units of advance()). A tab steps to the next tab stop after what
+// comes before it: to the next of `stops` (ascending), then every kTabStep after the last.
+struct TabPiece {
+    std::string text;
+    size_t from = 0;
+    double at = 0;
+};
+constexpr double kTabStep = 4;  // text heights, as CAD's default tab stops stand
+// The first stop after `at` (units of advance()).
+double nextTabStop(double at, const std::vector<double>& stops = {});
+std::vector<TabPiece> tabPieces(const std::string& line, const AcDbObjectId& textStyle, const std::vector<double>& stops = {});
+// Where the line's last piece ends.
+double tabbedAdvance(const std::string& line, const AcDbObjectId& textStyle, const std::vector<double>& stops = {});
 
 constexpr double kNarrowAdvance = 2.0 / 3.0;
 constexpr double kWideAdvance = 1.0;

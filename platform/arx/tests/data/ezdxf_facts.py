@@ -63,12 +63,23 @@ def entity(e):
         s = "HATCH %s %s solid=%d paths=%d" % (layer, e.dxf.pattern_name, e.dxf.solid_fill, len(e.paths))
         if not e.dxf.solid_fill:
             s += " scale=%s angle=%s" % (n(e.dxf.pattern_scale), deg(e.dxf.pattern_angle))
+            # Each line family of the pattern as the file holds it: angle, base, offset, dashes.
+            for line in (e.pattern.lines if e.pattern else []):
+                s += "\n  FAMILY %s %s %s %s" % (deg(line.angle), p(line.base_point), p(line.offset),
+                                                 " ".join(n(d) for d in line.dash_length_items))
         for path in e.paths:
             if hasattr(path, "vertices"):
                 s += "\n  PATH %d %s" % (path.path_type_flags, " ".join("(%s,%s,%s)" % (n(v[0]), n(v[1]), n(v[2] if len(v) > 2 else 0)) for v in path.vertices))
             else:
                 s += "\n  PATH %d edges=%d" % (path.path_type_flags, len(path.edges))
         return s
+    if t == "MULTILEADER":
+        ctx = e.context
+        if ctx.mtext is not None:
+            style = doc.entitydb.get(ctx.mtext.style_handle)
+            return "MULTILEADER %s '%s' h=%s style=%s" % (layer, ctx.mtext.default_content, n(ctx.char_height),
+                                                         style.dxf.name if style else "?")
+        return "MULTILEADER %s attribs=%s" % (layer, ",".join(a.text for a in e.block_attribs))
     if t == "LEADER":
         return "LEADER %s %s" % (layer, " ".join(p(v) for v in e.vertices))
     return t + " " + layer

@@ -4,6 +4,7 @@
 // the right and a crossing to the left, with their box drawn while the pointer moves.
 #include <gtest/gtest.h>
 #include <testsupport/WxScript.h>
+#include <wx/combobox.h>
 #include <wx/grid.h>
 #include <testsupport/WxTestEnvironment.h>
 
@@ -35,6 +36,7 @@ using cadkeys::display;
 using cadkeys::Idle;
 using cadkeys::Type;
 using cadkeys::TypeKeys;
+using cadkeys::typed;
 
 // A loaded machine may hold back the server's events for seconds; every wait below ends on the
 // state it waits for.
@@ -340,6 +342,76 @@ TEST_F(Input, AModuleGridTakesClicksAndCellEdits) {
 }
 
 // The steps run inside the waiting command's event loop.
+// A drop-down cell worked as a user does: its arrow clicked, the next entry chosen with the keys
+// in the list that drops down; the Enter after it stays with the grid and does not press OK, so
+// the dialog stays open with the choice made.
+TEST_F(Input, EnterAfterChoosingInADropDownCellKeepsTheDialog) {
+    GridDialog d;
+    g_grid = &d;
+    acedRegCmds()->addCommand("INPUT_TEST", "GRIDDIALOG", "GRIDDIALOG", 0, gridCommand);
+    bool dropped = false, shown = false;
+    int enters = 0;
+    wxWindow *dialog = nullptr, *arrow = nullptr;
+    lumora::testing::Script script({
+        {[] { return true; }, [this] { Type(frame, {"GRIDDIALOG"}); }},
+        {[] { return GridOf(ShownDialog()) != nullptr; },
+         [&] {
+             dialog = ShownDialog();
+             // The Enters the dialog sees; one it does not see goes to OK.
+             dialog->Bind(wxEVT_CHAR_HOOK, [&](wxKeyEvent& e) {
+                 enters += e.GetKeyCode() == WXK_RETURN;
+                 e.Skip();
+             });
+             wxGrid* g = GridOf(dialog);
+             g->SetFocus();
+             g->SetGridCursor(1, 3);
+             g->EnableCellEditControl();
+         }},
+        {[] { return GridOf(ShownDialog()) && GridOf(ShownDialog())->IsCellEditControlShown(); },
+         [&] {
+             wxGrid* g = GridOf(ShownDialog());
+             wxGridCellEditor* e = g->GetCellEditor(1, 3);
+             wxWindow* list = e->GetWindow();
+             e->DecRef();
+             list->Bind(wxEVT_COMBOBOX_DROPDOWN, [&](wxCommandEvent& ev) {
+                 dropped = true;
+                 ev.Skip();
+             });
+             // To its arrow, at the right end of the list's box.
+             arrow = list;
+             const wxRect r = list->GetScreenRect();
+             XTestFakeMotionEvent(display(), -1, r.GetRight() - r.height / 2, r.y + r.height / 2, 0);
+             XFlush(display());
+         }},
+        // The server has the pointer over the arrow, and the list shows there.
+        {[&] { return arrow->IsShownOnScreen() && arrow->GetScreenRect().Contains(wxGetMousePosition()); },
+         [] {
+             SendButton(true);
+             SendButton(false);
+         }},
+        {[&] { return dropped; },
+         [] {
+             cadkeys::Key(XK_Down);
+             cadkeys::Key(XK_Return);
+         }},
+        {[&] { return !d.edits.empty(); }, [] { cadkeys::Key(XK_Return); }},
+        {[&] { return enters >= 1 || !ShownDialog(); },
+         [&] {
+             shown = ShownDialog() != nullptr;
+             if (!shown) return;
+             wxWindow* button = ShownDialog()->FindWindow(wxID_OK);
+             wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+             ok.SetEventObject(button);
+             button->ProcessWindowEvent(ok);
+         }},
+    });
+    ASSERT_TRUE(WaitFor([&] { return script.done() && !ArxEditor::instance().busy() && !ShownDialog(); }, kHang));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(d.edits, (std::vector<std::string>{"1,3=A4"}));
+    EXPECT_EQ(d.rows("g")[1][3], "A4");
+    acedRegCmds()->removeGroup("INPUT_TEST");
+}
+
 TEST_F(Input, ADragToTheLeftSelectsByCrossingAndShowsItsBox) {
     int green = -1;
     lumora::testing::Script script({
@@ -418,6 +490,47 @@ TEST_F(Input, ASelectionWindowLeftOpenGoesWithTheCommandTypedNext) {
     ClickAt({65, 0, 0});
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(frame->Highlighted().empty());
+}
+
+// While a point is asked, the running snap under the pointer shows its marker before the click
+// (a yellow square at an end) and the click takes the end; F8 switches ORTHO on, and the next
+// point clicked is held to the X axis from the last one.
+TEST_F(Input, TheSnapMarkerShowsBeforeTheClickAndF8HoldsPointsToTheAxes) {
+    frame->Canvas()->LoadView();
+    const double pixel = 1 / frame->Canvas()->View().scale();
+    const AcGePoint3d nearEnd(30 + 2 * pixel, 10 - 2 * pixel, 0), far(60, 35, 0);
+    // The square's top side, 6 pixels above the end.
+    const AcGePoint3d left(30 - 4 * pixel, 10 + 6 * pixel, 0), right(30 + 4 * pixel, 10 + 6 * pixel, 0);
+    int yellow = -1;
+    auto said = [](const char* text) {
+        return [text] { return ArxEditor::instance().transcript().find(text) != std::string::npos; };
+    };
+    lumora::testing::Script script({
+        {After(1), [this] { Type(frame, {"SETVAR", "OSMODE", "1", "LINE"}); }},
+        {[this] { return typed() && frame->Waiting(); }, [&] { Send(nearEnd); }},
+        {[&] { return Seen(nearEnd)() && frame->Canvas()->Pointer().marker().has_value(); },
+         [&] {
+             yellow = Coloured(left, right, true, true, false);
+             SendButton(true);
+         }},
+        {Pressed(1), [] { SendButton(false); }},
+        {[&] { return releases >= 1 && said("指定下一点")(); }, [] { cadkeys::Key(XK_F8); }},
+        {said("<正交 开>"), [&] { Send(far); }},
+        {Seen(far), [] { SendButton(true); }},
+        {Pressed(2), [] { SendButton(false); }},
+        {[this] { return releases >= 2 && Live().size() == 4; }, [this] { Type(frame, {"", "ORTHO", "OFF", "SETVAR", "OSMODE", "0"}); }},
+    });
+    ASSERT_TRUE(WaitFor([&] { return script.done() && Idle(); }, kHang))
+        << ArxEditor::instance().transcript() << Told(far);
+    EXPECT_GT(yellow, 20);
+    const std::vector<AcDbObjectId> now = Live();
+    ASSERT_EQ(now.size(), 4u) << ArxEditor::instance().transcript();
+    AcDbLine* line = nullptr;
+    ASSERT_EQ(acdbOpenObject(line, now.back(), AcDb::kForRead), Acad::eOk);
+    EXPECT_TRUE(line->startPoint().isEqualTo({30, 10, 0})) << ArxEditor::instance().transcript();
+    EXPECT_DOUBLE_EQ(line->endPoint().y, 10) << ArxEditor::instance().transcript();
+    EXPECT_NEAR(line->endPoint().x, 60, 2 * pixel);
+    line->close();
 }
 
 // Under the C locale the tests run in, the stock buttons and GTK's file dialogs speak Chinese;

@@ -68,8 +68,8 @@ class DSSolver {
   // goes back to the environment), else the environment variable LUMORA_SOLVER_THREADS, else one.
   static void SetThreads(int threads);
   static int Threads();
-  // The threads the next factorisation takes: Threads(), but no more than the cores the
-  // machine's load average leaves idle (at least one).
+  // The threads the next factorisation takes: Threads(), but no more than the processors the
+  // calling thread may run on (its CPU affinity; at least one).
   static int ThreadsForFactor();
 
  private:

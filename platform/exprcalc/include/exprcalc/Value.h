@@ -83,6 +83,8 @@ void appendNumber(std::string& out, double value);
 // zero has no minus sign.
 std::string formatFixed(double value, int decimals);
 void appendFixed(std::string& out, double value, int decimals);
+// As appendFixed, without the trailing zeros of the decimals, nor a point left without one.
+void appendFixedTrimmed(std::string& out, double value, int decimals);
 // |text| as the interpreter reads a text literal: between single quotes, each quote in it doubled.
 void appendQuoted(std::string& out, std::string_view text);
 

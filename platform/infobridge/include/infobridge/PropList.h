@@ -59,6 +59,10 @@ class CQUNPProp {
   void SetOptions(std::vector<std::string> options);
   void AllowEdit(bool allow) { allowEdit_ = allow; }
   bool IsAllowEdit() const { return allowEdit_; }
+  // The table the choices are the rows of (a material grade, a product): a closed choice refuses
+  // another value naming it. Empty: a list of the program's own.
+  void SetSource(std::string table) { source_ = std::move(table); }
+  const std::string& GetSource() const { return source_; }
   // A closed choice whose value is none of its choices: a stored name no list holds (an older
   // file, a table that changed). Views show such a value as it stands and mark it; they never
   // show a choice in its place, since the engineer must see what was calculated.
@@ -130,6 +134,7 @@ class CQUNPProp {
   std::string otherText_, automaticText_;
   std::uint32_t automaticColour_ = 0;
   std::vector<std::string> options_;
+  std::string source_;
   bool allowEdit_ = true;
   bool hasButton_ = false;
   bool enabled_ = true;

@@ -81,6 +81,14 @@ class XPlot {
   void linewidth(double width);  // in quarter millimetres
   void justify_text(int mode);
   void text_angle(double degrees);
+  // The height of the following texts as a share of the character height (1, the default: vchar).
+  void text_size(double share);
+  // Where the following texts stand across their direction: 0 centred on the point (the default),
+  // 1 above it (the foot of the text on the point).
+  void text_valign(int mode);
+  // The length of |text| along its direction at the current size, in world units (0 outside
+  // start_plot and end_plot).
+  double text_length(const QZUtil::String& text) const;
   // Offset added to every following coordinate (world units).
   void setbase(double x, double y);
 

@@ -6,6 +6,8 @@
 // written as they are made); writeFileAtomic and copyFileAtomic save bytes held in memory or a
 // copy; replaceFileAtomic puts in place a file another writer (SQLite, LibreOffice) finished.
 // A stream dropped without commit() leaves the path as it was and removes its temporary.
+// A path that is a symbolic link is saved into the file the link points to: the link stays a
+// link, and the temporary file is made beside the file it names.
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -14,6 +16,17 @@
 #include <vector>
 
 namespace toolbase {
+
+// The file |path| names through its symbolic links: each link followed (a relative one from the
+// folder holding it) until a path that is no link, at most 40 of them. A dangling link gives the
+// file it would create; a path that is no link is returned as it is.
+std::filesystem::path ResolveLinks(const std::filesystem::path& path);
+
+// The temporary files that saves of |path| (through its links) left beside the file when they
+// were ended (killed, a power cut) before they put the new file in place: the names an
+// AtomicFileStream gives its temporaries, oldest first. A save that is still running has one too:
+// callers ask only while they hold the file's lock.
+std::vector<std::filesystem::path> LeftTemporaries(const std::filesystem::path& path);
 
 // Many files written in one go (a calculation book per check point) are made durable together:
 // while a batch lives on this thread, AtomicFileStream::commit leaves each finished file under
@@ -70,7 +83,8 @@ class AtomicFileStream : public std::ostream {
 
   // The permissions the file gets in place. Unless set, those of the file it replaces, and for a
   // new file those the process gives new files (0666 less the umask). The temporary file stays
-  // private to its owner until then.
+  // private to its owner until then, except a new file of a batch, whose temporary has a new
+  // file's permissions from the start (what it holds is what the file will show).
   void setMode(unsigned mode) { mode_ = static_cast<int>(mode & 07777); }
   // The temporary file the bytes go to until commit() (empty when it could not be made): a save
   // reads back what it wrote before the file takes the old one's place.

@@ -2,7 +2,8 @@
 // Settings files in the INI form: "[section]" lines and "key=value" lines. Section and key names
 // are compared without regard to ASCII case; values are trimmed of surrounding blanks. Files are
 // UTF-8; a file that is not valid UTF-8 is read as GBK (files written by the older programs),
-// and written back as UTF-8.
+// and written back as UTF-8. A file that is neither, or cannot be read, reads as empty and is kept
+// aside, not overwritten, by the first write.
 //
 // CIni reads the file afresh for every call and writes it anew for every change (temporary file,
 // then rename), so there is no cache that a flush could miss. A caller with many keys to read or
@@ -25,8 +26,9 @@ class IniDocument {
   IniDocument() = default;
   // The text of a file (already UTF-8).
   explicit IniDocument(std::string_view text);
-  // Reads the file, converting GBK; nullopt when it cannot be read.
-  static std::optional<IniDocument> load(const std::filesystem::path& path);
+  // Reads the file, converting GBK; nullopt when it cannot be read or is not text (the reason in
+  // |why|).
+  static std::optional<IniDocument> load(const std::filesystem::path& path, std::string* why = nullptr);
   // Writes a temporary file beside |path| and renames it over the path; false when that fails.
   bool save(const std::filesystem::path& path) const;
   std::string text() const;
@@ -85,9 +87,10 @@ class CIni {
   // Removes the section with its keys; a missing section is already removed.
   bool DeleteSection(std::string_view section);
 
-  // The whole file at once: empty when it is missing or there is no path.
+  // The whole file at once: empty when it is missing, cannot be read or there is no path.
   IniDocument read() const;
-  // Replaces the file by the document; false when there is no path or it cannot be written.
+  // Replaces the file by the document; false when there is no path or it cannot be written. A
+  // file there that cannot be read is kept aside first (winapi/StoreNotice.h says where).
   bool write(const IniDocument& doc) const;
 
   static std::string formatInt(int value);
@@ -95,7 +98,17 @@ class CIni {
   static std::string formatBool(bool value) { return value ? "Y" : "N"; }
 
  private:
+  // Why the file could not be read when read() last read it (empty: it could), and the file's
+  // state then: write() need not read a file again that read() has just read.
+  struct ReadState {
+    bool known = false;
+    std::string unreadable;
+    unsigned long long inode = 0, size = 0;
+    long long seconds = 0, nanoseconds = 0;
+  };
+  static ReadState StateOf(const std::filesystem::path& path);
   std::filesystem::path path_;
+  mutable ReadState read_;
 };
 
 }  // namespace winapi

@@ -10,6 +10,13 @@
 // Every change reloads the file under an exclusive lock, applies itself and writes the file
 // anew (temporary file, then rename), so several programs can share a store and a crash never
 // leaves it half written. Reads reload the file when it changed on disk.
+//
+// What a rewrite does not understand it keeps: comments and damaged lines stay in their section
+// (or before the first one), a damaged section header with its lines is written back as it was.
+// A store of a later format than this program's is read as far as it is understood and never
+// written. A file that is no store at all (not text, an unknown format line, nothing readable in
+// it, or one that cannot be opened) reads as empty; the first change keeps it aside, says where
+// (winapi/StoreNotice.h) and makes a new store.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -49,18 +56,29 @@ class RegistryValue {
   std::uint64_t number_ = 0;
 };
 
+// The format of the store files this program writes ("LumoraRegistry 1").
+inline constexpr int kRegistryFormat = 1;
+
 // The parsed content of a store file. Public for the store's tests and fuzzing.
 struct RegistryTree {
   struct Key {
     std::string name;                                   // as first written
     std::map<std::string, Key> children;                // by folded name
     std::map<std::string, std::pair<std::string, RegistryValue>> values;  // folded -> (name, value)
+    std::vector<std::string> kept;                      // its comments and damaged lines, in order
   };
   Key root;
+  // The format the first line names; 0 when it names none, -1 when it cannot be read.
+  int format = 0;
+  // Lines kept as they were: those before the first section, and each damaged section header
+  // followed by its lines.
+  std::vector<std::string> leading, orphans;
 
-  // Reads the text form. Damaged lines are skipped and counted in |skipped|.
+  // Reads the text form. Damaged lines are kept, and counted in |skipped|.
   static RegistryTree parse(std::string_view text, std::size_t* skipped = nullptr);
   std::string serialize() const;
+  // Why |text| is no store file at all (empty when it is one, or is empty).
+  static std::string unreadable(std::string_view text);
 };
 
 class Registry {

@@ -48,7 +48,7 @@ class FileLock {
 };
 
 // The lock of a document that one program has open for editing: the file ".~lock.<name>#" beside
-// the document, held with flock while the document is open and holding who opened it. The system
+// the document (the file a symbolic link names, not the link), held with flock while the document is open and holding who opened it. The system
 // drops the flock when the holder ends, however it ends, so the lock of a process that crashed
 // is taken over by the next one to open the document; the file itself goes when the holder
 // releases the lock.

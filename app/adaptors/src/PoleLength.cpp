@@ -1,7 +1,4 @@
-#include "pylexada/PoleModelEditor.h"
-
-#include <calccore/QUNMemberModels.h>
-#include <calccore/QUNMembers.h>
+#include "pylexada/PoleLength.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,8 +6,6 @@
 #include <cstdlib>
 
 namespace pylex::adaptors {
-
-// ---- segment input -------------------------------------------------------------------------
 
 const std::vector<std::string>& SegmentMessages() {
   static const std::vector<std::string> messages{
@@ -111,59 +106,5 @@ std::string SegmentConfirmation(const std::vector<double>& segments, double& tot
   std::snprintf(buf, sizeof buf, "\n总长为: %gmm。", total);
   return text + buf + "\n确定吗?";
 }
-
-// ---- the model -----------------------------------------------------------------------------
-
-CPoleInfoEditDlg::CPoleInfoEditDlg(const QUNPoleDivInfo& model)
-    : CMemberModelEditor(model.GetContext(), true,
-                         {"立柱的底部和顶部节点不能移动", "支座位置必须在相邻节点之间", "杆件的类型不能选择桁架杆件"}) {}
-
-void CPoleInfoEditDlg::SetSegments(const std::vector<double>& segmentsMm) {
-  model_.nodes.clear();
-  model_.elements.clear();
-  model_.forces.clear();
-  model_.boards.clear();
-  model_.borders.clear();
-  model_.forceType = 0;
-  model_.poleDirect = 1;
-  double y = 0;
-  const int n = static_cast<int>(segmentsMm.size());
-  for (int k = 0; k <= n; ++k) {
-    if (k > 0) y += segmentsMm[static_cast<std::size_t>(k - 1)] * 0.001;
-    const bool end = k == 0 || k == n;
-    model_.nodes.push_back({0, y, 1, end ? 1 : 0, 0});
-  }
-  for (int k = 0; k < n; ++k) model_.elements.push_back({k, k + 1, 0});
-}
-
-double CPoleInfoEditDlg::CalcLength() const {
-  std::vector<CXPoleDataIOInfo::Element> chain = model_.elements;
-  std::stable_sort(chain.begin(), chain.end(), [this](const auto& a, const auto& b) { return Position(a.start) < Position(b.start); });
-  double run = 0, longest = 0;
-  for (const auto& e : chain) {
-    const double d = Position(e.end) - Position(e.start);
-    if (e.kind == 5) {
-      longest = std::max(longest, run);
-      run = d;
-    } else if (e.kind == 6) {
-      longest = std::max(longest, run + d);
-      run = 0;
-    } else {
-      run += d;
-    }
-  }
-  return std::max(longest, run);
-}
-
-bool ApplyPoleModel(QUNPole& pole, const std::string& text, double calcLength) {
-  QUNPoleDivInfo model(pole.GetPoleDivInfo());
-  if (model.GetContext() == text) return false;
-  model.SetContext(text);
-  pole.SetPoleDivInfo(model);
-  pole.SetLength(calcLength);
-  return true;
-}
-
-bool CPoleInfoEditDlg::ApplyTo(QUNPole& pole) const { return ApplyPoleModel(pole, ComposeText(), CalcLength()); }
 
 }  // namespace pylex::adaptors

@@ -1,10 +1,26 @@
-#include "pylexada/SlideRender.h"
+#include "profilelib/SlideRender.h"
+
+#include <cairo.h>
 
 #include <cctype>
 #include <cmath>
 #include <cstdint>
 
-namespace pylex::adaptors {
+namespace profilelib {
+
+std::vector<SlideDrawing::Shape> SlideDrawing::Lines() const {
+  std::vector<Shape> out;
+  for (const auto& s : shapes)
+    if (!s.polygon) out.push_back(s);
+  return out;
+}
+
+std::vector<SlideDrawing::Shape> SlideDrawing::Polygons() const {
+  std::vector<Shape> out;
+  for (const auto& s : shapes)
+    if (s.polygon) out.push_back(s);
+  return out;
+}
 
 void SlideCanvas::SetColor(int index) {
   if (index == color_) return;
@@ -14,12 +30,12 @@ void SlideCanvas::SetColor(int index) {
 
 void SlideCanvas::Line(int x0, int y0, int x1, int y1, int color) {
   SetColor(color);
-  out_.lines.push_back({x0, y0, x1, y1, color});
+  out_.shapes.push_back({false, {{x0, y0}, {x1, y1}}, color});
 }
 
 void SlideCanvas::Polygon(std::vector<std::array<int, 2>> points, int color) {
   SetColor(color);
-  out_.polygons.push_back({std::move(points), color});
+  out_.shapes.push_back({true, std::move(points), color});
 }
 
 // ---- slides ---------------------------------------------------------------------------------
@@ -145,7 +161,7 @@ SlideDrawing DrawSlide(const std::string& bytes, int left, int top, int right, i
       int n = 0, y = 0;
       if (!in.SignedWord(n) || !in.SignedWord(y)) return out;
       if (!(y < 0 && n >= 2 && n <= 10)) continue;
-      SlideDrawing::Polygon polygon{{}, color};
+      SlideDrawing::Shape polygon{true, {}, color};
       for (int i = 0; i < n; ++i) {
         int vx = 0, vy = 0;
         if (!in.Word(hi, lo) || hi != 0xFD || !in.SignedWord(vx) || !in.SignedWord(vy)) return out;
@@ -199,4 +215,52 @@ std::array<unsigned char, 3> AciToColorRef(int index) {
   return rgb;
 }
 
-}  // namespace pylex::adaptors
+std::vector<unsigned char> PaintSlide(const std::string& bytes, int width, int height) {
+  std::vector<unsigned char> rgb;
+  if (width <= 0 || height <= 0) return rgb;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  cairo_t* cr = cairo_create(surface);
+  // Pixels as a device context sets them: no smoothing, a one-pixel pen through pixel centres.
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  cairo_set_line_width(cr, 1);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_paint(cr);
+  cairo_set_source_rgb(cr, 1, 0, 0);
+  cairo_rectangle(cr, 0.5, 0.5, width - 1, height - 1);
+  cairo_stroke(cr);
+  auto colour = [&](int index) {
+    const auto c = AciToColorRef(index);
+    cairo_set_source_rgb(cr, c[0] / 255.0, c[1] / 255.0, c[2] / 255.0);
+  };
+  for (const auto& shape : DrawSlide(bytes, 0, 0, width, height).shapes) {
+    if (shape.points.empty()) continue;
+    colour(shape.color);
+    cairo_move_to(cr, shape.points[0][0] + 0.5, shape.points[0][1] + 0.5);
+    for (std::size_t i = 1; i < shape.points.size(); ++i) cairo_line_to(cr, shape.points[i][0] + 0.5, shape.points[i][1] + 0.5);
+    if (shape.polygon) {
+      cairo_close_path(cr);
+      cairo_fill_preserve(cr);
+    }
+    // A line ends on its last pixel; a polygon is outlined in its own colour.
+    cairo_stroke(cr);
+  }
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  rgb.resize(static_cast<std::size_t>(width) * height * 3);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const auto px = *reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4);
+      unsigned char* out = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+      out[0] = static_cast<unsigned char>(px >> 16);
+      out[1] = static_cast<unsigned char>(px >> 8);
+      out[2] = static_cast<unsigned char>(px);
+    }
+  cairo_surface_destroy(surface);
+  return rgb;
+}
+
+}  // namespace profilelib
