@@ -405,7 +405,7 @@ TEST_F(Input, EnterAfterChoosingInADropDownCellKeepsTheDialog) {
              button->ProcessWindowEvent(ok);
          }},
     });
-    ASSERT_TRUE(WaitFor([&] { return script.done() && !ArxEditor::instance().busy() && !ShownDialog(); }, kHang));
+    ASSERT_TRUE(WaitFor([&] { return script.done() && !ArxEditor::instance().busy() && !ShownDialog(); }));
     EXPECT_TRUE(shown);
     EXPECT_EQ(d.edits, (std::vector<std::string>{"1,3=A4"}));
     EXPECT_EQ(d.rows("g")[1][3], "A4");
@@ -506,7 +506,7 @@ TEST_F(Input, TheSnapMarkerShowsBeforeTheClickAndF8HoldsPointsToTheAxes) {
         return [text] { return ArxEditor::instance().transcript().find(text) != std::string::npos; };
     };
     lumora::testing::Script script({
-        {After(1), [this] { Type(frame, {"SETVAR", "OSMODE", "1", "LINE"}); }},
+        {lumora::testing::Handled(), [this] { Type(frame, {"SETVAR", "OSMODE", "1", "LINE"}); }},
         {[this] { return typed() && frame->Waiting(); }, [&] { Send(nearEnd); }},
         {[&] { return Seen(nearEnd)() && frame->Canvas()->Pointer().marker().has_value(); },
          [&] {
@@ -520,7 +520,7 @@ TEST_F(Input, TheSnapMarkerShowsBeforeTheClickAndF8HoldsPointsToTheAxes) {
         {Pressed(2), [] { SendButton(false); }},
         {[this] { return releases >= 2 && Live().size() == 4; }, [this] { Type(frame, {"", "ORTHO", "OFF", "SETVAR", "OSMODE", "0"}); }},
     });
-    ASSERT_TRUE(WaitFor([&] { return script.done() && Idle(); }, kHang))
+    ASSERT_TRUE(WaitFor([&] { return script.done() && Idle(); }))
         << ArxEditor::instance().transcript() << Told(far);
     EXPECT_GT(yellow, 20);
     const std::vector<AcDbObjectId> now = Live();

@@ -266,6 +266,7 @@ inline bool ShowAndWait(wxWindow* w) {
 
 // Has |w| redrawn and waits until the display shows what it draws now.
 inline bool Repaint(wxWindow* w) {
+  if (!WaitIdle()) return false;  // what was asked of it before is shown in this drawing too
   const long before = Draws(w);
   w->Refresh();
   return WaitFor([&] { return Draws(w) > before; });
