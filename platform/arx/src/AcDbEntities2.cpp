@@ -460,11 +460,18 @@ void AcDbText::draw(AcGiPrimitives& gi) const {
         auto part = [&](const std::vector<std::pair<size_t, size_t>>& ranges) {
             std::vector<std::pair<size_t, size_t>> out;
             for (auto [a, b] : ranges)
-                if (std::max(a, from) < std::min(b, to)) out.push_back({std::max(a, from) - from, std::min(b, to) - from});
+                if (std::max(a, from) < std::min(b, to))
+                    out.push_back({std::max(a, from) - from, std::min(b, to) - from});
             return out;
         };
-        AcGiText t{p.origin + p.dir * (piece.at * unit), p.dir, p.height, p.widthFactor,
-                   arxtext::advance(piece.text, m_style) * unit, piece.text, part(shown.underlined), part(shown.overlined)};
+        AcGiText t{p.origin + p.dir * (piece.at * unit),
+                   p.dir,
+                   p.height,
+                   p.widthFactor,
+                   arxtext::advance(piece.text, m_style) * unit,
+                   piece.text,
+                   part(shown.underlined),
+                   part(shown.overlined)};
         gi.boxedText(t, effectiveColorIndex());
     }
 }
@@ -612,7 +619,8 @@ AcDbObjectIterator* AcDbBlockReference::attributeIterator() const {
 
 AcDbBlockReference::PendingAttributes::PendingAttributes(const PendingAttributes& other) { *this = other; }
 
-AcDbBlockReference::PendingAttributes& AcDbBlockReference::PendingAttributes::operator=(const PendingAttributes& other) {
+AcDbBlockReference::PendingAttributes& AcDbBlockReference::PendingAttributes::operator=(
+    const PendingAttributes& other) {
     if (this == &other) return *this;
     items.clear();
     for (const auto& a : other.items) items.emplace_back(static_cast<AcDbAttribute*>(a->clone()));
@@ -992,9 +1000,7 @@ std::vector<AcDbMText::Paragraph> AcDbMText::paragraphs() const {
     std::vector<Paragraph> out(1);
     std::vector<double> tabs;
     const std::string& s = m_contents;
-    auto next = [&] {
-        out.push_back({"", tabs});
-    };
+    auto next = [&] { out.push_back({"", tabs}); };
     for (size_t i = 0; i < s.size(); ++i) {
         std::string& r = out.back().text;
         char c = s[i];
@@ -1039,7 +1045,9 @@ std::vector<AcDbMText::Paragraph> AcDbMText::paragraphs() const {
                     std::vector<double> given;
                     size_t at = t + 1;
                     while (at < code.size()) {
-                        while (at < code.size() && (code[at] == '[' || code[at] == ',' || code[at] == 'c' || code[at] == 'r')) ++at;
+                        while (at < code.size() &&
+                               (code[at] == '[' || code[at] == ',' || code[at] == 'c' || code[at] == 'r'))
+                            ++at;
                         char* stop = nullptr;
                         const double v = std::strtod(code.c_str() + at, &stop);
                         if (stop == code.c_str() + at) break;
@@ -1072,10 +1080,10 @@ std::vector<AcDbMText::Line> AcDbMText::layout() const {
     const double room = m_width > 0 ? m_width + 1e-9 * std::max(1.0, m_width) : 0;
     for (const auto& para : paragraphs()) {
         lines.push_back({});
-        double x = 0;            // where the next unit goes
-        std::string spaces;      // spaces waiting for the next word of the line
-        bool lineStart = true;   // nothing but a paragraph's leading spaces on the line yet
-        bool wrapped = false;    // the line began by wrapping: its leading spaces are dropped
+        double x = 0;           // where the next unit goes
+        std::string spaces;     // spaces waiting for the next word of the line
+        bool lineStart = true;  // nothing but a paragraph's leading spaces on the line yet
+        bool wrapped = false;   // the line began by wrapping: its leading spaces are dropped
         auto piece = [&]() -> Piece& {
             Line& l = lines.back();
             if (l.pieces.empty()) l.pieces.push_back({x, ""});
@@ -1110,7 +1118,8 @@ std::vector<AcDbMText::Line> AcDbMText::layout() const {
                 continue;
             }
             if (c == '\t') {
-                const double stop = arxtext::nextTabStop((x + arxtext::advance(spaces, m_style) * h) / h, para.tabs) * h;
+                const double stop =
+                    arxtext::nextTabStop((x + arxtext::advance(spaces, m_style) * h) / h, para.tabs) * h;
                 // A stop beyond the width wraps the line, as a space there would.
                 if (room > 0 && !lineStart && stop > room) {
                     newLine();

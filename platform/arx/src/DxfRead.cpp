@@ -937,7 +937,8 @@ private:
                     r->setOrigin(all[k].point(10));
                     r->close();
                 }
-                m_blockEnds.push_back({id.handle(), all[k], e < all.size() && all[e].type() == "ENDBLK" ? all[e] : Span{}});
+                m_blockEnds.push_back(
+                    {id.handle(), all[k], e < all.size() && all[e].type() == "ENDBLK" ? all[e] : Span{}});
                 if (const Pair* h = all[k].ownHandle()) m_handles[handleText(*h)] = id;
                 // The BLOCK names its record: where the record lost its handle (it had none, or
                 // another object held it), what names that handle still finds the record.
