@@ -12,7 +12,7 @@
 namespace {
 
 using lumora::testing::GrabScreen;
-using lumora::testing::Settle;
+using lumora::testing::WaitIdle;
 using lumora::testing::WaitFor;
 
 const char* const kTwoNodes =
@@ -33,11 +33,10 @@ class CanvasWindow : public ::testing::Test {
     frame->Show();
     ASSERT_TRUE(WaitFor([&] { return window->IsShownOnScreen() && window->GetClientSize() == wxSize(400, 500); }));
     canvas.ZoomToRect({-2, -0.5}, {2, 4.5});  // 100 pixels per metre, y = 0 at row 450
-    Settle();
+    ASSERT_TRUE(lumora::testing::WaitShown(frame));
   }
   void TearDown() override {
-    frame->Destroy();
-    Settle();
+    lumora::testing::DestroyAndWait(frame);
   }
   void Send(wxEventType type, int x, int y) {
     wxMouseEvent e(type);
@@ -53,7 +52,7 @@ class CanvasWindow : public ::testing::Test {
     Send(wxEVT_MOTION, x1, y1);
     dragging = false;
     Send(wxEVT_LEFT_UP, x1, y1);
-    Settle();
+    WaitIdle();
   }
   static bool Near(const wxImage& image, int x, int y, int r, unsigned char red, unsigned char green,
                    unsigned char blue) {

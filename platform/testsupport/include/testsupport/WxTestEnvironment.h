@@ -181,19 +181,6 @@ bool WaitFor(F done) {
   return true;
 }
 
-// Transitional, for the tests not yet waiting for their events: rounds of the loop, and a wait
-// whose time limit is ignored.
-inline void Settle(int rounds = 10) {
-  for (int i = 0; i < rounds; ++i) {
-    Pump();
-    wxMilliSleep(10);
-  }
-}
-template <class F>
-bool WaitFor(F done, int) {
-  return WaitFor(done);
-}
-
 // Runs the event loop until it has handled all that was asked of it before the call: the server
 // has answered every request made so far, and each event it sent, each call and event posted and
 // each one these post in turn is handled, with a round of idle work (menus' and tools' states)
