@@ -34,6 +34,7 @@
 
 using namespace pylex::adaptors;
 using lumora::testing::WaitIdle;
+using lumora::testing::WaitPosted;
 
 namespace {
 
@@ -71,7 +72,7 @@ class PaneLists : public ::testing::Test {
 
   void Show(CbObject* o) {
     ShowInPane(list, o);
-    WaitIdle();
+    WaitPosted();
   }
 
   CQUNPProp* Find(std::uintptr_t data, const std::string& name) {
@@ -84,7 +85,7 @@ class PaneLists : public ::testing::Test {
   wxOwnerDrawnComboBox* OpenEditor(CQUNPProp& item) {
     wxPGProperty* row = grid->RowOf(&item);
     if (!row || !grid->SelectProperty(row, true)) return nullptr;
-    WaitIdle();
+    WaitPosted();
     return dynamic_cast<wxOwnerDrawnComboBox*>(grid->GetEditorControl());
   }
 
@@ -96,7 +97,7 @@ class PaneLists : public ::testing::Test {
     else box->SetSelection(k);
     grid->EditorsValueWasModified();  // as the editor's own text and selection events mark it
     const bool taken = grid->CommitChangesFromEditor();
-    WaitIdle();
+    WaitPosted();
     return taken;
   }
 
@@ -149,7 +150,7 @@ TEST_F(PaneLists, AnEntryPickedOrTypedIsTheValueStored) {
     Walk(*project, name);
     list.RemoveAll();
     list.ClearAdapDataMap();
-    WaitIdle();
+    WaitPosted();
   }
   auto project = std::make_unique<QUNWallContext>("新工程");
   auto* s = new QUNWallStruct(project.get(), "新结构");

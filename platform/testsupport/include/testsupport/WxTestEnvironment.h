@@ -181,20 +181,27 @@ bool WaitFor(F done) {
   return true;
 }
 
-// Runs the event loop until it has handled all that was asked of it before the call: the server
-// has answered every request made so far, and each event it sent, each call and event posted and
-// each one these post in turn is handled, with a round of idle work (menus' and tools' states)
-// and a frame of every shown window (pointer moves, layout, painting) after them. For what a
-// worker thread or another program does, wait for its result instead.
+// Runs the event loop until the server has answered every request made so far, and each event it
+// sent, each call and event posted and each one these post in turn is handled, with a round of
+// idle work (menus' and tools' states) after them; no frame of the windows is waited for. For a
+// test that reads the widgets' state, not the screen, and moves no pointer; elsewhere WaitIdle.
+inline bool WaitPosted(std::chrono::steady_clock::time_point hang = std::chrono::steady_clock::now() + kHang) {
+  do {
+    XSync(XDisplay(), False);
+    Pump();
+    XSync(XDisplay(), False);
+    if (std::chrono::steady_clock::now() > hang) return false;
+  } while (LoopBusy());
+  return true;
+}
+
+// Runs the event loop until it has handled all that was asked of it before the call: what
+// WaitPosted waits for, and a frame of every shown window (pointer moves, layout, painting) after
+// it. For what a worker thread or another program does, wait for its result instead.
 inline bool WaitIdle() {
   const auto hang = std::chrono::steady_clock::now() + kHang;
   for (;;) {
-    do {
-      XSync(XDisplay(), False);
-      Pump();
-      XSync(XDisplay(), False);
-      if (std::chrono::steady_clock::now() > hang) return false;
-    } while (LoopBusy());
+    if (!WaitPosted(hang)) return false;
     const detail::FrameMarks marks = detail::RequestFrames();
     if (!WaitFor([&] { return detail::FramesEnded(marks); })) return false;
     XSync(XDisplay(), False);
