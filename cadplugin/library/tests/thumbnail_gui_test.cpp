@@ -16,8 +16,8 @@
 #include <set>
 
 using lumora::testing::GrabScreen;
-using lumora::testing::WaitIdle;
 using lumora::testing::WaitFor;
+using lumora::testing::WaitIdle;
 using uiframe::ThumbnailCtrl;
 
 namespace {
@@ -46,9 +46,7 @@ struct View {
       });
     EXPECT_TRUE(lumora::testing::ShowAndWait(frame));
   }
-  ~View() {
-    lumora::testing::DestroyAndWait(frame);
-  }
+  ~View() { lumora::testing::DestroyAndWait(frame); }
   // Makes the view's client area |width| wide (the frame's border and the scroll bar aside).
   void SetViewWidth(int width, int height = 460) {
     for (int i = 0; i < 6 && view->GetClientSize().x != width; ++i) {

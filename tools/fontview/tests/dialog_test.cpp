@@ -48,9 +48,7 @@ struct GlyphscopeDialogTest : ::testing::Test {
         dialog->messageHook = [](const std::string& text, const std::string&) { messages.push_back(text); };
         ASSERT_TRUE(lumora::testing::ShowAndWait(dialog));
     }
-    static void TearDownTestSuite() {
-        lumora::testing::DestroyAndWait(dialog);
-    }
+    static void TearDownTestSuite() { lumora::testing::DestroyAndWait(dialog); }
     void SetUp() override {
         click(dialog->modeButton(0), wxEVT_RADIOBUTTON);
         dialog->shxEdit()->SetValue("");

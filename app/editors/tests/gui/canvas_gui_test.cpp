@@ -12,8 +12,8 @@
 namespace {
 
 using lumora::testing::GrabScreen;
-using lumora::testing::WaitIdle;
 using lumora::testing::WaitFor;
+using lumora::testing::WaitIdle;
 
 const char* const kTwoNodes =
     "version 16\nsymmetry 1\npoledirect 1\nnodelist\n0 0 0 1 1 0\n1 0 4 1 1 0\n"
@@ -35,9 +35,7 @@ class CanvasWindow : public ::testing::Test {
     canvas.ZoomToRect({-2, -0.5}, {2, 4.5});  // 100 pixels per metre, y = 0 at row 450
     ASSERT_TRUE(lumora::testing::WaitShown(frame));
   }
-  void TearDown() override {
-    lumora::testing::DestroyAndWait(frame);
-  }
+  void TearDown() override { lumora::testing::DestroyAndWait(frame); }
   void Send(wxEventType type, int x, int y) {
     wxMouseEvent e(type);
     e.SetPosition({x, y});

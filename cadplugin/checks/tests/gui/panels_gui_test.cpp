@@ -22,9 +22,9 @@
 namespace fs = std::filesystem;
 using namespace linewright::checks;
 using lumora::testing::DestroyAndWait;
+using lumora::testing::ShellOutput;
 using lumora::testing::ShowAndWait;
 using lumora::testing::WaitIdle;
-using lumora::testing::ShellOutput;
 
 namespace {
 

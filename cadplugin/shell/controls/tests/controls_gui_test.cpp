@@ -13,8 +13,8 @@
 #include "WordLibDlg.h"
 
 using namespace linewright::controls;
-using lumora::testing::GrabScreen;
 using lumora::testing::DestroyAndWait;
+using lumora::testing::GrabScreen;
 using lumora::testing::Repaint;
 using lumora::testing::WaitIdle;
 

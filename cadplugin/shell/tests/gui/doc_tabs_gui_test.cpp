@@ -28,8 +28,8 @@ using namespace linewright;
 
 namespace {
 
-using lumora::testing::WaitIdle;
 using lumora::testing::WaitFor;
+using lumora::testing::WaitIdle;
 
 wxWindow* TopLevel(const char* name) {
   for (wxWindow* w : wxTopLevelWindows)

@@ -30,8 +30,8 @@ namespace fs = std::filesystem;
 namespace {
 
 using lumora::testing::Script;
-using lumora::testing::WaitIdle;
 using lumora::testing::WaitFor;
+using lumora::testing::WaitIdle;
 
 using guiscript::ClickAt;
 using guiscript::PointerTo;

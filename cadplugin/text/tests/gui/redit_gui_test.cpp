@@ -20,8 +20,8 @@
 
 namespace fs = std::filesystem;
 using namespace linewright::text;
-using lumora::testing::GrabScreen;
 using lumora::testing::DestroyAndWait;
+using lumora::testing::GrabScreen;
 using lumora::testing::Repaint;
 using lumora::testing::ShowAndWait;
 using lumora::testing::WaitFor;
