@@ -47,6 +47,17 @@ class CXLBInfoGridCtrl : public wxGridTableBase {
     return a;
   }
 
+  // The header row and the column widths, by the widest character of the grid's font: the label
+  // column takes what is left.
+  static void SetupColumns(wxGrid& grid) {
+    wxClientDC dc(&grid);
+    dc.SetFont(grid.GetDefaultCellFont());
+    const int charWidth = std::max(dc.GetTextExtent(U("宽")).x, dc.GetCharWidth());
+    const std::vector<int> widths = panelColumnWidths(charWidth, grid.GetClientSize().x);
+    grid.SetRowLabelSize(widths[0]);
+    for (int k = 0; k < 6; ++k) grid.SetColSize(k, widths[size_t(k) + 1]);
+  }
+
  private:
   PanelStatController& m_c;
 };
@@ -222,13 +233,7 @@ CDlg_FormatSetting::CDlg_FormatSetting(wxWindow* parent, const std::string& form
 void CDlg_LBInfoStat::Reload() {
   // The table's row count changed: the grid is told by binding the table anew.
   m_grid->SetTable(new CXLBInfoGridCtrl(m_c), true, wxGrid::wxGridSelectCells);
-  // Sized by the widest character of the grid's font: the label column takes what is left.
-  wxClientDC dc(m_grid);
-  dc.SetFont(m_grid->GetDefaultCellFont());
-  const int charWidth = std::max(dc.GetTextExtent(U("宽")).x, dc.GetCharWidth());
-  const std::vector<int> widths = panelColumnWidths(charWidth, m_grid->GetClientSize().x);
-  m_grid->SetRowLabelSize(widths[0]);
-  for (int k = 0; k < 6; ++k) m_grid->SetColSize(k, widths[size_t(k) + 1]);
+  CXLBInfoGridCtrl::SetupColumns(*m_grid);
   m_grid->ForceRefresh();
   UpdateControls();
 }

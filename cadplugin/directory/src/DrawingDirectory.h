@@ -62,7 +62,7 @@ public:
 
     // Order of two cell texts: by the numbers in them (runs of digits, '-' and '.'), numbers that
     // differ by less than one counting as equal; without numbers, as strings. Negative, 0, positive.
-    static int compareCells(const std::string& a, const std::string& b);
+    static int CompareDirRowsByColumn(const std::string& a, const std::string& b);
 
 private:
     void defaultHeaders();

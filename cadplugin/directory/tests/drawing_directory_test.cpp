@@ -135,7 +135,7 @@ TEST(DrawingDirectoryEdits, SortingByNumbersInTheTexts) {
         {"立面图", "剖面图", 1},  // no numbers: as strings (UTF-8 bytes)
         {"B7", "A7", 1},         // equal numbers: as strings
     };
-    for (const Case& c : cases) EXPECT_EQ(DrawingDirectory::compareCells(c.a, c.b), c.order) << c.a << " " << c.b;
+    for (const Case& c : cases) EXPECT_EQ(DrawingDirectory::CompareDirRowsByColumn(c.a, c.b), c.order) << c.a << " " << c.b;
 
     DrawingDirectory d(dirtable::Rows{{"图纸编号"}, {"MQ10"}, {"MQ2"}, {"MQ33"}});
     d.sortByColumn(0);

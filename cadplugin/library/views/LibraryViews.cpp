@@ -360,6 +360,12 @@ void CTreeViewDropTarget::DropOn(wxWindow* from, const wxPoint& screen) {
 
 void LibraryPanel::OnExpanding(wxTreeEvent& e) { ExpandFolder(e.GetItem()); }
 
+bool CLibDirTreeView::DeleteDirectory(CADOEXDatabase& db, const wxTreeItemId& item) {
+  if (!item.IsOk() || !DeleteFolderRow(db, FolderOf(item))) return false;
+  Delete(item);
+  return true;
+}
+
 int CLibDirTreeView::FolderOf(const wxTreeItemId& item) const {
   if (!item.IsOk()) return -1;
   auto* data = static_cast<DirItemRecord*>(GetItemData(item));

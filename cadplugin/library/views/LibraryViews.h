@@ -34,6 +34,9 @@ class CLibDirTreeView : public wxTreeCtrl {
   void LoadChildDirectories(CADOEXDatabase& db, const wxTreeItemId& item);
   // Reads the children of |item| anew (after a folder arrived there) and shows them.
   void ReloadChildren(CADOEXDatabase& db, const wxTreeItemId& item);
+  // Removes the folder's row (the row goes, it is not flagged) and then its item; false, and the
+  // tree unchanged, when the row could not be deleted.
+  bool DeleteDirectory(CADOEXDatabase& db, const wxTreeItemId& item);
   int FolderOf(const wxTreeItemId& item) const;
   wxTreeItemId FindFolder(int folder) const;
   // Shows |item| (none: a null id) as the place a drop would land.
