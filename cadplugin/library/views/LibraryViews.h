@@ -163,6 +163,10 @@ class LibraryPanel {
   void ExpandFolder(const wxTreeItemId& item) { tree_->LoadChildDirectories(db_, item); }
   // Reads the children of |item| anew (after a folder arrived there) and shows them.
   void ReloadChildren(const wxTreeItemId& item) { tree_->ReloadChildren(db_, item); }
+  // After a folder of the disk was added under |chosen|: its children read anew, and the
+  // selection one level above it (each folder added was selected while it filled and the
+  // selection climbed back after it), none for a top folder, whose list then shows nothing.
+  void ShowAfterFolderAdded(const wxTreeItemId& chosen);
   // Moves a folder into another within this library and shows it there. Refused (false, nothing
   // changes) for a top folder, a target that is no folder, the folder itself or lies in its
   // branch, and a target under another top folder.
