@@ -49,7 +49,7 @@ bool liesOn(const AcDbCurve* a, const AcGePoint3d& aMid, const AcDbCurve* b) {
 }
 
 // The curve's ends moved onto the points the other ends were matched with.
-bool snapCurveEnds(AcDbCurve* c, const AcGePoint3d& s, const AcGePoint3d& e) {
+bool SnapCurveEnds(AcDbCurve* c, const AcGePoint3d& s, const AcGePoint3d& e) {
   if (!AcDbLine::cast(c) && !AcDbPolyline::cast(c) && !AcDbSpline::cast(c) && !AcDbArc::cast(c)) return false;
   if (c->upgradeOpen() != Acad::eOk) return false;
   if (auto* l = AcDbLine::cast(c)) {
@@ -214,7 +214,7 @@ CleanReport cleanCurves(const AcDbObjectIdArray& ids, KeepOf keep, bool fix, dou
     else s2 = s, r.openPoints.push_back(s);
     if (takeMatching(r.openPoints, e, e2)) matched = true;
     else e2 = e, r.openPoints.push_back(e);
-    if (snapKind && matched && fix && snapCurveEnds(c, s2, e2)) ++r.snapped;
+    if (snapKind && matched && fix && SnapCurveEnds(c, s2, e2)) ++r.snapped;
     c->close();
   }
   if (r.duplicates) say("\n  ---***共删除" + std::to_string(r.duplicates) + "条重线***---");
@@ -229,7 +229,7 @@ void CClearLoop::CheckProfile() {
 void CClearLoop::CheckStructure() { runCheck("选取待检查的结构:", KeepOf::kShorter, true, false); }
 void CClearLoop::CheckDrawing() { runCheck("选取待检查的图形:", KeepOf::kShorter, false, false); }
 
-void zeroEntityZ(AcDbEntity* e) {
+void ZeroEntityZ(AcDbEntity* e) {
   auto flat = [](AcGePoint3d p) { return p.z = 0, p; };
   if (auto* p = AcDbPoint::cast(e)) {
     p->setPosition(flat(p->position()));
@@ -278,13 +278,13 @@ void zeroEntityZ(AcDbEntity* e) {
   }
 }
 
-void zeroEntitiesZ() {
+void ZeroEntitiesZ() {
   AcDbObjectIdArray ids;
   if (selectEntities("选择实体", " 移去:", nullptr, ids) != RTNORM || ids.empty()) return;
   for (const auto& id : ids) {
     AcDbEntity* e = nullptr;
     if (acdbOpenAcDbEntity(e, id, AcDb::kForWrite) != Acad::eOk) continue;
-    zeroEntityZ(e);
+    ZeroEntityZ(e);
     e->close();
   }
   say("\n所选实体Z坐标修改完成");
@@ -445,7 +445,7 @@ void setsOfGroup(const AcDbObjectIdArray& group, std::vector<AcDbObjectIdArray>&
   }
 }
 
-void collectSets(const std::vector<AcDbObjectIdArray>& sets, size_t first, size_t last, AcDbObjectIdArray& out) {
+void CollectSets(const std::vector<AcDbObjectIdArray>& sets, size_t first, size_t last, AcDbObjectIdArray& out) {
   out.clear();
   if (first > last) std::swap(first, last);
   for (size_t k = first; k <= last && k < sets.size(); ++k) out.insert(out.end(), sets[k].begin(), sets[k].end());
@@ -513,9 +513,9 @@ void CClearLoop::ClearDuplicates() {
     return;
   }
   AcDbObjectIdArray shown;
-  collectSets(sets, 0, sets.size() - 1, shown);
+  CollectSets(sets, 0, sets.size() - 1, shown);
   gripHighlight(shown, true);
-  zoomToEntities(shown, 2);
+  ZoomToEntities(shown, 2);
   acedInitGet(0, "eXit oneByone All");
   char answer[64] = {0};
   std::string prompt = "\n检查到有" + std::to_string(sets.size()) + "处共" + std::to_string(total) +
@@ -546,7 +546,7 @@ void CClearLoop::ClearDuplicates() {
       choices = "[清理当前(C)/上一组(U)/下一组(N)/清理剩余(R)/清理全部(A)/退出(X)]";
     }
     gripHighlight(sets[p], true);
-    zoomToEntities(sets[p], 2);
+    ZoomToEntities(sets[p], 2);
     acedInitGet(0, keywords);
     std::string q = "\n包含" + std::to_string(sets[p].size()) + "个重复的图形 " + choices + " <Current>:";
     answer[0] = 0;

@@ -34,8 +34,8 @@ AcDbObjectIdArray curvesAmong(const AcDbObjectIdArray& ids);
 
 
 // Z of the defining points set to 0 (ZEROCORDZ's work on one entity open for write).
-void zeroEntityZ(AcDbEntity* e);
-void zeroEntitiesZ();  // ZEROCORDZ
+void ZeroEntityZ(AcDbEntity* e);
+void ZeroEntitiesZ();  // ZEROCORDZ
 
 // ---- duplicates ----
 

@@ -135,7 +135,7 @@ TEST_F(Checks, OverlapCheckBoxesExactlyThePlantedTextsAndDetbTakesThemAway) {
   EXPECT_EQ(atPlace[1], 2);
   EXPECT_EQ(atPlace[2], 2);
   AcDbObjectId gid;
-  ASSERT_EQ(findGroupByName(&db, kTextBoxGroup, gid), RTNORM);
+  ASSERT_EQ(FindGroupByName(&db, kTextBoxGroup, gid), RTNORM);
   ASSERT_FALSE(gid.isNull());
   EXPECT_TRUE(stale.isErased());
   {
@@ -148,7 +148,7 @@ TEST_F(Checks, OverlapCheckBoxesExactlyThePlantedTextsAndDetbTakesThemAway) {
   EXPECT_EQ(count<AcDbPolyline>(), 6);
   out = run({"DETB"});
   EXPECT_EQ(count<AcDbPolyline>(), 0);
-  ASSERT_EQ(findGroupByName(&db, kTextBoxGroup, gid), RTNORM);
+  ASSERT_EQ(FindGroupByName(&db, kTextBoxGroup, gid), RTNORM);
   EXPECT_TRUE(gid.isNull());
 }
 
@@ -157,7 +157,7 @@ TEST_F(Checks, OverlapCheckOfADrawingWithoutTextsSaysSoAndLeavesNoGroup) {
   open();
   EXPECT_TRUE(contains(run({"CHECKTEXTCOIN"}), "没有发现文字重叠!"));
   AcDbObjectId gid;
-  findGroupByName(&db, kTextBoxGroup, gid);
+  FindGroupByName(&db, kTextBoxGroup, gid);
   EXPECT_TRUE(gid.isNull());
   EXPECT_EQ(count<AcDbPolyline>(), 0);
 }
@@ -168,7 +168,7 @@ TEST(TextBoxes, RotatedTextsGetRotatedBoxesAndTouchingBoxesCount) {
   AcGePoint3d lo, hi;
   ASSERT_EQ(getTextBox(&t, lo, hi), Acad::eOk);
   fixtures::add(db, new AcDbText({0, 0, 0}, "ABC", db.textstyle(), 2.5, acge::kPi / 2));
-  std::vector<TextBox> boxes = collectTextBoxes(&db);
+  std::vector<TextBox> boxes = CollectTextBoxes(&db);
   ASSERT_EQ(boxes.size(), 1u);
   AcGePoint2d bl, bh;
   boxes[0].extents(bl, bh);

@@ -111,12 +111,12 @@ CDlg_LBInfoStat::CDlg_LBInfoStat(wxWindow* parent, PanelStatController& c, AcDbD
   };
 
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    m_c.extractFromModelSpace(m_db);
+    m_c.ExtractFromModelSpace(m_db);
     Reload();
   }, kExtract);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     // The drawing is needed for the selection: the table steps aside meanwhile.
-    m_c.highlightSelectedRows(false);
+    m_c.HighlightSelectedRows(false);
     StepAside();
     std::unique_ptr<resbuf, int (*)(resbuf*)> f(typeFilter({"TEXT", "MTEXT"}), acutRelRb);
     AcDbObjectIdArray ids;
@@ -130,17 +130,17 @@ CDlg_LBInfoStat::CDlg_LBInfoStat(wxWindow* parent, PanelStatController& c, AcDbD
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     TakeSelection();
     if (!m_c.canSort()) return;
-    m_c.sortByColumn(m_c.selection.left);
+    m_c.SortByColumn(m_c.selection.left);
     m_grid->ForceRefresh();
   }, kSort);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    if (m_c.mergeOrSplit()) Reload();
+    if (m_c.MergeOrSplit()) Reload();
   }, kMerge);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     FormatSettingController f(m_c.format.format());
     f.edit = askFormat(f.edit);
     if (f.edit.empty() || !f.canAccept()) return;
-    m_c.changeFormat(f.edit);
+    m_c.ChangeFormat(f.edit);
     m_grid->ForceRefresh();
     UpdateControls();
   }, kFormat);
@@ -148,11 +148,11 @@ CDlg_LBInfoStat::CDlg_LBInfoStat(wxWindow* parent, PanelStatController& c, AcDbD
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Export(true); }, kExportWorkbook);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     TakeSelection();
-    if (m_c.applyNumbering()) m_grid->ForceRefresh();
+    if (m_c.ApplyNumbering()) m_grid->ForceRefresh();
     UpdateControls();
   }, kNumber);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    m_c.highlightSelectedRows(false);
+    m_c.HighlightSelectedRows(false);
     StepAside();
     AcDbObjectId id;
     int found = -1;
@@ -162,7 +162,7 @@ CDlg_LBInfoStat::CDlg_LBInfoStat(wxWindow* parent, PanelStatController& c, AcDbD
     }
     ComeBack();
     if (found < 0) {
-      m_c.highlightSelectedRows(true);
+      m_c.HighlightSelectedRows(true);
       m_c.zoomToHighlight();
       return;
     }
@@ -175,10 +175,10 @@ CDlg_LBInfoStat::CDlg_LBInfoStat(wxWindow* parent, PanelStatController& c, AcDbD
   Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& e) { m_c.keepGrips = e.IsChecked(); }, kKeepGrips);
   Bind(wxEVT_GRID_RANGE_SELECTED, [this](wxGridRangeSelectEvent& e) {
     e.Skip();
-    m_c.highlightSelectedRows(false);
+    m_c.HighlightSelectedRows(false);
     TakeSelection();
     if (m_c.selection.valid() && m_c.selection.top >= 1 && m_c.selection.top <= int(m_c.records.size())) {
-      m_c.highlightSelectedRows(true);
+      m_c.HighlightSelectedRows(true);
       m_c.zoomToHighlight();
     }
     UpdateControls();
@@ -267,7 +267,7 @@ void CDlg_LBInfoStat::Export(bool workbook) {
   const std::string path = choosePath(workbook);
   if (path.empty()) return;
   std::string error;
-  const bool ok = workbook ? m_c.exportWorkbook(path, &error) : m_c.exportTextFile(path, &error);
+  const bool ok = workbook ? m_c.ExportWorkbook(path, &error) : m_c.exportTextFile(path, &error);
   if (ok) notify("数据文件导出完成!", false);
   else notify(std::string(workbook ? "数据EXCEL文件创建失败!请检查!" : "数据文件创建失败!请检查!") + "\n" + error, true);
 }

@@ -148,7 +148,7 @@ int DrawingDirectory::CompareDirRowsByColumn(const std::string& a, const std::st
     return a.compare(b) < 0 ? -1 : a.compare(b) > 0 ? 1 : 0;
 }
 
-void DrawingDirectory::sortByColumn(int column) {
+void DrawingDirectory::SortByColumn(int column) {
     if (column < 0 || m_rows.empty()) return;
     auto cell = [column](const dirtable::Row& r) { return column < (int)r.size() ? r[column] : std::string(); };
     // Stable, so that rows the order counts as equal keep their places.

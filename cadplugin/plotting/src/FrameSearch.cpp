@@ -300,7 +300,7 @@ bool FindSymbolFrameInfo(const FrameSymbol& sym, const CRWPlotIni& settings, std
   return true;
 }
 
-bool collectPlotFrames(AcDbDatabase* db, bool checkBlock, const CRWPlotIni& settings,
+bool CollectPlotFrames(AcDbDatabase* db, bool checkBlock, const CRWPlotIni& settings,
                        std::vector<PlotFrameInfo>& frames) {
   FrameSearchInput in;
   if (!collectFrameEntities(db, checkBlock, settings, in)) return false;

@@ -83,7 +83,7 @@ bool FindSymbolFrameInfo(const FrameSymbol& symbol, const CRWPlotIni& settings, 
                      AcGePoint2d q[4]);
 
 // Every frame of model space, in the order of its symbol texts. False on a host error.
-bool collectPlotFrames(AcDbDatabase* db, bool checkBlock, const CRWPlotIni& settings,
+bool CollectPlotFrames(AcDbDatabase* db, bool checkBlock, const CRWPlotIni& settings,
                        std::vector<PlotFrameInfo>& frames);
 
 // The frames of collected entities, one per symbol that has one, in the symbols' order; with

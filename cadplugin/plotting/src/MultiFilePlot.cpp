@@ -99,7 +99,7 @@ bool CDoMultiFilePrint::collect(CRWPlotIni& settings, bool checkBlock, std::vect
   auto collectOf = [&](AcApDocument* doc) {
     if (acDocManager->lockDocument(doc) != Acad::eOk) return;
     std::vector<PlotFrameInfo> found;
-    collectPlotFrames(doc->database(), checkBlock, settings, found);
+    CollectPlotFrames(doc->database(), checkBlock, settings, found);
     acDocManager->unlockDocument(doc);
     for (auto& f : found) {
       f.owner = doc;

@@ -24,7 +24,7 @@ bool checkBlockFlag() {
 
 void cmdPlotAllFrames() {
   PlotCommandFrame frame(true);
-  plotAllFrames(acdbCurDwg(), currentDrawingPath(), checkBlockFlag());
+  PlotAllFrames(acdbCurDwg(), currentDrawingPath(), checkBlockFlag());
 }
 
 void cmdPlotSelectedFrames() {

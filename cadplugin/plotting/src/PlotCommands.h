@@ -13,7 +13,7 @@ void cmdPlotSelectedFrames();  // DSOPRN
 
 // DOPRN's work on a drawing whose file is `drawingPath`, with the settings file at
 // `settingsPath` (empty: the user's). False when the settings cannot be read.
-bool plotAllFrames(AcDbDatabase* db, const std::string& drawingPath, bool checkBlock,
+bool PlotAllFrames(AcDbDatabase* db, const std::string& drawingPath, bool checkBlock,
                    const std::string& settingsPath = {});
 
 // DSOPRN's work on selected entities.
