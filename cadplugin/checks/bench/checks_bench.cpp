@@ -46,7 +46,7 @@ void BM_ClearDuplicates(benchmark::State& state) {
     AcDbObjectPointer<AcDbBlockTableRecord> ms(db->modelSpaceId(), AcDb::kForRead);
     AcDbObjectIdArray ids = ms->entityIds();
     state.ResumeTiming();
-    auto sets = findDuplicateSets(ids);
+    auto sets = FindAllDuplicates(ids);
     benchmark::DoNotOptimize(eraseDuplicates(sets));
     state.PauseTiming();
     db.reset();

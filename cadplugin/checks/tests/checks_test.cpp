@@ -322,7 +322,7 @@ TEST_F(Checks, DuplicateSetsHoldExactlyThePlantedDuplicatesInSelectionOrder) {
   acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead);
   AcDbObjectIdArray ids = ms->entityIds();
   ms->close();
-  std::vector<AcDbObjectIdArray> sets = findDuplicateSets(ids);
+  std::vector<AcDbObjectIdArray> sets = FindAllDuplicates(ids);
   ASSERT_EQ(int(sets.size()), fixtures::kPlantedDuplicateSets);
   // Lines A, B, C selected in that order: B, C, then A, which stays.
   EXPECT_EQ(sets[0], (AcDbObjectIdArray{ids[1], ids[2], ids[0]}));
@@ -340,7 +340,7 @@ TEST_F(Checks, ClearingDuplicatesErasesExactlyThemAndUndoBringsThemBack) {
   EXPECT_TRUE(contains(out, "检查到有5处共11个重复的图形")) << out;
   EXPECT_TRUE(contains(out, "清理完毕!")) << out;
   EXPECT_EQ(count<AcDbEntity>(), before - fixtures::kPlantedDuplicatesErased);
-  EXPECT_TRUE(findDuplicateSets([&] {
+  EXPECT_TRUE(FindAllDuplicates([&] {
                 AcDbObjectPointer<AcDbBlockTableRecord> ms(db.modelSpaceId(), AcDb::kForRead);
                 return ms->entityIds();
               }()).empty());
@@ -399,7 +399,7 @@ TEST(DuplicateRules, KindByKind) {
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);
     AcDbObjectIdArray ids{fixtures::add(db, c.a), fixtures::add(db, c.b)};
-    EXPECT_EQ(findDuplicateSets(ids).size(), c.duplicate ? 1u : 0u);
+    EXPECT_EQ(FindAllDuplicates(ids).size(), c.duplicate ? 1u : 0u);
   }
 }
 
