@@ -51,7 +51,7 @@ std::vector<AcGePoint2d> crossings(const FrameCurve& a, const FrameCurve& b) {
   return out;
 }
 
-void appendUnique(std::vector<AcGePoint2d>& pts, const AcGePoint2d& p) {
+void AppendUniquePoint(std::vector<AcGePoint2d>& pts, const AcGePoint2d& p) {
   for (const auto& q : pts)
     if (samePoint(p, q)) return;
   pts.push_back(p);
@@ -273,7 +273,7 @@ bool FindSymbolFrameInfo(const FrameSymbol& sym, const CRWPlotIni& settings, std
     const std::vector<const FrameCurve*> neighbours = FindAdjacentCurves(curves, edge);
     if (neighbours.empty() || neighbours.size() > 2) return false;
     for (const FrameCurve* c : neighbours)
-      for (const auto& v : c->pts) appendUnique(pts, v);
+      for (const auto& v : c->pts) AppendUniquePoint(pts, v);
   }
   if (pts.size() != 4) return false;
   for (int i = 0; i < 4; ++i) q[i] = pts[i];

@@ -16,6 +16,13 @@ void cmdPlotSelectedFrames();  // DSOPRN
 bool PlotAllFrames(AcDbDatabase* db, const std::string& drawingPath, bool checkBlock,
                    const std::string& settingsPath = {});
 
+// DSOPRN's selection: lines, polylines, texts and attribute definitions, and block references
+// with `checkBlock`; the number selected, 0 when cancelled.
+int SelectPlotEntities(AcDbObjectIdArray& ids, bool checkBlock);
+// DSOPRN's work: the frames among the selected entities of the current drawing, plotted. False
+// when nothing was selected or plotted.
+bool PlotSelectedFrames(bool checkBlock);
+
 // DSOPRN's work on selected entities.
 bool plotFramesAmong(AcDbDatabase* db, const AcDbObjectIdArray& ids, const std::string& drawingPath, bool checkBlock,
                      const std::string& settingsPath = {});
