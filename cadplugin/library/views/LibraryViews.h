@@ -60,6 +60,9 @@ class CSldThumbListView : public uiframe::ThumbnailCtrl {
   // Shows a folder's drawings: names at once, pictures from the loader thread.
   void LoadDirectory(int folder);
   void StopLoader();
+  // The toolkit's name for the same: the manager stops the thumbnail worker before it changes
+  // the list (Archivist calls it StopLoader).
+  void StopWorker() { StopLoader(); }
   bool LoaderRunning() const { return running_; }
   int ShownFolder() const { return shownFolder_; }
   // The list empty, showing no folder (after the shown folder was deleted).

@@ -119,7 +119,7 @@ CProEditFrame::CProEditFrame(wxWindow* parent, const std::string& library, winap
   CentreOnParent();
 }
 
-CProEditFrame::~CProEditFrame() { panel_->StopLoader(); }
+CProEditFrame::~CProEditFrame() { panel_->List()->StopWorker(); }
 
 void CProEditFrame::EditRemark(int item) {
   if (item <= 0) return;
