@@ -150,7 +150,7 @@ bool PanelLabelController::labelAtPoint(const AcGePoint3d& p) {
   return MeasureAndLabel(px, nx, py, ny);
 }
 
-int PanelLabelController::labelAcross(const AcGePoint3d& p1, const AcGePoint3d& p2) {
+int PanelLabelController::LabelCrossedPanels(const AcGePoint3d& p1, const AcGePoint3d& p2) {
   struct Crossing {
     AcGeVector3d v;
     int line;
@@ -281,8 +281,8 @@ class CDlg_LBRemark : public AcEdModalDialog {
     addButton("T", "文本高度:", [this] { TakeTextStyle(); });
     addField("factor", "宽度因子:", c.widthFactor);
     addCheck("increase", "自动增加", c.autoIncrease);
-    addButton("P", "板块区域点取标注...", [this] { byPoints(); });
-    addButton("L", "拖直线标注...", [this] { byLine(); });
+    addButton("P", "板块区域点取标注...", [this] { LabelByPoints(); });
+    addButton("L", "拖直线标注...", [this] { LabelByLine(); });
   }
 
  protected:
@@ -322,7 +322,7 @@ class CDlg_LBRemark : public AcEdModalDialog {
     completeEditorCommand();
   }
 
-  void byPoints() {
+  void LabelByPoints() {
     pull();
     if (!beginEditorCommand()) return;
     m_c.startMode();
@@ -332,25 +332,22 @@ class CDlg_LBRemark : public AcEdModalDialog {
     completeEditorCommand();
   }
 
-  void byLine() {
+  // A line from a point outside the panels across those to label; false when the user ends.
+  bool PickCrossingLine(AcGePoint3d& p1, AcGePoint3d& p2) {
+    if (!askPoint("\n板块空间外选取一点: ", nullptr, p1)) return false;
+    while (askPoint("\n跨越需标注板块空间选取一点: ", &p1, p2)) {
+      if (!p2.isEqualTo(p1)) return true;
+      say("\n不能选择同一点!");
+    }
+    return false;
+  }
+
+  void LabelByLine() {
     pull();
     if (!beginEditorCommand()) return;
     m_c.startMode();
-    while (true) {
-      AcGePoint3d p1, p2;
-      if (!askPoint("\n板块空间外选取一点: ", nullptr, p1)) break;
-      bool got = false;
-      while (askPoint("\n跨越需标注板块空间选取一点: ", &p1, p2)) {
-        if (p2.isEqualTo(p1)) {
-          say("\n不能选择同一点!");
-          continue;
-        }
-        got = true;
-        break;
-      }
-      if (!got) break;
-      m_c.labelAcross(p1, p2);
-    }
+    AcGePoint3d p1, p2;
+    while (PickCrossingLine(p1, p2)) m_c.LabelCrossedPanels(p1, p2);
     setField("postfix", m_c.postfix);
     completeEditorCommand();
   }

@@ -42,7 +42,7 @@ class PanelLabelController {
   // One panel around a point (world); a message is printed when the panel is not regular.
   bool labelAtPoint(const AcGePoint3d& p);
   // Every panel the line from p1 to p2 crosses; the number of labels written.
-  int labelAcross(const AcGePoint3d& p1, const AcGePoint3d& p2);
+  int LabelCrossedPanels(const AcGePoint3d& p1, const AcGePoint3d& p2);
   // Measures the panel between two pairs of grid lines and writes its label.
   bool MeasureAndLabel(int a, int b, int c, int d);
 

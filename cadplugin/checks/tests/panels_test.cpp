@@ -345,7 +345,7 @@ TEST_F(Panels, PointAndLineModesLabelTheFacadesPanels) {
   c.lengthAdjust = c.widthAdjust = "0";
   c.postfix = "(C01)";
   c.startMode();
-  EXPECT_EQ(c.labelAcross({-500, 3700, 0}, {5300, 3700, 0}), 4);
+  EXPECT_EQ(c.LabelCrossedPanels({-500, 3700, 0}, {5300, 3700, 0}), 4);
   EXPECT_EQ(textOf(c.placed.back()), "1200x1500(C04)");
   c.linker = "";
   EXPECT_FALSE(c.canAccept());
