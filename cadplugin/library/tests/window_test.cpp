@@ -366,3 +366,31 @@ TEST(CProEditFrame, TheThumbnailsWrapIntoRowsAndANameIsEditedInPlace) {
   }
   DestroyAndWait(window);
 }
+
+// After a disk folder was added under the chosen folder the selection stands one level above it,
+// with that folder's drawings in the list; under a top folder nothing stays selected and the list
+// is empty.
+TEST(CProEditFrame, AfterAFolderIsAddedTheSelectionClimbsAboveTheChosenFolder) {
+  TempDir tmp;
+  profilelib::CProEditFrame* window = ShowManager(tmp);
+  ASSERT_TRUE(window->IsOpen()) << window->OpenError();
+  auto& panel = window->Panel();
+  auto& db = panel.Db();
+  const int chosen = profilelib::AddFolder(db, 4, "甲");
+  panel.ReloadChildren(panel.FindFolder(4));
+  panel.Tree()->SelectItem(panel.FindFolder(chosen));
+  // What the batch add stores: a folder under the chosen one.
+  const int added = profilelib::AddFolder(db, chosen, "乙");
+  panel.ShowAfterFolderAdded(panel.FindFolder(chosen));
+  EXPECT_TRUE(panel.FindFolder(added).IsOk()) << "the new folder shows under the chosen one";
+  EXPECT_EQ(panel.SelectedFolder(), 4);
+  EXPECT_TRUE(WaitFor([&] { return panel.ShownFolder() == 4 && !panel.LoaderRunning(); }));
+
+  panel.Tree()->SelectItem(panel.FindFolder(2));
+  EXPECT_TRUE(WaitFor([&] { return panel.ShownFolder() == 2; }));
+  profilelib::AddFolder(db, 2, "丙");
+  panel.ShowAfterFolderAdded(panel.FindFolder(2));
+  EXPECT_FALSE(panel.Tree()->GetSelection().IsOk());
+  EXPECT_EQ(panel.ShownFolder(), -1);
+  DestroyAndWait(window);
+}

@@ -54,8 +54,8 @@ archivist::CArchivistDlg* ShowWithBothLibraries(const TempDir& tmp, std::vector<
   dialog->SetSize(1000, 700);
   dialog->Move(10, 10);
   EXPECT_TRUE(ShowAndWait(dialog));
-  EXPECT_TRUE(dialog->OpenSource((tmp / "source.lib").string()));
-  EXPECT_TRUE(dialog->CreateEmptyTarget((tmp / "target.lib").string()));
+  EXPECT_TRUE(dialog->OpenSourceLibrary((tmp / "source.lib").string()));
+  EXPECT_TRUE(dialog->CreateEmptyTargetLibrary((tmp / "target.lib").string()));
   return dialog;
 }
 
@@ -236,8 +236,8 @@ TEST(ArchivistWindow, AnOpenFailureIsAnErrorAndTheWindowHasItsIcon) {
   std::vector<std::pair<std::string, bool>> shown;
   dialog->message = [&shown](const std::string& t, bool error) { shown.emplace_back(t, error); };
   EXPECT_TRUE(dialog->GetIcon().IsOk());
-  EXPECT_FALSE(dialog->OpenSource(notes.string()));
-  EXPECT_FALSE(dialog->OpenTarget(notes.string()));
+  EXPECT_FALSE(dialog->OpenSourceLibrary(notes.string()));
+  EXPECT_FALSE(dialog->OpenTargetLibrary(notes.string()));
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0].first.rfind("打不开源库文件,严重错误: ", 0), 0u) << shown[0].first;
   EXPECT_EQ(shown[1].first.rfind("打不开目标库文件,严重错误: ", 0), 0u) << shown[1].first;

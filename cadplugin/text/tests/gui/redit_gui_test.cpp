@@ -95,7 +95,7 @@ TEST_F(Editor, TextCodesSurviveEditorDrawingEditorUnchanged) {
         ASSERT_TRUE(d.Accept()) << c;
       }
       EXPECT_EQ(f.output, (std::vector<std::string>{c, "第二行"})) << c;
-      writeEditedTexts(first, f.output, f.height, f.style);
+      WriteEditedTexts(first, f.output, f.height, f.style);
       // Read back and opened again: the same characters with the same formats.
       EditSource second = source(gid);
       EXPECT_EQ(second.lines, first.lines) << c;
