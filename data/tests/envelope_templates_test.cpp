@@ -169,8 +169,9 @@ TEST_F(EnvelopeTemplates, InsulatingGlassUnderThatLoad) {
   EXPECT_HAS(Expand("WWEIGHT"), "G_k/A = γ_g·t = 25.6×12×10^-3 = 0.3072 kN/m^2");
   const std::string s = Expand("WSTRENGTHXZ");
   EXPECT_HAS(s, "弯矩系数 m = 0.0868");
-  EXPECT_HAS(s, "组合荷载设计值 q = 2.422 kN/m^2 (第5.4.1条) 中的风荷载设计值 w = q - ψ_E·γ_E·(q_Ek1 + q_Ek2) = "
-                "2.422 - 0.5×1.3×(0.0614 + 0.0614) = 2.342 kN/m^2");
+  EXPECT_HAS(s,
+             "组合荷载设计值 q = 2.422 kN/m^2 (第5.4.1条) 中的风荷载设计值 w = q - ψ_E·γ_E·(q_Ek1 + q_Ek2) = "
+             "2.422 - 0.5×1.3×(0.0614 + 0.0614) = 2.342 kN/m^2");
   EXPECT_HAS(s, "外片 q_Ek1 = β_E·α_max·γ_g·t_1 = 5×0.08×25.6×6×10^-3 = 0.0614 kN/m^2");
   EXPECT_HAS(s, "外片 q_1 = 1.1w·t_1^3/(t_1^3 + t_2^3) + ψ_E·γ_E·q_Ek1 = 1.1×2.342×0.5000 + 0.5×1.3×0.0614 = 1.328 kN/m^2");
   EXPECT_HAS(s, "内片 q_2 = w·t_2^3/(t_1^3 + t_2^3) + ψ_E·γ_E·q_Ek2 = 2.342×0.5000 + 0.5×1.3×0.0614 = 1.211 kN/m^2");
@@ -187,8 +188,9 @@ TEST_F(EnvelopeTemplates, InsulatingGlassUnderThatLoad) {
   // σ1 = 6 × 0.0868 × 2.7460 × 10^-3 × 1500² × 0.8102/36 = 72.42 (η1 unrounded); the deflection keeps q_k.
   in.define("GLS_COMP=5");
   const std::string given = Expand("WSTRENGTHXZ");
-  EXPECT_HAS(given, "组合荷载设计值 q = 5.000 kN/m^2 (第5.4.1条) 中的风荷载设计值 w = q - ψ_E·γ_E·(q_Ek1 + q_Ek2) = "
-                    "5.000 - 0.5×1.3×(0.0614 + 0.0614) = 4.920 kN/m^2");
+  EXPECT_HAS(given,
+             "组合荷载设计值 q = 5.000 kN/m^2 (第5.4.1条) 中的风荷载设计值 w = q - ψ_E·γ_E·(q_Ek1 + q_Ek2) = "
+             "5.000 - 0.5×1.3×(0.0614 + 0.0614) = 4.920 kN/m^2");
   EXPECT_HAS(given, "= 2.746 kN/m^2");
   EXPECT_HAS(given, "= 72.42 N/mm^2 ≤ f_g = 84 N/mm^2");
   SolveLoads();

@@ -255,9 +255,7 @@ namespace {
 // job at the same bars in well under a second. So the search has at most a quarter of the time a
 // job should plan in, and the fallback the rest of that (within the run's limit, when lower).
 std::uint32_t planWithin(std::uint32_t limitMs) { return std::min(limitMs, SingleStockSolver::kPlanWithinMs); }
-std::uint32_t searchShare(std::uint32_t limitMs) {
-  return std::min(limitMs - limitMs / 4, planWithin(limitMs) / 4);
-}
+std::uint32_t searchShare(std::uint32_t limitMs) { return std::min(limitMs - limitMs / 4, planWithin(limitMs) / 4); }
 }  // namespace
 
 void SingleStockSolver::CheckTime() {

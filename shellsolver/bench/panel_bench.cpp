@@ -30,7 +30,7 @@
 namespace {
 
 constexpr double kSide = 1000, kThickness = 10, kPressure = 2.0;  // mm, mm, kN/m2
-constexpr double kLinearGoal1 = 0.3, kLinearGoal4 = 0.15;          // at most this times ccx's time
+constexpr double kLinearGoal1 = 0.3, kLinearGoal4 = 0.15;         // at most this times ccx's time
 constexpr double kNonlinearGoal = 0.05;
 
 // Peak resident memory of this process since the last reset, MiB.
@@ -93,8 +93,8 @@ void Panel(benchmark::State& state, bool nonlinear) {
   double ccxW = 0, ccxSeconds = -1, ccxCpu = 0, ccxPeak = 0;
   for (auto _ : state) {
     solve();
-    if (haveDir && WriteCalculixDeck(doc, kThickness, kPressure * 0.001, nonlinear, centre,
-                                     std::string(dir) + "/" + job + ".inp"))
+    if (haveDir &&
+        WriteCalculixDeck(doc, kThickness, kPressure * 0.001, nonlinear, centre, std::string(dir) + "/" + job + ".inp"))
       ccxSeconds = RunCalculix(dir, job, threads, ccxW, ccxCpu, ccxPeak);
     solve();
   }

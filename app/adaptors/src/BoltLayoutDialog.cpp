@@ -16,8 +16,6 @@ constexpr double kMinSpacing = 40;  // mm between bolt centres
 constexpr const char* kNoColumn = "按此位置和列距,底板上放不下一列螺栓,列数不能为0";
 constexpr const char* kNoRow = "按此位置和行距,底板上放不下一行螺栓,行数不能为0";
 
-bool IsCount(double v) { return std::floor(v) == v; }
-
 }  // namespace
 
 std::vector<std::pair<double, double>> GridBolts(const XBoltGridData& g) {
@@ -69,13 +67,27 @@ bool CBoltLayoutPropList::ValidateItemData(CQUNPProp& item) {
   const double v = item.GetNumber();
   const double length = dialog_->length_, width = dialog_->width_;
   XBoltGridData g = dialog_->grid_;
+  // Spacings and the first bolt lie within the plate; counts are whole and fit on it.
+  using calccore::Rule;
   switch (item.GetData()) {
-    case kColDist: if (!(v >= kMinSpacing && v < length)) return false; g.colDist = v; break;
-    case kRowDist: if (!(v >= kMinSpacing && v < width)) return false; g.rowDist = v; break;
-    case kStartX: if (!(v > 0 && v < length)) return false; g.startX = v; break;
-    case kStartY: if (!(v > 0 && v < width)) return false; g.startY = v; break;
-    case kRows: return IsCount(v) && v >= 1 && v <= g.maxRows;
-    case kCols: return IsCount(v) && v >= 1 && v <= g.maxCols;
+    case kColDist:
+      if (!ValidateNumber(item, Rule::Between(kMinSpacing, length, false, true), "mm")) return false;
+      g.colDist = v;
+      break;
+    case kRowDist:
+      if (!ValidateNumber(item, Rule::Between(kMinSpacing, width, false, true), "mm")) return false;
+      g.rowDist = v;
+      break;
+    case kStartX:
+      if (!ValidateNumber(item, Rule::Between(0, length, true, true), "mm")) return false;
+      g.startX = v;
+      break;
+    case kStartY:
+      if (!ValidateNumber(item, Rule::Between(0, width, true, true), "mm")) return false;
+      g.startY = v;
+      break;
+    case kRows: return ValidateNumber(item, Rule::Between(1, g.maxRows).Whole());
+    case kCols: return ValidateNumber(item, Rule::Between(1, g.maxCols).Whole());
     default: return true;
   }
   // A position or spacing that leaves no room for a single column or row would force the count
@@ -142,8 +154,8 @@ void CDlg_BoltLayoutInfo::FillPropList() {
   using L = CBoltLayoutPropList;
   AddNumber(*group, "位置X(mm)", grid_.startX, "起始螺栓所在的X坐标(mm)", L::kStartX);
   AddNumber(*group, "位置Y(mm)", grid_.startY, "起始螺栓所在的Y坐标(mm)", L::kStartY);
-  AddNumber(*group, "列距(mm)", grid_.colDist, "螺栓布置列距(mm)", L::kColDist);
-  AddNumber(*group, "行距(mm)", grid_.rowDist, "螺栓布置行距(mm)", L::kRowDist);
+  AddNumber(*group, "列距", grid_.colDist, "螺栓布置列距", L::kColDist)->SetUnit("mm");
+  AddNumber(*group, "行距", grid_.rowDist, "螺栓布置行距", L::kRowDist)->SetUnit("mm");
   AddNumber(*group, "列数", grid_.cols, "螺栓布置列数", L::kCols);
   AddNumber(*group, "行数", grid_.rows, "螺栓布置行数", L::kRows);
   AddChoice(*group, "排列方式", L::ArrangementTexts()[static_cast<std::size_t>(grid_.arrangement)],

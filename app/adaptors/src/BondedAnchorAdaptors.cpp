@@ -129,7 +129,7 @@ void AddShearDirectionItems(CQUNPProp& g, O& o) {
 }  // namespace
 
 // The pull-out test force the kernel reads back as "16.9412kN": the number, as the book prints
-// it, under a label that carries the unit.
+// it, the unit shown beside it.
 std::string TestForce(const std::string& text) {
   const std::string unit = "kN";
   const std::string number =
@@ -158,7 +158,7 @@ std::unique_ptr<CQUNPProp> StrengthGroup(const char* name, double safeRatio, con
                                          const char* testDesc) {
   auto g = Group(name);
   AddNumber(*g, "拉拔安全系数", safeRatio, "拉拔试验安全系数", B::kSafeRatio);
-  AddReadOnly(*g, "拉拔试验值(kN)", TestForce(lbForce), testDesc, B::kLBForce);
+  AddReadOnly(*g, "拉拔试验值", TestForce(lbForce), testDesc, B::kLBForce)->SetUnit("kN");
   AddVerdict(*g, "抗拉强度", o, v.pull, what + "抗拉强度是否满足要求", B::kPullOK);
   AddVerdict(*g, "抗剪强度", o, v.shear, what + "抗剪强度是否满足要求", B::kShearOK);
   AddVerdict(*g, "复合承载力", o, v.comp, what + "复合承载力是否满足要求", B::kCompOK);
@@ -212,15 +212,23 @@ bool ApplyCommon(QUNWPropListEx& list, CQUNPProp& item, O& o) {
 template <class O>
 bool ValidateBonded(const O* o, CQUNPProp& item) {
   if (!o || item.GetKind() != CQUNPProp::kNumber) return true;
+  using calccore::Rule;
   const double v = item.GetNumber();
+  // A rod goes through its hole in the plate.
+  const std::string hole = "的孔径 " + CQUNPProp::FormatDouble(o->GetDf()) + " mm";
+  const std::string rod = "的直径 " + CQUNPProp::FormatDouble(o->GetD()) + " mm";
   switch (item.GetData()) {
-    case B::kD: return v >= 3 && v <= o->GetDf();
-    case B::kDf: return v >= 3 && v >= o->GetD();
-    case B::kLength: case B::kWidth: return v >= 50;
-    case B::kBoardThickness: return v >= 5;
-    case B::kE1: case B::kE2: return v >= 0;
-    case B::kAngle: return v >= 0 && v <= 180;
-    case B::kSafeRatio: return v >= 1;
+    case B::kD:
+      return ValidateNumber(item, Rule::AtLeast(3), "mm") && Require(item, v <= o->GetDf(), "应不大于底板" + hole);
+    case B::kDf:
+      return ValidateNumber(item, Rule::AtLeast(3), "mm") && Require(item, v >= o->GetD(), "应不小于锚栓" + rod);
+    case B::kLength:
+    case B::kWidth: return ValidateNumber(item, Rule::AtLeast(50), "mm");
+    case B::kBoardThickness: return ValidateNumber(item, Rule::AtLeast(5), "mm");
+    case B::kE1:
+    case B::kE2: return ValidateNumber(item, Rule::NonNegative());
+    case B::kAngle: return ValidateNumber(item, Rule::Between(0, 180), "°");
+    case B::kSafeRatio: return ValidateNumber(item, Rule::AtLeast(1));
     default: return true;
   }
 }

@@ -182,6 +182,14 @@ CQUNPProp* PaneBuilder::Add(int at, const std::string& group, std::unique_ptr<CQ
   return entries_.back().item.get();
 }
 
+void PaneBuilder::AddGroup(int at, std::unique_ptr<CQUNPProp> group) {
+  // The group's children leave it one by one, first to last.
+  while (group->GetSubItemsCount() > 0) {
+    CQUNPProp* first = group->GetSubItem(0);
+    Add(at, group->GetName(), group->TakeSubItem(first));
+  }
+}
+
 CQUNPProp* PaneBuilder::Verdict(int at, const std::string& group, const std::string& label, QUNInfoBase& object,
                                 const std::string& flag, const std::string& desc, std::uintptr_t data) {
   return Add(at, group, pylex::adaptors::Verdict(label, object, flag, desc, data));
@@ -323,7 +331,7 @@ CQUNPProp* FindGroup(QUNWPropListEx& list, const std::string& name) {
 bool ValidateName(CQUNPProp& item) {
   const std::string typed = item.GetValueText();
   const std::string trimmed(toolbase::Trim(typed));
-  if (trimmed.empty()) return false;
+  if (trimmed.empty()) return Refuse(item, "「" + item.GetName() + "」不能为空");
   if (trimmed != typed) item.SetValue(trimmed);
   return true;
 }
@@ -338,6 +346,11 @@ bool ValidateNumber(const CQUNPProp& item, Rule rule, double bound) {
     case Rule::kAtLeast: return Require(item, v >= bound, "应不小于" + CQUNPProp::FormatDouble(bound));
   }
   return true;
+}
+
+bool ValidateNumber(const CQUNPProp& item, const calccore::Rule& rule, const std::string& unit) {
+  if (item.GetKind() != CQUNPProp::kNumber) return true;
+  return rule.Holds(item.GetNumber()) || Require(item, false, rule.Text(unit));
 }
 
 bool Require(const CQUNPProp& item, bool ok, const std::string& rule) {

@@ -55,13 +55,15 @@ const std::vector<int>& CDlg_BoltQuickParam::Edits() {
 
 std::string CDlg_BoltQuickParam::Label(int id) {
   switch (id) {
-    case kRowDist: return "行  距(mm):";
-    case kColDist: return "列  距(mm):";
+    case kRowDist: return "行  距:";
+    case kColDist: return "列  距:";
     case kRows: return "行  数:";
     case kCols: return "列  数:";
     default: return {};
   }
 }
+
+std::string CDlg_BoltQuickParam::Unit(int id) { return id == kRowDist || id == kColDist ? "mm" : ""; }
 
 std::string CDlg_BoltQuickParam::EditText(int id) const {
   char text[48] = "";
@@ -97,13 +99,14 @@ bool CDlg_BoltQuickParam::IsValid() const {
 
 bool CCommonBoltLayoutPropList::ValidateItemData(CQUNPProp& item) {
   if (!dialog_ || item.GetKind() != CQUNPProp::kNumber) return true;
-  const double v = item.GetNumber(), length = dialog_->length_, width = dialog_->width_;
+  const double length = dialog_->length_, width = dialog_->width_;
+  using calccore::Rule;
   switch (item.GetData()) {
-    case kForceX: return v >= 10 && v <= length - 10;
-    case kForceY: return v >= 10 && v <= width - 10;
+    case kForceX: return ValidateNumber(item, Rule::Between(10, length - 10), "mm");
+    case kForceY: return ValidateNumber(item, Rule::Between(10, width - 10), "mm");
     // An anchor off the plate would be counted by the check although it holds nothing.
-    case kBoltX: return v >= 0 && v <= length;
-    case kBoltY: return v >= 0 && v <= width;
+    case kBoltX: return ValidateNumber(item, Rule::Between(0, length), "mm");
+    case kBoltY: return ValidateNumber(item, Rule::Between(0, width), "mm");
     default: return true;
   }
 }

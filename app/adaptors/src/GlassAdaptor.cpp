@@ -179,13 +179,13 @@ bool CGlassInfoAdaptor::Fill(QUNWPropListEx& list, QUNGlass& o) {
 bool CGlassInfoAdaptor::ValidateItemData(QUNWPropListEx&, CQUNPProp& item) {
   switch (item.GetData()) {
     case kHeight:
-    case kWidth: return ValidateNumber(item, Rule::kPositive) && item.GetNumber() <= 13;
+    case kWidth: return ValidateNumber(item, calccore::Rule::Between(0, 13, true), "m");
     case kOuterThickness:
     case kInnerThickness:
     case kMGlassThickness: return ValidateNumber(item, Rule::kAtLeast, 3);
     // At least 1 kN/m² once rounded to a whole number, halves rounded up: 0.5 counts as 1.
     case kLoad:
-    case kLoadK: return item.GetKind() != CQUNPProp::kNumber || std::lround(item.GetNumber()) >= 1;
+    case kLoadK: return ValidateNumber(item, calccore::Rule::AtLeast(0.5), "kN/m^2");
     default: return true;
   }
 }

@@ -1,6 +1,6 @@
 // The end-connected member (a bar checked for strength and deflection under the forces at its
-// connected end) and the stability factor of a member's section.
-#include <calccore/FieldPane.h>
+// connected end) and the stability factor of a member's section: their inputs are the objects'
+// field rows, the section's items those of its profile.
 #include "pylexada/KernelAdaptors.h"
 
 #include "MemberItems.h"
@@ -17,106 +17,54 @@ namespace {
 constexpr member::ProfileIds kProfileIds{169, 170, 171, 172, 173, 174, 175, 176, 177, 178, 179, 180};
 constexpr member::ProfileIds kStabProfileIds{206, 170, 171, 172, 173, 174, 175, 176, 177, 178, 179, 180};
 
+// The section's items at one place of the pane; a profile is made when the object has none.
+void AddSection(PaneBuilder& pane, int at, const char* group, QUNProfileBase& p, const member::ProfileIds& ids,
+                const std::string& member, const std::string& thicknessUnit) {
+  auto section = Group(group);
+  member::AddProfileItems(*section, p, ids, member, thicknessUnit);
+  pane.AddGroup(at, std::move(section));
+}
+
+// The section values are the user's where no library entry gives them, and must be positive.
+bool ValidateSection(CQUNPProp& item, const member::ProfileIds& ids) {
+  return !member::IsProfileNumber(ids, item.GetData()) || ValidateNumber(item, Rule::kPositive);
+}
+
+void ApplySection(QUNWPropListEx& list, CQUNPProp& item, QUNProfileBase* p, const member::ProfileIds& ids) {
+  if (!p || member::ApplyProfileEdit(*p, ids, item.GetData(), item)) return;
+  if (item.GetData() == ids[0]) member::ApplyProfileSelection(list, *p, ids, item);
+}
+
 }  // namespace
 
-bool CLinkPoleAdaptor::Fill(QUNWPropListEx& list, QUNLinkPole& o) {
-  auto data = Group("相关数据");
-  AddListChoice(*data, "构件材料", o.GetMaterial(), calccore::kSectionMaterialList, "当前连接构件的材料类别",
-                kMaterial);
-  AddNumber(*data, "VY作用距离(m)", o.GetDistOfVY(), "Y方向剪力作用点到构件连接端部距离(m)", kDistVY);
-  AddNumber(*data, "VX作用距离(m)", o.GetDistOfVX(), "X方向剪力作用点到构件连接端部距离(m)", kDistVX);
+void CLinkPoleAdaptor::FillSpecial(PaneBuilder& pane, QUNLinkPole& o) {
   if (!o.GetProfileBase()) new QUNProfileOfLinkPole(&o, "端接构件断面图");  // owned by the member from now on
-  auto section = Group("杆件型材特性");
-  if (QUNProfileBase* p = o.GetProfileBase()) member::AddProfileItems(*section, *p, kProfileIds, "杆件", "cm");
-  auto results = Group("强度数据");
-  AddVerdict(*results, "强度要求", o, "LINKPOLE_StrengthOK", "构件在当前荷载作用下是否满足强度要求", kStrengthOK);
-  AddVerdict(*results, "挠度要求", o, "LINKPOLE_DispOK", "构件在当前荷载作用下是否满足挠度要求", kDispOK);
-
-  if (!SchemaLimited(o)) {
-    auto loads = Group("端接构件承受荷载");
-    AddNumber(*loads, "弯矩X(kN.m)", o.GetMX(), "构件端部承受的水平方向的弯矩(kN.m)", kMX);
-    AddNumber(*loads, "弯矩Y(kN.m)", o.GetMY(), "构件端部承受的竖直方向的弯矩(kN.m)", kMY);
-    AddNumber(*loads, "Vx(kN)", o.GetVX(), "构件端部承受的水平方向剪力(kN)", kVX);
-    AddNumber(*loads, "Vy(kN)", o.GetVY(), "构件端部承受的竖直方向剪力(kN)", kVY);
-    AddNumber(*loads, "N(kN)", o.GetN(), "构件端部承受的轴力(kN)", kN);
-    list.AddProperty(std::move(loads));
-  }
-  list.AddProperty(std::move(data));
-  list.AddProperty(std::move(section));
-  list.AddProperty(std::move(results));
-  return true;
+  if (QUNProfileBase* p = o.GetProfileBase()) AddSection(pane, 100, "杆件型材特性", *p, kProfileIds, "杆件", "cm");
+  pane.Verdict(200, "强度数据", "强度要求", o, "LINKPOLE_StrengthOK", "构件在当前荷载作用下是否满足强度要求",
+               kStrengthOK);
+  pane.Verdict(210, "强度数据", "挠度要求", o, "LINKPOLE_DispOK", "构件在当前荷载作用下是否满足挠度要求", kDispOK);
 }
 
-bool CLinkPoleAdaptor::ValidateItemData(QUNWPropListEx&, CQUNPProp& item) {
-  if (member::IsProfileNumber(kProfileIds, item.GetData())) return ValidateNumber(item, Rule::kPositive);
-  switch (item.GetData()) {
-    case kDistVX:
-    case kDistVY: return ValidateNumber(item, Rule::kPositive) && item.GetNumber() > 0.001;
-    case kVX:
-    case kVY:
-    case kMX:
-    case kMY: return ValidateNumber(item, Rule::kNonNegative);
-    default: return true;
-  }
+bool CLinkPoleAdaptor::ValidateSpecial(QUNWPropListEx&, CQUNPProp& item, QUNLinkPole&) {
+  return ValidateSection(item, kProfileIds);
 }
 
-void CLinkPoleAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNLinkPole& o) {
-  if (QUNProfileBase* p = o.GetProfileBase(); p && member::ApplyProfileEdit(*p, kProfileIds, item.GetData(), item))
-    return;
-  if (QUNProfileBase* p = o.GetProfileBase(); p && item.GetData() == kProfileIds[0]) {
-    member::ApplyProfileSelection(list, *p, kProfileIds, item);
-    return;
-  }
-  const double v = item.GetNumber();
-  switch (item.GetData()) {
-    case kMaterial: o.SetMaterial(item.GetValueText()); break;
-    case kDistVX: o.SetDistOfVX(v); break;
-    case kDistVY: o.SetDistOfVY(v); break;
-    case kVX: o.SetVX(v); break;
-    case kVY: o.SetVY(v); break;
-    case kMX: o.SetMX(v); break;
-    case kMY: o.SetMY(v); break;
-    case kN: o.SetN(v); break;
-    default: break;
-  }
+void CLinkPoleAdaptor::ApplySpecial(QUNWPropListEx& list, CQUNPProp& item, QUNLinkPole& o) {
+  ApplySection(list, item, o.GetProfileBase(), kProfileIds);
 }
 
-bool CStabFactorInfoAdaptor::Fill(QUNWPropListEx& list, QUNStabilityFactor& o) {
-  auto physical = Group("物理特性");
-  AddNumber(*physical, "X计算长度", o.GetLx(), "X方向计算长度(m)", kLx);
-  AddNumber(*physical, "Y计算长度", o.GetLy(), "Y方向计算长度(m)", kLy);
-  AddChoice(*physical, "断面类型", o.GetSecType(), Options(QUNGlobalInfos::GetPoleSectionTypeArray()), "截面的类型",
-            kSecType);
+void CStabFactorInfoAdaptor::FillSpecial(PaneBuilder& pane, QUNStabilityFactor& o) {
   if (!o.GetProfileBase()) new QUNStabFactorProfile(&o, "未定义构件断面");  // owned by the object from now on
-  auto section = Group("构件型材特性");
-  if (QUNProfileBase* p = o.GetProfileBase()) member::AddProfileItems(*section, *p, kStabProfileIds, "构件");
-  auto result = Group("构件稳定系数");
-  AddReadOnly(*result, "稳定系数", Rounded(o.GetCalcStabFactor(), 3), "当前构件的稳定系数", kFactor);
-  list.AddProperty(std::move(physical));
-  list.AddProperty(std::move(section));
-  list.AddProperty(std::move(result));
-  return true;
+  if (QUNProfileBase* p = o.GetProfileBase()) AddSection(pane, 100, "构件型材特性", *p, kStabProfileIds, "构件", "mm");
+  pane.ReadOnly(200, "构件稳定系数", "稳定系数", Rounded(o.GetCalcStabFactor(), 3), "当前构件的稳定系数", kFactor);
 }
 
-bool CStabFactorInfoAdaptor::ValidateItemData(QUNWPropListEx&, CQUNPProp& item) {
-  const bool positive =
-      member::IsProfileNumber(kStabProfileIds, item.GetData()) || item.GetData() == kLx || item.GetData() == kLy;
-  return positive ? ValidateNumber(item, Rule::kPositive) : true;
+bool CStabFactorInfoAdaptor::ValidateSpecial(QUNWPropListEx&, CQUNPProp& item, QUNStabilityFactor&) {
+  return ValidateSection(item, kStabProfileIds);
 }
 
-void CStabFactorInfoAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNStabilityFactor& o) {
-  if (QUNProfileBase* p = o.GetProfileBase(); p && member::ApplyProfileEdit(*p, kStabProfileIds, item.GetData(), item))
-    return;
-  if (QUNProfileBase* p = o.GetProfileBase(); p && item.GetData() == kStabProfileIds[0]) {
-    member::ApplyProfileSelection(list, *p, kStabProfileIds, item);
-    return;
-  }
-  switch (item.GetData()) {
-    case kLx: o.SetLx(item.GetNumber()); break;
-    case kLy: o.SetLy(item.GetNumber()); break;
-    case kSecType: o.SetSecType(item.GetValueText()); break;
-    default: break;
-  }
+void CStabFactorInfoAdaptor::ApplySpecial(QUNWPropListEx& list, CQUNPProp& item, QUNStabilityFactor& o) {
+  ApplySection(list, item, o.GetProfileBase(), kStabProfileIds);
 }
 
 void CStabFactorInfoAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNStabilityFactor& o) {

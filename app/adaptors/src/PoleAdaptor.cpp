@@ -71,8 +71,7 @@ void AddMinItems(CQUNPProp& g, QUNPole& o) {
 }
 
 void AddSimpleBeam(CQUNPProp& g, QUNPole& o) {
-  AddChoice(g, "是否单跨", YesNo(o.GetTrueSimpleBeam()), kYesNo,
-            "是否为单跨简支梁;选“否”时立柱按双跨连续梁计算,第一跨为标准层高,第二跨为立柱长度减标准层高", kSimpleBeam);
+  AddChoice(g, "是否单跨", YesNo(o.GetTrueSimpleBeam()), kYesNo, "是否为单跨模式简支梁,仅对支座反力有影响", kSimpleBeam);
 }
 
 void AddModelItems(CQUNPProp& g, QUNPole& o) {
@@ -165,8 +164,9 @@ bool CStandPoleInfoAdaptor::Fill(QUNWPropListEx& list, QUNPole& o) {
 
   auto physical = Group("物理特性");
   AddNumber(*physical, "立柱长度", o.GetCalcLength(), "立柱的计算长度(m)", kLength);
-  AddNumber(*physical, "标准层高", o.GetHighOfStandLayer(),
-            "标准层高,如果为单层则输入单层计算高度,用于计算从属面积;公式模式的双跨立柱以它为第一跨(m)", kStorey);
+  AddNumber(*physical, "标准层高", o.GetHighOfStandLayer(), "标准层高,如果为单层则输入单层计算高度,用于计算从属面积(m)",
+            kStorey)
+      ->SetUnit("m");
   AddNumber(*physical, "左分格宽度(m)", o.GetLeftWidth(), "立柱的左分格宽度(m)", kLeftWidth);
   AddNumber(*physical, "右分格宽度(m)", o.GetRightWidth(), "立柱的右分格宽度(m)", kRightWidth);
   const auto plates = member::PlateMaterials();

@@ -121,8 +121,9 @@ TEST_F(AnchorPlateAdaptor, StandAloneThePlateCalculatesWithTheForcesOfItsPane) {
   std::string book = Joined(list.refreshes.back());
   EXPECT_EQ(book.find("unknown name"), std::string::npos) << book;
   EXPECT_EQ(book.find("尚未算出"), std::string::npos) << book;
-  for (const char* line : {"剪力设计值 V = 5 kN, 法向力设计值 N = 3 kN", "= 0.300 kN·m",
-                           "最大拉力锚栓 N_t = 2250 N; 最大剪力锚栓 N_v = 1250 N", "对穿锚栓的锚栓、底板厚度及底板下混凝土承压满足要求"})
+  for (const char* line :
+       {"剪力设计值 V = 5 kN, 法向力设计值 N = 3 kN", "= 0.300 kN·m",
+        "最大拉力锚栓 N_t = 2250 N; 最大剪力锚栓 N_v = 1250 N", "对穿锚栓的锚栓、底板厚度及底板下混凝土承压满足要求"})
     EXPECT_NE(book.find(line), std::string::npos) << line << "\n" << book;
   EXPECT_EQ(list.Value(A::kStrength), "满足");
   ASSERT_TRUE(list.Edit(A::kForceQv, "20"));
@@ -159,8 +160,8 @@ TEST_F(AnchorPlateAdaptor, ThePullOutVerdictIsTheTestedForceTheBookChecks) {
   ASSERT_TRUE(list.Edit(A::kForceQv, "3"));
   std::string book = Joined(list.refreshes.back());
   for (const char* line : {"试验拉拔力 (单个锚栓的极限拉拔力) N_test = 50 kN", "N_t,lim = 0.5×50×10^3 = 25000 N",
-                           "N_t = 2250 N ≤ N_t,lim = 25000 N, 锚栓拉拔承载力满足要求.",
-                           "混凝土 C25: f_c = 11.9 N/mm^2", "σ_c = C/A_c = 0.15 N/mm^2 ≤ f_c = 11.9 N/mm^2"})
+                           "N_t = 2250 N ≤ N_t,lim = 25000 N, 锚栓拉拔承载力满足要求.", "混凝土 C25: f_c = 11.9 N/mm^2",
+                           "σ_c = C/A_c = 0.15 N/mm^2 ≤ f_c = 11.9 N/mm^2"})
     EXPECT_NE(book.find(line), std::string::npos) << line << "\n" << book;
   EXPECT_EQ(list.Value(A::kStrengthV), "满足");
   EXPECT_EQ(list.Value(A::kConcreteOK), "满足");

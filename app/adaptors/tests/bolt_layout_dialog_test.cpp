@@ -53,7 +53,7 @@ TEST_F(BoltLayoutDialog, OpensWithTheLayoutsValuesAndThePlatesLimits) {
   EXPECT_EQ(g->GetName(), "螺栓布置信息");
   std::vector<std::string> labels;
   for (int i = 0; i < g->GetSubItemsCount(); ++i) labels.push_back(g->GetSubItem(i)->GetName());
-  EXPECT_EQ(labels, (std::vector<std::string>{"位置X(mm)", "位置Y(mm)", "列距(mm)", "行距(mm)", "列数", "行数", "排列方式"}));
+  EXPECT_EQ(labels, (std::vector<std::string>{"位置X(mm)", "位置Y(mm)", "列距", "行距", "列数", "行数", "排列方式"}));
   EXPECT_EQ(Value(L::kArrangement), "规则排列");
   EXPECT_FALSE(dialog->PropList().FindItemByData(L::kArrangement)->IsAllowEdit());
   // (300 − 40 − 10)/100 + 1 = 3.5 → 3 columns; (200 − 50 − 10)/100 + 1 = 2.4 → 2 rows.

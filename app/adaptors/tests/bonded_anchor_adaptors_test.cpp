@@ -262,8 +262,9 @@ TEST_F(ChmAnchorBoltAdaptor, GroupsItemsAndOptions) {
             B::AreaReinTypes()[static_cast<std::size_t>(anchor->GetAnchorAreaReinType())]);
   EXPECT_EQ(list.Value(B::kBaseCheckOK), anchor->GetBoltBaseCheckOK());
   EXPECT_EQ(list.Value(B::kLBForce), TestForce(anchor->GetBoltLBForce()));
-  // The unit in the label, the number alone and as the book rounds it ("16.94kN" was the value).
-  EXPECT_NE(list.FindItemByName("拉拔试验值(kN)"), nullptr);
+  // The unit beside the value, the number alone and as the book rounds it ("16.94kN" was the value).
+  ASSERT_NE(list.FindItemByName("拉拔试验值"), nullptr);
+  EXPECT_EQ(list.FindItemByName("拉拔试验值")->GetUnit(), "kN");
   EXPECT_EQ(TestForce("16.9412kN"), "16.94");
   EXPECT_EQ(TestForce("计算出错"), "计算出错");
 }
@@ -282,7 +283,8 @@ TEST_F(ChmAnchorBoltAdaptor, TheKindIsARowOfTheKindsTable) {
   anchor->PreProcessInfo();
   list.Show(anchor);
   const std::string book = Joined(list.refreshes.back());
-  for (const char* line : {"锚栓: 化学锚栓(缺省粘结强度), 钢材", "(化学锚栓类别表, 化学锚栓(缺省粘结强度): JGJ 145-2013 缺省取值"})
+  for (const char* line :
+       {"锚栓: 化学锚栓(缺省粘结强度), 钢材", "(化学锚栓类别表, 化学锚栓(缺省粘结强度): JGJ 145-2013 缺省取值"})
     EXPECT_NE(book.find(line), std::string::npos) << line << "\n" << book;
 }
 

@@ -91,7 +91,7 @@ TEST_F(EmbeddedPlateAdaptor, SwitchesEnableAndShowTheirItems) {
   EXPECT_FALSE(list.Item(E::kDeduct).IsEnabled());
   EXPECT_TRUE(list.Item(E::kGivenDist).IsEnabled());
 
-  const std::vector<std::string> all{"计算锚固长度", "保护层厚度(mm)", "弯钩锚固形式", "钢筋锚固长度(mm)", "锚固要求"};
+  const std::vector<std::string> all{"计算锚固长度", "保护层厚度(mm)", "弯钩锚固形式", "钢筋锚固长度", "锚固要求"};
   ASSERT_TRUE(list.Edit(E::kCalAnchorage, "否"));
   EXPECT_FALSE(plate->GetCalSteelAnchorLength());
   EXPECT_EQ(list.Labels("锚固长度校核"), std::vector<std::string>{"计算锚固长度"});
@@ -165,7 +165,8 @@ TEST_F(EmbeddedPlateAdaptor, TheMomentDistanceIsWhatThePlateBendingCheckReads) {
   for (const auto& c : cases) {
     ASSERT_TRUE(list.Edit(E::kGivenDist, c.distance));
     const std::string book = Joined(list.refreshes.back());
-    EXPECT_NE(book.find("弯矩作用距离 (转动中心至支撑边) 给定: a = " + std::string(c.distance) + ".0 mm"), std::string::npos)
+    EXPECT_NE(book.find("弯矩作用距离 (转动中心至支撑边) 给定: a = " + std::string(c.distance) + ".0 mm"),
+              std::string::npos)
         << book;
     EXPECT_NE(book.find(c.line), std::string::npos) << book;
   }

@@ -91,7 +91,8 @@ TEST(BoltQuickParam, LiveCheckTable) {
   // The spacings are in millimetres, and say so.
   std::vector<std::string> labels;
   for (int id : CDlg_BoltQuickParam::Edits()) labels.push_back(CDlg_BoltQuickParam::Label(id));
-  EXPECT_EQ(labels, (std::vector<std::string>{"行  距(mm):", "列  距(mm):", "行  数:", "列  数:"}));
+  EXPECT_EQ(labels, (std::vector<std::string>{"行  距:", "列  距:", "行  数:", "列  数:"}));
+  EXPECT_EQ(CDlg_BoltQuickParam::Unit(CDlg_BoltQuickParam::kRowDist), "mm") << "the spacing's unit beside its edit";
   EXPECT_EQ(q.EditText(CDlg_BoltQuickParam::kColDist), "100");
   EXPECT_TRUE(q.IsValid());
   const struct { int id; const char* text; bool valid; } cases[] = {

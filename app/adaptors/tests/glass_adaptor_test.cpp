@@ -158,7 +158,7 @@ TEST_F(GlassAdaptor, UValueLayersAndSlideAreEditedInTheirDialogs) {
   u->SetGlassLayers(single);
   using K = CWallKValueAdaptor;
   list.Show(u);
-  EXPECT_EQ(list.Labels("杂项参数"), (std::vector<std::string>{"透光区高度(m)", "玻璃倾斜角度", "PVB胶片导热", "镀膜类型",
+  EXPECT_EQ(list.Labels("杂项参数"), (std::vector<std::string>{"透光区高度", "玻璃倾斜角度", "PVB胶片导热", "镀膜类型",
                                                                "表面发射率", "玻璃结构", "玻璃结构图示"}));
   EXPECT_EQ(list.Value(514), "共1层结构");
   EXPECT_TRUE(list.Item(514).HasButton());
@@ -220,8 +220,9 @@ TEST_F(GlassAdaptor, AStandAloneUnitTakesTheCombinedDesignLoadOfItsPane) {
     ASSERT_TRUE(list.Edit(G::kLoad, given));
     const std::string book = Joined(list.refreshes.back());
     const std::string q = std::string(given) == "5" ? "5.000" : "4.308";
-    EXPECT_NE(book.find("组合荷载设计值 q = " + q + " kN/m^2 (第5.4.1条) 中的风荷载设计值 w = q - ψ_E·γ_E·(q_Ek1 + q_Ek2)"),
-              std::string::npos)
+    EXPECT_NE(
+        book.find("组合荷载设计值 q = " + q + " kN/m^2 (第5.4.1条) 中的风荷载设计值 w = q - ψ_E·γ_E·(q_Ek1 + q_Ek2)"),
+        std::string::npos)
         << book;
   }
   EXPECT_NE(Joined(list.refreshes.back()).find("= 5.000 - 0.5×1.3×(0.1229 + 0.1229) = 4.840 kN/m^2"), std::string::npos)

@@ -233,7 +233,8 @@ TEST_F(ProfileBrowser, OpensAtTheCurrentEntryAndShowsItsSectionValues) {
   EXPECT_NE(dialog.InfoText().find("型材X轴的惯性距:      151.198cm⁴"), std::string::npos) << dialog.InfoText();
   EXPECT_NE(dialog.InfoText().find("型材面积:        9.366cm²"), std::string::npos);
   EXPECT_NE(dialog.InfoText().find("中心: 30.000mm,59.874mm"), std::string::npos);
-  EXPECT_FALSE(profilelib::DrawSlide(dialog.Items()[0].sld, 0, 0, 100, 90).Lines().empty()) << "the shipped slides draw";
+  EXPECT_FALSE(profilelib::DrawSlide(dialog.Items()[0].sld, 0, 0, 100, 90).Lines().empty())
+      << "the shipped slides draw";
 
   // Another entry of the folder; selecting nothing keeps the text, and OK needs an entry.
   const auto it = std::find_if(dialog.Items().begin(), dialog.Items().end(), [](const LibItem& i) { return i.id == 5; });

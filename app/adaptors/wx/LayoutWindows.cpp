@@ -89,7 +89,7 @@ namespace {
 // The quick layout dialog: four edits checked live, OK enabled while the grid fits.
 bool RunQuickDialog(wxWindow* parent, CDlg_BoltQuickParam& q) {
   wxDialog d(parent, wxID_ANY, W("锚栓快速布置参数信息"));
-  auto* grid = new wxFlexGridSizer(2, 6, 6);
+  auto* grid = new wxFlexGridSizer(3, 6, 6);
   auto* all = new wxBoxSizer(wxVERTICAL);
   all->Add(new wxStaticText(&d, wxID_ANY, W(q.PlateText())), 0, wxALL, 6);
   for (const int id : CDlg_BoltQuickParam::Edits()) {
@@ -102,6 +102,7 @@ bool RunQuickDialog(wxWindow* parent, CDlg_BoltQuickParam& q) {
       if (wxWindow* ok = d.FindWindow(wxID_OK)) ok->Enable(q.IsValid());
     });
     grid->Add(edit, 1, wxEXPAND);
+    grid->Add(new wxStaticText(&d, wxID_ANY, W(CDlg_BoltQuickParam::Unit(id))), 0, wxALIGN_CENTER_VERTICAL);
   }
   all->Add(grid, 1, wxEXPAND | wxALL, 6);
   all->Add(d.CreateButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 6);

@@ -1,7 +1,7 @@
 // A calculation book printed by `pylex /p` from projects of 10, 100 and 1,000 check points (or
 // the counts given as arguments), each check point the first mullion example (loads, glass and
-// mullion calculated), all in one book in sequence. Reports the print's own CPU time and wall time, the CPU time per check
-// point, and the growth from one size to the next against linear growth.
+// mullion calculated), all in one book in sequence. Reports the print's own CPU time and wall time, the CPU time per
+// check point, and the growth from one size to the next against linear growth.
 //
 // Goal: 1,000 check points in at most 1.0 s of CPU time, growth linear.
 //

@@ -114,7 +114,8 @@ int main(int argc, char** argv) {
     pairs.push_back(cpu[1] / cpu[0]);
     // The books' sizes as this round wrote them, written again by the bare loop.
     std::vector<std::uintmax_t> sizes;
-    for (const auto& e : fs::directory_iterator(work / ("out0-" + std::to_string(round)))) sizes.push_back(e.file_size());
+    for (const auto& e : fs::directory_iterator(work / ("out0-" + std::to_string(round))))
+      sizes.push_back(e.file_size());
     const double excess = ManyFilesOverOne(work / ("floor-" + std::to_string(round)), sizes);
     floors.push_back((cpu[0] + excess) / cpu[0]);
     std::printf("%22s %6d %8s %9.2fx   (files alone: %.2f s more than one file, the floor %.2fx)\n", "round's ratio",
@@ -126,11 +127,12 @@ int main(int argc, char** argv) {
   const double fastest = cases[1].fastest / cases[0].fastest;
   std::sort(floors.begin(), floors.end());
   const double floor = m % 2 ? floors[m / 2] : (floors[m / 2 - 1] + floors[m / 2]) / 2;
-  std::printf("%d check points: one book per check point %.2fx the CPU of one book (median of %d rounds in turn, "
-              "%.2fx to %.2fx; fastest of each %.2fx: %.2f s against %.2f s), goal at most 1.10x: %s; "
-              "the file system's floor for as many files %.2fx (median)\n",
-              n, median, rounds, pairs.front(), pairs.back(), fastest, cases[1].fastest, cases[0].fastest,
-              median <= 1.10 ? "met" : "not met", floor);
+  std::printf(
+      "%d check points: one book per check point %.2fx the CPU of one book (median of %d rounds in turn, "
+      "%.2fx to %.2fx; fastest of each %.2fx: %.2f s against %.2f s), goal at most 1.10x: %s; "
+      "the file system's floor for as many files %.2fx (median)\n",
+      n, median, rounds, pairs.front(), pairs.back(), fastest, cases[1].fastest, cases[0].fastest,
+      median <= 1.10 ? "met" : "not met", floor);
   RemoveWorkFolder(work);
   return 0;
 }

@@ -151,7 +151,8 @@ TEST_F(Examples, AFaultyDescriptionIsRefusedWithItsLine) {
        "例.txt:8: ConcreteLevel: 混凝土级别 '混凝土-C150' 不在混凝土强度表中"},
       {head + "calculate = QUNHoldingBlock\n[QUNHoldingBlock]\nMaterialOfMD = 3\n",
        "例.txt:8: MaterialOfMD: 铆钉材料 '3' 不在铆钉强度表中"},
-      {"[project]\nEarthQuakeLevel = 2147483647\n", "例.txt:2: EarthQuakeLevel: 抗震设防烈度的取值 2147483647 超出范围 0 至 5"},
+      {"[project]\nEarthQuakeLevel = 2147483647\n",
+       "例.txt:2: EarthQuakeLevel: 抗震设防烈度的取值 2147483647 超出范围 0 至 5"},
       {"[project]\nGlassCodeID = 2\n", "例.txt:2: GlassCodeID: 玻璃强度规范 '2' 不在规范表的玻璃强度规范中"},
       // GBK text (南方) is not UTF-8: named with its line, before anything is built.
       {"[project]\nName = \xC4\xCF\xB7\xBD\n", "例.txt:2: 不是UTF-8文本"},
@@ -265,7 +266,9 @@ TEST_F(ExampleBooks, EveryExampleBookHoldsItsMemberCalculationsWithVerdicts) {
       EXPECT_NE(text.find("弯矩 M = V·e2 = 5.4×100/103 = 0.540 kN·m", member), std::string::npos) << text;
       EXPECT_NE(text.find("√((1350/15834)2 + (3668/14325)2) = 0.270", member), std::string::npos) << text;
       EXPECT_NE(text.find("背板承受的锚栓拉力 Fl = ΣNt = 7.470 kN", member), std::string::npos) << text;
-      EXPECT_NE(text.find("对穿锚栓的锚栓、底板厚度及底板下混凝土承压满足要求; 背板下混凝土的局部受压未验算.", member), std::string::npos) << text;
+      EXPECT_NE(text.find("对穿锚栓的锚栓、底板厚度及底板下混凝土承压满足要求; 背板下混凝土的局部受压未验算.", member),
+                std::string::npos)
+          << text;
       // Expansion anchors M12, h_ef = 80 mm, C30 cracked, rows 120 apart, e2 = 80 mm: M = 5.4 × 80
       // = 432 kN·mm; 7470/4 ± 432000 × 60/(4 × 60²) = 1867.5 ± 1800: all four in tension, 67.5 N
       // and 3667.5 N, the group 7470 N, its resultant e_N = 3600 × 120/7470 = 57.8 mm off their
@@ -468,27 +471,39 @@ TEST_F(ExampleBooks, ADamagedDataDatabaseGivesNoBookAndSaysWhy) {
   };
   const Case cases[] = {
       {"zero length", bytes(""), 1, {"缺少本程序需要的 表 钢材强度表, 表 铝材强度表"}},
-      {"the profile library in its place", [](const fs::path& f) { fs::copy_file(kBin / "Pylex.lib", f, fs::copy_options::overwrite_existing); },
-       1, {"表 钢材强度表"}},
-      {"no database at all", bytes(std::string(8192, 'x')), 1, {"不能打开数据库文件 " + (user / "PylexTem.lib").string()}},
+      {"the profile library in its place",
+       [](const fs::path& f) { fs::copy_file(kBin / "Pylex.lib", f, fs::copy_options::overwrite_existing); },
+       1,
+       {"表 钢材强度表"}},
+      {"no database at all",
+       bytes(std::string(8192, 'x')),
+       1,
+       {"不能打开数据库文件 " + (user / "PylexTem.lib").string()}},
       {"a strength table dropped", sql("DROP TABLE 铝材强度表"), 1, {"缺少本程序需要的 表 铝材强度表\n"}},
       {"a column dropped", sql("ALTER TABLE 玻璃强度表 DROP COLUMN fg"), 1, {"玻璃强度表.fg"}},
       {"the templates emptied", sql("DELETE FROM 计算模板"), 1, {"计算模板 (表中没有模板)"}},
       // A table a calculation reads rows of is damaged without them, whichever it is; several are
       // named at once.
       {"tables a calculation reads emptied",
-       sql("DELETE FROM 机械锚栓拔出承载力表; DELETE FROM 规范表; DELETE FROM 风压数据; DELETE FROM 螺栓孔距边距表"), 1,
+       sql("DELETE FROM 机械锚栓拔出承载力表; DELETE FROM 规范表; DELETE FROM 风压数据; DELETE FROM 螺栓孔距边距表"),
+       1,
        {"机械锚栓拔出承载力表 (表中没有数据)", "规范表 (表中没有数据)", "风压数据 (表中没有数据)",
         "螺栓孔距边距表 (表中没有数据)"}},
       {"the concrete grades emptied", sql("DELETE FROM 混凝土强度表"), 1, {"混凝土强度表 (表中没有数据)"}},
       // The plastics' table ships empty for the user's own values: emptying it damages nothing.
       {"the plastics emptied", sql("DELETE FROM 塑料强度表"), 0, {}},
-      {"the mullion templates gone", sql("DELETE FROM 计算模板 WHERE SYMBOL LIKE '%POLE%'"), 4,
+      {"the mullion templates gone",
+       sql("DELETE FROM 计算模板 WHERE SYMBOL LIKE '%POLE%'"),
+       4,
        {"计算书未能生成", "计算点 ", " 第 1 步: 计算模板中没有模板 MG_POLEPRECALC"}},
-      {"template texts not UTF-8", sql("UPDATE 计算模板 SET TITLE = CAST(X'C1A2D6F9' AS TEXT)"), 4,
+      {"template texts not UTF-8",
+       sql("UPDATE 计算模板 SET TITLE = CAST(X'C1A2D6F9' AS TEXT)"),
+       4,
        {"计算书未能生成", " 第 1 步", "不是 UTF-8 文字"}},
-      {"a template that names what is not there", sql("UPDATE 计算模板 SET CONTEXT = '${NO_SUCH_VALUE + 1}' WHERE SYMBOL = 'MG_POLEPRECALC'"),
-       4, {"计算书未能生成", " 第 1 步 立柱荷载计算: 计算出错: 模板 MG_POLEPRECALC"}},
+      {"a template that names what is not there",
+       sql("UPDATE 计算模板 SET CONTEXT = '${NO_SUCH_VALUE + 1}' WHERE SYMBOL = 'MG_POLEPRECALC'"),
+       4,
+       {"计算书未能生成", " 第 1 步 立柱荷载计算: 计算出错: 模板 MG_POLEPRECALC"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -520,30 +535,36 @@ TEST_F(ExampleBooks, AValueItsTableLacksOrOutsideItsListGivesNoBook) {
     std::unique_ptr<QUNWallContext> project;
     {
       KernelSession kernel{kBin};
-      project = BuildProject(ReadDescription(ReadFile(fs::path(LUMORA_EXAMPLES_DIR) / "立柱计算示例2.txt"), "示例2.txt"));
+      project =
+          BuildProject(ReadDescription(ReadFile(fs::path(LUMORA_EXAMPLES_DIR) / "立柱计算示例2.txt"), "示例2.txt"));
       for (QUNWallStruct* s = project->GetFirstQUNWallStruct(); s; s = project->GetNextQUNWallStruct(s))
         for (QUNWallCheck* c = s->GetFirstQUNWallCheck(); c; c = s->GetNextQUNWallCheck(c))
-          if (auto* a = QUNExpandAnchorBolt::Cast(c->GetTheObject(QUNExpandAnchorBolt::Desc(), ""))) a->SetConcreteLevel(grade);
+          if (auto* a = QUNExpandAnchorBolt::Cast(c->GetTheObject(QUNExpandAnchorBolt::Desc(), "")))
+            a->SetConcreteLevel(grade);
       WriteFile(tmp / "grade.cwx", pylex::StoreProjectFile(*project, nullptr));
       project.reset();
     }
     const fs::path out = tmp / "grade";
     std::string output;
-    EXPECT_EQ(RunHeadless(kBin / "pylex", {"/p", (tmp / "grade.cwx").string(), out.string() + "/"}, output), 4) << output;
+    EXPECT_EQ(RunHeadless(kBin / "pylex", {"/p", (tmp / "grade.cwx").string(), out.string() + "/"}, output), 4)
+        << output;
     const std::string why = "混凝土级别 '" + grade + "' 不在混凝土强度表中";
     EXPECT_NE(output.find("中以下取值不能用于计算"), std::string::npos) << output;  // said on reading
-    EXPECT_NE(output.find("膨胀锚栓计算 第 1 步 膨胀/扩孔锚栓设计参数: 输入数据不能用于计算: " + why), std::string::npos)
+    EXPECT_NE(output.find("膨胀锚栓计算 第 1 步 膨胀/扩孔锚栓设计参数: 输入数据不能用于计算: " + why),
+              std::string::npos)
         << output;
     EXPECT_EQ(output.find("计算书文件创建完成"), std::string::npos) << output;
   }
   {
     KernelSession kernel{kBin};
-    auto project = BuildProject(ReadDescription(ReadFile(fs::path(LUMORA_EXAMPLES_DIR) / "立柱计算示例.txt"), "示例.txt"));
+    auto project =
+        BuildProject(ReadDescription(ReadFile(fs::path(LUMORA_EXAMPLES_DIR) / "立柱计算示例.txt"), "示例.txt"));
     project->SetEarthQuakeLevel(std::numeric_limits<int>::max());
     WriteFile(tmp / "level.cwx", pylex::StoreProjectFile(*project, nullptr));
   }
   std::string output;
-  EXPECT_EQ(RunHeadless(kBin / "pylex", {"/p", (tmp / "level.cwx").string(), (tmp / "level").string() + "/"}, output), 2)
+  EXPECT_EQ(RunHeadless(kBin / "pylex", {"/p", (tmp / "level.cwx").string(), (tmp / "level").string() + "/"}, output),
+            2)
       << output;
   EXPECT_NE(output.find("抗震设防烈度的取值 2147483647 超出范围 0 至 5"), std::string::npos) << output;
 }

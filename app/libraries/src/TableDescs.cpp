@@ -108,14 +108,9 @@ TableDesc Concrete() {
   t.statement = "Select 名称,fc,ft,E,G,midu,v,a,fcuk,IID From 混凝土强度表 Order by IID";
   t.width = 431, t.height = 254;
   t.okLabel = "确定(&O)", t.cancelLabel = "取消(&C)";
-  t.columns = {Key("名称", "名称"),
-               Num("抗压强度", "fc", 14.3, R::kNonNegative),
-               Num("抗拉强度", "ft", 1.43),
-               Num("弹性模量", "E", 30000),
-               Num("剪切模量", "G", 12000),
-               Num("密度", "midu", 25.6),
-               Num("泊松比", "v", 0.2),
-               Num("膨胀率", "a", 0.00001, R::kPositive, R::kPositive, "%.6f"),
+  t.columns = {Key("名称", "名称"), Num("抗压强度", "fc", 14.3, R::kNonNegative), Num("抗拉强度", "ft", 1.43),
+               Num("弹性模量", "E", 30000), Num("剪切模量", "G", 12000), Num("密度", "midu", 25.6),
+               Num("泊松比", "v", 0.2), Num("膨胀率", "a", 0.00001, R::kPositive, R::kPositive, "%.6f"),
                // The grade's cube strength, which the anchor checks read: never taken from its name.
                Num("立方体抗压强度标准值", "fcuk", 30, R::kPositive)};
   return t;

@@ -184,7 +184,7 @@ std::array<unsigned char, 3> AciToColorRef(int index) {
     return std::array<unsigned char, 3>{c, c, c};
   };
   static const std::array<unsigned char, 3> kFirst[10] = {
-      {0, 0, 0}, {255, 0, 0}, {255, 255, 0}, {0, 255, 0}, {0, 255, 255},
+      {0, 0, 0},   {255, 0, 0},   {255, 255, 0},   {0, 255, 0},     {0, 255, 255},
       {0, 0, 255}, {255, 0, 255}, {255, 255, 255}, {152, 152, 152}, {192, 192, 192}};
   if (index < 0 || index > 255) return grey(0);
   if (index < 10) return kFirst[index];
@@ -238,7 +238,8 @@ std::vector<unsigned char> PaintSlide(const std::string& bytes, int width, int h
     if (shape.points.empty()) continue;
     colour(shape.color);
     cairo_move_to(cr, shape.points[0][0] + 0.5, shape.points[0][1] + 0.5);
-    for (std::size_t i = 1; i < shape.points.size(); ++i) cairo_line_to(cr, shape.points[i][0] + 0.5, shape.points[i][1] + 0.5);
+    for (std::size_t i = 1; i < shape.points.size(); ++i)
+      cairo_line_to(cr, shape.points[i][0] + 0.5, shape.points[i][1] + 0.5);
     if (shape.polygon) {
       cairo_close_path(cr);
       cairo_fill_preserve(cr);

@@ -37,8 +37,8 @@ inline std::string Slide(int hx, int hy, const std::vector<std::uint16_t>& words
 
 // A red square (20..80 of a 100 × 100 screen) filled, then a green line across it at half its
 // height from 10 to 90.
-inline const std::vector<std::uint16_t> kSquare = {0xFF01, 0xFD00, 5,  0xFFFF, 0xFD00, 20, 20, 0xFD00, 80, 20,
-                                                   0xFD00, 80,     80, 0xFD00, 20,     80, 0xFD00, 0,  0xFFFF};
+inline const std::vector<std::uint16_t> kSquare = {0xFF01, 0xFD00, 5,  0xFFFF, 0xFD00, 20, 20,     0xFD00, 80,    20,
+                                                   0xFD00, 80,     80, 0xFD00, 20,     80, 0xFD00, 0,      0xFFFF};
 inline const std::vector<std::uint16_t> kAcross = {0xFF03, 10, 50, 90, 50};
 inline std::string Both(std::vector<std::uint16_t> first, const std::vector<std::uint16_t>& then) {
   first.insert(first.end(), then.begin(), then.end());

@@ -84,13 +84,15 @@ bool Seamplug::ValidateItemData(QUNWPropListEx&, CQUNPProp& item) {
   const double v = item.GetNumber();
   if (item.GetKind() != CQUNPProp::kNumber) return true;
   if (!std::isfinite(v)) return false;
+  using calccore::Rule;
   switch (item.GetData()) {
-    case kTemperaturePos: return v > 0 && v <= 1.5;
-    case kWidth: return v >= 7;
-    case kThickness: return v >= 6;
-    case kWidthGls: case kHeightGls: return v > 0;
-    case kThicknessGls: return v >= 3;
-    case kCompoundLoad: return v >= 0;
+    case kTemperaturePos: return ValidateNumber(item, Rule::Between(0, 1.5, true));
+    case kWidth: return ValidateNumber(item, Rule::AtLeast(7), "mm");
+    case kThickness: return ValidateNumber(item, Rule::AtLeast(6), "mm");
+    case kWidthGls:
+    case kHeightGls: return ValidateNumber(item, Rule::Positive());
+    case kThicknessGls: return ValidateNumber(item, Rule::AtLeast(3), "mm");
+    case kCompoundLoad: return ValidateNumber(item, Rule::NonNegative());
     default: return true;
   }
 }

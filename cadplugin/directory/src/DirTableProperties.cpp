@@ -212,7 +212,7 @@ public:
 
 }  // namespace
 
-void AddDirTableProperties() {
+void AddDynamicProperties() {
     const AcRxClass* cls = VoskCDirectoryTable::desc();
     auto add = [cls](ArxDynamicProperty* p) { arxAddDynamicProperty(cls, std::shared_ptr<ArxDynamicProperty>(p)); };
     // The palette lists them in this order.
@@ -228,6 +228,6 @@ void AddDirTableProperties() {
     add(new CQUNDirTableColumnGapProp);
 }
 
-void removeDirTableProperties() { arxRemoveDynamicProperties(VoskCDirectoryTable::desc()); }
+void RemoveDynamicProperties() { arxRemoveDynamicProperties(VoskCDirectoryTable::desc()); }
 
 }  // namespace dirtable

@@ -5,6 +5,6 @@
 #pragma once
 
 namespace dirtable {
-void AddDirTableProperties();
-void removeDirTableProperties();
+void AddDynamicProperties();
+void RemoveDynamicProperties();
 }  // namespace dirtable

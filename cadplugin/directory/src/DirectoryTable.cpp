@@ -42,13 +42,13 @@ bool VoskCDirectoryTable::rxInit() {
     acrxAddClass(desc());
     acrxBuildClassHierarchy();
     acrxRegisterService(kService);
-    dirtable::removeDirTableProperties();  // once, also when loaded again
-    dirtable::AddDirTableProperties();
+    dirtable::RemoveDynamicProperties();  // once, also when loaded again
+    dirtable::AddDynamicProperties();
     return true;
 }
 
 void VoskCDirectoryTable::rxUnload() {
-    dirtable::removeDirTableProperties();
+    dirtable::RemoveDynamicProperties();
     deleteAcRxClass(desc());
     delete acrxUnregisterService(kService);
 }

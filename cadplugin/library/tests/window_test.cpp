@@ -119,10 +119,11 @@ TEST(CProEditFrame, AThumbnailShowsTheLinesASlideDrawsOverItsFill) {
     CADOEXDatabase db;
     ASSERT_TRUE(db.Open(lib.c_str()));
     const std::string slide = slidefixture::FillThenLine();
-    ASSERT_TRUE(db.Execute("UPDATE 图库数据表 SET SLD = ? WHERE 目录ID = 4", {CADOValue::Blob(slide.data(), slide.size())}));
+    ASSERT_TRUE(
+        db.Execute("UPDATE 图库数据表 SET SLD = ? WHERE 目录ID = 4", {CADOValue::Blob(slide.data(), slide.size())}));
   }
-  auto* window = new profilelib::CProEditFrame(nullptr, lib.string(),
-                                               winapi::Profile(winapi::Registry(tmp / "profile.txt"), "Lumora", "cadhost"));
+  auto* window = new profilelib::CProEditFrame(
+      nullptr, lib.string(), winapi::Profile(winapi::Registry(tmp / "profile.txt"), "Lumora", "cadhost"));
   window->Show();
   auto& panel = window->Panel();
   panel.Tree()->SelectItem(panel.FindFolder(4));

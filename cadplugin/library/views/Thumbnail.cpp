@@ -4,6 +4,8 @@
 
 namespace profilelib {
 
-std::vector<unsigned char> RenderThumbnail(const std::string& slide) { return PaintSlide(slide, kThumbSize, kThumbSize); }
+std::vector<unsigned char> RenderThumbnail(const std::string& slide) {
+  return PaintSlide(slide, kThumbSize, kThumbSize);
+}
 
 }  // namespace profilelib

@@ -34,6 +34,31 @@ std::filesystem::path ownModulePath() {
     return std::filesystem::absolute(info.dli_fname);
   return {};
 }
+// The start's own work once the application object exists: the rich text library, the host's
+// tolerances, the library and the template database, the document tab bar.
+void AcrxEntryPointInit(CUtilApiTools& app) {
+  // The rich text library came with this module, after the host's window toolkit started.
+  if (wxTheApp) richedit::InitRichEdit();
+  g_hostTol = AcGeContext::gTol;
+  AcGeContext::gTol.setEqualPoint(1e-6);
+  AcGeContext::gTol.setEqualVector(1e-6);
+  // Without a library the toolkit still draws; only the template database waits for one.
+  if (OpenCustomLibrary(app)) {
+    openTemplateDatabase(app);
+    app.addUpbaseItem();
+  }
+  // Said once at load, so that the library's commands do not first fail one by one.
+  if (const std::string missing = app.missingLibrary(); !missing.empty()) print("\n" + missing);
+  startDocumentTabs();
+}
+
+// What the start gave the host goes back, after the application object.
+void AcrxEntryPointUnload() {
+  winapi::setStoreNotice(nullptr);  // the notice's code goes with the module
+  richedit::EndRichEdit();
+  AcGeContext::gTol = g_hostTol;
+}
+
 // What the start registered with the host goes; once only, whichever message comes first.
 void endToolkit() {
   if (!g_app) return;
@@ -41,9 +66,7 @@ void endToolkit() {
   stopDocumentTabs();
   VoskCDirectoryTable::rxUnload();
   g_app.reset();
-  winapi::setStoreNotice(nullptr);  // the notice's code goes with the module
-  richedit::EndRichEdit();
-  AcGeContext::gTol = g_hostTol;
+  AcrxEntryPointUnload();
 }
 }  // namespace
 
@@ -59,7 +82,7 @@ CUtilApiTools::CUtilApiTools() : library(std::make_unique<CADOEXDatabase>()), te
   // settings it prepared are found on a case-sensitive file system.
   settingsFolder = winapi::userDataFolder();
   ReadCheckBlockFlag(*this);
-  menu.AttachMenu();
+  CreateMenu();
   BuildMenu();
 }
 
@@ -80,19 +103,7 @@ extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* appId) {
       // A settings file kept aside because it could not be read is told on the command line.
       winapi::setStoreNotice([](const std::string& text) { print("\n" + text); });
       g_app = std::make_unique<CUtilApiTools>();
-      // The rich text library came with this module, after the host's window toolkit started.
-      if (wxTheApp) richedit::InitRichEdit();
-      g_hostTol = AcGeContext::gTol;
-      AcGeContext::gTol.setEqualPoint(1e-6);
-      AcGeContext::gTol.setEqualVector(1e-6);
-      // Without a library the toolkit still draws; only the template database waits for one.
-      if (OpenCustomLibrary(*g_app)) {
-        openTemplateDatabase(*g_app);
-        g_app->addUpbaseItem();
-      }
-      // Said once at load, so that the library's commands do not first fail one by one.
-      if (const std::string missing = g_app->missingLibrary(); !missing.empty()) print("\n" + missing);
-      startDocumentTabs();
+      AcrxEntryPointInit(*g_app);
       g_app->RegisterCommands();
       VoskCDirectoryTable::rxInit();
       break;

@@ -80,8 +80,11 @@ class CUtilApiTools {
   // The 77 commands of the group and the quick-insert commands; taken back at the end.
   void RegisterCommands();
   void RemoveCommands();
+  // PRNBLKSET: whether plots check the frames inside block references.
+  void TogglePlotBlockCheck();
 
   // ---- menu ----
+  void CreateMenu();  // the pull-down attached to the host's menu bar
   void BuildMenu();
   // "修正型材面积矩" (UPBASE), while the library in use is at version 2.
   void addUpbaseItem();

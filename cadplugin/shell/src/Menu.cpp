@@ -259,6 +259,8 @@ bool CAcadMenuAdder::ReshowMenu() {
   return true;
 }
 
+void CUtilApiTools::CreateMenu() { menu.AttachMenu(); }
+
 void CUtilApiTools::BuildMenu() {
   if (!menu.IsAttached()) return;
   const unsigned popup = menu.Popup();

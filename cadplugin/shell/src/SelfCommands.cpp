@@ -195,11 +195,14 @@ void cmdReshowMenu() {
   if (CUtilApiTools* a = GetUtilApiTools(); a && a->ReshowMenu()) a->BuildMenu();
 }
 
+void CUtilApiTools::TogglePlotBlockCheck() {
+  if (!menu.IsAttached()) return;
+  checkBlock = !checkBlock;
+  ArxMenuBar::instance().checkItem(kPlotBlockItem, checkBlock);
+}
+
 void cmdTogglePlotBlockCheck() {
-  CUtilApiTools* a = GetUtilApiTools();
-  if (!a || !a->menu.IsAttached()) return;
-  a->checkBlock = !a->checkBlock;
-  ArxMenuBar::instance().checkItem(kPlotBlockItem, a->checkBlock);
+  if (CUtilApiTools* a = GetUtilApiTools()) a->TogglePlotBlockCheck();
 }
 
 void cmdRegisterAutoLoad() {

@@ -323,19 +323,106 @@ using AnchorLayoutLink = calccore::LayoutLink<QUNBoltAnchorNMV, QUNBoltAnchorLay
 
 const calccore::FieldTable<QUNBoltAnchorNMV>& QUNBoltAnchorNMV::Fields() {
   using C = QUNBoltAnchorNMV;
+  using calccore::Rule;
+  constexpr const char* kBolt = "锚栓特性";
+  constexpr const char* kPlace = "安装及锚栓排布";
+  constexpr const char* kNeeded = "相关必需信息";
   static const calccore::FieldTable<C> table{
-      Field("Width", &C::m_dWidth).Since(126).Publish("Width"),
-      Field("TopThickness", &C::m_dTopThickness).Since(126).Publish("TT"),
-      Field("Nt", &C::m_dNt).Since(126).Publish("NCT"),
-      Field("Length", &C::m_dLength).Since(126).Publish("Length"),
-      Field("E2", &C::m_dE2).Since(126).Publish("em2"),
-      Field("E1", &C::m_dE1).Since(126).Publish("em1"),
-      Field("D0", &C::m_dD0).Since(126).Publish("D0"),
-      Field("D", &C::m_dD).Since(126).Publish("D"),
+      Field("Width", &C::m_dWidth)
+          .Since(126)
+          .Publish("Width")
+          .Pane({.id = 103,
+                 .group = kPlace,
+                 .at = 220,
+                 .label = "底板宽度(mm)",
+                 .unit = "mm",
+                 .describe = "锚栓排布板宽度",
+                 .rule = Rule::AtLeast(50)}),
+      Field("TopThickness", &C::m_dTopThickness)
+          .Since(126)
+          .Publish("TT")
+          .Pane({.id = 104,
+                 .group = "受力及连接板特性",
+                 .at = 110,
+                 .label = "埋板厚(mm)",
+                 .unit = "mm",
+                 .describe = "锚栓连接埋板厚度",
+                 .rule = Rule::AtLeast(5)}),
+      // The tested pull-out force bounds the most loaded bolt's tension (the book's 锚栓拉拔承载力).
+      Field("Nt", &C::m_dNt)
+          .Since(126)
+          .Publish("NCT")
+          .Pane({.id = 110,
+                 .group = "锚栓拉拔承载力",
+                 .at = 310,
+                 .label = "试验拉拔力(kN)",
+                 .unit = "kN",
+                 .describe = "锚栓实际拉拔力大小(kN)",
+                 .rule = Rule::AtLeast(1)}),
+      Field("Length", &C::m_dLength)
+          .Since(126)
+          .Publish("Length")
+          .Pane({.id = 102,
+                 .group = kPlace,
+                 .at = 210,
+                 .label = "底板长度(mm)",
+                 .unit = "mm",
+                 .describe = "锚栓排布板长度",
+                 .rule = Rule::AtLeast(50)}),
+      Field("E2", &C::m_dE2)
+          .Since(126)
+          .Publish("em2")
+          .Pane({.id = 114,
+                 .group = kPlace,
+                 .at = 250,
+                 .label = "作用点到混凝土面距离e2(mm)",
+                 .unit = "mm",
+                 .describe = "作用点到混凝土面距离e2(mm)",
+                 .rule = Rule::NonNegative()}),
+      Field("E1", &C::m_dE1)
+          .Since(126)
+          .Publish("em1")
+          .Pane({.id = 113,
+                 .group = kPlace,
+                 .at = 240,
+                 .label = "作用点到埋板中心距离e1(mm)",
+                 .unit = "mm",
+                 .describe = "作用点到埋板中心距离e1(mm)",
+                 .rule = Rule::NonNegative(),
+                 .enabled = [](const C& o) { return o.m_nAnchorFixedMode != 0; }}),
+      Field("D0", &C::m_dD0)
+          .Since(126)
+          .Publish("D0")
+          .Pane({.id = 109,
+                 .group = kBolt,
+                 .at = 20,
+                 .label = "锚栓孔径",
+                 .unit = "mm",
+                 .describe = "锚板上锚栓孔径大小",
+                 .rule = Rule::AtLeast(3)}),
+      // The kernel's bolt diameters offered; a typed one is taken too.
+      Field("D", &C::m_dD)
+          .Since(126)
+          .Publish("D")
+          .Pane({.id = 101,
+                 .group = kBolt,
+                 .at = 10,
+                 .label = "锚栓直径",
+                 .unit = "mm",
+                 .describe = "锚栓直径大小",
+                 .choices = {.table = calccore::kBoltDiameterList},
+                 .typing = true,
+                 .rule = Rule::AtLeast(3)}),
       Field("ConcreteLevel", &C::m_strConcreteLevel)
           .Since(126)
           .Publish("CLevel")
-          .SelectsRow(calccore::RowList::kConcrete, "混凝土级别"),
+          .SelectsRow(calccore::RowList::kConcrete, "混凝土级别")
+          .Pane({.id = 108,
+                 .group = "受力及连接板特性",
+                 .at = 120,
+                 .label = "混凝土级别",
+                 .describe = "底部混凝土级别",
+                 .choices = {.table = calccore::kConcreteList}}),
       Field("AnchorFixedMode", &C::m_nAnchorFixedMode).Since(126).Publish("TYPE").Range(0, 2, "安装位置"),
       Field("BoltMaterial", &C::m_strBoltMaterial)
           .Since(291)
@@ -345,8 +432,29 @@ const calccore::FieldTable<QUNBoltAnchorNMV>& QUNBoltAnchorNMV::Fields() {
       Field("ForceT", &C::m_dForceT).Since(456).PublishWith([](C& o, const calccore::StatementSink& run) {
         run(calccore::AssignNumber(o.GetPrefixText() + "FORCET", o.m_dForceT * 1000000));
       }),
-      Field("ForceNv", &C::m_dForceNv).Since(479).Publish("Nv"),
-      Field("ForceQv", &C::m_dForceQv).Since(479).Publish("Qv"),
+      // Where the wall's schema brings no mullion reactions (独立计算条目) the forces are the user's.
+      Field("ForceNv", &C::m_dForceNv)
+          .Since(479)
+          .Publish("Nv")
+          .Pane({.id = 115,
+                 .group = kNeeded,
+                 .at = 1,
+                 .label = "竖向集中力(kN)",
+                 .unit = "kN",
+                 .describe = "作用于锚板的竖向集中力(剪力)设计值(kN)",
+                 .rule = Rule::NonNegative(),
+                 .shown = &QUNInfoBase::LoadsTyped}),
+      Field("ForceQv", &C::m_dForceQv)
+          .Since(479)
+          .Publish("Qv")
+          .Pane({.id = 116,
+                 .group = kNeeded,
+                 .at = 2,
+                 .label = "水平集中力(kN)",
+                 .unit = "kN",
+                 .describe = "垂直于锚板的水平集中力(法向力)设计值(kN)",
+                 .rule = Rule::NonNegative(),
+                 .shown = &QUNInfoBase::LoadsTyped}),
   };
   return table;
 }

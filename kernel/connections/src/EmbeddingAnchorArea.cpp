@@ -36,44 +36,236 @@ bool IsStyle(EN_ANCHORSTEEL_STYLE s) { return s >= 0 && s < QUNEmbeddingAnchorAr
 
 const calccore::FieldTable<QUNEmbeddingAnchorArea>& QUNEmbeddingAnchorArea::Fields() {
   using C = QUNEmbeddingAnchorArea;
+  using calccore::Rule;
+  constexpr const char* kPlate = "埋板特性";
+  constexpr const char* kBars = "锚筋特性";
+  constexpr const char* kOther = "其它特性";
+  constexpr const char* kWeld = "简易焊缝计算特性";
+  constexpr const char* kThickness = "锚板厚度校验(弯矩距离:弯矩作用下的转动中心到支撑边距离)";
+  constexpr const char* kAnchorage = "锚固长度校核";
+  constexpr const char* kNeeded = "相关必需信息";
+  auto mm = [](std::uintptr_t id, const char* group, int at, const char* label, const char* describe, Rule rule) {
+    return calccore::Pane<C>{
+        .id = id, .group = group, .at = at, .label = label, .unit = "mm", .describe = describe, .rule = rule};
+  };
+  auto names = [](const QUNStringArray& list) {
+    std::vector<std::string> out;
+    for (int i = 0; i < list.length(); ++i) out.push_back(list[i]);
+    return out;
+  };
+  // The loads of the main structure, typed where the schema brings none; they stand first.
+  auto load = [](std::uintptr_t id, int at, const char* label, const char* unit, const char* describe) {
+    return calccore::Pane<C>{.id = id,
+                             .group = kNeeded,
+                             .at = at,
+                             .label = label,
+                             .unit = unit,
+                             .describe = describe,
+                             .rule = Rule::NonNegative(),
+                             .shown = &QUNInfoBase::LoadsTyped};
+  };
+  auto weld = [](const C& o) { return o.m_bCalWeld; };
+  auto anchorage = [](const C& o) { return o.m_bCalSteelAnchorLength; };
   static const calccore::FieldTable<C> table{
-      Field("WeldingLength", &C::m_dWeldingLength).Since(92).Publish("Lhf"),
-      Field("WeldingHeight", &C::m_dWeldingHeight).Since(92).Publish("Hhf"),
+      Field("WeldingLength", &C::m_dWeldingLength)
+          .Since(92)
+          .Publish("Lhf")
+          .Pane({.id = 215,
+                 .group = kWeld,
+                 .at = 320,
+                 .label = "焊缝长度(mm)",
+                 .unit = "mm",
+                 .describe = "预埋件焊缝长度(mm)",
+                 .rule = Rule::AtLeast(60),
+                 .enabled = weld}),
+      Field("WeldingHeight", &C::m_dWeldingHeight)
+          .Since(92)
+          .Publish("Hhf")
+          .Pane({.id = 216,
+                 .group = kWeld,
+                 .at = 330,
+                 .label = "焊缝高度(mm)",
+                 .unit = "mm",
+                 .describe = "预埋件焊缝高度(mm)",
+                 .rule = Rule::AtLeast(6),
+                 .enabled = weld}),
+      // The grades the object offers, and the diameters of the grade.
       Field("AnchorSteelLevel", &C::m_strAnchorSteelLevel)
           .Since(92)
           .Publish("STEELMJLEVEL")
-          .SelectsRow(calccore::RowList::kRebar, "锚筋级别"),
-      Field("SteelOuterDist", &C::m_dSteelOuterDist).Since(92).Publish("Zmj"),
-      Field("E2", &C::m_dE2).Since(92).Publish("Em2"),
-      Field("E1", &C::m_dE1).Since(92).Publish("Em1"),
-      Field("AnchorDiameter", &C::m_dAnchorDiameter).Since(92).Publish("Dmj"),
+          .SelectsRow(calccore::RowList::kRebar, "锚筋级别")
+          .Pane({.id = 200,
+                 .group = kBars,
+                 .at = 110,
+                 .label = "锚筋级别",
+                 .describe = "锚筋的级别",
+                 .choices = {.of = [names](const C& o) { return names(o.GetAnchorSteelList()); }}}),
+      Field("SteelOuterDist", &C::m_dSteelOuterDist)
+          .Since(92)
+          .Publish("Zmj")
+          .Pane(mm(214, kBars, 150, "最外层锚筋中心距离(mm)", "剪力作用方向最外层锚筋中心距离", Rule::AtLeast(60))),
+      Field("E2", &C::m_dE2)
+          .Since(92)
+          .Publish("Em2")
+          .Pane(mm(210, kOther, 230, "作用点到混凝土面距离e2(mm)", "作用点到混凝土面距离e2(mm)", Rule::NonNegative())),
+      Field("E1", &C::m_dE1)
+          .Since(92)
+          .Publish("Em1")
+          .Pane({.id = 209,
+                 .group = kOther,
+                 .at = 220,
+                 .label = "作用点到埋板中心距离e1(mm)",
+                 .unit = "mm",
+                 .describe = "作用点到埋板中心距离e1(mm)",
+                 .rule = Rule::NonNegative(),
+                 .enabled = [](const C& o) { return o.m_nAnchorFixedMode != 0; }}),
+      Field("AnchorDiameter", &C::m_dAnchorDiameter)
+          .Since(92)
+          .Publish("Dmj")
+          .Pane({.id = 201,
+                 .group = kBars,
+                 .at = 120,
+                 .label = "锚筋直径(mm)",
+                 .unit = "mm",
+                 .describe = "锚筋直径(mm)",
+                 .choices = {.of = [names](const C& o) { return names(o.GetDiameterList()); }}}),
       Field("ConcreteLevel", &C::m_strConcreteLevel)
           .Since(92)
           .Publish("CONCRETELEVEL")
-          .SelectsRow(calccore::RowList::kConcrete, "混凝土级别"),
-      Field("AnchorWidth", &C::m_dAnchorWidth).Since(92).Publish("Wmb"),
-      Field("AnchorThickness", &C::m_dAnchorThickness).Since(92).Publish("Tmj"),
-      Field("AnchorSteelNumber", &C::m_nAnchorSteelNumber).Since(92).Publish("GJTOTALNUM"),
-      Field("AnchorLength", &C::m_dAnchorLength).Since(92).Publish("Lmb"),
-      Field("AnchorLayers", &C::m_nAnchorLayers).Since(92).Publish("GJLAYERNUM"),
+          .SelectsRow(calccore::RowList::kConcrete, "混凝土级别")
+          .Pane({.id = 208,
+                 .group = kOther,
+                 .at = 210,
+                 .label = "混凝土级别",
+                 .describe = "主结构混凝土级别",
+                 .choices = {.table = calccore::kConcreteList}}),
+      Field("AnchorWidth", &C::m_dAnchorWidth)
+          .Since(92)
+          .Publish("Wmb")
+          .Pane(mm(207, kPlate, 20, "埋板宽(mm)", "预埋件的埋板宽度(mm)", Rule::AtLeast(100))),
+      Field("AnchorThickness", &C::m_dAnchorThickness)
+          .Since(92)
+          .Publish("Tmj")
+          .Pane(mm(202, kPlate, 30, "埋板厚(mm)", "预埋件的埋板厚度(mm)", Rule::AtLeast(8))),
+      // A fraction of a bar or a layer would be cut off silently.
+      Field("AnchorSteelNumber", &C::m_nAnchorSteelNumber)
+          .Since(92)
+          .Publish("GJTOTALNUM")
+          .Pane({.id = 205,
+                 .group = kBars,
+                 .at = 140,
+                 .label = "锚筋总数",
+                 .describe = "锚筋总根数",
+                 .rule = Rule::AtLeast(4).Whole()}),
+      Field("AnchorLength", &C::m_dAnchorLength)
+          .Since(92)
+          .Publish("Lmb")
+          .Pane(mm(206, kPlate, 10, "埋板高(mm)", "预埋件的埋板长度", Rule::AtLeast(100))),
+      Field("AnchorLayers", &C::m_nAnchorLayers)
+          .Since(92)
+          .Publish("GJLAYERNUM")
+          .Pane({.id = 203,
+                 .group = kBars,
+                 .at = 130,
+                 .label = "锚筋层数",
+                 .describe = "锚筋层数",
+                 .rule = Rule::Between(2, 6).Whole()}),
       Field("AnchorFixedMode", &C::m_nAnchorFixedMode).Since(92).Publish("LINKTYPE"),
-      Field("PoleN", &C::m_dPoleN).Since(175).Publish("Nv"),
-      Field("PoleQ", &C::m_dPoleQ).Since(175).Publish("Qv"),
-      Field("CalSteelAnchorLength", &C::m_bCalSteelAnchorLength).Since(228).Publish("CALSTL"),
-      Field("SteelAnchorLength", &C::m_dSteelAnchorLength).Since(228).Publish("STANLEN"),
-      Field("PoleM", &C::m_dPoleM).Since(306).Publish("Mv"),
+      Field("PoleN", &C::m_dPoleN)
+          .Since(175)
+          .Publish("Nv")
+          .Pane(load(252, 1, "竖向集中力(kN)", "kN", "主结构传递来的竖向集中力(kN)")),
+      Field("PoleQ", &C::m_dPoleQ)
+          .Since(175)
+          .Publish("Qv")
+          .Pane(load(251, 2, "水平集中力(kN)", "kN", "主结构传递来的水平集中力(kN))")),
+      Field("CalSteelAnchorLength", &C::m_bCalSteelAnchorLength)
+          .Since(228)
+          .Publish("CALSTL")
+          .Pane({.id = 219, .group = kAnchorage, .at = 510, .label = "计算锚固长度", .describe = "是否计算锚固长度"}),
+      Field("SteelAnchorLength", &C::m_dSteelAnchorLength)
+          .Since(228)
+          .Publish("STANLEN")
+          .Pane({.id = 220,
+                 .group = kAnchorage,
+                 .at = 540,
+                 .label = "钢筋锚固长度",
+                 .unit = "mm",
+                 .describe = "钢筋锚固长度",
+                 .rule = Rule::AtLeast(80),
+                 .shown = anchorage}),
+      Field("PoleM", &C::m_dPoleM)
+          .Since(306)
+          .Publish("Mv")
+          .Pane(load(253, 3, "弯矩(kN.m)", "kN.m", "主结构传递来的弯矩(kN.m))")),
       Field("ConcludeFullStrength", &C::m_bConcludeFullStrength).Since(400).Publish("CONFSTRENGTH"),
-      Field("ConcreteAnchorThickness", &C::m_dConcreteAnchorThickness).Since(442).Publish("CONCRETETHICK"),
-      Field("AnchorStyle", &C::m_nAnchorStyle).Since(442).PublishWith([](C& o, const calccore::StatementSink& run) {
-        const EN_ANCHORSTEEL_STYLE s = o.m_nAnchorStyle;
-        run(calccore::AssignInt("AMJ_ANCHORSTYLE", s));
-        run(calccore::AssignText("AMJ_ANCHORSTYLEDESC", GetAnchorStyleDesc(s)));
-        run(calccore::AssignText("AMJ_ANCHORSTYLENAME", IsStyle(s) ? kStyleNames[s] : ""));
-      }),
-      Field("CalWeld", &C::m_bCalWeld).Since(458).Publish("CALWELD"),
-      Field("AutoCalBoardMDist", &C::m_bAutoCalBoardMDist).Since(460).Publish("AUTOCALBMD"),
-      Field("DeductOfMDist", &C::m_dDeductOfMDist).Since(460).Publish("DEDUCTDIST"),
-      Field("DistOfBoardM", &C::m_dDistOfBoardM).Since(460).Publish("BMDIST"),
+      Field("ConcreteAnchorThickness", &C::m_dConcreteAnchorThickness)
+          .Since(442)
+          .Publish("CONCRETETHICK")
+          .Pane({.id = 256,
+                 .group = kAnchorage,
+                 .at = 520,
+                 .label = "保护层厚度(mm)",
+                 .unit = "mm",
+                 .describe = "混凝土保护层厚度(mm)",
+                 .rule = Rule::AtLeast(20),
+                 .shown = anchorage}),
+      Field("AnchorStyle", &C::m_nAnchorStyle)
+          .Since(442)
+          .PublishWith([](C& o, const calccore::StatementSink& run) {
+            const EN_ANCHORSTEEL_STYLE s = o.m_nAnchorStyle;
+            run(calccore::AssignInt("AMJ_ANCHORSTYLE", s));
+            run(calccore::AssignText("AMJ_ANCHORSTYLEDESC", GetAnchorStyleDesc(s)));
+            run(calccore::AssignText("AMJ_ANCHORSTYLENAME", IsStyle(s) ? kStyleNames[s] : ""));
+          })
+          .Setter(&C::SetAnchorStyle)
+          .Pane({.id = 255,
+                 .group = kAnchorage,
+                 .at = 530,
+                 .label = "弯钩锚固形式",
+                 .describe = "钢筋弯钩和机械锚固的形式",
+                 .choices = {.of = [names](const C& o) { return names(o.GetAnchorStyleList()); }},
+                 .shown = anchorage}),
+      Field("CalWeld", &C::m_bCalWeld)
+          .Since(458)
+          .Publish("CALWELD")
+          .Pane({.id = 257,
+                 .group = kWeld,
+                 .at = 310,
+                 .label = "计算焊缝",
+                 .describe = "是否计算焊缝强度",
+                 .choices = {.fixed = {"否", "是"}}}),
+      Field("AutoCalBoardMDist", &C::m_bAutoCalBoardMDist)
+          .Since(460)
+          .Publish("AUTOCALBMD")
+          .Pane({.id = 259,
+                 .group = kThickness,
+                 .at = 410,
+                 .label = "计算弯矩距离",
+                 .describe = "自动计算锚板弯矩作用距离",
+                 .choices = {.fixed = {"否", "是"}}}),
+      Field("DeductOfMDist", &C::m_dDeductOfMDist)
+          .Since(460)
+          .Publish("DEDUCTDIST")
+          .Pane({.id = 260,
+                 .group = kThickness,
+                 .at = 420,
+                 .label = "距离折减(mm)",
+                 .unit = "mm",
+                 .describe = "弯矩作用扣除距离(mm)",
+                 .rule = Rule::NonNegative(),
+                 .enabled = [](const C& o) { return o.m_bAutoCalBoardMDist; }}),
+      Field("DistOfBoardM", &C::m_dDistOfBoardM)
+          .Since(460)
+          .Publish("BMDIST")
+          .Pane({.id = 261,
+                 .group = kThickness,
+                 .at = 430,
+                 .label = "给定距离(mm)",
+                 .unit = "mm",
+                 .describe = "弯矩作用距离给定值(mm),转动中心到支撑边距",
+                 .rule = Rule::NonNegative(),
+                 .enabled = [](const C& o) { return !o.m_bAutoCalBoardMDist; }}),
   };
   return table;
 }

@@ -11,25 +11,94 @@ QUN_IMPLEMENT_REGISTRATION(QUNHoldingBlock)
 
 const calccore::FieldTable<QUNHoldingBlock>& QUNHoldingBlock::Fields() {
   using C = QUNHoldingBlock;
+  using calccore::Rule;
+  constexpr const char* kBlock = "托块特性";
+  constexpr const char* kRivets = "铆钉特性";
+  auto mm = [](std::uintptr_t id, const char* group, int at, const char* label, const char* describe, Rule rule) {
+    return calccore::Pane<C>{
+        .id = id, .group = group, .at = at, .label = label, .unit = "mm", .describe = describe, .rule = rule};
+  };
   static const calccore::FieldTable<C> table{
-      Field("L0", &C::m_dL0).Since(406).Publish("L0"),
-      Field("L", &C::m_dL).Since(406).Publish("L"),
-      Field("H", &C::m_dH).Since(406).Publish("H"),
-      Field("H0", &C::m_dH0).Since(406).Publish("H0"),
-      Field("W", &C::m_dW).Since(406).Publish("W"),
-      Field("Nm", &C::m_nNm).Since(406).Publish("Nm"),
-      Field("N", &C::m_nN).Since(406).Publish("N"),
-      Field("t", &C::m_dt).Since(406).Publish("T"),
-      Field("Dm", &C::m_dDm).Since(406).Publish("Dm"),
+      Field("L0", &C::m_dL0)
+          .Since(406)
+          .Publish("L0")
+          .Pane(mm(403, kBlock, 40, "托板长度L0(mm)", "托板的长度(mm)", Rule::Positive())),
+      Field("L", &C::m_dL)
+          .Since(406)
+          .Publish("L")
+          .Pane(mm(404, kBlock, 50, "重心距离L(mm)", "玻璃重心至托块根部的距离(mm)", Rule::NonNegative())),
+      Field("H", &C::m_dH)
+          .Since(406)
+          .Publish("H")
+          .Pane(mm(406, kBlock, 70, "铆钉距离H(mm)", "铆钉至竖板下端的距离(mm)", Rule::NonNegative())),
+      Field("H0", &C::m_dH0)
+          .Since(406)
+          .Publish("H0")
+          .Pane(mm(405, kBlock, 60, "竖板高度H0(mm)", "托块竖板的高度(mm)", Rule::Positive())),
+      Field("W", &C::m_dW)
+          .Since(406)
+          .Publish("W")
+          .Pane(mm(401, kBlock, 20, "托块宽度W(mm)", "托块的宽度(mm)", Rule::Positive())),
+      Field("Nm", &C::m_nNm)
+          .Since(406)
+          .Publish("Nm")
+          .Pane({.id = 410,
+                 .group = kRivets,
+                 .at = 130,
+                 .label = "铆钉个数",
+                 .describe = "每个托块的铆钉个数",
+                 .rule = Rule::AtLeast(1).Whole()}),
+      Field("N", &C::m_nN)
+          .Since(406)
+          .Publish("N")
+          .Pane({.id = 407,
+                 .group = kBlock,
+                 .at = 80,
+                 .label = "每块玻璃托块数",
+                 .describe = "每块玻璃下设置的托块个数",
+                 .rule = Rule::AtLeast(1).Whole()}),
+      Field("t", &C::m_dt)
+          .Since(406)
+          .Publish("T")
+          .Pane(mm(402, kBlock, 30, "托块厚度t(mm)", "托板和竖板的厚度(mm)", Rule::Positive())),
+      Field("Dm", &C::m_dDm)
+          .Since(406)
+          .Publish("Dm")
+          .Pane(mm(409, kRivets, 120, "铆钉直径(mm)", "铆钉直径(mm)", Rule::Positive())),
+      // The rivet steels of 铆钉强度表, whose strengths the rivet checks take.
       Field("MaterialOfMD", &C::m_strMaterialOfMD)
           .Since(406)
           .Publish("MDMATERIAL")
-          .SelectsRow(calccore::RowList::kRivet, "铆钉材料"),
-      Field("G", &C::m_dG).Since(406).Publish("G"),
+          .SelectsRow(calccore::RowList::kRivet, "铆钉材料")
+          .Pane({.id = 408,
+                 .group = kRivets,
+                 .at = 110,
+                 .label = "铆钉材料",
+                 .describe = "固定托块的铆钉材料",
+                 .choices = {.table = calccore::kRivetList}}),
+      // The user's weight while the check point calculates no glass; the adaptor shows the glass's.
+      Field("G", &C::m_dG)
+          .Since(406)
+          .Publish("G")
+          .Setter(&C::SetG)
+          .Pane({.id = 411,
+                 .group = "托块荷载",
+                 .at = 210,
+                 .label = "玻璃重力标准值G(kN)",
+                 .unit = "kN",
+                 .describe = "每块玻璃的重力标准值(kN); 本计算点计算玻璃时取自玻璃",
+                 .rule = Rule::Positive(),
+                 .shown = [](const C& o) { return !o.IsPaneWeightFromGlass(); }}),
       Field("Material", &C::m_strMaterial)
           .Since(406)
           .Publish("MATERIAL")
-          .SelectsRow(calccore::RowList::kSlotMaterial, "托块材料"),
+          .SelectsRow(calccore::RowList::kSlotMaterial, "托块材料")
+          .Pane({.id = 400,
+                 .group = kBlock,
+                 .at = 10,
+                 .label = "托块材料",
+                 .describe = "托块的材料",
+                 .choices = {.table = calccore::kSectionMaterialList}}),
   };
   return table;
 }

@@ -1,5 +1,7 @@
 #include <calccore/QUNWelding.h>
 
+#include <calccore/EndWeldPane.h>
+
 #include <calccore/QUNProfiles.h>
 #include <calccore/Steps.h>
 
@@ -176,13 +178,13 @@ void QUNWeldingAngle_NV::Process_All() {
 const calccore::FieldTable<QUNWeldingNMV>& QUNWeldingNMV::Fields() {
   using C = QUNWeldingNMV;
   static const calccore::FieldTable<C> table{
-      Field("Hf", &C::m_dHf).Since(291).Publish("Hf"),
-      Field("VY", &C::m_dVY).Since(291).Publish("VY"),
-      Field("VX", &C::m_dVX).Since(291).Publish("VX"),
-      Field("MX", &C::m_dMX).Since(291).Publish("MX"),
-      Field("LengthVX", &C::m_dLengthVX).Since(291).Publish("LengthVX"),
-      Field("LengthVY", &C::m_dLengthVY).Since(291).Publish("LengthVY"),
-      Field("MY", &C::m_dMY).Since(297).Publish("MY"),
+      Field("Hf", &C::m_dHf).Since(291).Publish("Hf").Pane(calccore::EndWeldPane<C>(220)),
+      Field("VY", &C::m_dVY).Since(291).Publish("VY").Pane(calccore::EndWeldPane<C>(225)),
+      Field("VX", &C::m_dVX).Since(291).Publish("VX").Pane(calccore::EndWeldPane<C>(224)),
+      Field("MX", &C::m_dMX).Since(291).Publish("MX").Pane(calccore::EndWeldPane<C>(223)),
+      Field("LengthVX", &C::m_dLengthVX).Since(291).Publish("LengthVX").Pane(calccore::EndWeldPane<C>(221)),
+      Field("LengthVY", &C::m_dLengthVY).Since(291).Publish("LengthVY").Pane(calccore::EndWeldPane<C>(222)),
+      Field("MY", &C::m_dMY).Since(297).Publish("MY").Pane(calccore::EndWeldPane<C>(229)),
   };
   return table;
 }

@@ -30,8 +30,8 @@ TEST_F(AnchorBolt, NewAnchorsPublishLayoutThenDataAndForcesLater) {
   Statements s = log.Of(check);
   ASSERT_FALSE(s.empty());
   EXPECT_EQ(s.front(), "CHMBOLT_Layout=[[50,150,50,150],[50,50,150,150],[1,1,1,1],[1,1,1,1],[100,100],[100,100]]");
-  for (const char* statement : {"CHMBOLT_ANCHORTYPE='化学锚栓(缺省粘结强度)'", "CHMBOLT_FORCET=0.000",
-                                "CHMBOLT_C3=75", "CHMBOLT_C4=100", "CHMBOLT_DEDUCTDIST=10", "CHMBOLT_SIDECONTYPE=0",
+  for (const char* statement : {"CHMBOLT_ANCHORTYPE='化学锚栓(缺省粘结强度)'", "CHMBOLT_FORCET=0.000", "CHMBOLT_C3=75",
+                                "CHMBOLT_C4=100", "CHMBOLT_DEDUCTDIST=10", "CHMBOLT_SIDECONTYPE=0",
                                 "CHMBOLT_SIDECONTYPEDESC='边缘为无筋的开裂混凝土'", "CHMBOLT_STRUCT=1"})
     EXPECT_NE(std::find(s.begin(), s.end(), statement), s.end()) << statement;
   for (const std::string& t : s) EXPECT_EQ(t.find("CHMBOLT_Nv"), std::string::npos) << t;

@@ -14,10 +14,17 @@ using HoldingBlock = CheckPointFixture;
 
 using Statements = std::vector<std::string>;
 
-const Statements kDimensions{"HOLDBLOCK_W=50",  "HOLDBLOCK_T=3",  "HOLDBLOCK_Nm=3",
-                             "HOLDBLOCK_N=3",   "HOLDBLOCK_MDMATERIAL='BL2'",
-                             "HOLDBLOCK_L0=30", "HOLDBLOCK_L=25", "HOLDBLOCK_H0=20",
-                             "HOLDBLOCK_H=15",  "HOLDBLOCK_Dm=3.2", "HOLDBLOCK_MATERIAL='铝-6063-T5'"};
+const Statements kDimensions{"HOLDBLOCK_W=50",
+                             "HOLDBLOCK_T=3",
+                             "HOLDBLOCK_Nm=3",
+                             "HOLDBLOCK_N=3",
+                             "HOLDBLOCK_MDMATERIAL='BL2'",
+                             "HOLDBLOCK_L0=30",
+                             "HOLDBLOCK_L=25",
+                             "HOLDBLOCK_H0=20",
+                             "HOLDBLOCK_H=15",
+                             "HOLDBLOCK_Dm=3.2",
+                             "HOLDBLOCK_MATERIAL='铝-6063-T5'"};
 
 TEST_F(HoldingBlock, PublishesItsDimensionsAndTheWeightSeparately) {
   StatementLog log;

@@ -79,10 +79,10 @@ TEST_F(TableRows, TheAnchorsCubeStrengthIsReadFromTheConcreteTable) {
 // store them; a bare grade stored without its kind is told the name its row goes by.
 TEST_F(TableRows, ListsOfferWhatTheCalculationsFindAndRefusalsNameTheRow) {
   using calccore::RowList;
-  for (RowList list : {RowList::kConcrete, RowList::kSteel, RowList::kRebar, RowList::kRodOrRebar, RowList::kBondConcrete,
-                       RowList::kBoltMaterial, RowList::kBolt, RowList::kAnchorSteel, RowList::kSealant, RowList::kRivet,
-                       RowList::kChemAnchor, RowList::kFrictionGrade, RowList::kSlipSteel, RowList::kSlipTreatment,
-                       RowList::kGlassCode, RowList::kAlumCode}) {
+  for (RowList list : {RowList::kConcrete, RowList::kSteel, RowList::kRebar, RowList::kRodOrRebar,
+                       RowList::kBondConcrete, RowList::kBoltMaterial, RowList::kBolt, RowList::kAnchorSteel,
+                       RowList::kSealant, RowList::kRivet, RowList::kChemAnchor, RowList::kFrictionGrade,
+                       RowList::kSlipSteel, RowList::kSlipTreatment, RowList::kGlassCode, RowList::kAlumCode}) {
     SCOPED_TRACE(calccore::RowTable(list));
     const std::vector<std::string> names = calccore::RowNames(list);
     EXPECT_FALSE(names.empty());

@@ -1,5 +1,6 @@
 #include <calccore/AluminiumCodes.h>
 #include <calccore/Book.h>
+#include <calccore/EndWeldPane.h>
 #include <calccore/LibraryReads.h>
 #include <calccore/MemberModelSketch.h>
 #include <calccore/QUNDrawingBase.h>
@@ -526,20 +527,79 @@ QUN_IMPLEMENT_REGISTRATION(QUNStabilityFactor)
 QUN_IMPLEMENT_RUNTIME_CREATABLE(QUNInsulationProfileProp, QUNInfoBase)
 QUN_IMPLEMENT_REGISTRATION(QUNInsulationProfileProp)
 
+namespace {
+
+// The forces at the connected end, typed where the schema brings none; they stand first.
+template <class C>
+calccore::Pane<C> LinkPoleLoad(std::uintptr_t id, int at, const char* label, const char* unit, const char* describe,
+                               calccore::Rule rule = calccore::Rule::NonNegative()) {
+  return {.id = id,
+          .group = "端接构件承受荷载",
+          .at = at,
+          .label = label,
+          .unit = unit,
+          .describe = describe,
+          .rule = rule,
+          .shown = &QUNInfoBase::LoadsTyped};
+}
+
+}  // namespace
+
 const calccore::FieldTable<QUNLinkPole>& QUNLinkPole::Fields() {
   using C = QUNLinkPole;
   static const calccore::FieldTable<C> table{
-      Field("VX", &C::m_dVX).Since(353).Publish("VX"),
-      Field("VY", &C::m_dVY).Since(353).Publish("VY"),
-      Field("MX", &C::m_dMX).Since(353).Publish("MX"),
-      Field("MY", &C::m_dMY).Since(353).Publish("MY"),
-      Field("N", &C::m_dN).Since(353).Publish("N"),
-      Field("DistOfVX", &C::m_dDistOfVX).Since(353).Publish("LengthVX"),
-      Field("DistOfVY", &C::m_dDistOfVY).Since(353).Publish("LengthVY"),
-      Field("Material", &C::m_strMaterial).Since(353).PublishWith([](C& o, const StatementSink& run) {
-        run(calccore::AssignText("LINKPOLE_MATERIAL", o.m_strMaterial));
-        o.Process_Strength();
-      }),
+      Field("VX", &C::m_dVX)
+          .Since(353)
+          .Publish("VX")
+          .Pane(LinkPoleLoad<C>(205, 3, "Vx(kN)", "kN", "构件端部承受的水平方向剪力(kN)")),
+      Field("VY", &C::m_dVY)
+          .Since(353)
+          .Publish("VY")
+          .Pane(LinkPoleLoad<C>(206, 4, "Vy(kN)", "kN", "构件端部承受的竖直方向剪力(kN)")),
+      Field("MX", &C::m_dMX)
+          .Since(353)
+          .Publish("MX")
+          .Pane(LinkPoleLoad<C>(207, 1, "弯矩X(kN.m)", "kN.m", "构件端部承受的水平方向的弯矩(kN.m)")),
+      Field("MY", &C::m_dMY)
+          .Since(353)
+          .Publish("MY")
+          .Pane(LinkPoleLoad<C>(208, 2, "弯矩Y(kN.m)", "kN.m", "构件端部承受的竖直方向的弯矩(kN.m)")),
+      Field("N", &C::m_dN)
+          .Since(353)
+          .Publish("N")
+          .Pane(LinkPoleLoad<C>(209, 5, "N(kN)", "kN", "构件端部承受的轴力(kN)", calccore::Rule())),
+      Field("DistOfVX", &C::m_dDistOfVX)
+          .Since(353)
+          .Publish("LengthVX")
+          .Pane({.id = 200,
+                 .group = "相关数据",
+                 .at = 30,
+                 .label = "VX作用距离(m)",
+                 .unit = "m",
+                 .describe = "X方向剪力作用点到构件连接端部距离(m)",
+                 .rule = calccore::Rule::Above(0.001)}),
+      Field("DistOfVY", &C::m_dDistOfVY)
+          .Since(353)
+          .Publish("LengthVY")
+          .Pane({.id = 204,
+                 .group = "相关数据",
+                 .at = 20,
+                 .label = "VY作用距离(m)",
+                 .unit = "m",
+                 .describe = "Y方向剪力作用点到构件连接端部距离(m)",
+                 .rule = calccore::Rule::Above(0.001)}),
+      Field("Material", &C::m_strMaterial)
+          .Since(353)
+          .PublishWith([](C& o, const StatementSink& run) {
+            run(calccore::AssignText("LINKPOLE_MATERIAL", o.m_strMaterial));
+            o.Process_Strength();
+          })
+          .Pane({.id = 210,
+                 .group = "相关数据",
+                 .at = 10,
+                 .label = "构件材料",
+                 .describe = "当前连接构件的材料类别",
+                 .choices = {.table = calccore::kSectionMaterialList}}),
       Field("Length", &C::m_dLength).Since(354).Publish("Length"),
   };
   return table;
@@ -587,14 +647,14 @@ void QUNLinkPole::Process_Strength() { calccore::PublishMemberStrength(*this, m_
 const calccore::FieldTable<QUNLinkPoleWeld>& QUNLinkPoleWeld::Fields() {
   using C = QUNLinkPoleWeld;
   static const calccore::FieldTable<C> table{
-      Field("VY", &C::m_dVY).Since(353).Publish("VY"),
-      Field("VX", &C::m_dVX).Since(353).Publish("VX"),
-      Field("MY", &C::m_dMY).Since(353).Publish("MY"),
-      Field("MX", &C::m_dMX).Since(353).Publish("MX"),
-      Field("LengthVY", &C::m_dLengthVY).Since(353).Publish("LengthVY"),
-      Field("LengthVX", &C::m_dLengthVX).Since(353).Publish("LengthVX"),
-      Field("Hf", &C::m_dHf).Since(353).Publish("Hf"),
-      Field("N", &C::m_dN).Since(353).Publish("N"),
+      Field("VY", &C::m_dVY).Since(353).Publish("VY").Pane(calccore::EndWeldPane<C>(225)),
+      Field("VX", &C::m_dVX).Since(353).Publish("VX").Pane(calccore::EndWeldPane<C>(224)),
+      Field("MY", &C::m_dMY).Since(353).Publish("MY").Pane(calccore::EndWeldPane<C>(229)),
+      Field("MX", &C::m_dMX).Since(353).Publish("MX").Pane(calccore::EndWeldPane<C>(223)),
+      Field("LengthVY", &C::m_dLengthVY).Since(353).Publish("LengthVY").Pane(calccore::EndWeldPane<C>(222)),
+      Field("LengthVX", &C::m_dLengthVX).Since(353).Publish("LengthVX").Pane(calccore::EndWeldPane<C>(221)),
+      Field("Hf", &C::m_dHf).Since(353).Publish("Hf").Pane(calccore::EndWeldPane<C>(220)),
+      Field("N", &C::m_dN).Since(353).Publish("N").Pane(calccore::EndWeldPane<C>(227)),
   };
   return table;
 }
@@ -637,9 +697,41 @@ void QUNLinkPoleWeld::PreProcessInfo() {
 const calccore::FieldTable<QUNStabilityFactor>& QUNStabilityFactor::Fields() {
   using C = QUNStabilityFactor;
   static const calccore::FieldTable<C> table{
-      Field("Lx", &C::m_dLx).Since(231).Publish("LX"),
-      Field("Ly", &C::m_dLy).Since(231).Publish("LY"),
-      Field("SecType", &C::m_strSecType).Since(232).Publish("SEC"),
+      Field("Lx", &C::m_dLx)
+          .Since(231)
+          .Publish("LX")
+          .Pane({.id = 200,
+                 .group = "物理特性",
+                 .at = 10,
+                 .label = "X计算长度",
+                 .unit = "m",
+                 .describe = "X方向计算长度(m)",
+                 .rule = calccore::Rule::Positive()}),
+      Field("Ly", &C::m_dLy)
+          .Since(231)
+          .Publish("LY")
+          .Pane({.id = 201,
+                 .group = "物理特性",
+                 .at = 20,
+                 .label = "Y计算长度",
+                 .unit = "m",
+                 .describe = "Y方向计算长度(m)",
+                 .rule = calccore::Rule::Positive()}),
+      Field("SecType", &C::m_strSecType)
+          .Since(232)
+          .Publish("SEC")
+          .Pane({.id = 205,
+                 .group = "物理特性",
+                 .at = 30,
+                 .label = "断面类型",
+                 .describe = "截面的类型",
+                 .choices = {.of =
+                                 [](const C&) {
+                                   const QUNStringArray& types = QUNGlobalInfos::GetPoleSectionTypeArray();
+                                   std::vector<std::string> out;
+                                   for (int i = 0; i < types.length(); ++i) out.push_back(types[i]);
+                                   return out;
+                                 }}}),
   };
   return table;
 }

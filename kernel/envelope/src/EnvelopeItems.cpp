@@ -160,8 +160,26 @@ QUN_IMPLEMENT_REGISTRATION(QUNWaterSealInfo)
 const calccore::FieldTable<QUNWaterSealInfo>& QUNWaterSealInfo::Fields() {
   using C = QUNWaterSealInfo;
   static const calccore::FieldTable<C> table{
-      Field("Elevation", &C::m_dElevation).Since(264).Publish("ELEVATION"),
-      Field("RatioC", &C::m_dRatioC).Since(264).Publish("RATIOC"),
+      Field("Elevation", &C::m_dElevation)
+          .Since(264)
+          .Publish("ELEVATION")
+          .Pane({.id = 210,
+                 .group = "性能参数",
+                 .at = 20,
+                 .label = "标高(m)",
+                 .unit = "m",
+                 .describe = "强度校核位置的结构标高 (米)",
+                 .rule = calccore::Rule::Positive(),
+                 .shown = &QUNInfoBase::LoadsTyped}),
+      Field("RatioC", &C::m_dRatioC)
+          .Since(264)
+          .Publish("RATIOC")
+          .Pane({.id = 211,
+                 .group = "性能参数",
+                 .at = 10,
+                 .label = "风力系数",
+                 .describe = "风力系数,一般可取1.2",
+                 .rule = calccore::Rule::Positive()}),
   };
   return table;
 }

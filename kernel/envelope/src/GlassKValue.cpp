@@ -46,34 +46,168 @@ QUN_IMPLEMENT_REGISTRATION(QUNGlassKValue)
 
 const calccore::FieldTable<QUNGlassKValue>& QUNGlassKValue::Fields() {
   using C = QUNGlassKValue;
+  using calccore::Rule;
+  constexpr const char* kMisc = "杂项参数";
+  constexpr const char* kFilm = "对流换热参数";
+  constexpr const char* kFrame = "幕墙主材相关特性";
+  constexpr const char* kHeat = "W/(m^2.K)";
+  auto wallK = [](const C& o) { return o.m_nCalTotalK != 0; };
   static const calccore::FieldTable<C> table{
-      Field("WallAngleType", &C::m_nWallAngleType).Since(80).Publish("WallAngle"),
-      Field("PoleTransferHeat", &C::m_dPoleTransferHeat).Since(80).Publish("PoleHeat"),
-      Field("PoleArea", &C::m_dPoleArea).Since(80).Publish("PoleArea"),
-      Field("InterK", &C::m_dInterK).Since(80).Publish("Inter"),
-      Field("GlassLowECheckRatio", &C::m_dGlassLowECheckRatio).Since(80).Publish("GlassLowECR"),
-      Field("GlassLayers", &C::m_glassLayers).Since(80).PublishWith([](C& o, const StatementSink& run) {
-        run("KVALUE_GlassLayers=" + o.m_glassLayers.GetMatrixString());
-      }),
-      Field("GlassCheckRatio", &C::m_dGlassCheckRatio).Since(80).Publish("GlassCR"),
-      Field("GlassArea", &C::m_dGlassArea).Since(80).Publish("GlassArea"),
-      Field("CalTotalK", &C::m_nCalTotalK).Since(80).Publish("CalAll"),
-      Field("Areas", &C::m_areas).Since(301).PublishWith([](C& o, const StatementSink& run) {
-        run(NumberList("KVALUE_AREAS", o.m_areas));
-      }),
-      Field("Kvalues", &C::m_kvalues).Since(301).PublishWith([](C& o, const StatementSink& run) {
-        run(NumberList("KVALUE_KVALUES", o.m_kvalues));
-      }),
-      Field("ProfileDescs", &C::m_profileDescs).Since(305).PublishWith([](C& o, const StatementSink& run) {
-        run(TextList("KVALUE_DESCS", o.m_profileDescs));
-      }),
-      Field("Season", &C::m_nSeason).Since(308).Publish("SEASON", calccore::Format::Number),
-      Field("OuterK", &C::m_dOuterK).Since(308).Publish("Outer"),
-      Field("AirAngle", &C::m_dAirAngle).Since(308).Publish("Angle"),
-      Field("H", &C::m_dH).Since(308).Publish("H"),
-      Field("LambdaPVB", &C::m_dLambdaPVB).Since(308).Publish("PVB"),
+      Field("WallAngleType", &C::m_nWallAngleType).Since(80).Publish("WallAngle").PublishAt(9),
+      Field("PoleTransferHeat", &C::m_dPoleTransferHeat)
+          .Since(80)
+          .Publish("PoleHeat")
+          .PublishAt(8)
+          .Pane({.id = 513,
+                 .group = kFrame,
+                 .at = 320,
+                 .label = "主材传热系数",
+                 .unit = kHeat,
+                 .describe = "主材传热系数W/(m^2.K)",
+                 .rule = Rule::Positive(),
+                 .enabled = wallK}),
+      Field("PoleArea", &C::m_dPoleArea)
+          .Since(80)
+          .Publish("PoleArea")
+          .PublishAt(7)
+          .Pane({.id = 510,
+                 .group = kFrame,
+                 .at = 330,
+                 .label = "主材面积(m^2)",
+                 .unit = "m^2",
+                 .describe = "幕墙平面上主材的面积",
+                 .rule = Rule::Positive(),
+                 .enabled = wallK}),
+      Field("InterK", &C::m_dInterK)
+          .Since(80)
+          .Publish("Inter")
+          .PublishAt(5)
+          .Pane({.id = 505,
+                 .group = kFilm,
+                 .at = 220,
+                 .label = "室内换热系数",
+                 .unit = kHeat,
+                 .describe = "室内对流换热系数W/(m^2.K)",
+                 .rule = Rule::Positive()}),
+      Field("GlassLowECheckRatio", &C::m_dGlassLowECheckRatio)
+          .Since(80)
+          .Publish("GlassLowECR")
+          .PublishAt(4)
+          .Pane({.id = 516,
+                 .group = kMisc,
+                 .at = 50,
+                 .label = "表面发射率",
+                 .describe = "镀膜玻璃表面的发射率",
+                 .rule = Rule::Between(0, 1, true, true)}),
+      Field("GlassLayers", &C::m_glassLayers)
+          .Since(80)
+          .PublishWith(
+              [](C& o, const StatementSink& run) { run("KVALUE_GlassLayers=" + o.m_glassLayers.GetMatrixString()); })
+          .PublishAt(10),
+      Field("GlassCheckRatio", &C::m_dGlassCheckRatio).Since(80).Publish("GlassCR").PublishAt(3),
+      Field("GlassArea", &C::m_dGlassArea)
+          .Since(80)
+          .Publish("GlassArea")
+          .PublishAt(2)
+          .Pane({.id = 511,
+                 .group = kFrame,
+                 .at = 340,
+                 .label = "玻璃面积(m^2)",
+                 .unit = "m^2",
+                 .describe = "幕墙平面上玻璃的面积",
+                 .rule = Rule::Positive()}),
+      Field("CalTotalK", &C::m_nCalTotalK)
+          .Since(80)
+          .Publish("CalAll")
+          .PublishAt(1)
+          .Pane({.id = 509,
+                 .group = kFrame,
+                 .at = 310,
+                 .label = "是否计算幕墙U值",
+                 .describe = "是否计算幕墙U值",
+                 .kind = calccore::PaneKind::Flag,
+                 .choices = {.fixed = {"否", "是"}}}),
+      Field("Areas", &C::m_areas)
+          .Since(301)
+          .PublishWith([](C& o, const StatementSink& run) { run(NumberList("KVALUE_AREAS", o.m_areas)); })
+          .PublishAt(12),
+      Field("Kvalues", &C::m_kvalues)
+          .Since(301)
+          .PublishWith([](C& o, const StatementSink& run) { run(NumberList("KVALUE_KVALUES", o.m_kvalues)); })
+          .PublishAt(11),
+      Field("ProfileDescs", &C::m_profileDescs)
+          .Since(305)
+          .PublishWith([](C& o, const StatementSink& run) { run(TextList("KVALUE_DESCS", o.m_profileDescs)); })
+          .PublishAt(13),
+      // The season sets the indoor coefficient with it.
+      Field("Season", &C::m_nSeason)
+          .Since(308)
+          .Publish("SEASON", calccore::Format::Number)
+          .PublishAt(14)
+          .Setter(&C::SetSeason)
+          .Pane({.id = 526,
+                 .group = kFilm,
+                 .at = 210,
+                 .label = "季节",
+                 .describe = "季节类型信息",
+                 .choices = {.fixed = {"夏季", "冬季"}}}),
+      Field("OuterK", &C::m_dOuterK)
+          .Since(308)
+          .Publish("Outer")
+          .PublishAt(6)
+          .Pane({.id = 506,
+                 .group = kFilm,
+                 .at = 230,
+                 .label = "室外换热系数",
+                 .unit = kHeat,
+                 .describe = "室外对流换热系数W/(m^2.K)",
+                 .rule = Rule::Positive()}),
+      Field("AirAngle", &C::m_dAirAngle)
+          .Since(308)
+          .Publish("Angle")
+          .PublishAt(15)
+          .Pane({.id = 507, .group = kMisc, .at = 20, .label = "玻璃倾斜角度", .describe = "门窗/幕墙 玻璃面倾斜角度"}),
+      Field("H", &C::m_dH)
+          .Since(308)
+          .Publish("H")
+          .PublishAt(16)
+          .Pane({.id = 527,
+                 .group = kMisc,
+                 .at = 10,
+                 .label = "透光区高度",
+                 .unit = "m",
+                 .describe = "中空玻璃中间气体间层顶部到底部的距离,通常和幕墙/窗透光区域高度相同(m)"}),
+      Field("LambdaPVB", &C::m_dLambdaPVB)
+          .Since(308)
+          .Publish("PVB")
+          .PublishAt(17)
+          .Pane({.id = 517,
+                 .group = kMisc,
+                 .at = 30,
+                 .label = "PVB胶片导热",
+                 .unit = "W/(m.K)",
+                 .describe = "PVB胶片导热系数(W/(m.K))",
+                 .rule = Rule::Positive()}),
       // A coating name is a text like every other: quoted, so that no name can be read as code.
-      Field("GlassFilmType", &C::m_strGlassFilmType).Since(342).Publish("GlassFileType"),
+      // Choosing one brings its emissivity with it (the adaptor).
+      Field("GlassFilmType", &C::m_strGlassFilmType)
+          .Since(342)
+          .Publish("GlassFileType")
+          .PublishAt(18)
+          .Pane({.id = 528,
+                 .group = kMisc,
+                 .at = 40,
+                 .label = "镀膜类型",
+                 .describe = "玻璃镀膜类型",
+                 .choices = {.of =
+                                 [](const C&) {
+                                   QUNStringArray names(0, 8);
+                                   QUNDoubleArray emissivities(0, 8);
+                                   GetGlassFilmTypes(names, emissivities);
+                                   std::vector<std::string> out;
+                                   for (int i = 0; i < names.length(); ++i) out.push_back(names[i]);
+                                   return out;
+                                 }}}),
   };
   return table;
 }
@@ -108,27 +242,6 @@ void QUNGlassKValue::InitCalcInfo() {
   new QUNCalc_CWallKValueInOutRatio(this);
   new QUNCalc_CWallKValueGlassK(this);
   new QUNCalc_CWallKValueWallK(this);
-}
-
-void QUNGlassKValue::Process_All() {
-  Process_CalTotalK();
-  Process_GlassArea();
-  Process_GlassCheckRatio();
-  Process_GlassLowECheckPoint();
-  Process_InterK();
-  Process_OuterK();
-  Process_PoleArea();
-  Process_PoleTransferHeat();
-  Process_WallAngleType();
-  Process_GlassLayers();
-  Process_KValues();
-  Process_Areas();
-  Process_ProfileDescs();
-  Process_Season();
-  Process_AirAngle();
-  Process_H();
-  Process_LambdaPVB();
-  Process_GlassFilmType();
 }
 
 void QUNGlassKValue::PostProcessLoad() {
@@ -192,19 +305,134 @@ QUN_IMPLEMENT_REGISTRATION(QUNAntiNoise)
 
 const calccore::FieldTable<QUNAntiNoise>& QUNAntiNoise::Fields() {
   using C = QUNAntiNoise;
+  using calccore::Rule;
+  constexpr const char* kGlazing = "玻璃构造";
+  constexpr const char* kWall = "墙体";
+  // The glazing is typed while the check point calculates no glass; otherwise the adaptor shows
+  // that glass's.
+  auto typed = [](const C& o) { return !o.IsGlassFromCheckPoint(); };
   static const calccore::FieldTable<C> table{
-      Field("GlassStructure", &C::m_nGlassStructure).Since(406).Publish("GLASSSTRUCT"),
-      Field("ThicknessOfInner", &C::m_dThicknessOfInner).Since(406).Publish("ti"),
-      Field("ThicknessOfMGlass", &C::m_dThicknessOfMGlass).Since(406).Publish("tmg"),
+      Field("GlassStructure", &C::m_nGlassStructure)
+          .Since(406)
+          .Publish("GLASSSTRUCT")
+          .Pane({.id = 421,
+                 .group = kGlazing,
+                 .at = 20,
+                 .label = "结构类型",
+                 .describe = "玻璃的结构类型",
+                 .choices = {.of =
+                                 [](const C&) {
+                                   const QUNStringArray& list = QUNGlobalInfos::GetGlassStructList();
+                                   std::vector<std::string> out;
+                                   for (int i = 0; i < list.length(); ++i) out.push_back(list[i]);
+                                   return out;
+                                 }},
+                 .shown = typed}),
+      Field("ThicknessOfInner", &C::m_dThicknessOfInner)
+          .Since(406)
+          .Publish("ti")
+          .Pane({.id = 423,
+                 .group = kGlazing,
+                 .at = 40,
+                 .label = "内层厚度(mm)",
+                 .unit = "mm",
+                 .describe = "内层玻璃厚度(mm)",
+                 .rule = Rule::Positive(),
+                 .shown = [typed](const C& o) { return typed(o) && o.m_nGlassStructure != 0; }}),
+      Field("ThicknessOfMGlass", &C::m_dThicknessOfMGlass)
+          .Since(406)
+          .Publish("tmg")
+          .Pane({.id = 424,
+                 .group = kGlazing,
+                 .at = 50,
+                 .label = "中间玻璃厚度(mm)",
+                 .unit = "mm",
+                 .describe = "中间层玻璃厚度(mm)",
+                 .rule = Rule::NonNegative(),
+                 .shown = [typed](const C& o) { return typed(o) && o.m_nGlassStructure == 3; }}),
       Field("ThicknessOfMid", &C::m_dThicknessOfMid).Since(406).Publish("tm"),
       Field("ThicknessOfMLast", &C::m_dThicknessOfMLast).Since(406).Publish("tml"),
-      Field("ThicknessOfOuter", &C::m_dThicknessOfOuter).Since(406).Publish("to"),
-      Field("WallMaterial", &C::m_strWallMaterial).Since(406).Publish("WMATERIAL"),
-      Field("ThicknessOfWall", &C::m_dThicknessOfWall).Since(406).Publish("WALLTHICK"),
-      Field("AreaOfGlass", &C::m_dAreaOfGlass).Since(406).Publish("GLASSAREA"),
-      Field("AreaOfWall", &C::m_dAreaOfWall).Since(406).Publish("WALLAREA"),
-      Field("CalcWallNoise", &C::m_nCalcWallNoise).Since(406).Publish("CALCWNTYPE"),
-      Field("WallAntiNoiseGiven", &C::m_dWallAntiNoiseGiven).Since(406).Publish("WANGIVEN"),
+      Field("ThicknessOfOuter", &C::m_dThicknessOfOuter)
+          .Since(406)
+          .Publish("to")
+          .Pane({.id = 422,
+                 .group = kGlazing,
+                 .at = 30,
+                 .label = "外层厚度(mm)",
+                 .unit = "mm",
+                 .describe = "外层玻璃厚度(mm)",
+                 .rule = Rule::Positive(),
+                 .shown = typed}),
+      // The wall materials whose unit weight the book takes from GB 50009-2012 附录A; another may
+      // be typed.
+      Field("WallMaterial", &C::m_strWallMaterial)
+          .Since(406)
+          .Publish("WMATERIAL")
+          .Pane({.id = 427,
+                 .group = kWall,
+                 .at = 120,
+                 .label = "墙体材料",
+                 .describe = "墙体的材料",
+                 .choices = {.fixed = {"加气混凝土", "钢筋混凝土", "实心砖"}},
+                 .typing = true,
+                 .rule = Rule::Name()}),
+      Field("ThicknessOfWall", &C::m_dThicknessOfWall)
+          .Since(406)
+          .Publish("WALLTHICK")
+          .Pane({.id = 428,
+                 .group = kWall,
+                 .at = 130,
+                 .label = "墙体厚度(mm)",
+                 .unit = "mm",
+                 .describe = "墙体厚度(mm)",
+                 .rule = Rule::Positive()}),
+      Field("AreaOfGlass", &C::m_dAreaOfGlass)
+          .Since(406)
+          .Publish("GLASSAREA")
+          .Pane({.id = 425,
+                 .group = kGlazing,
+                 .at = 60,
+                 .label = "玻璃面积(m^2)",
+                 .unit = "m^2",
+                 .describe = "组合墙中玻璃的面积(m^2)",
+                 .rule = Rule::NonNegative(),
+                 .shown = typed}),
+      Field("AreaOfWall", &C::m_dAreaOfWall)
+          .Since(406)
+          .Publish("WALLAREA")
+          .Pane({.id = 429,
+                 .group = kWall,
+                 .at = 140,
+                 .label = "墙体面积(m^2)",
+                 .unit = "m^2",
+                 .describe = "组合墙中墙体(非透明部分)的面积(m^2)",
+                 .rule = Rule::Positive()}),
+      Field("CalcWallNoise", &C::m_nCalcWallNoise)
+          .Since(406)
+          .Publish("CALCWNTYPE")
+          .Pane({.id = 426,
+                 .group = kWall,
+                 .at = 110,
+                 .label = "墙体隔音",
+                 .describe = "是否计算墙体及组合墙的隔音量",
+                 .choices = {.of =
+                                 [](const C&) {
+                                   QUNStringArray kinds(0, 4);
+                                   GetWallNoiseString(kinds);
+                                   std::vector<std::string> out;
+                                   for (int i = 0; i < kinds.length(); ++i) out.push_back(kinds[i]);
+                                   return out;
+                                 }}}),
+      Field("WallAntiNoiseGiven", &C::m_dWallAntiNoiseGiven)
+          .Since(406)
+          .Publish("WANGIVEN")
+          .Pane({.id = 430,
+                 .group = kWall,
+                 .at = 150,
+                 .label = "给定墙体隔音量(dB)",
+                 .unit = "dB",
+                 .describe = "墙体隔音量给定值(dB)",
+                 .rule = Rule::NonNegative()}),
       Field("GlassStrength", &C::m_nGlassStrength).Since(408),
   };
   return table;

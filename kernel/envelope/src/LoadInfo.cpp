@@ -1,5 +1,6 @@
 #include <calccore/QUNLoadInfo.h>
 
+#include <calccore/QUNGlass.h>
 #include <calccore/QUNSchema.h>
 #include <calccore/QUNWallContext.h>
 #include <calccore/QUNWallStruct.h>
@@ -21,37 +22,179 @@ QUN_IMPLEMENT_REGISTRATION(QUNLoadInfo)
 const calccore::FieldTable<QUNLoadInfo>& QUNLoadInfo::Fields() {
   using C = QUNLoadInfo;
   using Sink = calccore::StatementSink;
+  using calccore::Rule;
+  constexpr const char* kLoad = "结构荷载信息";
+  constexpr const char* kShape = "体型系数信息";
+  constexpr const char* kOther = "其它信息";
+  // The given coefficients, or those derived from the position on the building.
+  auto given = [](const C& o) { return o.m_bGivenShapeCoef; };
+  auto derived = [](const C& o) { return !o.m_bGivenShapeCoef; };
+  // Areas the members write in are theirs, unless the user keeps his own.
+  auto ownAreas = [](const C& o) { return !(o.MembersWrite() && o.m_bAutoChangeArea); };
   static const calccore::FieldTable<C> table{
-      Field("Elevation", &C::m_dElevation).Since(126).Publish("ELEVATION"),
-      Field("InnerCalc", &C::m_bInnerCalc).Since(126).Publish("INNERCALC"),
-      Field("BaseWeight", &C::m_dBaseWeight).Since(126).Publish("BWEIGHT"),
-      Field("ImportantCoef", &C::m_dImportantCoef).Since(126).Publish("IMPORTANTCOEF"),
-      Field("ShapeCoefPositiveSurface", &C::m_dShapeCoefPositiveSurface).Since(126).Publish("SHAPECOEFPOS"),
-      Field("ShapeCoefNegativeSurface", &C::m_dShapeCoefNegativeSurface).Since(126).Publish("SHAPECOEFNEG"),
+      Field("Elevation", &C::m_dElevation)
+          .Since(126)
+          .Publish("ELEVATION")
+          .Pane({.id = 121,
+                 .group = kLoad,
+                 .at = 10,
+                 .label = "标高(m)",
+                 .unit = "m",
+                 .describe = "强度校核位置的结构标高 (米)",
+                 .rule = Rule::Positive()}),
+      Field("InnerCalc", &C::m_bInnerCalc)
+          .Since(126)
+          .Publish("INNERCALC")
+          .Pane(
+              {.id = 124, .group = kLoad, .at = 30, .label = "室内强度验算", .describe = "当前计算是否为室内强度计算"}),
+      Field("BaseWeight", &C::m_dBaseWeight)
+          .Since(126)
+          .Publish("BWEIGHT")
+          .Pane({.id = 123,
+                 .group = kLoad,
+                 .at = 50,
+                 .label = "幕墙构件自重",
+                 .unit = "kN/m^2",
+                 .describe = "幕墙构件(包括面板和框)的重力面荷载标准值(kN/m^2)",
+                 .rule = Rule::Positive(),
+                 // The glass's weight while a glass writes it in, unless the user keeps his own.
+                 .enabled = [](const C& o) { return !o.GlassWrites() || o.m_bGivenBaseWeight; }}),
+      Field("ImportantCoef", &C::m_dImportantCoef)
+          .Since(126)
+          .Publish("IMPORTANTCOEF")
+          .Pane({.id = 122,
+                 .group = kLoad,
+                 .at = 20,
+                 .label = "重要性系数",
+                 .describe = "结构重要性系数",
+                 .rule = Rule::Between(1, 2, false, true)}),
+      Field("ShapeCoefPositiveSurface", &C::m_dShapeCoefPositiveSurface)
+          .Since(126)
+          .Publish("SHAPECOEFPOS")
+          .Pane({.id = 129,
+                 .group = kShape,
+                 .at = 150,
+                 .label = "正压区系数",
+                 .describe = "指定正压区局部风压体型系数",
+                 .rule = Rule::Positive(),
+                 .enabled = derived}),
+      Field("ShapeCoefNegativeSurface", &C::m_dShapeCoefNegativeSurface)
+          .Since(126)
+          .Publish("SHAPECOEFNEG")
+          .Pane({.id = 128,
+                 .group = kShape,
+                 .at = 160,
+                 .label = "负压区系数",
+                 .describe = "指定负压区局部风压体型系数",
+                 .rule = Rule::NonPositive(),
+                 .enabled = derived}),
       // A flag kept as a number: any non-zero value is a closed building.
-      Field("Closed", &C::m_dClosed).Since(126).PublishWith([](C& o, const Sink& run) {
-        run(calccore::AssignInt("LOAD_CLOSED", o.m_dClosed != 0.0 ? 1 : 0));
-      }),
+      Field("Closed", &C::m_dClosed)
+          .Since(126)
+          .PublishWith(
+              [](C& o, const Sink& run) { run(calccore::AssignInt("LOAD_CLOSED", o.m_dClosed != 0.0 ? 1 : 0)); })
+          .Pane({.id = 125,
+                 .group = kShape,
+                 .at = 170,
+                 .label = "封闭式建筑物",
+                 .describe = "是否为封闭式建筑物",
+                 .kind = calccore::PaneKind::Flag,
+                 .enabled = derived}),
       Field("SubordinationArea", &C::m_dSubordinationArea).Since(126).Publish("SUBAREA"),
-      Field("GivenShapeCoef", &C::m_bGivenShapeCoef).Since(126).Publish("GIVENSHAPECOEF"),
-      Field("ShapeCoefP", &C::m_dShapeCoefP).Since(126).Publish("SHAPECOEFP"),
-      Field("ShapeCoefN", &C::m_dShapeCoefN).Since(133).Publish("SHAPECOEFN"),
-      Field("SubordinationAreaPole", &C::m_dSubordinationAreaPole).Since(217).Publish("SUBAREAPOLE"),
-      Field("SubordinationAreaBeam", &C::m_dSubordinationAreaBeam).Since(217).Publish("SUBAREABEAM"),
+      Field("GivenShapeCoef", &C::m_bGivenShapeCoef)
+          .Since(126)
+          .Publish("GIVENSHAPECOEF")
+          .Pane({.id = 127, .group = kShape, .at = 110, .label = "指定体型系数", .describe = "是否指定体型系数"}),
+      Field("ShapeCoefP", &C::m_dShapeCoefP)
+          .Since(126)
+          .Publish("SHAPECOEFP")
+          .Pane({.id = 126,
+                 .group = kShape,
+                 .at = 120,
+                 .label = "正压体型系数",
+                 .describe = "指定正压区体型系数数值",
+                 .rule = Rule::Positive(),
+                 .enabled = given}),
+      Field("ShapeCoefN", &C::m_dShapeCoefN)
+          .Since(133)
+          .Publish("SHAPECOEFN")
+          .Pane({.id = 131,
+                 .group = kShape,
+                 .at = 130,
+                 .label = "负压体型系数",
+                 .describe = "指定负压区体型系数数值",
+                 .rule = Rule::NonPositive(),
+                 .enabled = given}),
+      Field("SubordinationAreaPole", &C::m_dSubordinationAreaPole)
+          .Since(217)
+          .Publish("SUBAREAPOLE")
+          .Pane({.id = 135,
+                 .group = kOther,
+                 .at = 230,
+                 .label = "立柱从属面积",
+                 .unit = "m^2",
+                 .describe = "维护结构从属面积(m^2)",
+                 .shown = [](const C& o) { return o.m_bHasPoleArea; },
+                 .enabled = ownAreas}),
+      Field("SubordinationAreaBeam", &C::m_dSubordinationAreaBeam)
+          .Since(217)
+          .Publish("SUBAREABEAM")
+          .Pane({.id = 136,
+                 .group = kOther,
+                 .at = 240,
+                 .label = "横梁从属面积",
+                 .unit = "m^2",
+                 .describe = "维护结构从属面积(m^2)",
+                 .shown = [](const C& o) { return o.m_bHasBeamArea; },
+                 .enabled = ownAreas}),
       Field("HasPoleArea", &C::m_bHasPoleArea).Since(217).Publish("HASPOLEAREA"),
       Field("HasBeamArea", &C::m_bHasBeamArea).Since(217).Publish("HASBEAMAREA"),
       Field("AutoChangeArea", &C::m_bAutoChangeArea).Since(263),
       Field("WindPosition", &C::m_nWindPosition).Since(302).Publish("WINDPOS"),
-      Field("Loadpos", &C::m_nLoadpos).Since(341).Publish("POS"),
-      Field("Scalefactor", &C::m_dScalefactor).Since(465).Publish("SCALEFACTOR"),
-      Field("InterferenceFactor", &C::m_dInterferenceFactor).Since(465).Publish("INTERFACTOR"),
+      // The position sets the zone coefficients and the scale factor with it.
+      Field("Loadpos", &C::m_nLoadpos)
+          .Since(341)
+          .Publish("POS")
+          .Setter(&C::SetLoadpos)
+          .Pane({.id = 138,
+                 .group = kShape,
+                 .at = 140,
+                 .label = "计算部位",
+                 .describe = "指定当前计算的部位",
+                 .choices = {.fixed = {"大面区域", "迎风侧面墙角区域", "檐口、遮阳板、边棱处装饰条等", "雨篷等突出构件",
+                                       "其它部位（放大1.25倍）", "其它部位"}},
+                 .enabled = derived}),
+      Field("Scalefactor", &C::m_dScalefactor)
+          .Since(465)
+          .Publish("SCALEFACTOR")
+          .Pane({.id = 141,
+                 .group = kShape,
+                 .at = 190,
+                 .label = "放大系数",
+                 .describe = "某些情况下体型系数需要放大一定的系数"}),
+      Field("InterferenceFactor", &C::m_dInterferenceFactor)
+          .Since(465)
+          .Publish("INTERFACTOR")
+          .Pane(
+              {.id = 140, .group = kShape, .at = 180, .label = "干扰系数", .describe = "建筑密集时相互干扰的群体效应"}),
       // The seismic combination coefficient keeps the code's own name, without the prefix.
-      Field("EarthQuakeCombCoef", &C::m_dEarthQuakeCombCoef).Since(468).PublishWith([](C& o, const Sink& run) {
-        run(calccore::AssignNumber("ψE", o.m_dEarthQuakeCombCoef));
-      }),
+      Field("EarthQuakeCombCoef", &C::m_dEarthQuakeCombCoef)
+          .Since(468)
+          .PublishWith([](C& o, const Sink& run) { run(calccore::AssignNumber("ψE", o.m_dEarthQuakeCombCoef)); })
+          .Pane({.id = 139, .group = kOther, .at = 210, .label = "地震组合系数", .describe = "地震效应组合系数"}),
       Field("GivenBaseWeight", &C::m_bGivenBaseWeight).Since(478),
   };
   return table;
+}
+
+bool QUNLoadInfo::MembersWrite() const { return WriteTarget(GetQUNWallCheck()) == this; }
+
+bool QUNLoadInfo::GlassWrites() const {
+  QUNWallCheck* c = GetQUNWallCheck();
+  if (!MembersWrite()) return false;
+  for (QUNInfoBase* i = c->GetFirstQUNInfoBase(); i; i = c->GetNextQUNInfoBase(i))
+    if (i->IsKindOf(QUNGlass::Desc())) return true;
+  return false;
 }
 
 QUNLoadInfo::QUNLoadInfo(QUNWallCheck* check) : QUNDesignObject(check) {

@@ -155,8 +155,8 @@ void Announce(const BookResult& result, const QUNRTFWriter& settings, Layout lay
 // writable in) the book is handed to the batch, which puts it in place: the caller then announces
 // it (or reports its failure) once the batch has finished.
 template <typename Body>
-BookResult WriteLayout(QUNWallContext& project, QUNRTFWriter& settings, Layout layout, const Frame& frame,
-                       Body body, std::string* batch = nullptr) {
+BookResult WriteLayout(QUNWallContext& project, QUNRTFWriter& settings, Layout layout, const Frame& frame, Body body,
+                       std::string* batch = nullptr) {
   QUNGlobalWindowFunc* w = Window();
   BookResult result;
   result.path = settings.GetNewOutFile(frame.name);

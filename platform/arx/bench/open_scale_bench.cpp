@@ -78,8 +78,9 @@ Run openInHost(const fs::path& drawing, const fs::path& script, int runs = 3) {
 
 // ezdxf reading the drawing: its CPU time and peak memory; a negative time when it could not.
 Run ezdxfReads(const fs::path& drawing) {
-    const std::string code = "import ezdxf,sys,time,resource\nt=time.process_time()\nezdxf.readfile(sys.argv[1])\n"
-                             "print(time.process_time()-t, resource.getrusage(resource.RUSAGE_SELF).ru_maxrss)\n";
+    const std::string code =
+        "import ezdxf,sys,time,resource\nt=time.process_time()\nezdxf.readfile(sys.argv[1])\n"
+        "print(time.process_time()-t, resource.getrusage(resource.RUSAGE_SELF).ru_maxrss)\n";
     const std::string command = "/usr/bin/python3 -c '" + code + "' " + drawing.string();
     Run r;
     if (FILE* p = popen(command.c_str(), "r")) {
@@ -100,7 +101,8 @@ int main() {
     const fs::path script = work / "empty.scr";
     std::ofstream(script) << "\n";
     std::ofstream(work / "empty.dxf") << "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n";
-    for (int n : {20000, 100000, 300000}) std::ofstream(work / ("b" + std::to_string(n) + ".dxf")) << drawingOfBlocks(n);
+    for (int n : {20000, 100000, 300000})
+        std::ofstream(work / ("b" + std::to_string(n) + ".dxf")) << drawingOfBlocks(n);
 
     const Run start = openInHost(work / "empty.dxf", script);
     const Run small = openInHost(work / "b20000.dxf", script);
@@ -116,26 +118,30 @@ int main() {
         return 1;
     }
     const double big = std::min(largest.cpu, largest2.cpu);
-    std::printf("cadhost CPU s: empty drawing %.3f, 20,000 blocks %.3f, 100,000 blocks %.3f (best of 3), 300,000 blocks "
-                "%.3f (best of 2); peak %.0f / %.0f / %.0f / %.0f MiB\n",
-                start.cpu, small.cpu, large.cpu, big, start.peakMiB, small.peakMiB, large.peakMiB,
-                std::min(largest.peakMiB, largest2.peakMiB));
+    std::printf(
+        "cadhost CPU s: empty drawing %.3f, 20,000 blocks %.3f, 100,000 blocks %.3f (best of 3), 300,000 blocks "
+        "%.3f (best of 2); peak %.0f / %.0f / %.0f / %.0f MiB\n",
+        start.cpu, small.cpu, large.cpu, big, start.peakMiB, small.peakMiB, large.peakMiB,
+        std::min(largest.peakMiB, largest2.peakMiB));
     const double growth = (large.cpu - start.cpu) / (small.cpu - start.cpu);
     std::printf("100,000 against 20,000 blocks (start-up subtracted): %.2fx, linear 5.00x; %.2fx of linear, goal at "
                 "most 1.30x: %s\n",
                 growth, growth / 5.0, growth / 5.0 <= 1.3 ? "met" : "not met");
     const double growth3 = (big - start.cpu) / (large.cpu - start.cpu);
-    std::printf("300,000 against 100,000 blocks (start-up subtracted): %.2fx, linear 3.00x; %.2fx of linear, goal at "
-                "most 1.30x: %s\n",
-                growth3, growth3 / 3.0, growth3 / 3.0 <= 1.3 ? "met" : "not met");
+    std::printf(
+        "300,000 against 100,000 blocks (start-up subtracted): %.2fx, linear 3.00x; %.2fx of linear, goal at "
+        "most 1.30x: %s\n",
+        growth3, growth3 / 3.0, growth3 / 3.0 <= 1.3 ? "met" : "not met");
     if (ezdxf.cpu < 0 || ezdxf3.cpu < 0) {
         std::printf("ezdxf did not read the drawings (python3-ezdxf installed?)\n");
         return 0;
     }
-    const double time1 = (large.cpu + large2.cpu) / 2 / ezdxf.cpu, time3 = (largest.cpu + largest2.cpu) / 2 / ezdxf3.cpu;
-    std::printf("ezdxf reads 100,000 blocks in %.2f s CPU, 300,000 in %.2f s; cadhost %.3fx and %.3fx of that, goal at "
-                "most 0.10x: %s\n",
-                ezdxf.cpu, ezdxf3.cpu, time1, time3, time1 <= 0.1 && time3 <= 0.1 ? "met" : "not met");
+    const double time1 = (large.cpu + large2.cpu) / 2 / ezdxf.cpu,
+                 time3 = (largest.cpu + largest2.cpu) / 2 / ezdxf3.cpu;
+    std::printf(
+        "ezdxf reads 100,000 blocks in %.2f s CPU, 300,000 in %.2f s; cadhost %.3fx and %.3fx of that, goal at "
+        "most 0.10x: %s\n",
+        ezdxf.cpu, ezdxf3.cpu, time1, time3, time1 <= 0.1 && time3 <= 0.1 ? "met" : "not met");
     const double memory = std::max(largest.peakMiB, largest2.peakMiB) / ezdxf3.peakMiB;
     std::printf("peak memory at 300,000 blocks: cadhost %.0f MiB, ezdxf %.0f MiB, %.2fx, goal at most 0.60x: %s\n",
                 std::max(largest.peakMiB, largest2.peakMiB), ezdxf3.peakMiB, memory, memory <= 0.6 ? "met" : "not met");

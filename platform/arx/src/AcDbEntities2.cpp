@@ -462,11 +462,18 @@ void AcDbText::draw(AcGiPrimitives& gi) const {
         auto part = [&](const std::vector<std::pair<size_t, size_t>>& ranges) {
             std::vector<std::pair<size_t, size_t>> out;
             for (auto [a, b] : ranges)
-                if (std::max(a, from) < std::min(b, to)) out.push_back({std::max(a, from) - from, std::min(b, to) - from});
+                if (std::max(a, from) < std::min(b, to))
+                    out.push_back({std::max(a, from) - from, std::min(b, to) - from});
             return out;
         };
-        AcGiText t{p.origin + p.dir * (piece.at * unit), p.dir, p.height, p.widthFactor,
-                   arxtext::advance(piece.text, m_style) * unit, piece.text, part(shown.underlined), part(shown.overlined)};
+        AcGiText t{p.origin + p.dir * (piece.at * unit),
+                   p.dir,
+                   p.height,
+                   p.widthFactor,
+                   arxtext::advance(piece.text, m_style) * unit,
+                   piece.text,
+                   part(shown.underlined),
+                   part(shown.overlined)};
         gi.boxedText(t, effectiveColorIndex());
     }
 }
@@ -614,7 +621,8 @@ AcDbObjectIterator* AcDbBlockReference::attributeIterator() const {
 
 AcDbBlockReference::PendingAttributes::PendingAttributes(const PendingAttributes& other) { *this = other; }
 
-AcDbBlockReference::PendingAttributes& AcDbBlockReference::PendingAttributes::operator=(const PendingAttributes& other) {
+AcDbBlockReference::PendingAttributes& AcDbBlockReference::PendingAttributes::operator=(
+    const PendingAttributes& other) {
     if (this == &other) return *this;
     items.clear();
     for (const auto& a : other.items) items.emplace_back(static_cast<AcDbAttribute*>(a->clone()));
@@ -1091,7 +1099,9 @@ std::vector<AcDbMText::Paragraph> AcDbMText::paragraphs() const {
                     std::vector<double> given;
                     size_t at = t + 1;
                     while (at < code.size()) {
-                        while (at < code.size() && (code[at] == '[' || code[at] == ',' || code[at] == 'c' || code[at] == 'r')) ++at;
+                        while (at < code.size() &&
+                               (code[at] == '[' || code[at] == ',' || code[at] == 'c' || code[at] == 'r'))
+                            ++at;
                         char* stop = nullptr;
                         const double v = std::strtod(code.c_str() + at, &stop);
                         if (stop == code.c_str() + at) break;

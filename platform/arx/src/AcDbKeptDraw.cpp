@@ -274,7 +274,8 @@ std::vector<FcfPiece> fcfPieces(const std::string& s) {
         } else if (c == '\\' && i + 1 < s.size() && (s[i + 1] == 'F' || s[i + 1] == 'f')) {
             const size_t e = s.find(';', i);
             std::string font = s.substr(i + 2, e == std::string::npos ? std::string::npos : e - i - 2);
-            std::transform(font.begin(), font.end(), font.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
+            std::transform(font.begin(), font.end(), font.begin(),
+                           [](unsigned char ch) { return char(std::tolower(ch)); });
             gdt = font == "gdt" || font.rfind("gdt|", 0) == 0 || font.rfind("gdt.", 0) == 0;
             if (!groups.empty()) groups.back() = gdt;
             i = e == std::string::npos ? s.size() : e;
@@ -300,28 +301,43 @@ bool fcfSymbol(char c, FcfSymbol& g) {
     switch (c) {
     case 'a': g.strokes = {S{{0.85, 0.75}, {0.15, 0.15}, {0.85, 0.15}}}; return true;           // angularity
     case 'b': g.strokes = {S{{0.1, 0.1}, {0.9, 0.1}}, S{{0.5, 0.1}, {0.5, 0.9}}}; return true;  // perpendicularity
-    case 'c': g.strokes = {S{{0.1, 0.25}, {0.7, 0.25}, {0.9, 0.75}, {0.3, 0.75}, {0.1, 0.25}}}; return true;  // flatness
-    case 'd': case 'k': {  // profile of a surface (closed) and of a line
+    case 'c':
+        g.strokes = {S{{0.1, 0.25}, {0.7, 0.25}, {0.9, 0.75}, {0.3, 0.75}, {0.1, 0.25}}};
+        return true;  // flatness
+    case 'd':
+    case 'k': {  // profile of a surface (closed) and of a line
         S arc;
-        for (int i = 0; i <= 16; ++i) arc.push_back({0.5 + 0.4 * std::cos(acge::kPi * i / 16), 0.25 + 0.4 * std::sin(acge::kPi * i / 16)});
+        for (int i = 0; i <= 16; ++i)
+            arc.push_back({0.5 + 0.4 * std::cos(acge::kPi * i / 16), 0.25 + 0.4 * std::sin(acge::kPi * i / 16)});
         if (c == 'd') arc.push_back(arc.front());
         g.strokes = {arc};
         return true;
     }
-    case 'e': g.circles = {{0.5, 0.5, 0.4}}; return true;  // circularity
+    case 'e': g.circles = {{0.5, 0.5, 0.4}}; return true;                                       // circularity
     case 'f': g.strokes = {S{{0.2, 0.1}, {0.5, 0.9}}, S{{0.5, 0.1}, {0.8, 0.9}}}; return true;  // parallelism
-    case 'g': g.circles = {{0.5, 0.5, 0.3}}, g.strokes = {S{{0.05, 0.1}, {0.45, 0.9}}, S{{0.55, 0.1}, {0.95, 0.9}}}; return true;  // cylindricity
-    case 'h': g.strokes = {S{{0.2, 0.2}, {0.8, 0.8}}, S{{0.55, 0.8}, {0.8, 0.8}, {0.8, 0.55}}}; return true;  // circular runout
-    case 'i': g.strokes = {S{{0.1, 0.5}, {0.9, 0.5}}, S{{0.3, 0.25}, {0.7, 0.25}}, S{{0.3, 0.75}, {0.7, 0.75}}}; return true;  // symmetry
-    case 'j': g.circles = {{0.5, 0.5, 0.28}}, g.strokes = {S{{0.1, 0.5}, {0.9, 0.5}}, S{{0.5, 0.1}, {0.5, 0.9}}}; return true;  // position
+    case 'g':
+        g.circles = {{0.5, 0.5, 0.3}}, g.strokes = {S{{0.05, 0.1}, {0.45, 0.9}}, S{{0.55, 0.1}, {0.95, 0.9}}};
+        return true;  // cylindricity
+    case 'h':
+        g.strokes = {S{{0.2, 0.2}, {0.8, 0.8}}, S{{0.55, 0.8}, {0.8, 0.8}, {0.8, 0.55}}};
+        return true;  // circular runout
+    case 'i':
+        g.strokes = {S{{0.1, 0.5}, {0.9, 0.5}}, S{{0.3, 0.25}, {0.7, 0.25}}, S{{0.3, 0.75}, {0.7, 0.75}}};
+        return true;  // symmetry
+    case 'j':
+        g.circles = {{0.5, 0.5, 0.28}}, g.strokes = {S{{0.1, 0.5}, {0.9, 0.5}}, S{{0.5, 0.1}, {0.5, 0.9}}};
+        return true;                                                                                   // position
     case 'n': g.circles = {{0.5, 0.5, 0.35}}, g.strokes = {S{{0.15, 0.1}, {0.85, 0.9}}}; return true;  // diameter
-    case 'r': g.circles = {{0.5, 0.5, 0.4}, {0.5, 0.5, 0.2}}; return true;  // concentricity
-    case 't':  // total runout
-        g.strokes = {S{{0.1, 0.1}, {0.9, 0.1}}, S{{0.25, 0.1}, {0.65, 0.8}}, S{{0.5, 0.1}, {0.9, 0.8}}, S{{0.45, 0.75}, {0.65, 0.8}, {0.68, 0.6}},
-                     S{{0.7, 0.75}, {0.9, 0.8}, {0.93, 0.6}}};
+    case 'r': g.circles = {{0.5, 0.5, 0.4}, {0.5, 0.5, 0.2}}; return true;                             // concentricity
+    case 't':                                                                                          // total runout
+        g.strokes = {S{{0.1, 0.1}, {0.9, 0.1}}, S{{0.25, 0.1}, {0.65, 0.8}}, S{{0.5, 0.1}, {0.9, 0.8}},
+                     S{{0.45, 0.75}, {0.65, 0.8}, {0.68, 0.6}}, S{{0.7, 0.75}, {0.9, 0.8}, {0.93, 0.6}}};
         return true;
     case 'u': g.strokes = {S{{0.1, 0.5}, {0.9, 0.5}}}; return true;  // straightness
-    case 'l': case 'm': case 'p': case 's': {  // least and maximum material, projected zone, regardless of size
+    case 'l':
+    case 'm':
+    case 'p':
+    case 's': {  // least and maximum material, projected zone, regardless of size
         static const char* const letters[] = {"L", "M", "P", "S"};
         g.circles = {{0.5, 0.5, 0.45}};
         g.letter = letters[c == 'l' ? 0 : c == 'm' ? 1 : c == 'p' ? 2 : 3];
@@ -358,7 +374,8 @@ void toleranceParts(const ArxDxfRecord& r, AcDbDatabase* db, Parts& out, const A
         }
     double scale = toleranceVar(r, 40, vars.dimscale);
     if (!(scale > 0)) scale = 1;
-    const double h = toleranceVar(r, 140, vars.dimtxt) * scale, gap = std::fabs(toleranceVar(r, 147, vars.dimgap)) * scale;
+    const double h = toleranceVar(r, 140, vars.dimtxt) * scale,
+                 gap = std::fabs(toleranceVar(r, 147, vars.dimgap)) * scale;
     if (!(h > 0) || !std::isfinite(h) || !std::isfinite(gap)) return;
     const AcGePoint3d at = pointOf(r, 10);
     AcGeVector3d x = pointOf(r, 11, {1, 0, 0}) - AcGePoint3d::kOrigin;
@@ -377,7 +394,9 @@ void toleranceParts(const ArxDxfRecord& r, AcDbDatabase* db, Parts& out, const A
             from = to + by.size();
         }
     };
-    auto width = [&](const FcfPiece& p) { return p.symbol ? h : arxtext::advance(arxtext::shownText(p.text).text) * h; };
+    auto width = [&](const FcfPiece& p) {
+        return p.symbol ? h : arxtext::advance(arxtext::shownText(p.text).text) * h;
+    };
     const std::vector<std::string> rows = split(text, "^J");
     for (size_t row = 0; row < rows.size() && row < 100; ++row) {
         const AcGePoint3d middle = at - y * (rowHeight * double(row));
@@ -385,16 +404,21 @@ void toleranceParts(const ArxDxfRecord& r, AcDbDatabase* db, Parts& out, const A
         for (const std::string& cell : split(rows[row], "%%v")) {
             std::vector<FcfPiece> pieces = fcfPieces(cell);
             FcfSymbol probe;
-            pieces.erase(std::remove_if(pieces.begin(), pieces.end(), [&](const FcfPiece& p) {
-                return p.symbol ? !fcfSymbol(p.symbol, probe) : p.text.find_first_not_of(' ') == std::string::npos;
-            }), pieces.end());
+            pieces.erase(std::remove_if(pieces.begin(), pieces.end(),
+                                        [&](const FcfPiece& p) {
+                                            return p.symbol ? !fcfSymbol(p.symbol, probe)
+                                                            : p.text.find_first_not_of(' ') == std::string::npos;
+                                        }),
+                         pieces.end());
             if (pieces.empty()) continue;
             double content = 0;
             for (const auto& p : pieces) content += width(p);
             const double cellWidth = pieces.size() == 1 && pieces[0].symbol ? rowHeight : content + 2 * gap;
             const AcGePoint3d corner = middle + x * left - y * (rowHeight / 2);
             AcDbVoidPtrArray frame;
-            closedPolyline({corner, corner + x * cellWidth, corner + x * cellWidth + y * rowHeight, corner + y * rowHeight}, frame);
+            closedPolyline(
+                {corner, corner + x * cellWidth, corner + x * cellWidth + y * rowHeight, corner + y * rowHeight},
+                frame);
             for (void* p : frame) out.push_back(part(static_cast<AcDbEntity*>(p), byBlock));
             // The pieces one after the other, centred in the cell, on its middle.
             const AcGePoint3d base = middle + x * (left + (cellWidth - content) / 2) - y * (h / 2);
@@ -406,14 +430,18 @@ void toleranceParts(const ArxDxfRecord& r, AcDbDatabase* db, Parts& out, const A
                 if (p.symbol && fcfSymbol(p.symbol, g)) {
                     for (const auto& stroke : g.strokes) {
                         auto* pl = new AcDbPolyline;
-                        for (unsigned k = 0; k < stroke.size(); ++k) pl->addVertexAt(k, point(stroke[k].first, stroke[k].second).convert2d());
+                        for (unsigned k = 0; k < stroke.size(); ++k)
+                            pl->addVertexAt(k, point(stroke[k].first, stroke[k].second).convert2d());
                         pl->setElevation(o.z);
                         out.push_back(part(pl, byBlock));
                     }
-                    for (const auto& c : g.circles) out.push_back(part(new AcDbCircle(point(c[0], c[1]), AcGeVector3d::kZAxis, c[2] * h), byBlock));
+                    for (const auto& c : g.circles)
+                        out.push_back(part(new AcDbCircle(point(c[0], c[1]), AcGeVector3d::kZAxis, c[2] * h), byBlock));
                     if (g.letter) {
                         const double lh = 0.5 * h, lw = arxtext::advance(g.letter) * lh;
-                        out.push_back(part(new AcDbText(o + x * (0.5 * h - lw / 2) + y * (0.25 * h), g.letter, AcDbObjectId(), lh, turn), byBlock));
+                        out.push_back(part(new AcDbText(o + x * (0.5 * h - lw / 2) + y * (0.25 * h), g.letter,
+                                                        AcDbObjectId(), lh, turn),
+                                           byBlock));
                     }
                 } else {
                     out.push_back(part(new AcDbText(o, p.text.c_str(), AcDbObjectId(), h, turn), byBlock));
@@ -460,7 +488,8 @@ struct SatRecord {
 std::vector<SatRecord> satRecords(const std::string& sat) {
     std::vector<SatRecord> out;
     size_t at = 0;
-    for (int line = 0; line < 3 && at != std::string::npos; ++line) at = sat.find('\n', at) == std::string::npos ? std::string::npos : sat.find('\n', at) + 1;
+    for (int line = 0; line < 3 && at != std::string::npos; ++line)
+        at = sat.find('\n', at) == std::string::npos ? std::string::npos : sat.find('\n', at) + 1;
     if (at == std::string::npos) return out;
     SatRecord current;
     bool open = false;
@@ -518,10 +547,13 @@ std::vector<double> satNumbers(const SatRecord& r) {
 }
 
 // The first record of a kind a record points to (a type ending in "curve" for "curve").
-const SatRecord* satTarget(const std::vector<SatRecord>& records, const SatRecord& r, const std::string& kind, int nth = 0) {
+const SatRecord* satTarget(const std::vector<SatRecord>& records, const SatRecord& r, const std::string& kind,
+                           int nth = 0) {
     for (const auto& f : r.fields)
         if (const SatRecord* t = satPointer(records, f)) {
-            const bool match = kind == "curve" ? t->type.size() >= 5 && t->type.compare(t->type.size() - 5, 5, "curve") == 0 : t->type == kind;
+            const bool match = kind == "curve"
+                                   ? t->type.size() >= 5 && t->type.compare(t->type.size() - 5, 5, "curve") == 0
+                                   : t->type == kind;
             if (match && nth-- == 0) return t;
         }
     return nullptr;
@@ -543,7 +575,8 @@ void regionParts(const ArxDxfRecord& r, Parts& out, const AcCmColor& byBlock) {
     auto place = [&](AcGePoint3d p) {
         if (m.size() < 12) return p;
         const double s = m.size() > 12 && m[12] != 0 ? m[12] : 1;
-        return AcGePoint3d((p.x * m[0] + p.y * m[3] + p.z * m[6]) * s + m[9], (p.x * m[1] + p.y * m[4] + p.z * m[7]) * s + m[10],
+        return AcGePoint3d((p.x * m[0] + p.y * m[3] + p.z * m[6]) * s + m[9],
+                           (p.x * m[1] + p.y * m[4] + p.z * m[7]) * s + m[10],
                            (p.x * m[2] + p.y * m[5] + p.z * m[8]) * s + m[11]);
     };
     auto vertexPoint = [&](const SatRecord* v, AcGePoint3d& p) {
@@ -603,7 +636,8 @@ AcGePoint3dArray imageBoundary(const ArxDxfRecord& r, bool clips) {
     const AcGePoint3d size = pointOf(r, 13, {1, 1, 0});
     std::vector<AcGePoint3d> given;
     if (size_t c = r.find(280); !clips && c != ArxDxfRecord::npos) clips = r.integer(c) != 0;
-    for (size_t i = clips ? r.find(14) : ArxDxfRecord::npos; i != ArxDxfRecord::npos && given.size() < 100000; i = r.find(14, i + 1))
+    for (size_t i = clips ? r.find(14) : ArxDxfRecord::npos; i != ArxDxfRecord::npos && given.size() < 100000;
+         i = r.find(14, i + 1))
         given.push_back(r.point(i));
     if (given.size() == 2) {
         const AcGePoint3d a = given[0], b = given[1];
@@ -645,7 +679,8 @@ int wipeoutFrame(AcDbDatabase* db) {
 // The pieces an entity kept as read shows, as entities of the host on layer 0 by block (they
 // take the kept entity's layer, colour and line type); filled areas come as `fills`, areas that
 // hide what lies under them as `masks`.
-void keptParts(const AcDbKeptEntity& k, Parts& out, std::vector<AcGePoint3dArray>& fills, std::vector<AcGePoint3dArray>& masks) {
+void keptParts(const AcDbKeptEntity& k, Parts& out, std::vector<AcGePoint3dArray>& fills,
+               std::vector<AcGePoint3dArray>& masks) {
     const ArxDxfRecord& r = k.record();
     const std::string type(r.type());
     const AcCmColor byBlock = [] {
@@ -708,7 +743,9 @@ void keptParts(const AcDbKeptEntity& k, Parts& out, std::vector<AcGePoint3dArray
                 // Each vertex a 10 with its 20 and 30.
                 const long long n = std::clamp<long long>(r.integer(i), 0, 1000000);
                 size_t j = i + 1;
-                for (; j < e && (r.code(j) == 10 || r.code(j) == 20 || r.code(j) == 30) && (long long)vertices.size() <= n; ++j)
+                for (; j < e && (r.code(j) == 10 || r.code(j) == 20 || r.code(j) == 30) &&
+                       (long long)vertices.size() <= n;
+                     ++j)
                     if (r.code(j) == 10) {
                         if ((long long)vertices.size() == n) break;
                         vertices.push_back(r.point(j));
@@ -716,7 +753,8 @@ void keptParts(const AcDbKeptEntity& k, Parts& out, std::vector<AcGePoint3dArray
                 i = j - 1;
             } else if (r.code(i) == 93) {
                 const long long n = std::clamp<long long>(r.integer(i), 0, 4000000);
-                for (size_t j = i + 1; j < e && r.code(j) == 90 && (long long)list.size() < n; ++j, ++i) list.push_back(r.integer(j));
+                for (size_t j = i + 1; j < e && r.code(j) == 90 && (long long)list.size() < n; ++j, ++i)
+                    list.push_back(r.integer(j));
             }
         }
         for (size_t at = 0; at < list.size();) {

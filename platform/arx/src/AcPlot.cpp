@@ -157,7 +157,8 @@ public:
     double pixelsPerUnit() const override { return m_scale; }
 
     void mask(const std::vector<AcGePoint3dArray>& loops) override {
-        if (m_medium == Medium::kScreen) cairo_set_source_rgb(m_cr, kScreenBackground[0], kScreenBackground[1], kScreenBackground[2]);
+        if (m_medium == Medium::kScreen)
+            cairo_set_source_rgb(m_cr, kScreenBackground[0], kScreenBackground[1], kScreenBackground[2]);
         else cairo_set_source_rgb(m_cr, 1, 1, 1);
         areaPath(loops);
         cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_EVEN_ODD);

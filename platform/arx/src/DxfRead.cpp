@@ -335,9 +335,14 @@ struct Span {
     // arrowhead), null when it has none.
     const Pair* ownHandle() const {
         const bool dimStyle = b && toolbase::Trim(b->value) == "DIMSTYLE";
-        for (const Pair* p = b + 1; p < headEnd(); ++p)
+        const Pair* five = nullptr;
+        for (const Pair* p = b + 1; p < headEnd(); ++p) {
             if (p->code == 105 || (p->code == 5 && !dimStyle)) return p;
-        return nullptr;
+            if (p->code == 5 && !five) five = p;
+        }
+        // A record named DIMSTYLE outside its table (kept as read where an entity stands)
+        // carries its handle in group 5 as every other record does.
+        return five;
     }
     // The owner the head names: the 330 outside the brace groups.
     const Pair* owner() const {
@@ -937,7 +942,8 @@ private:
                     r->setOrigin(all[k].point(10));
                     r->close();
                 }
-                m_blockEnds.push_back({id.handle(), all[k], e < all.size() && all[e].type() == "ENDBLK" ? all[e] : Span{}});
+                m_blockEnds.push_back(
+                    {id.handle(), all[k], e < all.size() && all[e].type() == "ENDBLK" ? all[e] : Span{}});
                 if (const Pair* h = all[k].ownHandle()) m_handles[handleText(*h)] = id;
                 // The BLOCK names its record: where the record lost its handle (it had none, or
                 // another object held it), what names that handle still finds the record.

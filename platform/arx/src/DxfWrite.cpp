@@ -464,22 +464,22 @@ public:
 
     // The entities section tells the spaces apart by group 67 alone, which a record as read
     // from a block need not have right (the block said where it belonged): 1 in paper space,
-    // none in model space, as the entity is now.
+    // none in model space, as the entity is now. The reader takes the record's first 67 wherever
+    // it stands, so every one before the extended data counts, also in a record whose AcDbEntity
+    // marker is missing or misspelt.
     static void spaceFlag(Groups& g, bool paper) {
         size_t b = 0;
         while (b < g.size() && !(g[b].first == 100 && g[b].second == "AcDbEntity")) ++b;
-        if (b == g.size()) return;
-        size_t e = b + 1;
-        while (e < g.size() && g[e].first != 100 && g[e].first != 1001) ++e;
+        size_t at = b < g.size() ? b + 1 : std::min<size_t>(1, g.size());
         std::vector<size_t> flags;
-        for (size_t i = b + 1; i < e; ++i)
+        for (size_t i = 1; i < g.size() && g[i].first != 1001; ++i)
             if (g[i].first == 67) flags.push_back(i);
         auto is = [&](size_t i, const char* v) { return toolbase::Trim(g[i].second) == v; };
         if (paper ? flags.size() == 1 && is(flags[0], "1")
                   : std::all_of(flags.begin(), flags.end(), [&](size_t i) { return is(i, "0"); }))
             return;
         for (size_t k = flags.size(); k-- > 0;) g.erase(g.begin() + flags[k]);
-        if (paper) g.insert(g.begin() + b + 1, {67, "1"});
+        if (paper) g.insert(g.begin() + (at - std::count_if(flags.begin(), flags.end(), [&](size_t i) { return i < at; })), {67, "1"});
     }
     int m_space = -1;  // while entities are written to the entities section: 0 model, 1 paper space
 

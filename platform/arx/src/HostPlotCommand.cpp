@@ -67,7 +67,8 @@ namespace {
 bool plotsLandscape(const AcDbPlotSettings& ps) {
     double w = 0, h = 0;
     ps.getPlotPaperSize(w, h);
-    const bool turned = ps.plotRotation() == AcDbPlotSettings::k90degrees || ps.plotRotation() == AcDbPlotSettings::k270degrees;
+    const bool turned =
+        ps.plotRotation() == AcDbPlotSettings::k90degrees || ps.plotRotation() == AcDbPlotSettings::k270degrees;
     return (w >= h) != turned;
 }
 
@@ -83,7 +84,8 @@ std::string ArxPlotJob::sheetPaper() const {
     const AcDbLayout* l = sheet();
     if (!l || !hasPaper(*l)) return "";
     const auto list = papers();
-    if (std::find(list.begin(), list.end(), std::string(l->canonicalMediaName())) != list.end()) return l->canonicalMediaName();
+    if (std::find(list.begin(), list.end(), std::string(l->canonicalMediaName())) != list.end())
+        return l->canonicalMediaName();
     // A printer's paper of the sheet's size.
     double w = 0, h = 0;
     l->getPlotPaperSize(w, h);
@@ -103,7 +105,8 @@ void ArxPlotJob::setLayout(const std::string& name) {
     const AcDbLayout* l = sheet();
     if (!l) return;
     const auto devs = devices();
-    if (auto d = std::find(devs.begin(), devs.end(), std::string(l->plotCfgName())); d != devs.end()) m_choice.device = *d;
+    if (auto d = std::find(devs.begin(), devs.end(), std::string(l->plotCfgName())); d != devs.end())
+        m_choice.device = *d;
     m_sheetMedia = sheetPaper();
     if (!m_sheetMedia.empty()) m_choice.media = m_sheetMedia;
     if (hasPaper(*l)) m_choice.landscape = plotsLandscape(*l);
@@ -111,7 +114,8 @@ void ArxPlotJob::setLayout(const std::string& name) {
     m_choice.fit = false;
     m_choice.paperMm = m_choice.units = 1;
     const auto sheets = styleSheets();
-    if (auto st = std::find_if(sheets.begin(), sheets.end(), [&](const std::string& n) { return same(n, l->currentStyleSheet()); });
+    if (auto st = std::find_if(sheets.begin(), sheets.end(),
+                               [&](const std::string& n) { return same(n, l->currentStyleSheet()); });
         st != sheets.end())
         setStyleSheet(*st);
 }
@@ -208,7 +212,8 @@ Acad::ErrorStatus ArxPlotJob::pageSetup(AcDbPlotSettings& ps, std::string& why) 
     // A sheet plotted to a file on its own paper keeps that paper as the drawing gives it, its
     // margins (which place the sheet's origin) with it; it turns only where asked.
     if (sheet && toFile() && hasPaper(ps) && c.media == ps.canonicalMediaName()) {
-        if (plotsLandscape(ps) != c.landscape) v->setPlotRotation(&ps, AcDbPlotSettings::PlotRotation((ps.plotRotation() + 1) % 4));
+        if (plotsLandscape(ps) != c.landscape)
+            v->setPlotRotation(&ps, AcDbPlotSettings::PlotRotation((ps.plotRotation() + 1) % 4));
     } else {
         if (v->setPlotCfgName(&ps, device.c_str(), c.media.c_str()) != Acad::eOk) {
             why = "打印设备 " + c.device + " 没有图纸 " + c.media;

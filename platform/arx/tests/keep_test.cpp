@@ -645,19 +645,21 @@ TEST(KeptDrawing, ACopiedReferenceHasAttributesOfItsOwn) {
     if (!haveEzdxf()) GTEST_SKIP() << "ezdxf is not installed";
     TempDir dir;
     const fs::path in = dir.path / "mark.dxf", out = dir.path / "mark-saved.dxf", script = dir.path / "copy.scr";
-    const std::string make = "import ezdxf, sys\n"
-                             "doc = ezdxf.new('R2010')\n"
-                             "b = doc.blocks.new('MARK')\n"
-                             "b.add_circle((0, 0), 1)\n"
-                             "b.add_attdef('NO', (0, -2), dxfattribs={'height': 1})\n"
-                             "doc.modelspace().add_blockref('MARK', (10, 10)).add_auto_attribs({'NO': 'A-1'})\n"
-                             "doc.saveas(sys.argv[1])\n";
-    const std::string read = "import ezdxf, sys\n"
-                             "doc = ezdxf.readfile(sys.argv[1])\n"
-                             "for r in doc.modelspace().query('INSERT'):\n"
-                             "    for a in r.attribs:\n"
-                             "        print(r.dxf.handle, a.dxf.handle, a.dxf.text,\n"
-                             "              round(a.dxf.insert.x, 3), round(a.dxf.insert.y, 3))\n";
+    const std::string make =
+        "import ezdxf, sys\n"
+        "doc = ezdxf.new('R2010')\n"
+        "b = doc.blocks.new('MARK')\n"
+        "b.add_circle((0, 0), 1)\n"
+        "b.add_attdef('NO', (0, -2), dxfattribs={'height': 1})\n"
+        "doc.modelspace().add_blockref('MARK', (10, 10)).add_auto_attribs({'NO': 'A-1'})\n"
+        "doc.saveas(sys.argv[1])\n";
+    const std::string read =
+        "import ezdxf, sys\n"
+        "doc = ezdxf.readfile(sys.argv[1])\n"
+        "for r in doc.modelspace().query('INSERT'):\n"
+        "    for a in r.attribs:\n"
+        "        print(r.dxf.handle, a.dxf.handle, a.dxf.text,\n"
+        "              round(a.dxf.insert.x, 3), round(a.dxf.insert.y, 3))\n";
     std::ofstream(dir.path / "make.py") << make;
     std::ofstream(dir.path / "read.py") << read;
     ASSERT_EQ(ShellOutput(python() + " " + (dir.path / "make.py").string() + " " + in.string() + " 2>&1"), "");

@@ -206,8 +206,10 @@ TEST_F(PlotCommand, PensHoldInsideASheetsViewports) {
 // paper, landscape, the whole sheet at 1:1, and the plot with the answers as offered is a
 // 594 × 420 mm page with the sheet's x 450 (its text) 450 mm from the paper's left edge.
 TEST_F(PlotCommand, ASheetOffersItsOwnPageSetupFirst) {
-    if (lumora::testing::ShellRun("/usr/bin/python3 -c 'import ezdxf'").status != 0) GTEST_SKIP() << "ezdxf is not installed";
-    const auto written = lumora::testing::ShellRun("/usr/bin/python3 " LUMORA_TEST_DATA_DIR "/ezdxf_plots.py sheets " + dir.path.string());
+    if (lumora::testing::ShellRun("/usr/bin/python3 -c 'import ezdxf'").status != 0)
+        GTEST_SKIP() << "ezdxf is not installed";
+    const auto written = lumora::testing::ShellRun("/usr/bin/python3 " LUMORA_TEST_DATA_DIR "/ezdxf_plots.py sheets " +
+                                                   dir.path.string());
     ASSERT_EQ(written.status, 0) << written.err;
     AcDbDatabase sheets(false);
     ASSERT_EQ(arxDxfIn(&sheets, (dir.path / "sheets.dxf").string()), Acad::eOk);

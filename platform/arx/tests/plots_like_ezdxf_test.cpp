@@ -108,8 +108,8 @@ protected:
     // What ezdxf draws of a layout of a drawing (`name` names the pictures).
     Drawn ezdxfDraws(const fs::path& dxf, const std::string& layout, const std::string& name) {
         const fs::path theirs = dir / ("ez_" + name);
-        const auto r = ShellRun(python() + " " + script + " raster " + dxf.string() + " " + layout + " " + std::to_string(kSize) +
-                                " " + std::to_string(kSize) + " " + theirs.string());
+        const auto r = ShellRun(python() + " " + script + " raster " + dxf.string() + " " + layout + " " +
+                                std::to_string(kSize) + " " + std::to_string(kSize) + " " + theirs.string());
         EXPECT_EQ(r.status, 0) << r.err;
         return ezdrawn::readDrawn(readFile(theirs.string() + ".json"), kSize, kSize);
     }
@@ -131,7 +131,8 @@ protected:
     // The host's plot of `hostDxf`'s layout against ezdxf's drawing of `ezDxf`'s (the same drawing,
     // or its twin in the form ezdxf draws): the ink of each near the other's, texts' boxes left
     // out, and every text ezdxf draws among those the host draws. What ezdxf drew is returned.
-    Drawn comparePlots(const fs::path& hostDxf, const fs::path& ezDxf, const std::string& layout, const std::string& name) {
+    Drawn comparePlots(const fs::path& hostDxf, const fs::path& ezDxf, const std::string& layout,
+                       const std::string& name) {
         SCOPED_TRACE(name);
         Drawn drawn = ezdxfDraws(ezDxf, layout, name);
         AcDbDatabase db(false);
@@ -159,8 +160,8 @@ protected:
     }
 
     Ink lastHostInk;  // of the last comparison
-    fs::path dir = fs::temp_directory_path() /
-                   ("arx_plots_like_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::path dir = fs::temp_directory_path() / ("arx_plots_like_" + std::to_string(::getpid()) + "_" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     const std::string script = LUMORA_TEST_DATA_DIR "/ezdxf_plots.py";
 };
 
@@ -172,7 +173,7 @@ TEST_F(PlotsLikeEzdxf, ModelSpaceAndSheetsInEveryVersion) {
         const char* version;
         const char* layout;
     } plots[] = {{"R12", "Model"},   {"R2000", "Model"}, {"R2004", "Model"}, {"R2007", "Model"}, {"R2010", "Model"},
-                 {"R2013", "Model"}, {"R2018", "Model"}, {"R2000", "SHEET"}, {"R2013", "立面"}, {"R2018", "立面"}};
+                 {"R2013", "Model"}, {"R2018", "Model"}, {"R2000", "SHEET"}, {"R2013", "立面"},  {"R2018", "立面"}};
     for (const auto& [version, layout] : plots) {
         const std::string name = std::string(version) + "_" + (std::string(layout) == "Model" ? "model" : "sheet");
         const fs::path dxf = dir / (std::string("plots_") + version + ".dxf");
@@ -270,11 +271,24 @@ TEST_F(PlotsLikeEzdxf, TabsStepToTheirStopsAndChineseWrapsBetweenItsCharacters) 
         EXPECT_EQ(c.text.find_first_of("^\t"), std::string::npos) << c.text;
         drawn.emplace_back(c.text, std::round(c.points[0].x * 1000) / 1000, std::round(c.points[0].y * 1000) / 1000);
     }
-    const std::vector<std::tuple<std::string, double, double>> expected = {
-        {"A", 0, 0},       {"B", 8, 0},         {"C", 16, 0},         {"LONGER", 0, -10},   {"X", 16, -10},
-        {"D", 0, -22},     {"E", 8, -22},       {"P", 0, -25.333},    {"Q", 6, -25.333},    {"R", 14, -25.333},
-        {"玻璃幕", 0, -42}, {"墙立柱", 0, -45.333}, {"横梁计", 0, -48.667}, {"算", 0, -52},
-        {"SUPERCALIFRAGILISTIC", 0, -62},       {"WORD", 0, -65.333},   {"F", 0, -82},         {"G", 0, -85.333}};
+    const std::vector<std::tuple<std::string, double, double>> expected = {{"A", 0, 0},
+                                                                           {"B", 8, 0},
+                                                                           {"C", 16, 0},
+                                                                           {"LONGER", 0, -10},
+                                                                           {"X", 16, -10},
+                                                                           {"D", 0, -22},
+                                                                           {"E", 8, -22},
+                                                                           {"P", 0, -25.333},
+                                                                           {"Q", 6, -25.333},
+                                                                           {"R", 14, -25.333},
+                                                                           {"玻璃幕", 0, -42},
+                                                                           {"墙立柱", 0, -45.333},
+                                                                           {"横梁计", 0, -48.667},
+                                                                           {"算", 0, -52},
+                                                                           {"SUPERCALIFRAGILISTIC", 0, -62},
+                                                                           {"WORD", 0, -65.333},
+                                                                           {"F", 0, -82},
+                                                                           {"G", 0, -85.333}};
     EXPECT_EQ(drawn, expected);
 }
 
@@ -300,7 +314,7 @@ TEST_F(PlotsLikeEzdxf, WipeoutsGradientsRaysAndMeshesAsEzdxfDrawsThem) {
         double px, py;
         drawn.toPixels({x, y, 0}, px, py);
         const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface) +
-                                                           int(py) * cairo_image_surface_get_stride(surface));
+                                                            int(py) * cairo_image_surface_get_stride(surface));
         return row[int(px)] & 0xFFFFFF;
     };
     const unsigned left = rgb(51, 20), right = rgb(89, 20);
@@ -327,8 +341,8 @@ TEST_F(PlotsLikeEzdxf, FramesHelixesAndRegionsTheHostDraws) {
             if (e->getGeomExtents(ext) == Acad::eOk) extents[e->dxfTypeName()].addExt(ext);
         }
     auto near = [](const AcDbExtents& e, double x0, double y0, double x1, double y1) {
-        return std::fabs(e.minPoint().x - x0) < 0.05 && std::fabs(e.minPoint().y - y0) < 0.05 && std::fabs(e.maxPoint().x - x1) < 0.05 &&
-               std::fabs(e.maxPoint().y - y1) < 0.05;
+        return std::fabs(e.minPoint().x - x0) < 0.05 && std::fabs(e.minPoint().y - y0) < 0.05 &&
+               std::fabs(e.maxPoint().x - x1) < 0.05 && std::fabs(e.maxPoint().y - y1) < 0.05;
     };
     // 2.5 high with 0.625 above and below: 3.75 round its insertion point's y.
     EXPECT_TRUE(near(extents["TOLERANCE"], 0, 28.125, extents["TOLERANCE"].maxPoint().x, 31.875));
@@ -377,7 +391,8 @@ TEST_F(PlotsLikeEzdxf, FramesHelixesAndRegionsTheHostDraws) {
     auto at = [&](double wx, double wy) {
         double px, py;
         view.toScreen({wx, wy, 0}, px, py);
-        return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface) + int(py) * cairo_image_surface_get_stride(surface))[int(px)] &
+        return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface) +
+                                                 int(py) * cairo_image_surface_get_stride(surface))[int(px)] &
                0xFFFFFF;
     };
     EXPECT_EQ(at(15, 0), at(15, 8)) << "under the wipeout as where nothing is drawn";

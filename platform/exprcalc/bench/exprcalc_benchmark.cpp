@@ -166,7 +166,6 @@ void BM_EvaluateFormulasMuparser(benchmark::State& state) {
 }
 BENCHMARK(BM_EvaluateFormulasMuparser);
 
-
 // The sides of one case run in turn, a batch each, the first side changing every round, and
 // each side's thread CPU time is summed over its batches: on a shared machine the load moves
 // within seconds, and two benchmarks run one after the other (as Google Benchmark runs them)
@@ -227,21 +226,20 @@ void registerFormulaCases() {
       defineMuparser(p, storage);
       p.SetExpr(c.muparser ? c.muparser : c.ours);
       double sum = p.Eval();
-      std::vector<Side> sides{
-          {"text",
-           [&] {
-             for (int i = 0; i < kEvaluationsPerBatch; ++i) sum += in.evaluate(c.ours).number();
-             return std::size_t{kEvaluationsPerBatch};
-           }},
-          {"compiled",
-           [&] {
-             for (int i = 0; i < kEvaluationsPerBatch; ++i) sum += in.evaluateNumber(compiled);
-             return std::size_t{kEvaluationsPerBatch};
-           }},
-          {"muparser", [&] {
-             for (int i = 0; i < kEvaluationsPerBatch; ++i) sum += p.Eval();
-             return std::size_t{kEvaluationsPerBatch};
-           }}};
+      std::vector<Side> sides{{"text",
+                               [&] {
+                                 for (int i = 0; i < kEvaluationsPerBatch; ++i) sum += in.evaluate(c.ours).number();
+                                 return std::size_t{kEvaluationsPerBatch};
+                               }},
+                              {"compiled",
+                               [&] {
+                                 for (int i = 0; i < kEvaluationsPerBatch; ++i) sum += in.evaluateNumber(compiled);
+                                 return std::size_t{kEvaluationsPerBatch};
+                               }},
+                              {"muparser", [&] {
+                                 for (int i = 0; i < kEvaluationsPerBatch; ++i) sum += p.Eval();
+                                 return std::size_t{kEvaluationsPerBatch};
+                               }}};
       runInterleaved(state, sides);
       benchmark::DoNotOptimize(sum);
       state.SetLabel(c.ours);
@@ -287,8 +285,8 @@ std::unique_ptr<QZUtil::CXInterpreter> checkPointInterpreter(QZUtil::CXInterpret
 // The names are the check point's own, published into it, and two design constants the prepared
 // interpreter holds, as a book's markers read both.
 const Var kDesignConstants[] = {{"DC_GAMMAG", 1.3}, {"DC_GAMMAW", 1.4}};
-const char* const kNameMarkers[] = {"q",   "L",   "E",  "I",      "sx", "f",         "d",        "beta",
-                                    "muZ", "w0",  "a",  "gammaR", "k",  "DC_GAMMAG", "DC_GAMMAW"};
+const char* const kNameMarkers[] = {"q",   "L",  "E", "I",      "sx", "f",         "d",        "beta",
+                                    "muZ", "w0", "a", "gammaR", "k",  "DC_GAMMAG", "DC_GAMMAW"};
 
 // The peer's engineering number: the same rule, its digits from to_chars.
 void peerEngineeringNumber(double value, std::string& out) {
@@ -487,16 +485,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
         if (const double r = counter(run, "ratio_lumora"); r > 0) ratios.push_back(r);
       }
       if (ratios.empty()) continue;
-      std::printf("\nBook path per marker against muparser and %s (CPU time, the sides interleaved): "
-                  "median %.2fx, worst %.2fx, %zu cases; the goal (at most 1.00x in the median and in every case) "
-                  "is on instructions, counted by bench/book_marker_instructions\n",
-                  family == Family::Formula ? "to_chars with two decimals" : "to_chars through EngineeringNumber",
-                  median(ratios), worst(ratios), ratios.size());
+      std::printf(
+          "\nBook path per marker against muparser and %s (CPU time, the sides interleaved): "
+          "median %.2fx, worst %.2fx, %zu cases; the goal (at most 1.00x in the median and in every case) "
+          "is on instructions, counted by bench/book_marker_instructions\n",
+          family == Family::Formula ? "to_chars with two decimals" : "to_chars through EngineeringNumber",
+          median(ratios), worst(ratios), ratios.size());
     }
     const std::vector<Case> all = cases();
     std::vector<double> byText, compiled;
-    std::printf("\nCached evaluation against muparser, per formula (CPU time, the three sides interleaved, lower "
-                "is better; the goal is on the compiled handle, the text column is evaluate(text))\n");
+    std::printf(
+        "\nCached evaluation against muparser, per formula (CPU time, the three sides interleaved, lower "
+        "is better; the goal is on the compiled handle, the text column is evaluate(text))\n");
     std::printf("  %-11s %9s %9s %9s %7s %7s\n", "kind", "text", "compiled", "muparser", "text", "handle");
     for (std::size_t k = 0; k < all.size(); ++k) {
       char run[48];

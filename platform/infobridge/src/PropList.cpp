@@ -15,13 +15,14 @@ void Walk(CQUNPProp& p, F&& f) {
   for (int i = 0; i < p.GetSubItemsCount(); ++i) Walk(*p.GetSubItem(i), f);
 }
 
-// A whole number text in the ordinary reading: blanks around it allowed, nothing else.
+// A whole number text in the ordinary reading: blanks around it allowed, nothing else; "inf" and
+// "nan" are no numbers a value can take.
 bool ParseNumber(const std::string& text, double& out) {
   const char* s = text.c_str();
   char* end = nullptr;
   errno = 0;
   const double v = std::strtod(s, &end);
-  if (end == s || errno == ERANGE) return false;
+  if (end == s || errno == ERANGE || !std::isfinite(v)) return false;
   while (*end == ' ' || *end == '\t') ++end;
   if (*end) return false;
   out = v;
@@ -135,6 +136,17 @@ CQUNPProp* CQUNPProp::InsertSubItemAt(std::unique_ptr<CQUNPProp> item, int posit
   CQUNPProp* added = children_.insert(at, std::move(item))->get();
   if (list_) list_->Reset();
   return added;
+}
+
+std::unique_ptr<CQUNPProp> CQUNPProp::TakeSubItem(CQUNPProp* child) {
+  auto at = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == child; });
+  if (at == children_.end()) return nullptr;
+  std::unique_ptr<CQUNPProp> taken = std::move(*at);
+  children_.erase(at);
+  taken->parent_ = nullptr;
+  Walk(*taken, [](CQUNPProp& p) { p.list_ = nullptr; });
+  if (list_) list_->Reset();
+  return taken;
 }
 
 void CQUNPProp::RemoveSubItem(std::uintptr_t data) {

@@ -290,7 +290,8 @@ RegistryTree RegistryTree::parse(std::string_view text, std::size_t* skipped) {
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = text.substr(start, end - start);
     start = end + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // Every carriage return ending a line goes, so that a kept line reads back as it is written.
+    while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (first) {
       first = false;
       if (line.substr(0, kHeader.size()) == kHeader) {

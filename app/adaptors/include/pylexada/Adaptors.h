@@ -4,6 +4,7 @@
 // project modified, solves the object and only then refreshes the report and the verdict items.
 #include <infobridge/InfoAdaptor.h>
 
+#include <calccore/FieldPane.h>
 #include <calccore/QUNInfoBase.h>
 #include <sketchlib/ValueArrays.h>
 
@@ -104,6 +105,8 @@ bool IsFailedVerdict(const std::string& text);
 class PaneBuilder {
  public:
   CQUNPProp* Add(int at, const std::string& group, std::unique_ptr<CQUNPProp> item);
+  // Every item of a group made elsewhere (the items of a related object), at one place.
+  void AddGroup(int at, std::unique_ptr<CQUNPProp> group);
   CQUNPProp* Verdict(int at, const std::string& group, const std::string& label, QUNInfoBase& object,
                      const std::string& flag, const std::string& desc, std::uintptr_t data);
   CQUNPProp* ReadOnly(int at, const std::string& group, const std::string& label, const std::string& value,
@@ -215,13 +218,15 @@ void SetOptions(CQUNPProp& item, const std::vector<std::string>& options);
 // The top-level group of that name, or null.
 CQUNPProp* FindGroup(QUNWPropListEx& list, const std::string& name);
 
-// The trimmed-name rule of the name items: blank is refused, otherwise the trimmed text is the
-// value taken.
+// The trimmed-name rule of the name items: blank is refused ("「label」不能为空"), otherwise the
+// trimmed text is the value taken.
 bool ValidateName(CQUNPProp& item);
 // Number rules as the checks mean them: the item's number compared as typed, no rounding. A
 // refused number says which rule it breaks (the pane shows why).
 enum class Rule { kPositive, kNonNegative, kNonZero, kAtLeast };
 bool ValidateNumber(const CQUNPProp& item, Rule rule, double bound = 0);
+// The same with any bound of the field rows' rules, the bound in the refusal with its unit.
+bool ValidateNumber(const CQUNPProp& item, const calccore::Rule& rule, const std::string& unit = {});
 // |ok|, or false with the refusal "「label」<rule>，<value> 不可用" for the pane to show.
 bool Require(const CQUNPProp& item, bool ok, const std::string& rule);
 // False with the refusal |why| for the pane to show.

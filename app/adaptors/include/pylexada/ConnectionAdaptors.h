@@ -1,20 +1,21 @@
 #pragma once
 // The adaptors of the anchorage and connection objects.
 #include "pylexada/Adaptors.h"
+#include "pylexada/FieldAdaptor.h"
 
-class QUNWeldingNMV;
-class QUNLinkPoleWeld;
-class QUNBoltAnchorNMV;
+#include <calccore/QUNBoltLink.h>
+#include <calccore/QUNConnectors.h>
+#include <calccore/QUNEmbeddingAnchorArea.h>
+#include <calccore/QUNFixedBlock.h>
+#include <calccore/QUNHoldingBlock.h>
+#include <calccore/QUNMembers.h>
+#include <calccore/QUNTroughEmbeddedInfo.h>
+#include <calccore/QUNWelding.h>
+
 class QUNInfoBase;
-class QUNConnectorOfBeam;
-class QUNConnectorOfStruct;
 class QUNChemicalBolt;
 class QUNChemAnchorBolt;
 class QUNExpandAnchorBolt;
-class QUNEmbeddingAnchorArea;
-class QUNTroughEmbeddedInfo;
-class QUNHoldingBlock;
-class QUNFixedBlock;
 
 namespace pylex::adaptors {
 
@@ -28,48 +29,64 @@ struct WeldItems {
 };
 
 // The end weld under moments and shears: leg height and lengths, its section, its loads and the
-// strength verdict.
-class CWeldingNMVAdaptor : public CAdaptorOf<QUNWeldingNMV>, public WeldItems {
+// strength verdict. The inputs are the weld's field rows; the adaptor adds the section and the
+// verdict.
+class CWeldingNMVAdaptor : public CFieldAdaptorOf<QUNWeldingNMV>, public WeldItems {
  public:
   std::string GetDescription() const override { return "端焊缝信息"; }
-  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
 
  protected:
-  bool Fill(QUNWPropListEx& list, QUNWeldingNMV& o) override;
-  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNWeldingNMV& o) override;
+  void FillSpecial(PaneBuilder& pane, QUNWeldingNMV& o) override;
+  void ApplySpecial(QUNWPropListEx& list, CQUNPProp& item, QUNWeldingNMV& o) override;
 };
 
 // The weld at the end of an end-connected member: the end weld's pane with the normal force N.
-class CLinkPoleWeldAdaptor : public CAdaptorOf<QUNLinkPoleWeld>, public WeldItems {
+class CLinkPoleWeldAdaptor : public CFieldAdaptorOf<QUNLinkPoleWeld>, public WeldItems {
  public:
   std::string GetDescription() const override { return "端部焊接计算"; }
-  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
 
  protected:
-  bool Fill(QUNWPropListEx& list, QUNLinkPoleWeld& o) override;
-  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNLinkPoleWeld& o) override;
+  void FillSpecial(PaneBuilder& pane, QUNLinkPoleWeld& o) override;
+  void ApplySpecial(QUNWPropListEx& list, CQUNPProp& item, QUNLinkPoleWeld& o) override;
 };
 
 // The post-installed anchor plate: bolts, plate and concrete, installation and bolt layout, the
-// tested pull-out force and the two verdicts.
-class CBoltAnchorAdaptor : public CAdaptorOf<QUNBoltAnchorNMV> {
+// tested pull-out force and the verdicts. Its inputs are the plate's field rows.
+class CBoltAnchorAdaptor : public CFieldAdaptorOf<QUNBoltAnchorNMV> {
  public:
   enum : std::uintptr_t {
-    kD = 101, kLength = 102, kWidth = 103, kTopThickness = 104, kStrength = 105, kLayout = 106, kStrengthV = 107,
-    kConcrete = 108, kD0 = 109, kNt = 110, kFixedMode = 111, kDrawing = 112, kE1 = 113, kE2 = 114,
-    kForceNv = 115, kForceQv = 116, kConcreteOK = 117
+    kD = 101,
+    kLength = 102,
+    kWidth = 103,
+    kTopThickness = 104,
+    kStrength = 105,
+    kLayout = 106,
+    kStrengthV = 107,
+    kConcrete = 108,
+    kD0 = 109,
+    kNt = 110,
+    kFixedMode = 111,
+    kDrawing = 112,
+    kE1 = 113,
+    kE2 = 114,
+    kForceNv = 115,
+    kForceQv = 116,
+    kConcreteOK = 117
   };
   std::string GetDescription() const override { return "后置埋件信息"; }
-  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
 
  protected:
-  bool Fill(QUNWPropListEx& list, QUNBoltAnchorNMV& o) override;
-  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNBoltAnchorNMV& o) override;
+  // The installation, the sketch, the layout and the verdicts.
+  void FillSpecial(PaneBuilder& pane, QUNBoltAnchorNMV& o) override;
+  // A bolt goes into its hole, and the bolts stay on the plate.
+  bool ValidateSpecial(QUNWPropListEx& list, CQUNPProp& item, QUNBoltAnchorNMV& o) override;
+  void ApplySpecial(QUNWPropListEx& list, CQUNPProp& item, QUNBoltAnchorNMV& o) override;
 };
 
 // The transom-to-mullion angle bracket: bracket, bolts on both legs, the forces of an unlimited
-// schema, and the four verdicts.
-class CSubConnectorAdaptor : public CAdaptorOf<QUNConnectorOfBeam> {
+// schema, and the four verdicts. Its inputs are the bracket's field rows; the adaptor adds the
+// sketch and the verdicts.
+class CSubConnectorAdaptor : public CFieldAdaptorOf<QUNConnectorOfBeam> {
  public:
   enum : std::uintptr_t {
     kBoltDiameter = 220, kJMMaterial = 221, kJMThickness = 222, kPoleBoltNum = 223, kBeamPOK = 224, kPolePOK = 225,
@@ -77,32 +94,29 @@ class CSubConnectorAdaptor : public CAdaptorOf<QUNConnectorOfBeam> {
     kBoltPoleMaterial = 231, kBoltMaterial = 232, kBeamTh = 250, kBeamQH = 251, kBeamGH = 252
   };
   std::string GetDescription() const override { return "横梁连接件信息"; }
-  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
 
  protected:
-  bool Fill(QUNWPropListEx& list, QUNConnectorOfBeam& o) override;
-  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNConnectorOfBeam& o) override;
+  void FillSpecial(PaneBuilder& pane, QUNConnectorOfBeam& o) override;
+  void ApplySpecial(QUNWPropListEx& list, CQUNPProp& item, QUNConnectorOfBeam& o) override;
 };
 
 // The mullion-to-structure angle bracket: bracket, bolts, the forces of an unlimited schema, and
-// the four verdicts.
-class CMConnectorAdaptor : public CAdaptorOf<QUNConnectorOfStruct> {
+// the four verdicts. Its inputs are the bracket's field rows; the adaptor adds the verdicts.
+class CMConnectorAdaptor : public CFieldAdaptorOf<QUNConnectorOfStruct> {
  public:
   enum : std::uintptr_t {
     kBoltDiameter = 190, kMaterial = 191, kThickness = 192, kBoltNumber = 193, kLZPFOK = 194, kJMPFOK = 195,
     kBoltNumOK = 196, kGZOK = 197, kBoltMaterial = 198, kPoleN = 200, kPoleQv = 201, kPoleTv = 202
   };
   std::string GetDescription() const override { return "立柱与主结构连接信息"; }
-  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
 
  protected:
-  bool Fill(QUNWPropListEx& list, QUNConnectorOfStruct& o) override;
-  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNConnectorOfStruct& o) override;
+  void FillSpecial(PaneBuilder& pane, QUNConnectorOfStruct& o) override;
 };
 
 // The data ids the bonded rebar and the chemical anchor share: both are rods set with adhesive
 // through a base plate into concrete, and their panes differ only in a few items.
-// The pull-out test force the pane shows: the kernel's "16.9412kN" as 16.94 (the unit is in the label).
+// The pull-out test force the pane shows: the kernel's "16.9412kN" as 16.94 (the unit beside it).
 std::string TestForce(const std::string& text);
 
 struct BondedAnchorItems {
@@ -163,8 +177,9 @@ class CExpandAnchorBoltAdaptor : public CAdaptorOf<QUNExpandAnchorBolt>, public 
 };
 
 // The cast-in anchor plate: plate and anchor bars, concrete, the optional weld, the plate thickness
-// and anchorage length checks, and the loads of an unlimited schema.
-class CEmArchorAreaAdaptor : public CAdaptorOf<QUNEmbeddingAnchorArea> {
+// and anchorage length checks, and the loads of an unlimited schema. Its inputs are the plate's
+// field rows; the adaptor adds the installation, the sketch and the verdicts.
+class CEmArchorAreaAdaptor : public CFieldAdaptorOf<QUNEmbeddingAnchorArea> {
  public:
   enum : std::uintptr_t {
     kSteelLevel = 200, kDiameter = 201, kThickness = 202, kLayers = 203, kFixedMode = 204, kSteelNumber = 205,
@@ -175,16 +190,20 @@ class CEmArchorAreaAdaptor : public CAdaptorOf<QUNEmbeddingAnchorArea> {
     kThicknessOK = 262
   };
   std::string GetDescription() const override { return "预埋件信息"; }
-  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
 
  protected:
+  // A fill shows the plate as the book checks it, its full strength not concluded.
   bool Fill(QUNWPropListEx& list, QUNEmbeddingAnchorArea& o) override;
-  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNEmbeddingAnchorArea& o) override;
+  void FillSpecial(PaneBuilder& pane, QUNEmbeddingAnchorArea& o) override;
+  void ApplySpecial(QUNWPropListEx& list, CQUNPProp& item, QUNEmbeddingAnchorArea& o) override;
+  // The anchorage verdict comes and goes with its switch.
+  void AfterApply(QUNWPropListEx& list, CQUNPProp& item, QUNEmbeddingAnchorArea& o) override;
 };
 
 // The cast-in channel: friction bolts and their contact surfaces, anchor bars, the embedment with
 // its two drawings, concrete, the four verdicts, and the design loads (kN) of an unlimited schema.
-class CTroughEmbededAdaptor : public CAdaptorOf<QUNTroughEmbeddedInfo> {
+// Its inputs are the channel's field rows; the adaptor adds the drawings and the verdicts.
+class CTroughEmbededAdaptor : public CFieldAdaptorOf<QUNTroughEmbeddedInfo> {
  public:
   enum : std::uintptr_t {
     kConcrete = 210, kConcreteDiscount = 211, kBoltNum = 213, kBoltLevel = 214, kBoltDiam = 215, kSteelNum = 216,
@@ -193,17 +212,18 @@ class CTroughEmbededAdaptor : public CAdaptorOf<QUNTroughEmbeddedInfo> {
     kBearingOK = 229, kModelDrawing = 230, kDimDrawing = 231, kContacts = 232, kTreatment = 233, kMaterial = 234
   };
   std::string GetDescription() const override { return "槽式埋件信息"; }
-  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
 
  protected:
-  bool Fill(QUNWPropListEx& list, QUNTroughEmbeddedInfo& o) override;
-  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNTroughEmbeddedInfo& o) override;
+  void FillSpecial(PaneBuilder& pane, QUNTroughEmbeddedInfo& o) override;
+  void ApplySpecial(QUNWPropListEx& list, CQUNPProp& item, QUNTroughEmbeddedInfo& o) override;
+  // A treatment the new steel lacks gives way to its first.
+  void AfterApply(QUNWPropListEx& list, CQUNPProp& item, QUNTroughEmbeddedInfo& o) override;
 };
 
 // The clamp block holding a panel to its frame: clamp, bolts, how the clamps act on the panel
 // (one- or two-sided, with its lever distances), and the three verdicts; shown whole under every
-// schema.
-class CFixedBlockInfoAdaptor : public CAdaptorOf<QUNFixedBlock> {
+// schema. Its inputs are the clamp's field rows; the adaptor adds the sketch and the verdicts.
+class CFixedBlockInfoAdaptor : public CFieldAdaptorOf<QUNFixedBlock> {
  public:
   enum : std::uintptr_t {
     kLength = 330, kWidth = 331, kThickness = 332, kMaterial = 333, kBoltNumber = 334, kBoltDiameter = 335,
@@ -211,27 +231,25 @@ class CFixedBlockInfoAdaptor : public CAdaptorOf<QUNFixedBlock> {
     kHardnessOK = 342, kBoltOK = 343, kSafetyRatio = 344, kBlockDist = 345, kDrawing = 346, kBoltMaterial = 347
   };
   std::string GetDescription() const override { return "固定压块信息"; }
-  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
 
  protected:
-  bool Fill(QUNWPropListEx& list, QUNFixedBlock& o) override;
-  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNFixedBlock& o) override;
+  void FillSpecial(PaneBuilder& pane, QUNFixedBlock& o) override;
+  void ApplySpecial(QUNWPropListEx& list, CQUNPProp& item, QUNFixedBlock& o) override;
 };
 
 // The glass setting block: its ledge and rivets, the pane weight it carries (the check point's
 // glass's when it calculates one, shown as derived; otherwise typed) and its four verdicts.
-class CHoldingBlockAdaptor : public CAdaptorOf<QUNHoldingBlock> {
+class CHoldingBlockAdaptor : public CFieldAdaptorOf<QUNHoldingBlock> {
  public:
   enum : std::uintptr_t {
     kMaterial = 400, kW = 401, kT = 402, kL0 = 403, kL = 404, kH0 = 405, kH = 406, kN = 407, kRivet = 408,
     kDm = 409, kNm = 410, kG = 411, kStrengthOK = 412, kBearingOK = 413, kRivetPullOK = 414, kRivetShearOK = 415
   };
   std::string GetDescription() const override { return "玻璃托块信息"; }
-  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
 
  protected:
-  bool Fill(QUNWPropListEx& list, QUNHoldingBlock& o) override;
-  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNHoldingBlock& o) override;
+  // The glass's weight in place of the typed one, and the four verdicts.
+  void FillSpecial(PaneBuilder& pane, QUNHoldingBlock& o) override;
   void ChangeCalcInfo(QUNWPropListEx& list, QUNHoldingBlock& o) override;
 };
 

@@ -15,6 +15,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace pylex::adaptors {
@@ -26,9 +27,8 @@ class CFieldAdaptorOf : public CAdaptorOf<Kernel> {
 
   bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) final {
     Kernel* o = this->Current();
-    if (!o) return true;
-    if (const Row* row = Kernel::Fields().FindPane(item.GetData()); row && !ValidateRow(*row, item, *o)) return false;
-    return ValidateSpecial(list, item, *o);
+    if (const Row* row = Kernel::Fields().FindPane(item.GetData()); row && !ValidateRow(*row, item, o)) return false;
+    return !o || ValidateSpecial(list, item, *o);
   }
 
  protected:
@@ -43,8 +43,12 @@ class CFieldAdaptorOf : public CAdaptorOf<Kernel> {
 
   bool Fill(QUNWPropListEx& list, Kernel& o) override {
     PaneBuilder pane;
+    rowIds_.clear();
     for (const Row& row : Kernel::Fields().Fields())
-      if (row.PaneRow() && Shown(row, o)) pane.Add(row.PaneRow()->at, row.PaneRow()->group, MakeItem(row, o));
+      if (row.PaneRow() && Shown(row, o)) {
+        pane.Add(row.PaneRow()->at, row.PaneRow()->group, MakeItem(row, o));
+        rowIds_.insert(row.PaneRow()->id);
+      }
     FillSpecial(pane, o);
     places_ = pane.AddTo(list);
     SyncRows(list, o);
@@ -95,9 +99,9 @@ class CFieldAdaptorOf : public CAdaptorOf<Kernel> {
  private:
   static bool Shown(const Row& row, const Kernel& o) { return !row.PaneRow()->shown || row.PaneRow()->shown(o); }
 
-  static bool ValidateRow(const Row& row, CQUNPProp& item, const Kernel& o) {
+  static bool ValidateRow(const Row& row, CQUNPProp& item, const Kernel* o) {
     const calccore::Pane<Kernel>& p = *row.PaneRow();
-    if (p.rule.IsName()) return ValidateName(item) || Refuse(item, "「" + item.GetName() + "」不能为空");
+    if (p.rule.IsName()) return ValidateName(item);
     if (item.GetKind() != CQUNPProp::kNumber) return true;
     const std::string why = row.PaneRefusal(o, item.GetNumber());
     return why.empty() || Require(item, false, why);
@@ -110,9 +114,12 @@ class CFieldAdaptorOf : public CAdaptorOf<Kernel> {
       const calccore::Pane<Kernel>* p = row.PaneRow();
       if (!p) continue;
       CQUNPProp* item = list.FindItemByData(p->id);
+      // The adaptor's own item of that id stands in for the row (a value derived elsewhere).
+      if (item && !rowIds_.count(p->id)) continue;
       const bool shown = Shown(row, o);
       if (item && !shown) {
         if (CQUNPProp* group = item->GetParent()) group->RemoveSubItem(p->id);
+        rowIds_.erase(p->id);
         continue;
       }
       if (!item && shown) {
@@ -150,10 +157,12 @@ class CFieldAdaptorOf : public CAdaptorOf<Kernel> {
       if (at != places_.end() && at->second <= p.at) position = i + 1;
     }
     places_[p.id] = p.at;
+    rowIds_.insert(p.id);
     return group->InsertSubItemAt(MakeItem(row, o), position);
   }
 
   std::map<std::uintptr_t, int> places_;
+  std::set<std::uintptr_t> rowIds_;  // the items the rows made
 };
 
 }  // namespace pylex::adaptors

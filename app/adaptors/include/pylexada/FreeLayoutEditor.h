@@ -26,9 +26,11 @@ class CDlg_BoltQuickParam {
   CDlg_BoltQuickParam(double length, double width) { p_.length = length, p_.width = width; }
   // "底板长%gmm,宽%gmm".
   std::string PlateText() const;
-  // The edits in the dialog's order, and the label of each (with its unit).
+  // The edits in the dialog's order, the label of each, and the unit shown after its edit (the
+  // spacings' mm; empty for the counts).
   static const std::vector<int>& Edits();
   static std::string Label(int id);
+  static std::string Unit(int id);
   // The text an edit shows at opening.
   std::string EditText(int id) const;
   // Reads an edit as the live check does: text that is no number reads as 0.

@@ -5,6 +5,9 @@
 #include "pylexada/FieldAdaptor.h"
 
 #include <calccore/QUNEnvelopeItems.h>
+#include <calccore/QUNGlassKValue.h>
+#include <calccore/QUNLoadInfo.h>
+#include <calccore/QUNMembers.h>
 
 #include <map>
 
@@ -14,13 +17,7 @@ class QUNWallCheck;
 class QUNProjectInfo;
 class QUNPole;
 class QUNGlass;
-class QUNLinkPole;
-class QUNLoadInfo;
-class QUNGlassKValue;
-class QUNAntiNoise;
-class QUNStabilityFactor;
 class QUNBeamInfo;
-class QUNWaterSealInfo;
 
 namespace pylex::adaptors {
 
@@ -137,15 +134,13 @@ class CGlassInfoAdaptor : public CAdaptorOf<QUNGlass> {
 };
 
 // The water-tightness item: wind coefficient, elevation and the resulting value.
-class CWaterSealInfoAdaptor : public CAdaptorOf<QUNWaterSealInfo> {
+class CWaterSealInfoAdaptor : public CFieldAdaptorOf<QUNWaterSealInfo> {
  public:
   enum : std::uintptr_t { kElevation = 210, kRatioC = 211, kSealValue = 212 };
   std::string GetDescription() const override { return "水密性能信息"; }
-  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
 
  protected:
-  bool Fill(QUNWPropListEx& list, QUNWaterSealInfo& o) override;
-  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNWaterSealInfo& o) override;
+  void FillSpecial(PaneBuilder& pane, QUNWaterSealInfo& o) override;
   void ChangeCalcInfo(QUNWPropListEx& list, QUNWaterSealInfo& o) override;
 };
 
@@ -168,36 +163,39 @@ class CBeamInfoAdaptor : public CAdaptorOf<QUNBeamInfo> {
   void ChangeCalcInfo(QUNWPropListEx& list, QUNBeamInfo& o) override;
 };
 
-// The end-connected member: material, lever arms, section, end forces and its two verdicts.
-class CLinkPoleAdaptor : public CAdaptorOf<QUNLinkPole> {
+// The end-connected member: material, lever arms, section, end forces and its two verdicts. Its
+// inputs are the member's field rows; the adaptor adds its section and the verdicts.
+class CLinkPoleAdaptor : public CFieldAdaptorOf<QUNLinkPole> {
  public:
   enum : std::uintptr_t {
     kDistVX = 200, kDistVY = 204, kVX = 205, kVY = 206, kMX = 207, kMY = 208, kN = 209, kMaterial = 210,
     kStrengthOK = 300, kDispOK = 301
   };
   std::string GetDescription() const override { return "端接杆件计算"; }
-  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
 
  protected:
-  bool Fill(QUNWPropListEx& list, QUNLinkPole& o) override;
-  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNLinkPole& o) override;
+  void FillSpecial(PaneBuilder& pane, QUNLinkPole& o) override;
+  bool ValidateSpecial(QUNWPropListEx& list, CQUNPProp& item, QUNLinkPole& o) override;
+  void ApplySpecial(QUNWPropListEx& list, CQUNPProp& item, QUNLinkPole& o) override;
 };
 
 // The stability factor of a member's section: lengths, section class and section values.
-class CStabFactorInfoAdaptor : public CAdaptorOf<QUNStabilityFactor> {
+class CStabFactorInfoAdaptor : public CFieldAdaptorOf<QUNStabilityFactor> {
  public:
   enum : std::uintptr_t { kLx = 200, kLy = 201, kSecType = 205, kFactor = 212 };
   std::string GetDescription() const override { return "稳定系数计算信息"; }
-  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
 
  protected:
-  bool Fill(QUNWPropListEx& list, QUNStabilityFactor& o) override;
-  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNStabilityFactor& o) override;
+  void FillSpecial(PaneBuilder& pane, QUNStabilityFactor& o) override;
+  bool ValidateSpecial(QUNWPropListEx& list, CQUNPProp& item, QUNStabilityFactor& o) override;
+  void ApplySpecial(QUNWPropListEx& list, CQUNPProp& item, QUNStabilityFactor& o) override;
   void ChangeCalcInfo(QUNWPropListEx& list, QUNStabilityFactor& o) override;
 };
 
 // The load object: elevation, importance, dead weight, wind shape coefficients, subordinate areas.
-class CLoadInfoAdaptor : public CAdaptorOf<QUNLoadInfo> {
+// Its inputs are the load object's field rows; the adaptor adds where the areas and the panel
+// weight come from while members write them.
+class CLoadInfoAdaptor : public CFieldAdaptorOf<QUNLoadInfo> {
  public:
   enum : std::uintptr_t {
     kElevation = 121, kImportant = 122, kWeight = 123, kInner = 124, kClosed = 125, kGivenP = 126, kGiven = 127,
@@ -207,21 +205,18 @@ class CLoadInfoAdaptor : public CAdaptorOf<QUNLoadInfo> {
   // Where the subordinate areas and the panel weight come from, while members write them.
   static const std::vector<std::string>& AreaSources();
   static const std::vector<std::string>& WeightSources();
-  // The positions on the building, in the kernel's order.
-  static const std::vector<std::string>& Positions();
   std::string GetDescription() const override { return "荷载计算相关信息"; }
-  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
 
  protected:
-  bool Fill(QUNWPropListEx& list, QUNLoadInfo& o) override;
-  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNLoadInfo& o) override;
+  void FillSpecial(PaneBuilder& pane, QUNLoadInfo& o) override;
+  void ApplySpecial(QUNWPropListEx& list, CQUNPProp& item, QUNLoadInfo& o) override;
   void ChangeCalcInfo(QUNWPropListEx& list, QUNLoadInfo& o) override;
 };
 
 // The sound insulation item: the glazing (the check point's glass when it calculates one, shown
 // as derived; otherwise typed), the opaque wall and its area, and the insulation the book
 // calculates.
-class CAntiNoiseAdaptor : public CAdaptorOf<QUNAntiNoise> {
+class CAntiNoiseAdaptor : public CFieldAdaptorOf<QUNAntiNoise> {
  public:
   enum : std::uintptr_t {
     kGlassSource = 420, kStructure = 421, kOuter = 422, kInner = 423, kMGlass = 424, kGlassArea = 425,
@@ -229,27 +224,45 @@ class CAntiNoiseAdaptor : public CAdaptorOf<QUNAntiNoise> {
     kGlassNoise = 431, kCompNoise = 432
   };
   std::string GetDescription() const override { return "隔音计算信息"; }
-  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
 
  protected:
-  bool Fill(QUNWPropListEx& list, QUNAntiNoise& o) override;
-  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNAntiNoise& o) override;
+  // Where the glazing comes from, the check point's glass in place of the typed glazing, and the
+  // two results.
+  void FillSpecial(PaneBuilder& pane, QUNAntiNoise& o) override;
   void ChangeCalcInfo(QUNWPropListEx& list, QUNAntiNoise& o) override;
 };
 
 // The U value of the glass and of the wall with its frame.
-class CWallKValueAdaptor : public CAdaptorOf<QUNGlassKValue> {
+class CWallKValueAdaptor : public CFieldAdaptorOf<QUNGlassKValue> {
  public:
   enum : std::uintptr_t {
-    kGlassK = 500, kWallK = 501, kInterK = 505, kOuterK = 506, kAngle = 507, kCalcWall = 509, kPoleArea = 510,
-    kGlassArea = 511, kPoleHeat = 513, kEmissivity = 516, kLambdaPVB = 517, kSeason = 526, kH = 527, kFilm = 528
+    kGlassK = 500,
+    kWallK = 501,
+    kInterK = 505,
+    kOuterK = 506,
+    kAngle = 507,
+    kCalcWall = 509,
+    kPoleArea = 510,
+    kGlassArea = 511,
+    kPoleHeat = 513,
+    kLayers = 514,
+    kSlide = 515,
+    kEmissivity = 516,
+    kLambdaPVB = 517,
+    kSeason = 526,
+    kH = 527,
+    kFilm = 528
   };
   std::string GetDescription() const override { return "玻璃U值计算"; }
-  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
 
  protected:
+  // The coatings are read again by every fill.
   bool Fill(QUNWPropListEx& list, QUNGlassKValue& o) override;
-  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNGlassKValue& o) override;
+  // The layer stack and its sketch, and the two U values.
+  void FillSpecial(PaneBuilder& pane, QUNGlassKValue& o) override;
+  void ApplySpecial(QUNWPropListEx& list, CQUNPProp& item, QUNGlassKValue& o) override;
+  // A coating brings its emissivity; the wall's U value shows while it is calculated.
+  void AfterApply(QUNWPropListEx& list, CQUNPProp& item, QUNGlassKValue& o) override;
   void ChangeCalcInfo(QUNWPropListEx& list, QUNGlassKValue& o) override;
 
  private:

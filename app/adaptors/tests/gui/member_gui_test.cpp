@@ -190,7 +190,9 @@ TEST_F(MemberGui, ProfileBrowserThumbnailsShowTheLinesASlideDrawsOverItsFill) {
   ASSERT_EQ(image.GetWidth(), 100);
   ASSERT_EQ(image.GetHeight(), 90);
   const slidefixture::Crossing at = slidefixture::CrossingOf(100, 90);
-  auto pixel = [&](int x, int y) { return slidefixture::Rgb{image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)}; };
+  auto pixel = [&](int x, int y) {
+    return slidefixture::Rgb{image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)};
+  };
   EXPECT_EQ(pixel(at.x, at.y), slidefixture::kLine) << "the line over the fill";
   EXPECT_EQ(pixel(at.x, at.y - 5), slidefixture::kFill);
   EXPECT_EQ(pixel(0, 0), slidefixture::kFrame);

@@ -140,6 +140,37 @@ TEST_F(PropertyPane, EditingAMullionsSpanRecalculatesTheReport) {
       << ViewText();
 }
 
+// A failed check stands out in the pane as in the book: red, and still readable (not greyed);
+// when the check holds again it takes the grid's own colours. Section values show their units
+// beside them, under the program's labels.
+TEST_F(PropertyPane, AFailedVerdictShowsRedAndSectionValuesTheirUnits) {
+  wxTreeCtrl* tree = frame->Workspace()->Tree();
+  CXTreeItem* node = frame->Model().Tree().FindItem(pole);
+  ASSERT_NE(node, nullptr);
+  tree->SelectItem(frame->Workspace()->IdOf(node));
+  CQUNPPropGrid* grid = frame->Properties()->Grid();
+  CWPropList& list = frame->Model().Properties().List();
+  ASSERT_TRUE(WaitFor([&] { return list.FindItemByData(183) != nullptr; }));
+  wxPGProperty* inertia = grid->RowOf(list.FindItemByData(170));
+  ASSERT_NE(inertia, nullptr);
+  EXPECT_EQ(inertia->GetLabel(), wxString::FromUTF8("X轴惯性矩"));
+  EXPECT_EQ(inertia->GetAttribute(wxPG_ATTR_UNITS).GetString(), wxString::FromUTF8("cm⁴"));
+  EXPECT_EQ(grid->RowOf(list.FindItemByData(177))->GetAttribute(wxPG_ATTR_UNITS).GetString(),
+            wxString::FromUTF8("cm²"));
+
+  auto verdictRow = [&] { return grid->RowOf(list.FindItemByData(183)); };  // 刚度要求
+  // The edit reaches the grid at once: the list tells it of every change.
+  ASSERT_TRUE(list.EditValue(*list.FindItemByData(170), "0.5"));  // a section far too weak
+  ASSERT_EQ(list.FindItemByData(183)->GetValueText(), "不满足");
+  ASSERT_NE(verdictRow(), nullptr);
+  EXPECT_EQ(verdictRow()->GetCell(1).GetFgCol(), *wxRED);
+  EXPECT_TRUE(verdictRow()->IsEnabled()) << "red, not greyed";
+
+  ASSERT_TRUE(list.EditValue(*list.FindItemByData(170), "4000"));
+  ASSERT_EQ(list.FindItemByData(183)->GetValueText(), "满足");
+  EXPECT_NE(verdictRow()->GetCell(1).GetFgCol(), *wxRED);
+}
+
 // Types a value into an item's editor in the grid and presses Enter.
 bool TypeInto(CQUNPPropGrid* grid, const CQUNPProp* item, const std::string& text) {
   wxPGProperty* row = grid->RowOf(item);

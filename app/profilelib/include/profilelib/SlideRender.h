@@ -13,8 +13,8 @@ namespace profilelib {
 // What a slide draws, in device coordinates (Y grows downwards), in the order of its records.
 struct SlideDrawing {
   struct Shape {
-    bool polygon = false;                     // a filled polygon, else a line
-    std::vector<std::array<int, 2>> points;   // a line's two ends, a polygon's vertices
+    bool polygon = false;                    // a filled polygon, else a line
+    std::vector<std::array<int, 2>> points;  // a line's two ends, a polygon's vertices
     int color = 7;
   };
   std::vector<Shape> shapes;

@@ -6,6 +6,7 @@
 #include <calccore/QUNDesignObject.h>
 
 #include <string>
+#include <vector>
 
 class QUNTroughEmbeddedInfo : public QUNDesignObject<QUNTroughEmbeddedInfo> {
   QUN_DECLARE_RUNTIME(QUNTroughEmbeddedInfo)
@@ -16,6 +17,8 @@ class QUNTroughEmbeddedInfo : public QUNDesignObject<QUNTroughEmbeddedInfo> {
   explicit QUNTroughEmbeddedInfo(QUNWallCheck* check);
   explicit QUNTroughEmbeddedInfo(QUNTroughEmbeddedInfo* other) : QUNDesignObject(other) { CopyFields(*other); }
   static CbObject* CreateMyObject(CbObject* parent);
+  // The contact-surface treatments the slip table lists for a steel grade.
+  static std::vector<std::string> ContactTreatments(const std::string& steelGrade);
   static const calccore::FieldTable<QUNTroughEmbeddedInfo>& Fields();
   std::string GetPrefixText() const override { return "TROEMB_"; }
   std::string GetCalcTitle() const override { return "槽式埋件计算"; }

@@ -29,7 +29,6 @@ class QUNGlassKValue : public QUNDesignObject<QUNGlassKValue> {
   std::string GetPrefixText() const override { return "KVALUE_"; }
   std::string GetCalcTitle() const override { return "幕墙玻璃U值计算"; }
   void InitCalcInfo() override;
-  void Process_All() override;
   void PostProcessLoad() override;
 
   std::string GetGlassKValue();

@@ -42,6 +42,9 @@ class QUNLoadInfo : public QUNDesignObject<QUNLoadInfo, QUNLoadBase> {
   // wall (QUNSchema_MKMQ), the check point's QUNLoadInfoPHB, else its QUNLoadInfoB; null when
   // there is none or the wall is of another schema.
   static QUNLoadInfo* WriteTarget(QUNWallCheck* check);
+  // Whether the check point's members write into this object, and whether a glass does.
+  bool MembersWrite() const;
+  bool GlassWrites() const;
 
   std::string GetPrefixText() const override { return "LOAD_"; }
   std::string GetCalcTitle() const override { return "荷载计算"; }

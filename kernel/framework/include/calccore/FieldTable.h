@@ -285,10 +285,11 @@ class FieldDef {
     }
   }
   // Why the pane's value is refused (the bound it breaks, in the pane's words); empty when taken.
-  std::string PaneRefusal(const C& object, double number) const {
+  // Without an object only the row's own bound is asked.
+  std::string PaneRefusal(const C* object, double number) const {
     if (!m_pane) return {};
     if (Kind() == PaneKind::Number && !m_pane->rule.Holds(number)) return m_pane->rule.Text(m_pane->unit);
-    return m_pane->check ? m_pane->check(object, number) : std::string();
+    return m_pane->check && object ? m_pane->check(*object, number) : std::string();
   }
   // Takes the pane's value into the field (through the row's setter when it has one); true when
   // the setter has published it, false when the caller publishes the field.

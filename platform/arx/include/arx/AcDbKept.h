@@ -42,7 +42,9 @@ public:
     bool empty() const { return m_size == 0; }
     int code(size_t i) const { return groups()[i].code; }
     // The value as the file held it (a handle group: the handle the file gave).
-    std::string_view text(size_t i) const { return std::string_view(values() + groups()[i].offset, groups()[i].length); }
+    std::string_view text(size_t i) const {
+        return std::string_view(values() + groups()[i].offset, groups()[i].length);
+    }
     // Of the record's first group: its type ("MULTILEADER").
     std::string_view type() const { return empty() ? std::string_view() : text(0); }
     // The first group of the code in [from, to), npos when there is none.

@@ -34,7 +34,8 @@ struct TabPiece {
 constexpr double kTabStep = 4;  // text heights, as CAD's default tab stops stand
 // The first stop after `at` (units of advance()).
 double nextTabStop(double at, const std::vector<double>& stops = {});
-std::vector<TabPiece> tabPieces(const std::string& line, const AcDbObjectId& textStyle, const std::vector<double>& stops = {});
+std::vector<TabPiece> tabPieces(const std::string& line, const AcDbObjectId& textStyle,
+                                const std::vector<double>& stops = {});
 // Where the line's last piece ends.
 double tabbedAdvance(const std::string& line, const AcDbObjectId& textStyle, const std::vector<double>& stops = {});
 

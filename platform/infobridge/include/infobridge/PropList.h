@@ -85,6 +85,8 @@ class CQUNPProp {
   CQUNPProp* InsertSubItemAt(std::unique_ptr<CQUNPProp> item, int position);
   // Removes the child with that data id; nothing happens when there is none.
   void RemoveSubItem(std::uintptr_t data);
+  // Takes that child out and hands it over (null when it is no child of this item).
+  std::unique_ptr<CQUNPProp> TakeSubItem(CQUNPProp* child);
   // Relabels the item in place.
   void SetName(const std::string& name);
   void SetDescription(const std::string& description);
