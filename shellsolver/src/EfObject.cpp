@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <functional>
 #include <iostream>
 #include <type_traits>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "dss/DSSolver.h"
 #include "dss/SymmetricSparseMatrix.h"
 #include "platefem/ShellMath.h"
+#include "NestedDissection.h"
 
 EfObject::EfObject(unsigned logLevel) : logLevel_(logLevel), startTime_(static_cast<long>(std::clock())) {
   if (logLevel_) std::cout << "Start time logging" << std::endl;
@@ -72,9 +74,10 @@ int EfObject::DSSolve(const SymmetricSparseMatrix& K, const math_Vector& b, math
 
   const auto t0 = std::chrono::steady_clock::now();
   SparseMatrixF matrix(n, vals.data(), cols.data(), start.data(), 0, 0, true, true, 1);
-  if (!solver_) {
+  if (!solver_ || solver_->neq() != n) {
     solver_ = std::make_unique<DSSolver>(nullptr);
     solver_->Initialize(1, DSSolver::eDSSFactorizationLDLT, DSSolver::eDSSSymmetric);
+    solver_->SetOrdering(EquationOrder());
   }
   int solved = 0;
   if (solver_->LoadMatrix(&matrix, 1) && solver_->Factorize()) solved = solver_->Solve(rhs.data());
@@ -82,6 +85,47 @@ int EfObject::DSSolve(const SymmetricSparseMatrix& K, const math_Vector& b, math
   if (!solved) return -1;
   for (std::size_t i = 0; i < n; ++i) x(x.Lower() + static_cast<int>(i)) = rhs[i];
   return 0;
+}
+
+std::vector<long> EfObject::EquationOrder() const {
+  // The nodes' neighbours through the active elements. An element whose nodes are not this
+  // model's (a copy's elements keep their source's) leaves the order to the solver.
+  const auto indexOf = [&](const StructNode* node) {
+    const std::less<const StructNode*> before;
+    const bool own = node && !before(node, nodes_.data()) && before(node, nodes_.data() + nodes_.size());
+    return own ? static_cast<int>(node - nodes_.data()) : -1;
+  };
+  std::vector<std::vector<int>> around(nodes_.size());
+  for (std::size_t e = 0; e < elements_.size(); ++e) {
+    const CShellElement* el = elements_[e];
+    if (!el || !el->GetActive()) continue;
+    for (unsigned a = 0; a < el->GetNodeCount(); ++a)
+      for (unsigned b = 0; b < el->GetNodeCount(); ++b) {
+        const int i = indexOf(el->GetNode(a)), j = indexOf(el->GetNode(b));
+        if (i < 0 || j < 0) return {};
+        if (i != j) around[static_cast<std::size_t>(i)].push_back(j);
+      }
+  }
+  std::vector<int> start{0}, adjacency;
+  std::vector<std::array<double, 3>> points;
+  points.reserve(nodes_.size());
+  for (std::size_t i = 0; i < nodes_.size(); ++i) {
+    std::sort(around[i].begin(), around[i].end());
+    around[i].erase(std::unique(around[i].begin(), around[i].end()), around[i].end());
+    adjacency.insert(adjacency.end(), around[i].begin(), around[i].end());
+    start.push_back(static_cast<int>(adjacency.size()));
+    points.push_back({nodes_[i].x(), nodes_[i].y(), nodes_[i].z()});
+    // A place that is no number orders nothing: the solver then orders the matrix itself.
+    for (double v : points.back())
+      if (!std::isfinite(v)) return {};
+  }
+  std::vector<long> order;
+  order.reserve(static_cast<std::size_t>(dofCount_));
+  for (int node : NestedDissectionOrder(points, start, adjacency)) {
+    const StructNode& n = nodes_[static_cast<std::size_t>(node)];
+    for (int k = 0; k < n.DofCount(); ++k) order.push_back(n.FirstDof() + k);
+  }
+  return order;
 }
 
 bool EfObject::IsSolutionReached(const math_Vector& d, const math_Vector& r, double tol) {
@@ -189,9 +233,11 @@ SolveStatus EfObject::CalNonLinearInfoX() {
     ++corrections_;
     u += d;
     StoreNodalDeformations(u);
-    GetTangetMatrixAndForce(K, F);
+    // The test needs the out-of-balance force alone; the tangent only where another correction follows.
+    GetInternalForceBalance(F);
     if (!allFinite(u) || !allFinite(F)) return status_ = SolveStatus::Failed;
     if (IsSolutionReached(d, F, 0.1)) return status_ = SolveStatus::Converged;
+    if (it + 1 < iterCount_) GetTangetMatrixAndForce(K, F);
   }
   return status_ = SolveStatus::NotConverged;
 }

@@ -112,14 +112,19 @@ struct Geometry {
   Mat3 dir[4];  // rows V1, V2, V3 per node
   double t;
 
+  // The derivatives of a bilinear field of nodal points p along xi and eta, from differences of the
+  // points: a component the four points share (the height of a panel level in Z) then gives an
+  // exact zero, where summing the shape derivatives' products leaves the rounding of the sum.
+  static Vec3 alongXi(const Vec3 p[4], double eta) {
+    return 0.25 * ((1 - eta) * (p[1] - p[0]) + (1 + eta) * (p[2] - p[3]));
+  }
+  static Vec3 alongEta(const Vec3 p[4], double xi) {
+    return 0.25 * ((1 - xi) * (p[3] - p[0]) + (1 + xi) * (p[2] - p[1]));
+  }
   Vec3 normal(double xi, double eta) const {
-    const Shapes s = shapes(xi, eta);
-    Vec3 gx = Vec3::Zero(), ge = Vec3::Zero();
-    for (int i = 0; i < 4; ++i) {
-      gx += s.dXi[i] * x.row(i).transpose();
-      ge += s.dEta[i] * x.row(i).transpose();
-    }
-    return gx.cross(ge).normalized();
+    Vec3 p[4];
+    for (int i = 0; i < 4; ++i) p[i] = x.row(i).transpose();
+    return alongXi(p, eta).cross(alongEta(p, xi)).normalized();
   }
   Mat3 directorFrame(double xi, double eta) const {
     return frameFromNormal(normal(xi, eta), Vec3::UnitX(), Vec3::UnitY(), 0.1);
@@ -131,12 +136,13 @@ struct Geometry {
   Mat3 jacobian(double xi, double eta, double zeta) const {
     const Shapes s = shapes(xi, eta);
     Mat3 J = Mat3::Zero();
+    Vec3 p[4];
     for (int i = 0; i < 4; ++i) {
-      const Vec3 p = x.row(i).transpose() + zeta * t / 2 * dir[i].row(2).transpose();
-      J.row(0) += s.dXi[i] * p.transpose();
-      J.row(1) += s.dEta[i] * p.transpose();
+      p[i] = x.row(i).transpose() + zeta * t / 2 * dir[i].row(2).transpose();
       J.row(2) += t / 2 * s.N[i] * dir[i].row(2);
     }
+    J.row(0) = alongXi(p, eta).transpose();
+    J.row(1) = alongEta(p, xi).transpose();
     return J;
   }
   Mat9x20 naturalGradient(double xi, double eta, double zeta) const {
@@ -229,12 +235,14 @@ struct Strain {
 };
 
 // largeDeflection false gives the small-strain measure: E = B q, and B as the virtual strain.
-Strain strain(const PointOps& o, const Vec20& q, bool largeDeflection) {
+// g6 and g7 are the operators of dw/dX and dw/dY.
+Strain strain(const Mat6x20& B, const Eigen::Matrix<double, 1, 20>& g6, const Eigen::Matrix<double, 1, 20>& g7,
+              const Vec20& q, bool largeDeflection) {
   Strain s;
-  s.g6 = o.G.row(6);
-  s.g7 = o.G.row(7);
-  s.E = o.B * q;
-  s.Bv = o.B;
+  s.g6 = g6;
+  s.g7 = g7;
+  s.E = B * q;
+  s.Bv = B;
   if (!largeDeflection) return s;
   const double a = s.g6.dot(q), b = s.g7.dot(q);
   s.E(0) += 0.5 * a * a;
@@ -244,6 +252,10 @@ Strain strain(const PointOps& o, const Vec20& q, bool largeDeflection) {
   s.Bv.row(1) += b * s.g7;
   s.Bv.row(3) += b * s.g6 + a * s.g7;
   return s;
+}
+
+Strain strain(const PointOps& o, const Vec20& q, bool largeDeflection) {
+  return strain(o.B, o.G.row(6), o.G.row(7), q, largeDeflection);
 }
 
 // Local dof map of node k: rows u, v, w, alpha, beta over Dx..Rz.
@@ -515,17 +527,26 @@ math_Vector CShellElement::ScatterLocalForce(const math_Vector& local) const {
 }
 
 namespace {
-// One evaluation of the element over the integration table pts: internal force (local dofs),
-// the point stresses of the table's rows and, when KL is given, the local tangent (its node
-// blocks on and below the diagonal). Returns the volume of the centre points (the drilling
-// stiffness's measure).
-struct LinearShape;
-void recordRow(LinearShape& shape, int row, const Mat6x20& B, const Mat6& stress, double weight);
+// What one row of an integration table gives the element, from its shape alone: the small-strain
+// operator, the operators of the slopes dw/dX and dw/dY (the large-deflection terms), the matrix
+// that turns strains into the row's point stress and the row's weight times its Jacobian
+// (0 for the centre rows, which give only the volume and the listed point stresses).
+struct Row {
+  Mat6x20 B;
+  Eigen::Matrix<double, 1, 20> g6, g7;
+  Mat6 stress;
+  double weight;
+  double xi, eta, zeta;
+};
+struct Rows {
+  std::vector<Row> rows;
+  double reducedVolume = 0;  // the centre rows' volume: the drilling stiffness's measure
+};
 
-double integrate(const std::vector<StructNode*>& nodes, const Geometry& g, Material* m, const math_Matrix& pts,
-                 double angle, bool largeDeflection, math_Matrix& pointStress, Vec20& fint, Mat20* KL,
-                 LinearShape* record = nullptr) {
-  const Vec20 q = gather(nodes, g);
+// The rows of the integration table pts for the element's geometry and material, the material
+// direction turned by angle. Membrane, bending and the assumed transverse shear all take the full
+// 2 x 2 x 3 rule; the table's last three rows are its centre points.
+Rows rowsOf(const Geometry& g, Material* m, const math_Matrix& pts, double angle) {
   const int rows = pts.RowNumber(), fullRows = rows - 3;
   const int r0 = pts.LowerRow(), c0 = pts.LowerCol(), wc = pts.UpperCol();
   const double t = g.t;
@@ -561,41 +582,94 @@ double integrate(const std::vector<StructNode*>& nodes, const Geometry& g, Mater
   Mat6 Cs = C;
   Cs.topRows<4>().setZero();
 
-  // Membrane, bending and the assumed transverse shear all take the full 2 x 2 x 3 rule; the centre
-  // points of the table only give the volume (drilling stiffness) and the listed point stresses.
+  Rows out;
+  out.rows.resize(static_cast<std::size_t>(rows));
+  for (int p = 0; p < rows; ++p) {
+    const PointOps& o = ops[static_cast<std::size_t>(p)];
+    Row& r = out.rows[static_cast<std::size_t>(p)];
+    r.xi = pts(r0 + p, c0);
+    r.eta = pts(r0 + p, c0 + 1);
+    r.zeta = pts(r0 + p, c0 + 2);
+    const double cp = o.detJ * pts(r0 + p, wc);
+    const Mat6 T = strainTransformation(g.edgeFrame(r.xi, r.eta));
+    r.B = o.B;
+    r.g6 = o.G.row(6);
+    r.g7 = o.G.row(7);
+    const bool full = p < fullRows;
+    r.stress = T.transpose() * (full ? C : Cs) * T;
+    r.weight = full ? cp : 0.0;
+    if (!full) out.reducedVolume += cp;
+  }
+  return out;
+}
+
+// One evaluation of the element at its local dofs q: the internal force, the point stresses of
+// the rows and, when KL is given, the local tangent (its node blocks on and below the diagonal).
+void evaluate(const Rows& shape, const Vec20& q, bool largeDeflection, math_Matrix& pointStress, Vec20& fint,
+              Mat20* KL) {
   if (KL) KL->setZero();
   fint.setZero();
-  double reducedVolume = 0.0;
-  for (int p = 0; p < rows; ++p) {
-    const bool full = p < fullRows;
-    const PointOps& o = ops[static_cast<std::size_t>(p)];
-    const double cp = o.detJ * pts(r0 + p, wc);
-    const double xi = pts(r0 + p, c0), eta = pts(r0 + p, c0 + 1);
-    const Mat6 T = strainTransformation(g.edgeFrame(xi, eta));
-    const Strain s = strain(o, q, largeDeflection);
-    if (!full) {
-      reducedVolume += cp;
-      const Eigen::Matrix<double, 6, 1> tau = T.transpose() * Cs * T * s.E;
-      for (int k = 0; k < 6; ++k) pointStress(p, k) = tau(k);
-      if (record) recordRow(*record, p, s.Bv, T.transpose() * Cs * T, 0.0);
-      continue;
-    }
-    const Mat6 Cp = T.transpose() * C * T;
-    if (record) recordRow(*record, p, s.Bv, Cp, cp);
-    const Eigen::Matrix<double, 6, 1> sigma = Cp * s.E;
-    for (int k = 0; k < 6; ++k) pointStress(p, k) = sigma(k);
+  // A row's tangent waits for the row of the same in-plane point on the other side of the
+  // mid-surface, and the two go into KL as one sum. Through a flat element the membrane-bending
+  // coupling is odd in zeta, so the pair's coupling cancels to an exact zero rather than the
+  // rounding that adding the rows one by one leaves: the solver then sees the stretching, bending
+  // and drilling of a flat panel as the separate systems they are.
+  struct Waiting {
+    double xi, eta, zeta;
+    Mat20 K;
+  };
+  std::vector<Waiting> waiting;
+  Mat20 Kp;
+  for (std::size_t p = 0; p < shape.rows.size(); ++p) {
+    const Row& r = shape.rows[p];
+    const Strain s = strain(r.B, r.g6, r.g7, q, largeDeflection);
+    const Eigen::Matrix<double, 6, 1> sigma = r.stress * s.E;
+    for (int k = 0; k < 6; ++k) pointStress(static_cast<int>(p), k) = sigma(k);
+    if (r.weight == 0) continue;
+    const double cp = r.weight;
     fint += cp * s.Bv.transpose() * sigma;
     if (!KL) continue;
     // Only the node blocks on and below the diagonal: expand() reads no others.
-    const Mat6x20 CB = cp * (Cp * s.Bv);
-    for (int h = 0; h < 4; ++h)
-      for (int k = 0; k <= h; ++k)
-        KL->block<5, 5>(5 * h, 5 * k).noalias() += s.Bv.middleCols<5>(5 * h).transpose().lazyProduct(CB.middleCols<5>(5 * k));
-    if (largeDeflection)
-      *KL += cp * (sigma(0) * s.g6.transpose() * s.g6 + sigma(1) * s.g7.transpose() * s.g7 +
-                   sigma(3) * (s.g6.transpose() * s.g7 + s.g7.transpose() * s.g6));
+    Kp.setZero();
+    if (!largeDeflection) {
+      const Mat6x20 CB = cp * (r.stress * s.Bv);
+      for (int h = 0; h < 4; ++h)
+        for (int k = 0; k <= h; ++k)
+          Kp.block<5, 5>(5 * h, 5 * k).noalias() =
+              s.Bv.middleCols<5>(5 * h).transpose().lazyProduct(CB.middleCols<5>(5 * k));
+    } else {
+      // The material and the geometric stiffness in one product: the slopes' operators stacked
+      // under the virtual strains, with the stresses that act on them,
+      // Bv^T (cp C) Bv + cp [g6; g7]^T [[sxx, sxy], [sxy, syy]] [g6; g7].
+      Eigen::Matrix<double, 8, 20> E8, CE8;
+      E8.topRows<6>() = s.Bv;
+      E8.row(6) = s.g6;
+      E8.row(7) = s.g7;
+      CE8.topRows<6>() = cp * (r.stress * s.Bv);
+      CE8.row(6) = cp * (sigma(0) * s.g6 + sigma(3) * s.g7);
+      CE8.row(7) = cp * (sigma(3) * s.g6 + sigma(1) * s.g7);
+      for (int h = 0; h < 4; ++h)
+        for (int k = 0; k <= h; ++k)
+          Kp.block<5, 5>(5 * h, 5 * k).noalias() =
+              E8.middleCols<5>(5 * h).transpose().lazyProduct(CE8.middleCols<5>(5 * k));
+    }
+    if (r.zeta == 0.0) {
+      *KL += Kp;
+      continue;
+    }
+    const auto partner = std::find_if(waiting.begin(), waiting.end(), [&](const Waiting& w) {
+      return w.xi == r.xi && w.eta == r.eta && w.zeta == -r.zeta;
+    });
+    if (partner == waiting.end()) {
+      waiting.push_back({r.xi, r.eta, r.zeta, Kp});
+      continue;
+    }
+    partner->K += Kp;
+    *KL += partner->K;
+    waiting.erase(partner);
   }
-  return reducedVolume;
+  if (KL)
+    for (const Waiting& w : waiting) *KL += w.K;
 }
 
 // The local tangent over the six nodal dofs, with the drilling stiffness kd about the directors.
@@ -622,19 +696,18 @@ Eigen::Matrix<double, 24, 1> scatterForce(const Geometry& g, const Vec20& local)
   return out;
 }
 
-// What a small-strain evaluation of an element takes from its shape alone, made once for all the
-// elements of one shape: the panels the solver meets are meshed as grids of equal cells, whose
-// operators differ only in where the cells stand. Elements have one shape when their nodes'
-// offsets from the first node, their directors, their thickness and their material matrix agree
-// to 2^-40 of each value (what a grid's rounding leaves); their operators then agree to about as
-// much, far beyond the digits any table prints.
-struct LinearShape {
+// What an evaluation of an element takes from its shape alone, made once for all the elements of
+// one shape: the panels the solver meets are meshed as grids of equal cells, whose operators
+// differ only in where the cells stand. Elements have one shape when their nodes' offsets from
+// the first node, their directors, their thickness and their material matrix agree to 2^-40 of
+// each value (what a grid's rounding leaves); their operators then agree to about as much, far
+// beyond the digits any table prints.
+struct ElementShape {
   std::vector<double> key;
-  std::vector<Mat6x20> B;      // per row of the integration table: the strain operator
-  std::vector<Mat6> stress;    // the matrix that turns its strains into the point stresses
-  std::vector<double> weight;  // weight times Jacobian of the rows that integrate, 0 for the others
-  Mat24 K;                     // the stiffness over the nodal dofs
-  double reducedVolume = 0, drilling = 0;
+  Rows rows;
+  double drilling = 0;
+  bool hasStiffness = false;
+  Mat24 K;  // the small-strain stiffness over the nodal dofs, made when first asked for
   // The node stresses of a face (zeta -1 or 1): strain operator and stress matrix at each node.
   struct Face {
     bool ready = false;
@@ -642,18 +715,6 @@ struct LinearShape {
     Mat6 S[4];
   } faces[2];
 };
-
-void recordRow(LinearShape& shape, int row, const Mat6x20& B, const Mat6& stress, double weight) {
-  const auto r = static_cast<std::size_t>(row);
-  if (shape.B.size() <= r) {
-    shape.B.resize(r + 1);
-    shape.stress.resize(r + 1);
-    shape.weight.resize(r + 1);
-  }
-  shape.B[r] = B;
-  shape.stress[r] = stress;
-  shape.weight[r] = weight;
-}
 
 double keyed(double v, double scale) {
   if (std::abs(v) <= scale * 0x1p-40) return 0.0;  // a zero the arithmetic left a trace of
@@ -682,8 +743,8 @@ std::vector<double> shapeKey(const Geometry& g, const Mat6& C) {
 // The shape of |key| among those met last on this thread (the latest first), or a new one to be
 // made (|known| false). A shape is a function of its key alone, so one kept from an earlier model
 // still holds; a shape stays where it is until eight others have been met after it.
-LinearShape& shapeFor(const std::vector<double>& key, bool& known) {
-  thread_local std::vector<std::unique_ptr<LinearShape>> shapes;
+ElementShape& shapeFor(const std::vector<double>& key, bool& known) {
+  thread_local std::vector<std::unique_ptr<ElementShape>> shapes;
   for (std::size_t k = 0; k < shapes.size(); ++k)
     if (shapes[k]->key == key) {
       std::rotate(shapes.begin(), shapes.begin() + static_cast<std::ptrdiff_t>(k),
@@ -693,38 +754,38 @@ LinearShape& shapeFor(const std::vector<double>& key, bool& known) {
     }
   constexpr std::size_t kShapes = 8;
   if (shapes.size() >= kShapes) shapes.pop_back();
-  auto fresh = std::make_unique<LinearShape>();
+  auto fresh = std::make_unique<ElementShape>();
   fresh->key = key;
   shapes.insert(shapes.begin(), std::move(fresh));
   known = false;
   return *shapes.front();
 }
 
-// The small-strain operators of the element's shape, made from this element where its shape is
-// new (or a material of the same matrix has another drilling stiffness).
-LinearShape& linearShapeOf(const std::vector<StructNode*>& nodes, const Geometry& g, Material* m,
-                           math_Matrix& pointStress) {
+// The operators of the element's shape, made from this element where its shape is new (or a
+// material of the same matrix has another drilling stiffness).
+ElementShape& shapeOf(const Geometry& g, Material* m) {
   bool known = false;
-  LinearShape& shape = shapeFor(shapeKey(g, shellMatrix(m)), known);
-  if (known && drillingStiffness(m, shape.reducedVolume) == shape.drilling) return shape;
-  Vec20 fint;
-  Mat20 KL;
-  shape.reducedVolume =
-      integrate(nodes, g, m, CShellElement::ShellIntegrationPoints(), 0.0, false, pointStress, fint, &KL, &shape);
-  shape.drilling = drillingStiffness(m, shape.reducedVolume);
-  shape.K = expand(KL, g.dir, shape.drilling);
-  shape.faces[0] = shape.faces[1] = LinearShape::Face{};
+  ElementShape& shape = shapeFor(shapeKey(g, shellMatrix(m)), known);
+  if (known && drillingStiffness(m, shape.rows.reducedVolume) == shape.drilling) return shape;
+  shape.rows = rowsOf(g, m, CShellElement::ShellIntegrationPoints(), 0.0);
+  shape.drilling = drillingStiffness(m, shape.rows.reducedVolume);
+  shape.hasStiffness = false;
+  shape.faces[0] = shape.faces[1] = ElementShape::Face{};
   return shape;
 }
 
-// The point stresses and the internal force of the element's dofs q from its shape's operators.
-void shapeForces(const LinearShape& shape, const Vec20& q, math_Matrix& pointStress, Vec20& fint) {
-  fint.setZero();
-  for (std::size_t p = 0; p < shape.B.size(); ++p) {
-    const Eigen::Matrix<double, 6, 1> sigma = shape.stress[p] * (shape.B[p] * q);
-    for (int k = 0; k < 6; ++k) pointStress(static_cast<int>(p), k) = sigma(k);
-    if (shape.weight[p] != 0) fint += shape.weight[p] * shape.B[p].transpose() * sigma;
+// The shape's small-strain stiffness over the nodal dofs (the tangent at rest, large deflection
+// or not).
+const Mat24& stiffnessOf(ElementShape& shape, const Geometry& g) {
+  if (!shape.hasStiffness) {
+    math_Matrix scratch(0, static_cast<int>(shape.rows.rows.size()) - 1, 0, 5, 0.0);
+    Vec20 fint;
+    Mat20 KL;
+    evaluate(shape.rows, Vec20::Zero(), false, scratch, fint, &KL);
+    shape.K = expand(KL, g.dir, shape.drilling);
+    shape.hasStiffness = true;
   }
+  return shape.K;
 }
 }  // namespace
 
@@ -735,9 +796,11 @@ void CShellElement::EvalElementTangent(math_Vector& force, math_Matrix& tangent)
 void CShellElement::EvalTangentAndForce(Material* m, math_Matrix pts, double angle, double t, math_Vector& force,
                                         math_Matrix& tangent) {
   const Geometry g = geometryOf(nodes_, t);
+  const Rows rows = rowsOf(g, m, pts, angle);
   Vec20 fint;
   Mat20 KL;
-  volume_ = integrate(nodes_, g, m, pts, angle, largeDeflection_, pointStress_, fint, &KL);
+  evaluate(rows, gather(nodes_, g), largeDeflection_, pointStress_, fint, &KL);
+  volume_ = rows.reducedVolume;
   for (int i = 0; i < 20; ++i) force(force.Lower() + i) += fint(i);
   const Mat24 K = expand(KL, g.dir, drillingStiffness(m, volume_));
   for (int i = 0; i < 24; ++i)
@@ -764,22 +827,26 @@ void CShellElement::ElementEquations(int eq[24]) const {
 
 void CShellElement::AssembleTangentAndForce(SymmetricSparseMatrix& K, math_Vector& F) {
   const Geometry g = geometryOf(nodes_, thickness_);
+  ElementShape& shape = shapeOf(g, material_);
+  const Vec20 q = gather(nodes_, g);
   Vec20 fint;
-  Mat24 Ke;
-  if (!largeDeflection_) {
-    const LinearShape& shape = linearShapeOf(nodes_, g, material_, pointStress_);
-    shapeForces(shape, gather(nodes_, g), pointStress_, fint);
-    volume_ = shape.reducedVolume;
-    Ke = shape.K;
+  const Mat24* Ke = nullptr;
+  Mat24 tangent;
+  if (!largeDeflection_ || q.isZero(0.0)) {
+    // Small strains, or at rest: the tangent is the shape's stiffness.
+    evaluate(shape.rows, q, false, pointStress_, fint, nullptr);
+    Ke = &stiffnessOf(shape, g);
   } else {
     Mat20 KL;
-    volume_ = integrate(nodes_, g, material_, ShellIntegrationPoints(), 0.0, true, pointStress_, fint, &KL);
-    Ke = expand(KL, g.dir, drillingStiffness(material_, volume_));
+    evaluate(shape.rows, q, true, pointStress_, fint, &KL);
+    tangent = expand(KL, g.dir, shape.drilling);
+    Ke = &tangent;
   }
+  volume_ = shape.rows.reducedVolume;
   int eq[24];
   ElementEquations(eq);
   // Ke is symmetric to the last bit, so its column-major storage reads as row-major.
-  K.addBlock(eq, 24, Ke.data());
+  K.addBlock(eq, 24, Ke->data());
   const Eigen::Matrix<double, 24, 1> f24 = scatterForce(g, fint);
   for (int i = 0; i < 24; ++i)
     if (eq[i] >= 0) F(F.Lower() + eq[i]) += f24(i);
@@ -787,14 +854,10 @@ void CShellElement::AssembleTangentAndForce(SymmetricSparseMatrix& K, math_Vecto
 
 void CShellElement::AssembleForce(math_Vector& F) {
   const Geometry g = geometryOf(nodes_, thickness_);
+  const ElementShape& shape = shapeOf(g, material_);
   Vec20 fint;
-  if (!largeDeflection_) {
-    const LinearShape& shape = linearShapeOf(nodes_, g, material_, pointStress_);
-    shapeForces(shape, gather(nodes_, g), pointStress_, fint);
-    volume_ = shape.reducedVolume;
-  } else {
-    volume_ = integrate(nodes_, g, material_, ShellIntegrationPoints(), 0.0, true, pointStress_, fint, nullptr);
-  }
+  evaluate(shape.rows, gather(nodes_, g), largeDeflection_, pointStress_, fint, nullptr);
+  volume_ = shape.rows.reducedVolume;
   int eq[24];
   ElementEquations(eq);
   const Eigen::Matrix<double, 24, 1> f24 = scatterForce(g, fint);
@@ -828,8 +891,7 @@ void CShellElement::AccumulateNodeStress(double zeta) {
   Cb(4, 4) = Cb(4, 5) = Cb(5, 4) = Cb(5, 5) = 0.0;
   // On a face, small strains take the node operators of the element's shape.
   if (!largeDeflection_ && (zeta == 1.0 || zeta == -1.0)) {
-    math_Matrix scratch = pointStress_;  // a shape made here leaves the element's point stresses alone
-    LinearShape::Face& face = linearShapeOf(nodes_, g, material_, scratch).faces[zeta > 0 ? 1 : 0];
+    ElementShape::Face& face = shapeOf(g, material_).faces[zeta > 0 ? 1 : 0];
     if (!face.ready) {
       const Geometry::TiedShear tied = g.tiedShear(zeta);
       for (int i = 0; i < 4; ++i) {

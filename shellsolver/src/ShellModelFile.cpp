@@ -174,8 +174,11 @@ bool MeshShellModel(const ShellModelFile& model, CFeInfoDocument& doc, double el
     for (int i = 0; i <= nu; ++i) {
       const double u = static_cast<double>(i) / nu, v = static_cast<double>(j) / nv;
       ShellModelFile::Point p{};
+      // From the corners' differences, so that a coordinate the corners share is every node's
+      // exactly (a level panel stays level to the last bit, and its stretching and bending stay apart).
       for (std::size_t k = 0; k < 3; ++k)
-        p[k] = (1 - u) * (1 - v) * c[0][k] + u * (1 - v) * c[1][k] + u * v * c[2][k] + (1 - u) * v * c[3][k];
+        p[k] = c[0][k] + u * (c[1][k] - c[0][k]) + v * (c[3][k] - c[0][k]) +
+               u * v * ((c[2][k] - c[3][k]) - (c[1][k] - c[0][k]));
       const std::array<int, 6> held = heldAt(p);
       const bool any = std::any_of(held.begin(), held.end(), [](int f) { return f != 0; });
       doc.AddNode(p[0], p[1], p[2], any ? recordFor(held) : -1);

@@ -157,6 +157,30 @@ TEST(ShellElement, TangentIsSymmetricAndTheDerivativeOfTheInternalForce) {
   }
 }
 
+// Through a flat element the coupling of stretching and bending is odd in the thickness
+// coordinate, and the normal rotation takes only the drilling spring: unloaded, a skewed flat
+// element off the XY plane has exact zeros between its in-plane translations, its bending
+// components (Dz, Rx, Ry) and its normal rotations, so a flat panel's system falls apart into
+// three. Deflected, stretching and bending couple.
+TEST(ShellElement, AFlatElementKeepsStretchingBendingAndDrillingApart) {
+  Fixture fx({{{0, 0, 350}, {200, 0, 350}, {210, 180, 350}, {-5, 190, 350}}}, 6);
+  const auto kind = [](int i) { return i % 6 < 2 ? 0 : i % 6 < 5 ? 1 : 2; };
+  Eigen::VectorXd f;
+  Eigen::MatrixXd K;
+  fx.evaluate(f, K);
+  for (int i = 0; i < 24; ++i)
+    for (int j = 0; j < 24; ++j)
+      if (kind(i) != kind(j)) {
+        ASSERT_EQ(K(i, j), 0.0) << i << ", " << j;
+      }
+  Eigen::VectorXd u = Eigen::VectorXd::Zero(24);
+  u(8) = 3.0;  // node 2 deflected
+  fx.setDeformation(u);
+  fx.evaluate(f, K);
+  const double coupling = K.block<2, 1>(6, 8).cwiseAbs().maxCoeff();
+  EXPECT_GT(coupling, 1e-6 * K(8, 8));
+}
+
 TEST(ShellElement, MembranePatchTestOnADistortedMesh) {
   // Four distorted elements around the inner node 4; a linear displacement field is
   // reproduced: no out-of-balance force at the inner node and one stress everywhere.

@@ -979,6 +979,13 @@ public:
             if (!seqend) seqendOf(e, nullptr);
             return;
         }
+        // A polyline or a reference saying attributes follow, kept as read with nothing after it
+        // in the file (no vertex, attribute or SEQEND), still ends its sequence: a reader takes
+        // what comes next for its vertices or attributes otherwise.
+        if (mesh && k && k->following.empty() && opensSequence(k->record)) {
+            seqendOf(e, nullptr);
+            return;
+        }
         if (p2 || p3) {
             int n = p2 ? p2->numVerts() : p3->numVerts();
             for (int i = 0; i < n; ++i) {
@@ -1011,6 +1018,15 @@ public:
         return k && k->self == e->objectId() && !k->following.empty() && k->following.back().type() == "SEQEND"
                    ? &k->following.back()
                    : nullptr;
+    }
+
+    // Whether a record as read starts a sequence a SEQEND must end, as the reader decides it.
+    static bool opensSequence(const ArxDxfRecord& r) {
+        const std::string_view t = toolbase::Trim(r.type());
+        if (t == "POLYLINE") return true;
+        if (t != "INSERT") return false;
+        const size_t at = r.find(66);
+        return at != ArxDxfRecord::npos && r.integer(at) == 1;
     }
 
     // Whether a block reference's record as read says attributes follow.

@@ -98,27 +98,44 @@ void SymmetricSparseMatrix::setPattern(const int* equations, std::size_t element
       for (std::size_t i = 0; i < count; ++i)
         if (const int r = equations[e * count + i]; r >= 0) elementOf[next[static_cast<std::size_t>(r)]++] = e;
   }
+  // Neighbouring rows of one element list (the components of a node) reach the same columns: the
+  // sorted set of them is made once for such a run of rows, and each row keeps its part at or
+  // left of the diagonal.
   constexpr std::size_t kUnmarked = static_cast<std::size_t>(-1);
-  std::vector<std::size_t> mark(n_, kUnmarked);
+  std::vector<std::size_t> mark(n_, kUnmarked), reach, reachStart{0}, runOf(n_);
+  const auto sameElements = [&](std::size_t a, std::size_t b) {
+    return firstElement[a + 1] - firstElement[a] == firstElement[b + 1] - firstElement[b] &&
+           std::equal(elementOf.begin() + static_cast<std::ptrdiff_t>(firstElement[a]),
+                      elementOf.begin() + static_cast<std::ptrdiff_t>(firstElement[a + 1]),
+                      elementOf.begin() + static_cast<std::ptrdiff_t>(firstElement[b]));
+  };
   rowStart_.assign(n_ + 1, 0);
-  columns_.clear();
-  columns_.reserve(firstElement[n_] * count / 2 + n_);
   for (std::size_t r = 0; r < n_; ++r) {
-    const std::size_t rowBegin = columns_.size();
-    for (std::size_t k = firstElement[r]; k < firstElement[r + 1]; ++k) {
-      const int* eq = equations + elementOf[k] * count;
-      for (std::size_t j = 0; j < count; ++j) {
-        if (eq[j] < 0) continue;
-        const auto c = static_cast<std::size_t>(eq[j]);
-        if (c > r || mark[c] == r) continue;
-        mark[c] = r;
-        columns_.push_back(c);
+    if (r == 0 || !sameElements(r, r - 1)) {
+      const std::size_t begin = reach.size(), run = reachStart.size() - 1;
+      for (std::size_t k = firstElement[r]; k < firstElement[r + 1]; ++k) {
+        const int* eq = equations + elementOf[k] * count;
+        for (std::size_t j = 0; j < count; ++j) {
+          if (eq[j] < 0) continue;
+          const auto c = static_cast<std::size_t>(eq[j]);
+          if (mark[c] == run) continue;
+          mark[c] = run;
+          reach.push_back(c);
+        }
       }
+      std::sort(reach.begin() + static_cast<std::ptrdiff_t>(begin), reach.end());
+      reachStart.push_back(reach.size());
     }
-    std::sort(columns_.begin() + static_cast<std::ptrdiff_t>(rowBegin), columns_.end());
-    rowStart_[r + 1] = columns_.size();
+    const std::size_t run = reachStart.size() - 2;
+    runOf[r] = run;
+    const auto first = reach.begin() + static_cast<std::ptrdiff_t>(reachStart[run]);
+    const auto last = reach.begin() + static_cast<std::ptrdiff_t>(reachStart[run + 1]);
+    rowStart_[r + 1] = rowStart_[r] + static_cast<std::size_t>(std::upper_bound(first, last, r) - first);
   }
-  columns_.shrink_to_fit();
+  columns_.resize(rowStart_[n_]);
+  for (std::size_t r = 0; r < n_; ++r)
+    std::copy_n(reach.begin() + static_cast<std::ptrdiff_t>(reachStart[runOf[r]]), rowStart_[r + 1] - rowStart_[r],
+                columns_.begin() + static_cast<std::ptrdiff_t>(rowStart_[r]));
   values_.assign(columns_.size(), 0.0);
 }
 

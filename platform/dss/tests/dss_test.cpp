@@ -155,37 +155,6 @@ TEST(DSSolver, FactorThreadsFollowTheProcessorsTheRunHas) {
   DSSolver::SetThreads(0);
 }
 
-// A system large enough for the supernodal factor (a 5-point grid operator plus the identity)
-// solved on one thread and on four: the same solution, and the process's BLAS thread count as
-// it was before.
-TEST(DSSolver, FourThreadsSolveAsOneAndGiveTheBlasSettingBack) {
-  constexpr unsigned long side = 60, n = side * side;
-  std::vector<double> values;
-  std::vector<unsigned long> rows, starts{0};
-  for (unsigned long c = 0; c < n; ++c) {
-    if (c >= side) rows.push_back(c - side), values.push_back(-1.0);
-    if (c % side) rows.push_back(c - 1), values.push_back(-1.0);
-    rows.push_back(c), values.push_back(5.0);
-    starts.push_back(rows.size());
-  }
-  SparseMatrixF m(n, values.data(), rows.data(), starts.data(), 0, 0, true, true, 1);
-  const int blasBefore = openblas_get_num_threads();
-  std::vector<std::vector<double>> solutions;
-  for (int threads : {1, 4}) {
-    DSSolver::SetThreads(threads);
-    DSSolver solver;
-    solver.Initialize(1, DSSolver::eDSSFactorizationLLT, DSSolver::eDSSSymmetric);
-    ASSERT_TRUE(solver.LoadMatrix(&m, 1));
-    ASSERT_TRUE(solver.Factorize());
-    std::vector<double> x(n, 1.0);
-    ASSERT_EQ(solver.Solve(x.data()), 1);
-    solutions.push_back(x);
-  }
-  DSSolver::SetThreads(0);
-  EXPECT_EQ(openblas_get_num_threads(), blasBefore);
-  for (unsigned long i = 0; i < n; ++i) ASSERT_NEAR(solutions[0][i], solutions[1][i], 1e-12) << i;
-}
-
 // Two four-equation elements sharing equations 2 and 3, one component without an equation (-1):
 // the pattern made from the elements and the blocks added into it give what add() gives entry by
 // entry, and an entry outside the pattern still lands.
@@ -216,35 +185,119 @@ TEST(SymmetricSparseMatrix, PatternFromElementsAndBlocksMatchEntryByEntry) {
   EXPECT_THROW(byBlocks.setPattern(beyond, 1, 1), std::out_of_range);
 }
 
-// A system of three coupled components per grid node, large enough for the ordering of the
-// nodes' graph (90 x 90 nodes, 24,300 equations): the solution is the one the right-hand side
+namespace {
+// A finite-element system on a 90 x 90 grid of nodes, three components a node (24,300 equations):
+// every pair of an element's twelve equations stored, components of one kind coupled, of different
+// kinds by |coupling| (0: stored zeros), the diagonal of equation |weak| (when given) made |weakValue|.
+// The right-hand side is that of a known solution.
+struct GridSystem {
+  static constexpr int side = 90, comps = 3, n = side * side * comps;
+  SymmetricSparseMatrix k{n};
+  std::vector<double> expected, rhs;
+  std::vector<unsigned long> starts, rows;
+
+  explicit GridSystem(double coupling, int weak = -1, double weakValue = 0.0) : expected(n), rhs(n) {
+    std::vector<int> equations;
+    for (int j = 0; j + 1 < side; ++j)
+      for (int i = 0; i + 1 < side; ++i)
+        for (int node : {j * side + i, j * side + i + 1, (j + 1) * side + i, (j + 1) * side + i + 1})
+          for (int c = 0; c < comps; ++c) equations.push_back(node * comps + c);
+    k.setPattern(equations.data(), equations.size() / 12, 12);
+    for (std::size_t e = 0; e < equations.size() / 12; ++e) {
+      double b[144];
+      for (int a = 0; a < 12; ++a)
+        for (int c = 0; c < 12; ++c)
+          b[12 * a + c] = a == c ? 12.0 : (a % comps == c % comps ? -1.0 : -coupling) / (1 + (a + c) % 5);
+      k.addBlock(&equations[12 * e], 12, b);
+    }
+    if (weak >= 0)
+      k.add(static_cast<std::size_t>(weak), static_cast<std::size_t>(weak), weakValue - k.value(weak, weak));
+    for (int i = 0; i < n; ++i) expected[static_cast<std::size_t>(i)] = std::sin(0.01 * i) + (i % 3);
+    k.multiply(expected.data(), rhs.data());
+    starts.assign(k.rowStart().begin(), k.rowStart().end());
+    rows.assign(k.columns().begin(), k.columns().end());
+  }
+  SparseMatrixF matrix() const {
+    return SparseMatrixF(n, k.values().data(), rows.data(), starts.data(), 0, 0, true, true, 1);
+  }
+  // Loads, factorises and solves on |solver|; the solution, or nothing where a step failed.
+  std::vector<double> solve(DSSolver& solver) const {
+    const SparseMatrixF m = matrix();
+    std::vector<double> x = rhs;
+    if (!solver.LoadMatrix(&m, 1) || !solver.Factorize() || solver.Solve(x.data()) != 1) return {};
+    return x;
+  }
+  double worstError(const std::vector<double>& x) const {
+    double worst = x.size() == expected.size() ? 0.0 : INFINITY;
+    for (std::size_t i = 0; i < x.size() && i < expected.size(); ++i)
+      worst = std::max(worst, std::abs(x[i] - expected[i]));
+    return worst;
+  }
+};
+}  // namespace
+
+// Large enough for the ordering of the nodes' graph: the solution is the one the right-hand side
 // was made from, so the ordering of the nodes gave back every equation once.
 TEST(DSSolver, BlocksOfOneNodeAreOrderedTogetherAndSolveExactly) {
-  constexpr int side = 90, comps = 3, n = side * side * comps;
-  std::vector<int> equations;
-  for (int j = 0; j + 1 < side; ++j)
-    for (int i = 0; i + 1 < side; ++i)
-      for (int node : {j * side + i, j * side + i + 1, (j + 1) * side + i, (j + 1) * side + i + 1})
-        for (int c = 0; c < comps; ++c) equations.push_back(node * comps + c);
-  SymmetricSparseMatrix k(n);
-  k.setPattern(equations.data(), equations.size() / 12, 12);
-  for (std::size_t e = 0; e < equations.size() / 12; ++e) {
-    double b[144];
-    for (int a = 0; a < 12; ++a)
-      for (int c = 0; c < 12; ++c) b[12 * a + c] = a == c ? 12.0 : -1.0 / (1 + (a + c) % 5);
-    k.addBlock(&equations[12 * e], 12, b);
-  }
-  std::vector<double> expected(n), rhs(n);
-  for (int i = 0; i < n; ++i) expected[static_cast<std::size_t>(i)] = std::sin(0.01 * i) + (i % 3);
-  k.multiply(expected.data(), rhs.data());
-  std::vector<unsigned long> starts(k.rowStart().begin(), k.rowStart().end()), rows(k.columns().begin(), k.columns().end());
-  SparseMatrixF m(n, k.values().data(), rows.data(), starts.data(), 0, 0, true, true, 1);
+  const GridSystem grid(1.0);
   DSSolver solver;
   solver.Initialize(1, DSSolver::eDSSFactorizationLLT, DSSolver::eDSSSymmetric);
-  ASSERT_TRUE(solver.LoadMatrix(&m, 1));
-  ASSERT_TRUE(solver.Factorize());
-  ASSERT_EQ(solver.Solve(rhs.data()), 1);
-  for (int i = 0; i < n; ++i) ASSERT_NEAR(rhs[static_cast<std::size_t>(i)], expected[static_cast<std::size_t>(i)], 1e-9) << i;
+  EXPECT_LT(grid.worstError(grid.solve(solver)), 1e-9);
+}
+
+// An ordering the caller gives is taken when it is a permutation of the equations (here the
+// nodes from the last to the first), and refused, the solver ordering as before, when not.
+TEST(DSSolver, AGivenOrderingIsTakenWhenItIsAPermutation) {
+  const GridSystem grid(0.5);
+  std::vector<long> order;
+  for (long node = GridSystem::side * GridSystem::side - 1; node >= 0; --node)
+    for (long c = 0; c < GridSystem::comps; ++c) order.push_back(node * GridSystem::comps + c);
+  DSSolver solver;
+  solver.Initialize(1, DSSolver::eDSSFactorizationLLT, DSSolver::eDSSSymmetric);
+  ASSERT_TRUE(solver.SetOrdering(order));
+  EXPECT_LT(grid.worstError(grid.solve(solver)), 1e-9);
+  order[5] = order[6];
+  DSSolver refusing;
+  refusing.Initialize(1, DSSolver::eDSSFactorizationLLT, DSSolver::eDSSSymmetric);
+  EXPECT_FALSE(refusing.SetOrdering(order));
+  EXPECT_FALSE(refusing.SetOrdering({0, 1, 7}));
+  EXPECT_LT(grid.worstError(grid.solve(refusing)), 1e-9);
+}
+
+// One solver loaded three times: first the components of different kinds coupled only by stored
+// zeros (the solver orders and factors the three systems apart), then coupled (the same stored
+// pattern, more non-zeros: analysed again), then apart once more (the non-zeros within the last
+// analysis). Each solution is the one its right-hand side was made from.
+TEST(DSSolver, ZeroCouplingsKeepSystemsApartUntilTheyBecomeNonZero) {
+  DSSolver solver;
+  solver.Initialize(1, DSSolver::eDSSFactorizationLLT, DSSolver::eDSSSymmetric);
+  for (double coupling : {0.0, 0.3, 0.0}) {
+    const GridSystem grid(coupling);
+    EXPECT_LT(grid.worstError(grid.solve(solver)), 1e-9) << coupling;
+  }
+}
+
+// The supernodal factor on one thread and on four (the large supernodes near the root shared among
+// the threads): the same solutions; a matrix with a negative pivot (one diagonal made -40) is
+// factorised again as an LDL^T and solved, and so is the next positive definite one; the process's
+// BLAS thread count is as it was before.
+TEST(DSSolver, FourThreadsSolveAsOneAndGiveTheBlasSettingBack) {
+  const GridSystem definite(0.5), indefinite(0.5, 12345, -40.0);
+  const int blasBefore = openblas_get_num_threads();
+  std::vector<std::vector<double>> solutions;
+  for (int threads : {1, 4}) {
+    DSSolver::SetThreads(threads);
+    DSSolver solver;
+    solver.Initialize(1, DSSolver::eDSSFactorizationLLT, DSSolver::eDSSSymmetric);
+    solutions.push_back(definite.solve(solver));
+    EXPECT_LT(definite.worstError(solutions.back()), 1e-9) << threads;
+    EXPECT_LT(indefinite.worstError(indefinite.solve(solver)), 1e-8) << threads;
+    EXPECT_LT(definite.worstError(definite.solve(solver)), 1e-9) << threads;
+  }
+  DSSolver::SetThreads(0);
+  EXPECT_EQ(openblas_get_num_threads(), blasBefore);
+  ASSERT_EQ(solutions[0].size(), solutions[1].size());
+  for (std::size_t i = 0; i < solutions[0].size(); ++i) ASSERT_NEAR(solutions[0][i], solutions[1][i], 1e-12) << i;
 }
 
 // The solver's allocator: blocks keep their contents when they grow past the size taken from the

@@ -99,6 +99,9 @@ class EfObject {
   void NetForce(const math_Vector& internal, math_Vector& F);
   void LineSearch(const math_Vector& xold, double fold, const math_Vector& g, math_Vector& p, math_Vector& x, double& f,
                   double stpmax, int& check);
+  // The equations in a fill-reducing order for the solver: the nodes by nested dissection of
+  // their places, each node's equations together.
+  std::vector<long> EquationOrder() const;
   unsigned logLevel_;
   long startTime_;
   std::vector<StructNode> nodes_;

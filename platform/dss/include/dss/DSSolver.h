@@ -3,9 +3,12 @@
 //
 // SparseMatrixF describes a matrix in compressed column form over arrays that its caller owns;
 // DSSolver factorises it (fill-reducing ordering, supernodal Cholesky, LDL^T for a matrix that is not
-// positive definite) and solves right-hand sides in place. One solver loaded again with a matrix of
-// the same pattern keeps its ordering and symbolic factorisation and only factorises the new values.
+// positive definite) and solves right-hand sides in place. Stored entries between independent
+// systems of the matrix (all exact zeros) are left out of the factorised matrix. One solver loaded
+// again with a matrix whose non-zeros lie within those it analysed keeps its ordering and symbolic
+// factorisation and only factorises the new values.
 #include <memory>
+#include <vector>
 
 class SparseMatrixF {
  public:
@@ -58,6 +61,10 @@ class DSSolver {
   bool LoadMatrix(const SparseMatrixF* matrix, int copy);
   // false when the matrix is singular: a zero or relatively vanishing pivot, or a non-finite one.
   bool Factorize();
+  // A fill-reducing order the caller knows better than the matrix shows (from a mesh's geometry):
+  // order[k] is the equation eliminated k-th. The next analysis of a matrix of as many equations
+  // takes it; false (and the solver's own choice) when it is not a permutation.
+  bool SetOrdering(const std::vector<long>& order);
   // Solves in place; returns 1 on success, 0 when nothing is factorised or the result is not finite.
   int Solve(double* rhs);
   void Close();
