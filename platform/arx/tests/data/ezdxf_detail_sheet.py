@@ -389,10 +389,8 @@ def dim_points(rec):
 
 def check(original, saved):
     faults = []
-    try:
-        doc = ezdxf.readfile(saved)
-    except Exception as e:  # noqa: BLE001 - any refusal is the fault to report
-        print("ezdxf cannot read the save: %s: %s" % (type(e).__name__, e))
+    doc = ezdxf_as_read.read_save(saved)
+    if doc is None:
         return
     faults += ["ezdxf audit: %s" % e.message for e in doc.audit().errors]
     before, after = ezdxf_as_read.records(original), ezdxf_as_read.records(saved)
