@@ -944,7 +944,7 @@ TEST_F(Desktop, TheMenusAndToolBarsAreTheCommandTable) {
     EXPECT_EQ(std::string(item->GetItemLabel().utf8_str()), "新建优化项目(&N)");
   }
   EXPECT_EQ(std::string(bar->FindItem(WxId(kCmdGlassExport))->GetItemLabel().utf8_str()), "优化结果输出(&Y)");
-  // The four the Parts leave without an action (the report takes no cut or paste) stay disabled.
+  // The four that have no action here (the report takes no cut or paste) stay disabled.
   const std::set<int> inert{kCmdEditCut, kCmdEditPaste, kCmdExtractModel, kCmdSetModel};
   for (const CommandRow& r : frame->Model().Commands())
     if (r.id) {
