@@ -42,7 +42,7 @@ struct EnvelopeTemplates : ::testing::Test {
     templates = query("SELECT SYMBOL, CONTEXT FROM 计算模板");
     in.define("PROJECTNAME='上海某办公楼'; CITYNAME='上海市'; ω0=0.55; REGION='C'; WINDYEARS=50; ValOfEq=0.08");
     in.define("ISGIVENW=0; LOAD_GIVEWK=3; GLOB_TEMPDIFF=80; PROJ_DESC='框架结构, 明框玻璃幕墙'");
-    in.define("GLOB_ALUMCODE='JGJ 102-2003'; GLOB_ALUMSRC='铝材强度表，JGJ 102-2003 表5.2.2'; GLOB_CLIMATE='ⅢA'");
+    in.define("GLOB_ALUMCODE='JGJ 102-2003'; GLOB_ALUMSRC='铝材强度表，JGJ 102-2003 表5.2.2'; GLOB_CLIMATE='ⅢA'; GLOB_PROVINCE='上海'");
     in.define("LOAD_ELEVATION=100; LOAD_INNERCALC=0; LOAD_BWEIGHT=0.3072; LOAD_IMPORTANTCOEF=1");
     in.define("LOAD_SHAPECOEFPOS=1; LOAD_SHAPECOEFNEG=-1; LOAD_CLOSED=1; LOAD_SUBAREA=3.75");
     in.define("LOAD_GIVENSHAPECOEF=0; LOAD_SHAPECOEFP=1.2; LOAD_SHAPECOEFN=-1.2; LOAD_SUBAREAPOLE=4.5");
@@ -417,6 +417,11 @@ TEST_F(EnvelopeTemplates, TheCompositeWallStatesItsAreasAndTransmissionCoefficie
 // = max(607.5, 700) = 700 Pa (grade 2), never the 500 Pa of grade 1. w_0 = 0.9: P = 1620 Pa, ⅡA takes
 // 0.75 × 1620 = 1215 Pa (grade 3), ⅣA keeps 1620 Pa (grade 4). A project without a zone takes the
 // typhoon region's value, the larger.
+// The shipped city rows hold no zone, so the zone a project holds is its own setting: a new
+// project's ⅡA, or the first zone of the list where the pane took a city without one. Beijing's
+// province holds no ⅢA or ⅣA, so its ⅡA gives 700 Pa whatever the zone; Shenzhen left at ⅡA lies in
+// 广东, which holds ⅣA: the unconfirmed zone may not lower the value, 1620 Pa (it gave 1215 Pa, 25 %
+// less, and 700 Pa where 0.75P is below it); so does a site whose province is not known.
 TEST_F(EnvelopeTemplates, WaterTightnessTakesTheRegionOfTheSite) {
   in.define("ω0=0.45");
   std::string t = Expand("WATERSEAL_BASEINFO");
@@ -425,44 +430,72 @@ TEST_F(EnvelopeTemplates, WaterTightnessTakesTheRegionOfTheSite) {
   EXPECT_HAS(t, "且固定部分不宜小于 1000 Pa: P_d = max(P, 1000) = max(810, 1000) = 1000 Pa");
   EXPECT_HAS(t, "幕墙固定部分水密性能应不低于 1000 Pa, 不低于 3 级");
   EXPECT_EQ(Num("WSEAL_VALUE"), 1000);
-  in.define("GLOB_CLIMATE='ⅡA'; CITYNAME='北京市'");
+  in.define("GLOB_CLIMATE='ⅡA'; CITYNAME='北京市'; GLOB_PROVINCE='北京'");
   t = Expand("WATERSEAL_BASEINFO");
-  EXPECT_HAS(t, "工程所在地 北京市 的建筑气候区划为 ⅡA 区 (工程设置的气候区域), 不属于");
+  EXPECT_HAS(t, "工程设置的气候区域为 ⅡA 区 (风压数据中没有 北京市 的气候分布, 未经城市数据核实), 不属于");
+  EXPECT_HAS(t, "工程所在省份 北京 没有 GB 50178 的ⅢA、ⅣA 区 (台风地区省份表), 不属于热带风暴和台风多发地区: 按其他地区取值");
   EXPECT_HAS(t, "其他地区可按上式计算值的 75% 进行设计, 且固定部分不宜低于 700 Pa: P_d = max(0.75P, 700) = max(608, 700) = 700 Pa");
   EXPECT_HAS(t, "不低于 700 Pa, 不低于 2 级");
   in.define("ω0=0.9");
   EXPECT_HAS(Expand("WATERSEAL_BASEINFO"), "= max(1215, 700) = 1215 Pa");
   EXPECT_HAS(Expand("WATERSEAL_BASEINFO"), "不低于 3 级");
-  in.define("GLOB_CLIMATE='ⅣA'; CITYNAME='广州市'");
+  in.define("GLOB_CLIMATE='ⅣA'; CITYNAME='广州市'; GLOB_PROVINCE='广东'");
   EXPECT_HAS(Expand("WATERSEAL_BASEINFO"), "= max(1620, 1000) = 1620 Pa");
   EXPECT_NEAR(Num("WSEAL_VALUE"), 1620, 1e-6);
   in.define("GLOB_CLIMATE=''");
   t = Expand("WATERSEAL_BASEINFO");
   EXPECT_HAS(t, "工程未给出所在地的建筑气候区划 (工程的气候区域为空): 按热带风暴和台风多发地区取值");
   EXPECT_NEAR(Num("WSEAL_VALUE"), 1620, 1e-6);
+  // The province comes from the city's row, whatever the project's province text says.
+  for (const char* province : {"广东", "北京"}) {
+    in.define(std::string("GLOB_CLIMATE='ⅡA'; CITYNAME='深圳市'; GLOB_PROVINCE='") + province + "'");
+    t = Expand("WATERSEAL_BASEINFO");
+    EXPECT_HAS(t, "但工程所在省份 广东 有 GB 50178 的 ⅣA 区 (台风地区省份表): 气候区域未经核实, 偏于安全按热带风暴和台风多发地区取值");
+    EXPECT_HAS(t, "= max(1620, 1000) = 1620 Pa");
+    EXPECT_NEAR(Num("WSEAL_VALUE"), 1620, 1e-6);
+  }
+  in.define("GLOB_CLIMATE='IA'; CITYNAME='某市'; GLOB_PROVINCE=''");
+  t = Expand("WATERSEAL_BASEINFO");
+  EXPECT_HAS(t, "但工程所在省份未给出, 不能判断工程是否位于热带风暴和台风多发地区");
+  EXPECT_NEAR(Num("WSEAL_VALUE"), 1620, 1e-6);
+  // A province text the table of provinces lacks (a typing slip, "广东省" for 广东) cannot say the
+  // site is clear of the typhoon zones: 1620 Pa, and the book names the text it could not find.
+  in.define("GLOB_CLIMATE='ⅡA'; CITYNAME='某市'; GLOB_PROVINCE='广东省'");
+  t = Expand("WATERSEAL_BASEINFO");
+  EXPECT_HAS(t, "但工程所在省份 广东省 不在省表中, 不能判断工程是否位于热带风暴和台风多发地区: 气候区域未经核实, 偏于安全按热带风暴和台风多发地区取值");
+  EXPECT_NEAR(Num("WSEAL_VALUE"), 1620, 1e-6);
+  // A typhoon zone the project sets is taken as it stands, even where no city row confirms it and
+  // the province holds none: it can only raise the value (北京, ⅢA: 1000 Pa at w_0 = 0.45, not 700).
+  in.define("ω0=0.45; GLOB_CLIMATE='ⅢA'; CITYNAME='北京市'; GLOB_PROVINCE='北京'");
+  t = Expand("WATERSEAL_BASEINFO");
+  EXPECT_HAS(t, "工程所在地 北京市 的建筑气候区划为 ⅢA 区 (工程设置的气候区域), 属于");
+  EXPECT_EQ(Num("WSEAL_VALUE"), 1000);
 }
 
 // The insulating unit's structural seal, JGJ 102-2003 5.6.3: cs1 = 2.262 × 1500/(2000 × 0.2) =
-// 8.48 mm; under the outer pane's weight the design value (γ_G = 1.2, 5.4.2) q_G = 1.2 × 25.6 ×
-// 6 × 10^-3 = 0.1843 kN/m², cs2 = 0.18432 × 1500 × 2500/(2000 × 4000 × 0.01) = 8.64 mm. A joint
-// 8.5 mm wide holds the short-term loads (8.5 ≥ 8.48) but not the weight (8.5 < 8.64); 9 mm holds
-// both. Each verdict is printed by the step that decides it, as the pane names it.
+// 8.48 mm; under the outer pane's weight, its only load then, the permanent load governs (5.4.2:
+// γ_G = 1.35, as for a setting block): q_G = 1.35 × 25.6 × 6 × 10^-3 = 0.2074 kN/m², cs2 =
+// 0.20736 × 1500 × 2500/(2000 × 4000 × 0.01) = 9.72 mm. A joint 9.5 mm wide holds the short-term
+// loads (9.5 ≥ 8.48) but not the weight (9.5 < 9.72; with γ_G = 1.2 the book had cs2 = 8.64 mm and
+// passed it); 10 mm holds both. Each verdict is printed by the step that decides it, as the pane
+// names it.
 // Thickness: the panes move against each other by temperature, u_s = 1.0e-5 × 80 × 2500/2 =
 // 1.000 mm, t_s = 1.000/√(0.125 × 2.125) = 1.94 mm, 6 mm by 5.6.1; the book does not cite 5.6.5
 // for that movement (5.6.5's θ·h_g is the drift of the glass-to-frame joint).
 TEST_F(EnvelopeTemplates, InsulatingGlassSealant) {
-  in.define("MGGLUE_CS=8.5");
+  in.define("MGGLUE_CS=9.5");
   const std::string w = Expand("MGLUEWIDTH");
   // The strengths are the row of the sealant the unit names, and the book names it.
   EXPECT_HAS(w, "结构胶 硅酮结构密封胶, 强度设计值 f_1 = 0.2 N/mm^2, f_2 = 0.01 N/mm^2 (结构胶强度表");
   EXPECT_HAS(w, "c_s1 = w·a/(2000f_1) = 2.262×1500/(2000×0.2) = 8.48 mm");
-  EXPECT_HAS(w, "c_s = 8.5 mm ≥ c_s1 = 8.48 mm, 短期强度满足要求");
-  EXPECT_HAS(w, "q_G = γ_G·γ_g·t = 1.2×25.6×6×10^-3 = 0.1843 kN/m^2");
-  EXPECT_HAS(w, "c_s = 8.5 mm < c_s2 = 8.64 mm, 长期强度不满足要求");
-  EXPECT_HAS(w, "计算粘接宽度 c_s,cal = max(c_s1, c_s2, 7) = 8.64 mm");
+  EXPECT_HAS(w, "c_s = 9.5 mm ≥ c_s1 = 8.48 mm, 短期强度满足要求");
+  EXPECT_HAS(w, "由永久荷载效应控制的 1.35 的较大者 γ_G = 1.35 (JGJ 102-2003 第5.4.2条");
+  EXPECT_HAS(w, "q_G = γ_G·γ_g·t = 1.35×25.6×6×10^-3 = 0.2074 kN/m^2");
+  EXPECT_HAS(w, "c_s = 9.5 mm < c_s2 = 9.72 mm, 长期强度不满足要求");
+  EXPECT_HAS(w, "计算粘接宽度 c_s,cal = max(c_s1, c_s2, 7) = 9.72 mm");
   EXPECT_EQ(Num("MGGLUE_DLESS"), 1);
   EXPECT_EQ(Num("MGGLUE_CLESS"), 0);
-  in.define("MGGLUE_CS=9");
+  in.define("MGGLUE_CS=10");
   Expand("MGLUEWIDTH");
   EXPECT_EQ(Num("MGGLUE_CLESS"), 1);
   const std::string t = Expand("MGLUETHICKNESS");
@@ -473,7 +506,9 @@ TEST_F(EnvelopeTemplates, InsulatingGlassSealant) {
   EXPECT_EQ(t.find("第5.6.5条)"), std::string::npos) << t;
   EXPECT_EQ(Num("MGGLUE_tscal"), 6);
   EXPECT_EQ(Num("MGGLUE_GLESS"), 1);
-  EXPECT_HAS(Expand("MGLUESTRENGTH"), "中空玻璃结构胶满足要求");
+  const std::string st = Expand("MGLUESTRENGTH");
+  EXPECT_HAS(st, "σ_2 = q_G·a·b/(2000(a + b)c_s) = 0.2074×1500×2500/(2000×(1500 + 2500)×10) = 0.0097 N/mm^2 ≤ f_2");
+  EXPECT_HAS(st, "中空玻璃结构胶满足要求");
   // Without the long-term check the width formula names c_s1 alone, as a formula, not as text.
   in.define("MGGLUE_CALCCS2=0");
   const std::string shortOnly = Expand("MGLUEWIDTH");

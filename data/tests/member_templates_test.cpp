@@ -269,7 +269,17 @@ TEST_F(MemberTemplates, AMullionThatIsNotSingleSpanIsContinuousOverTwoSpans) {
   out = expand("POLESTRENGTH");
   EXPECT_NE(out.find("= 97.56 N/mm^2 > f = 85.5 N/mm^2"), std::string::npos) << out;
   EXPECT_EQ(num("POLE_FLESS"), 0);
-  in.define("POLE_WK=1.5; POLE_STLAYERHIGH=7.8");
+  // A short second span is pulled back by the support moment: L = 4.7 m, L2 = 0.5 m (wk 1.5 again):
+  // M_B = 2.52 × (4.2³ + 0.5³)/(8 × 4.7) = 4.974 kN·m, R_A = 5.292 − 4.974/4.2 = 4.108 kN,
+  // R_C = 0.63 − 4.974/0.5 = −9.318 kN, R_B = 11.844 − 4.108 + 9.318 = 17.054 kN; the second span
+  // hogs over its length, M_2 = 0 (R_C²/(2q) = 17.23 would be no moment of that span).
+  in.define("POLE_WK=1.5; POLE_Hvcal=4.7");
+  out = expand("POLEPRECALC");
+  for (const char* line : {"中间支座 R_B = q·L - R_A - R_C = 2.520×4.700 - 4.108 - (-9.318) = 17.054 kN",
+                           "M_1 = R_A^2/(2q) = 3.348 kN·m，M_2 = 0（R_C ≤ 0，第二跨全跨受负弯矩）"})
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+  EXPECT_NEAR(num("POLE_RQ"), 17.05395, 1e-4);
+  in.define("POLE_Hvcal=7.8; POLE_STLAYERHIGH=7.8");
   out = expand("POLEPRECALC");
   EXPECT_NE(out.find("标准层高不小于立柱长度 L = 7.800 m，立柱没有第二跨，公式模式不能按双跨连续梁计算"), std::string::npos) << out;
   EXPECT_EQ(text("POLE_RQ"), "");
@@ -447,6 +457,9 @@ TEST_F(MemberTemplates, TransomWorkedExamplesInBothModes) {
     EXPECT_NE(out.find("dfy = 4.30 mm（绕竖轴，E·Iy），竖向挠度 dfx = 0.94 mm"), std::string::npos) << out;
     EXPECT_NE(out.find("20 mm：GB/T 21086-2007 第5.1.1.2条 表2"), std::string::npos) << out;
     EXPECT_NE(out.find("分项系数均取 1.0：水平 wk，竖向 qGk"), std::string::npos) << out;
+    EXPECT_NE(out.find("df,G,lim = min(l/500, 3 mm) = min(1500/500, 3) = 3.00 mm（GB/T 21086-2007 第5.1.1.2条）"),
+              std::string::npos) << out;
+    EXPECT_NE(out.find("dfy = 4.30 mm ≤ 8.33 mm，dfx = 0.94 mm ≤ 3.00 mm，横梁挠度满足要求"), std::string::npos) << out;
     EXPECT_EQ(num("BEAM_DHLESS"), 1);
   }
   for (const char* sym : {"BEAMSHEARFORCE", "BEAMSHEARFORCETABLE"}) {
@@ -512,6 +525,18 @@ TEST_F(MemberTemplates, ThePermanentLoadCombinationTakesTheVerticalLoadsOnly) {
   }
 }
 
+// The same transom under heavier panels, their weight qGk = GAk·Hu = 2.5 × 1.2 = 3.0 kN/m: dfx =
+// 5 × 3.0 × 1500^4/(384 × 70000 × 6e5) = 7.594e13/1.6128e13 = 4.71 mm. The wind's limit l/180 = 8.33 mm
+// let it pass; under its panels' own weight a horizontal member may bend l/500 = 3.00 mm and no more
+// than 3 mm (GB/T 21086-2007 5.1.1.2): 4.71 > 3.00 fails, while dfy = 4.30 ≤ 8.33 holds.
+TEST_F(MemberTemplates, ATransomUnderItsPanelsWeightBendsNoMoreThanSpanOver500And3mm) {
+  in.define("BEAM_GAKHU=2.5");
+  const std::string out = expand("BEAMHARDNESS");
+  EXPECT_NE(out.find("竖向挠度 dfx = 4.71 mm"), std::string::npos) << out;
+  EXPECT_NE(out.find("dfy = 4.30 mm ≤ 8.33 mm，dfx = 4.71 mm > 3.00 mm，横梁挠度不满足要求"), std::string::npos) << out;
+  EXPECT_EQ(num("BEAM_DHLESS"), 0);
+}
+
 // A deep transom (library IZ = 150 cm4 against the wind, IY = 40 cm4 against the weight) of
 // 2.4 m carrying a 2.4 m × 2.5 m pane of laminated insulating glass on two setting blocks at L/4,
 // Pk = 1.8 kN each. By hand, two equal loads at a = L/4:
@@ -533,7 +558,7 @@ TEST_F(MemberTemplates, ADeepTransomOnSettingBlocksBendsAboutTheLibraryAxes) {
   blocks("1.8");
   std::string out = expand("BEAMHARDNESSTABLE");
   EXPECT_NE(out.find("dfy = 6.68 mm（绕竖轴，E·Iy），竖向挠度 dfx = 25.46 mm"), std::string::npos) << out;
-  EXPECT_NE(out.find("max(dfy, dfx) = 25.46 mm > 13.33 mm，横梁挠度不满足要求"), std::string::npos) << out;
+  EXPECT_NE(out.find("dfy = 6.68 mm ≤ 13.33 mm，dfx = 25.46 mm > 3.00 mm，横梁挠度不满足要求"), std::string::npos) << out;
   EXPECT_EQ(num("BEAM_DHLESS"), 0);
   out = expand("BEAMSHEARFORCETABLE");
   EXPECT_NE(out.find("τx = Vx·Sx/(Ix·tx) = 2.430×10^3×9000/(400000×2.5) = 21.87 N/mm^2"), std::string::npos) << out;
@@ -727,6 +752,8 @@ TEST_F(MemberTemplates, StabilityFactorAndEndWeldWorkedExamples) {
   EXPECT_NEAR(num("STABFACTOR_PHI"), 0.555, 5e-4);
   EXPECT_EQ(num("STABFACTOR_fai"), num("STABFACTOR_PHI"));
   std::string weld = expand("LPWELD_STRENGTH");
+  EXPECT_NE(weld.find("连接钢材 Q235，E43 型焊条，手工焊：角焊缝强度设计值 ffw = 160 N/mm^2（GB 50017-2017 表4.4.5），正面角焊缝强度增大系数 βf = 1.22"),
+            std::string::npos) << weld;
   EXPECT_NE(weld.find("= 92.55 N/mm^2 ≤ ffw = 160 N/mm^2（GB 50017-2017 第11.2.2条）"), std::string::npos) << weld;
   EXPECT_NE(weld.find("\n焊缝强度满足要求"), std::string::npos) << weld;
   EXPECT_NE(weld.find("= 56.0 mm（GB 50017-2017 第11.3.5条）：min(l_x, l_y) = 104.0 mm ≥ 56.0 mm，满足"), std::string::npos) << weld;

@@ -61,6 +61,7 @@ TEST_F(PylexTem, EveryTableOpensWithItsStatements) {
       {"Select 钢材牌号,处理方法,系数,IID From 抗滑移系数表 Order by IID", 10},
       {"Select 孔型,k,IID From 高强度螺栓孔型系数表 Order by IID", 4},
       {"Select 气候区,地区,IID From 水密性能地区表 Order by IID", 2},
+      {"Select 省名,气候区,IID From 台风地区省份表 Order by IID", 10},
       {"Select 项目,方向,条件,最小d0,最大d0,最大t,IID From 螺栓孔距边距表 Order by IID", 9},
       {"Select 名称,类型,等级,性能等级,连接,IID From 螺栓材料表 Order by IID", 8},
       {"Select 直径,螺距,IID From 螺纹螺距表 Order by IID", 24},

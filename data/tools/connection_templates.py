@@ -417,11 +417,12 @@ ${{if OKL and Nh <= 0}}锚栓不受拉 (N_sd^h = 0), 不需验算钢材受拉破
 ${{let KIND = {p}ANCHORTYPE; τu = tableValue('化学锚栓类别表', '不开裂', '名称', KIND)}}$
 粘结破坏 (拔出与混凝土锥体混合破坏): τ_Rk = ${{τ = CR ? tableValue('化学锚栓类别表', '开裂', '名称', KIND) : τu#1}} N/mm^2 (化学锚栓类别表, ${{KIND}}: ${{tableValue('化学锚栓类别表', '来源', '名称', KIND)}})
 N_Rk,p^0 = π·d·h_ef·τ_Rk = π×${{d}}×${{hef}}×${{τ}} = ${{N0p = pi*d*hef*τ#0}} N
-s_cr,Np = min(20d·√(τ_Rk,ucr/7.5), 3h_ef) = ${{scrp = min(DC_A145SCRNP[1]*d*sqrt(τu/DC_A145SCRNP[2]), DC_A145SCRN*hef)#1}} mm, c_cr,Np = s_cr,Np/2 = ${{ccrp = scrp/2#1}} mm, A_p,N^0 = s_cr,Np^2 = ${{A0p = scrp^2#0}} mm^2
-""" + cone_area(p, "scrp", "ccrp", "A_p,N") + f"""ψ_s,Np = min(0.7 + 0.3c/c_cr,Np, 1) = ${{ψsp = min(DC_A145PSISN[1] + DC_A145PSISN[2]*cmin/ccrp, 1)#3}}, ψ_ec,Np = 1/(1 + 2e_N/s_cr,Np) = ${{ψecp = 1/(1 + 2*eN/scrp)#3}}
+s_cr,Np = min(20d·√(τ_Rk,ucr/7.5), 3h_ef) = min(${{DC_A145SCRNP[1]}}×${{d}}×√(${{τu#1}}/${{DC_A145SCRNP[2]}}), ${{DC_A145SCRN}}×${{hef}}) = ${{scrp = min(DC_A145SCRNP[1]*d*sqrt(τu/DC_A145SCRNP[2]), DC_A145SCRN*hef)#1}} mm (τ_Rk,ucr = ${{τu#1}} N/mm^2 为不开裂混凝土的粘结强度), c_cr,Np = s_cr,Np/2 = ${{ccrp = scrp/2#1}} mm, A_p,N^0 = s_cr,Np^2 = ${{A0p = scrp^2#0}} mm^2
+""" + cone_area(p, "scrp", "ccrp", "A_p,N") + f"""ψ_s,Np = min(0.7 + 0.3c/c_cr,Np, 1) = min(${{DC_A145PSISN[1]}} + ${{DC_A145PSISN[2]}}×${{cmin#0}}/${{ccrp#1}}, 1) = ${{ψsp = min(DC_A145PSISN[1] + DC_A145PSISN[2]*cmin/ccrp, 1)#3}}, ψ_ec,Np = 1/(1 + 2e_N/s_cr,Np) = 1/(1 + 2×${{eN#1}}/${{scrp#1}}) = ${{ψecp = 1/(1 + 2*eN/scrp)#3}}
 """ + TENSIONED + f"""${{let kg = CR ? DC_A145KGNP[1] : DC_A145KGNP[2]}}$
 ${{if nt > 1}}$
-锚栓群效应 (受拉锚栓 n = ${{nt}} 个, 平均间距 s = ${{sbar#1}} mm): ψ^0_g,Np = max(√n - (√n - 1)·(d·τ_Rk/(k·√(h_ef·f_cu,k)))^1.5, 1) = max(√${{nt}} - (√${{nt}} - 1)×(${{d}}×${{τ}}/(${{kg}}×√(${{hef}}×${{fcu}})))^1.5, 1) = ${{ψg0 = max(sqrt(nt) - (sqrt(nt) - 1)*(d*τ/(kg*sqrt(hef*fcu)))^1.5, 1)#3}} (k = ${{kg}}, ${{CR ? '开裂' : '不开裂'}}混凝土)
+锚栓群效应 (受拉锚栓 n = ${{nt}} 个, 平均间距 s = ${{sbar#1}} mm): 与混凝土锥体破坏相当的粘结强度 τ_Rk,c = k·√(h_ef·f_cu,k)/(π·d) = ${{kg}}×√(${{hef}}×${{fcu}})/(π×${{d}}) = ${{τc = kg*sqrt(hef*fcu)/(pi*d)#3}} N/mm^2 (k = ${{kg}}, ${{CR ? '开裂' : '不开裂'}}混凝土)
+ψ^0_g,Np = max(√n - (√n - 1)·(τ_Rk/τ_Rk,c)^1.5, 1) = max(√${{nt}} - (√${{nt}} - 1)×(${{τ}}/${{τc#3}})^1.5, 1) = ${{ψg0 = max(sqrt(nt) - (sqrt(nt) - 1)*(τ/τc)^1.5, 1)#3}}${{if ψg0 <= 1}} (粘结强度不低于 τ_Rk,c, 锚栓群按混凝土锥体破坏, 无粘结的群效应提高)${{end}}
 ψ_g,Np = max(ψ^0_g,Np - (s/s_cr,Np)^0.5·(ψ^0_g,Np - 1), 1) = max(${{ψg0#3}} - (${{sbar#1}}/${{scrp#1}})^0.5×(${{ψg0#3}} - 1), 1) = ${{ψg = max(ψg0 - (min(sbar, scrp)/scrp)^0.5*(ψg0 - 1), 1)#3}}
 ${{else}}$
 受拉锚栓少于 2 个, 无锚栓群效应: ψ_g,Np = ${{ψg = 1#3}}
@@ -528,7 +529,8 @@ ${{if n >= 2}}锚栓最小间距 s = ${{smin#1}} mm ${{if smin >= DC_A145SMIN[1]
 每个连接点的锚栓数 n = ${{n}} ${{if n >= DC_J102ANCHORNMIN}}≥${{else}}<${{end}} ${{DC_J102ANCHORNMIN}} (JGJ 102-2003 第5.5.7条第4款); 锚栓直径 d = ${{d}} mm ${{if d >= DC_J102ANCHORDMIN}}≥${{else}}<${{end}} ${{DC_J102ANCHORDMIN}} mm (第5.5.7条第5款)
 底板厚度 t = ${{t}} mm ${{if t >= DC_PLATETD*d}}≥${{else}}<${{end}} 0.6d = ${{DC_PLATETD*d#1}} mm (GB 50010-2010 第9.7.1条)
 ${{let {p}MBTHICKLESS = t >= DC_PLATETD*d ? 1 : 0; {p}BASECHECKLESS = h >= hmin and smin >= DC_A145SMIN[1]*d and cmin >= DC_A145SMIN[2]*d and n >= DC_J102ANCHORNMIN and d >= DC_J102ANCHORDMIN ? 1 : 0}}$
-现场拉拔试验荷载 N = ${{{p}SAFERATIO}}×N_sd^h = ${{{p}SAFERATIO}}×${{Nh/1000#2}} = ${{{p}LBFORCE = round({p}SAFERATIO*Nh/1000, 2)}} kN
+${{let {p}LBFORCE = round({p}SAFERATIO*Nh/1000, 2)}}$
+${{if Nh > 0}}现场拉拔试验荷载 N = ${{{p}SAFERATIO}}×N_sd^h = ${{{p}SAFERATIO}}×${{Nh/1000#2}} = ${{{p}LBFORCE}} kN${{else}}锚栓不受拉 (N_sd^h = 0): 现场拉拔试验荷载不能由锚栓拉力确定, 应按 JGJ 145-2013 锚固质量检验的规定确定${{end}}
 ${{if {p}BASECHECKLESS}}锚栓构造要求满足.${{else}}锚栓构造要求不满足.${{end}}
 """)
 
@@ -598,9 +600,11 @@ ${{if {p}COMPLESS}}植筋拉剪复合受力满足要求.${{else}}植筋拉剪复
 row("chembolt", p + "BASECHECK", "化学植筋构造要求验算", RB + f"""
 ${{let cmin = min({p}C1, {p}C2, {p}C3, {p}C4); smin = n >= 2 ? boltMinSpacing(L) : 1e9; hefmin = max(DC_A145REBAR[1]*d, DC_A145REBAR[2])}}$
 锚固深度 h_ef = ${{hef}} mm ${{if hef >= hefmin}}≥${{else}}<${{end}} max(10d, 100) = ${{hefmin#0}} mm; 基材厚度 h = ${{h}} mm ${{if h > hef}}>${{else}}≤${{end}} h_ef
-${{if n >= 2}}植筋最小间距 s = ${{smin#1}} mm ${{if smin >= 5*d}}≥${{else}}<${{end}} 5d = ${{5*d#0}} mm${{else}}单根植筋, 无间距要求${{end}}; 最小边距 c = ${{cmin}} mm ${{if cmin >= 2.5*d}}≥${{else}}<${{end}} 2.5d = ${{2.5*d#1}} mm (f_bd 取值的构造条件)
-${{let {p}BASECHECKLESS = hef >= hefmin and h > hef and smin >= 5*d and cmin >= 2.5*d ? 1 : 0}}$
-现场拉拔试验荷载 N = ${{{p}SAFERATIO}}×N_sd^h = ${{{p}LBFORCE = round({p}SAFERATIO*Nh/1000, 2)}} kN
+${{let ks = DC_REBARBOND[1]; kc = DC_REBARBOND[2]}}$
+${{if n >= 2}}植筋最小间距 s = ${{smin#1}} mm ${{if smin >= ks*d}}≥${{else}}<${{end}} ${{ks}}d = ${{ks*d#0}} mm${{else}}单根植筋, 无间距要求${{end}}; 最小边距 c = ${{cmin}} mm ${{if cmin >= kc*d}}≥${{else}}<${{end}} ${{kc}}d = ${{kc*d#1}} mm (f_bd 取值的构造条件, GB 50367-2013 表15.2.4)
+${{let {p}BASECHECKLESS = hef >= hefmin and h > hef and smin >= ks*d and cmin >= kc*d ? 1 : 0}}$
+${{let {p}LBFORCE = round({p}SAFERATIO*Nh/1000, 2)}}$
+${{if Nh > 0}}现场拉拔试验荷载 N = ${{{p}SAFERATIO}}×N_sd^h = ${{{p}LBFORCE}} kN${{else}}植筋不受拉 (N_sd^h = 0): 现场拉拔试验荷载不能由植筋拉力确定, 应按 JGJ 145-2013 锚固质量检验的规定确定${{end}}
 ${{if {p}BASECHECKLESS}}植筋构造要求满足.${{else}}植筋构造要求不满足.${{end}}
 """)
 

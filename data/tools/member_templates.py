@@ -67,8 +67,8 @@ ${if TWO and OK2}立柱按双跨连续梁计算（是否单跨：否）：立柱
 轴力设计值 N = γG·Gk = ${DC_GAMMAG}×${Gk#3} = ${N#3} kN
 ${if TWO and OK2}$
 中间支座弯矩 M_B = q·(L1^3 + L2^3)/(8(L1 + L2)) = ${q#3}×(${L1#3}^3 + ${L2#3}^3)/(8×${L#3}) = ${MB#3} kN·m（三弯矩方程）
-支座反力 R_A = q·L1/2 - M_B/L1 = ${RA#3} kN，R_C = q·L2/2 - M_B/L2 = ${RC#3} kN，中间支座 R_B = q·L - R_A - R_C = ${q#3}×${L#3} - ${RA#3} - ${RC#3} = ${RB#3} kN
-跨中最大弯矩 M_1 = R_A^2/(2q) = ${M1#3} kN·m，M_2 = R_C^2/(2q) = ${M2#3} kN·m
+支座反力 R_A = q·L1/2 - M_B/L1 = ${RA#3} kN，R_C = q·L2/2 - M_B/L2 = ${RC#3} kN，中间支座 R_B = q·L - R_A - R_C = ${q#3}×${L#3} - ${RA < 0 ? '(' + fmt(RA, 3) + ')' : fmt(RA, 3)} - ${RC < 0 ? '(' + fmt(RC, 3) + ')' : fmt(RC, 3)} = ${RB#3} kN
+跨中最大弯矩 ${if M1 > 0}M_1 = R_A^2/(2q) = ${M1#3} kN·m${else}M_1 = 0（R_A ≤ 0，第一跨全跨受负弯矩）${end}，${if M2 > 0}M_2 = R_C^2/(2q) = ${M2#3} kN·m${else}M_2 = 0（R_C ≤ 0，第二跨全跨受负弯矩）${end}
 弯矩设计值 M = max(M_B, M_1, M_2) = ${M=MT#3} kN·m""" + P_REACT % "max(|R_A|, |R_B|, |R_C|) = ${R=max(abs(RA), abs(RB), abs(RC))#3}" + r"""
 ${elif TWO}$
 立柱内力未算出，不向连接传递荷载
@@ -360,14 +360,19 @@ FE_MXB = "feBeam(BEAM_INFO, BEAM_E, Ix, A, [[DC_GAMMAGD, GRAV]], 'M')"
 bodies["BEAMSTRENGTHTABLE"] = ("横梁强度验算（有限元）", B_LET + B_FE + bstrength(FE_MX, FE_MY, FE_MXB, ["BEAM_FLESS"], loads=bmodel("Iy")))
 bodies["BEAMSTRENGTHTABLECOMP"] = ("横梁组合截面强度验算（有限元）", B_LET + B_FE + bstrength(FE_MX, "feBeam(BEAM_INFO, BEAM_E, Iy+IyX, A, HACT, 'M')*Iy/(Iy+IyX)", FE_MXB, ["BEAM_FLESS", "BEAM_DHFLESS"], "\n水平弯矩按两型材绕竖轴的刚度比分配，主型材 My = My总·Iy/(Iy + Iy')", loads=bmodel("Iy+IyX")))
 
+# The transom's two deflections have their own limits: the wind's (horizontal) that of JGJ 102-2003
+# 6.2.7 and GB/T 21086-2007 表2; the panels' weight (vertical) that of GB/T 21086-2007 5.1.1.2 for a
+# horizontal member under its panels' own weight, span/500 and 3 mm, the panel's two ends taken as
+# the transom's span.
 def bhard(fy, fx, lexpr, flags, loads=BREF, extra=""):
-    ok = "; ".join(f"{x}=(dfy<=lim and dfx<=lim) ? 1 : 0" for x in flags)
+    ok = "; ".join(f"{x}=(dfy<=lim and dfx<=limg) ? 1 : 0" for x in flags)
     return loads + extra + r"""
-${let dfy=%s; dfx=%s; Lf=%s; lim=min(Lf/DEN, DC_DFABS)}$
+${let dfy=%s; dfx=%s; Lf=%s; lim=min(Lf/DEN, DC_DFABS); limg=min(Lf/DC_DFGDEN, DC_DFGABS)}$
 挠度按荷载标准值计算（JGJ 102-2003 第5.4.4条），分项系数均取 1.0：水平 wk，竖向 qGk，两向挠度分别验算
 水平挠度 dfy = ${dfy#2} mm（绕竖轴，E·Iy），竖向挠度 dfx = ${dfx#2} mm（绕水平轴，E·Ix）
-限值 df,lim = min(l/${DEN}, ${DC_DFABS} mm) = min(${Lf#0}/${DEN}, ${DC_DFABS}) = ${lim#2} mm（l/${DEN}：JGJ 102-2003 第6.2.7条；${DC_DFABS} mm：GB/T 21086-2007 第5.1.1.2条 表2）
-${if dfy <= lim and dfx <= lim}max(dfy, dfx) = ${max(dfy,dfx)#2} mm ≤ ${lim#2} mm，横梁挠度满足要求${else}max(dfy, dfx) = ${max(dfy,dfx)#2} mm > ${lim#2} mm，横梁挠度不满足要求${end}
+水平挠度限值 df,lim = min(l/${DEN}, ${DC_DFABS} mm) = min(${Lf#0}/${DEN}, ${DC_DFABS}) = ${lim#2} mm（l/${DEN}：JGJ 102-2003 第6.2.7条；${DC_DFABS} mm：GB/T 21086-2007 第5.1.1.2条 表2）
+竖向挠度限值 (面板自重标准值作用下的水平受力构件，面板两端跨距按横梁跨度 l 计) df,G,lim = min(l/${DC_DFGDEN}, ${DC_DFGABS} mm) = min(${Lf#0}/${DC_DFGDEN}, ${DC_DFGABS}) = ${limg#2} mm（GB/T 21086-2007 第5.1.1.2条）
+${if dfy <= lim and dfx <= limg}dfy = ${dfy#2} mm ≤ ${lim#2} mm，dfx = ${dfx#2} mm ≤ ${limg#2} mm，横梁挠度满足要求${else}dfy = ${dfy#2} mm ${dfy <= lim ? '≤' : '>'} ${lim#2} mm，dfx = ${dfx#2} mm ${dfx <= limg ? '≤' : '>'} ${limg#2} mm，横梁挠度不满足要求${end}
 ${let %s}$""" % (fy, fx, lexpr, ok)
 FY_F = "(wu*(25/8-5*(cu/L)^2+2*(cu/L)^4)+wd*(25/8-5*(cd/L)^2+2*(cd/L)^4))*(L*1000)^4/(240*BEAM_E*Iy)"
 FX_F = "5*qGk*(L*1000)^4/(384*BEAM_E*Ix)"
@@ -482,6 +487,7 @@ bodies["LPWELD_DESC"] = ("端部焊缝受力", WD_LET + r"""角焊缝焊脚尺�
 # The end weld runs round the member: the length of each side is the outline of the weld section
 # from the library (I/W to either edge), which GB 50017-2017 11.3.5 holds to at least 8hf and 40 mm.
 bodies["LPWELD_STRENGTH"] = ("端部焊缝强度验算", WD_LET + r"""焊缝计算截面：${LPWELD_PRODESC}，Aw = ${Aw#1} mm^2，Wwx = ${Wx#0} mm^3，Wwy = ${Wy#0} mm^3
+连接钢材 Q235，E43 型焊条，手工焊：角焊缝强度设计值 ffw = ${DC_FFW} N/mm^2（GB 50017-2017 表4.4.5），正面角焊缝强度增大系数 βf = ${DC_BETAF}（GB 50017-2017 第11.2.2条，静力荷载）
 ${if Aw > 0 and Wx > 0 and Wy > 0}$
 ${let hf=LPWELD_Hf; lx=(LPWELD_Iy/LPWELD_Wy1+LPWELD_Iy/LPWELD_Wy2)*10; ly=(LPWELD_Iz/LPWELD_Wz1+LPWELD_Iz/LPWELD_Wz2)*10; lmin=max(DC_WELDLWHF*hf, DC_WELDLWMIN); lok=min(lx,ly) >= lmin}$
 周边焊缝各边长度按焊缝截面外轮廓：宽 l_x = ${lx#1} mm，高 l_y = ${ly#1} mm（周边闭合焊缝，不扣除起落弧长度）

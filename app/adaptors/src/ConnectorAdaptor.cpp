@@ -1,27 +1,13 @@
-// The connectors: transom to mullion, mullion to the structure.
+// The connectors: transom to mullion, mullion to the structure; their inputs are the brackets'
+// field rows.
 #include "pylexada/ConnectionAdaptors.h"
 
 #include "MemberItems.h"
 
 #include <calccore/QUNConnectors.h>
 #include <calccore/QUNDrawingBase.h>
-#include <calccore/QUNGlobalInfos.h>
-#include <sketchlib/MaterialStrength.h>
-
-#include <cmath>
-#include <cstdlib>
 
 namespace pylex::adaptors {
-
-bool WholeAtLeast(const CQUNPProp& item, double least) {
-  const double v = item.GetNumber();
-  return item.GetKind() != CQUNPProp::kNumber ||
-         Require(item, v >= least && std::floor(v) == v, "应为不小于" + CQUNPProp::FormatDouble(least) + "的整数");
-}
-
-double NumberOf(const CQUNPProp& item) {
-  return item.GetKind() == CQUNPProp::kNumber ? item.GetNumber() : std::atof(item.GetValueText().c_str());
-}
 
 void CSubConnectorAdaptor::FillSpecial(PaneBuilder& pane, QUNConnectorOfBeam& o) {
   // A connector stored without its sketch gets one now and keeps it.

@@ -33,12 +33,7 @@
 
 namespace pylex::adaptors {
 
-bool SchemaLimited(QUNInfoBase& o) {
-  QUNWallCheck* check = o.GetQUNWallCheck();
-  QUNWallStruct* structure = check ? check->GetQUNWallStruct() : nullptr;
-  QUNSchemaBase* schema = structure ? structure->GetQUNSchemaBase() : nullptr;
-  return schema && schema->IsLimited();
-}
+bool SchemaLimited(QUNInfoBase& o) { return !o.LoadsTyped(); }
 
 namespace {
 

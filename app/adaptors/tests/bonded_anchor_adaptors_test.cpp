@@ -284,7 +284,7 @@ TEST_F(ChmAnchorBoltAdaptor, TheKindIsARowOfTheKindsTable) {
   list.Show(anchor);
   const std::string book = Joined(list.refreshes.back());
   for (const char* line :
-       {"锚栓: 化学锚栓(缺省粘结强度), 钢材", "(化学锚栓类别表, 化学锚栓(缺省粘结强度): JGJ 145-2013 缺省取值"})
+       {"锚栓: 化学锚栓(缺省粘结强度), 钢材", "(化学锚栓类别表, 化学锚栓(缺省粘结强度): 缺省取值"})
     EXPECT_NE(book.find(line), std::string::npos) << line << "\n" << book;
 }
 

@@ -7,13 +7,11 @@
 
 #include "PostQueue.h"
 
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
 using namespace pylex;
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -45,10 +43,6 @@ struct Gate {
 
 const std::vector<BookConversion> kBook{{"/tmp/a.rtf", "/tmp/a.docx"}};
 
-void WaitIdle(const CBookConverter& c) {
-  for (int i = 0; i < 5000 && c.IsRunning(); ++i) std::this_thread::sleep_for(1ms);
-}
-
 TEST(BookConverter, RunsOffTheInterfaceThreadAndReportsThroughThePoster) {
   Queue q;
   Gate gate;
@@ -66,8 +60,7 @@ TEST(BookConverter, RunsOffTheInterfaceThreadAndReportsThroughThePoster) {
   EXPECT_FALSE(converter.Start(kBook, [](const std::vector<std::string>&) {}));
   EXPECT_EQ(q.Drain(), 0);
   gate.Open();
-  WaitIdle(converter);
-  converter.Wait();
+  converter.Wait();  // the worker has posted its outcome
   EXPECT_NE(gate.ranOn, std::this_thread::get_id());
   EXPECT_FALSE(done);  // only the interface thread reports, when it runs the posted call
   EXPECT_EQ(q.Drain(), 1);
@@ -85,13 +78,30 @@ TEST(BookConverter, AConverterThatGoesAwayWaitsForItsWorkerAndReportsNothing) {
   Gate gate;
   bool done = false;
   std::thread opener;
+  // The conversion finishes only once the converter is going away.
+  std::mutex m;
+  std::condition_variable cv;
+  bool leaving = false;
   {
     CBookConverter converter(q.poster(), gate.convert());
     ASSERT_TRUE(converter.Start(kBook, [&](const std::vector<std::string>&) { done = true; }));
     opener = std::thread([&] {
-      std::this_thread::sleep_for(20ms);
+      std::unique_lock<std::mutex> l(m);
+      cv.wait(l, [&] { return leaving; });
       gate.Open();
     });
+    struct Leaving {
+      std::mutex& m;
+      std::condition_variable& cv;
+      bool& leaving;
+      ~Leaving() {  // gone just before the converter
+        {
+          std::lock_guard<std::mutex> l(m);
+          leaving = true;
+        }
+        cv.notify_all();
+      }
+    } mark{m, cv, leaving};
   }  // waits for the worker: the document is not left half made
   opener.join();
   EXPECT_EQ(q.Drain(), 1);

@@ -56,7 +56,7 @@ class Desktop : public KernelFixture {
   }
   // Runs what the view's worker posts until the view has shown its result (the view renders until
   // its posted result runs), however long a loaded machine makes that take.
-  void Settle() {
+  void WaitRendered() {
     for (;;) {
       std::vector<std::function<void()>> now;
       {
@@ -87,7 +87,7 @@ TEST_F(Desktop, SelectingACheckPointRendersItsCalculation) {
   CXTreeItem* point = frame.Tree().FindItem(check);
   ASSERT_NE(point, nullptr);
   frame.Tree().SelectItem(point);
-  Settle();
+  WaitRendered();
   const std::string text = frame.View().GetPlainText();
   EXPECT_NE(text.find("1. 强度计算\n值=3\n"), std::string::npos) << text;
   EXPECT_NE(text.find("结论 不满足"), std::string::npos);
@@ -121,7 +121,7 @@ TEST_F(Desktop, EditsGoThroughTheAdaptorMarkModifiedAndRefresh) {
   CXTreeItem* object = frame.Tree().FindItem(check->GetTheObject(TestItem::Desc(), ""));
   ASSERT_NE(object, nullptr);
   frame.Tree().SelectItem(object);
-  Settle();
+  WaitRendered();
   CPropertiesViewBar& pane = frame.Properties();
   EXPECT_EQ(pane.DescriptionBox(), std::vector<std::string>{"测试对象"});
   CQUNPProp& value = *pane.List().FindItemByData(1);
@@ -130,7 +130,7 @@ TEST_F(Desktop, EditsGoThroughTheAdaptorMarkModifiedAndRefresh) {
   EXPECT_FALSE(doc.IsModified());
   ASSERT_TRUE(pane.List().EditValue(value, "4"));
   EXPECT_TRUE(doc.IsModified());
-  Settle();
+  WaitRendered();
   EXPECT_NE(frame.View().GetPlainText().find("值=8"), std::string::npos) << frame.View().GetPlainText();
 
   // An object without an adaptor: the list is empty and an edit reaches nobody.
@@ -260,10 +260,10 @@ TEST_F(Desktop, RefreshPreviewPurgeCompanionsAndTheUnreachableOptimisation) {
   frame.Tree().SelectItem(nullptr);
   EXPECT_FALSE(frame.IsCommandEnabled(kCmdRefreshPreview));
   frame.Tree().SelectItem(frame.Tree().FindItem(check->GetTheObject(TestItem::Desc(), "")));
-  Settle();
+  WaitRendered();
   frame.View().SetViewText("");
   ASSERT_TRUE(frame.OnCommand(kCmdRefreshPreview));
-  Settle();
+  WaitRendered();
   EXPECT_NE(frame.View().GetPlainText().find("值=3"), std::string::npos) << frame.View().GetPlainText();
   EXPECT_TRUE(frame.OnCommand(kCmdPurge));
 
@@ -467,7 +467,7 @@ TEST_F(Desktop, ActivePaneAndViewFollowTheProjectTree) {
 
   brought.clear();
   frame.Tree().SelectItem(frame.Tree().FindItem(check));
-  Settle();
+  WaitRendered();
   frame.Properties().List().RemoveAll();
   frame.Properties().ClearDescription();
   frame.SwitchActivePane(TabPane::kNone, ViewClass::kPylexView);  // nothing

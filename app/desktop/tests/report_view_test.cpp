@@ -107,12 +107,18 @@ TEST(ReportRendering, ANewRefreshStopsTheOldAndOnlyTheLatestShows) {
   CXRichEditView view(q.poster());
   view.livePreview = [] { return true; };
   std::atomic<int> entries{0};
+  // The first entry goes on only once the next refresh has asked this one to stop, however long
+  // that takes: the stop must come at the next entry, not at the end.
+  std::atomic<const std::atomic<bool>*> stop{nullptr};
   view.betweenEntries = [&] {
     ++entries;
-    std::this_thread::sleep_for(20ms);
+    while (!stop.load()->load()) std::this_thread::sleep_for(1ms);
   };
   std::vector<std::string> longList(200, "很长的正文");
-  ASSERT_EQ(view.StartRefresh(longList), 1);
+  ASSERT_EQ(view.StartCalculation([&](const std::atomic<bool>& s) {
+    stop = &s;
+    return longList;
+  }), 1);
   while (entries == 0) std::this_thread::sleep_for(1ms);
   view.betweenEntries = nullptr;
   ASSERT_EQ(view.StartRefresh({"1. 第二次", "结果"}), 1);  // stops the first at its next entry
@@ -132,14 +138,21 @@ TEST(ReportRendering, ANewRefreshStopsTheOldAndOnlyTheLatestShows) {
 TEST(ReportRendering, AStoppedOrLateRenderNeverTouchesADestroyedView) {
   Queue q;
   int changes = 0;
+  std::atomic<const std::atomic<bool>*> stop{nullptr};  // outlives the view's worker
   {
     CXRichEditView view(q.poster());
     view.livePreview = [] { return true; };
     view.onChanged = [&](const ReportDocument&) { ++changes; };
     view.StartRefresh({"1. 标题", "正文"});
     WaitIdle(view, q);
-    view.betweenEntries = [] { std::this_thread::sleep_for(5ms); };
-    view.StartRefresh(std::vector<std::string>(1000, "x"));  // still running when destroyed
+    // Still running when destroyed: its first entry waits for the stop the view's end asks.
+    view.betweenEntries = [&] {
+      while (!stop.load()->load()) std::this_thread::sleep_for(1ms);
+    };
+    view.StartCalculation([&](const std::atomic<bool>& s) {
+      stop = &s;
+      return std::vector<std::string>(1000, "x");
+    });
   }
   q.Drain();  // the first result arrives after the view is gone
   EXPECT_EQ(changes, 0);

@@ -215,9 +215,11 @@ TEST_F(EngineeringBooks, AFramedWallsTransomClipsAnchorsAndWaterTightness) {
                  "Nsdh = 2323 N ≤ NRd,p = 5333 N, 拔出破坏承载力满足要求.", "满足不验算劈裂破坏的条件.", "锚栓受拉承载力满足要求.",
                  "每个连接点的锚栓数 n = 4 ≥ 2 (JGJ 102-2003 第5.5.7条第4款)", "锚栓构造要求满足."});
   // Water tightness at 48 m: μz = 1.080, P = 1000 × 1.080 × 1.2 × 0.45 = 583 Pa; Beijing in the
-  // project's zone ⅡA, not a typhoon region: 0.75 × 583 = 437 Pa, not below 700 Pa (grade 2).
+  // project's zone ⅡA (a new project's, which no city row confirms), in a province without a typhoon
+  // zone, not a typhoon region: 0.75 × 583 = 437 Pa, not below 700 Pa (grade 2).
   ExpectInOrder(text, "幕墙水密性能指标值计算",
-                {"P = 1000×1.080×1.2×0.45 = 583 Pa", "工程所在地 北京市 的建筑气候区划为 ⅡA 区 (工程设置的气候区域), 不属于",
+                {"P = 1000×1.080×1.2×0.45 = 583 Pa", "工程设置的气候区域为 ⅡA 区 (风压数据中没有 北京市 的气候分布, 未经城市数据核实), 不属于",
+                 "工程所在省份 北京 没有 GB 50178 的ⅢA、ⅣA 区 (台风地区省份表), 不属于热带风暴和台风多发地区: 按其他地区取值",
                  "Pd = max(0.75P, 700) = max(437, 700) = 700 Pa", "幕墙固定部分水密性能应不低于 700 Pa, 不低于 2 级"});
   EXPECT_EQ(text.find("热带风暴和台风多发地区取值"), std::string::npos);
   EXPECT_EQ(text.find("(1 级)"), std::string::npos);
@@ -234,8 +236,9 @@ TEST_F(EngineeringBooks, AFramedWallsTransomClipsAnchorsAndWaterTightness) {
 
 // Stand-alone items (独立计算条目), each with its own forces:
 // chemical anchors 4 × M12 (A2-70) at 80 mm, h_ef 120, cracked C25, N = 13 kN: γ0·N = 14.3 kN; the
-// bond's group effect ψ_g,Np = 1.311 lifts N_Rd,p from 12521 to 16411 N ≥ 14300 N (the hand figures
-// of the anchor tests); the default anchor is the M10 × 60 its name says, its l_f in shear printed as
+// bond strength 5.0 lies above τ_Rk,c = 2.3 × √(120 × 25)/(π × 12) = 3.342 N/mm², so the bond has no
+// group effect (ψ_g,Np = 1) and N_Rd,p = 12521 N < 14300 N fails (the hand figures of the anchor
+// tests; the group factor without π·d, 1.311, passed it at 16411 N); the default anchor is the M10 × 60 its name says, its l_f in shear printed as
 // the min(120, 60, 80) = 60 mm the steps use; the holding block under a
 // 2.4 kN pane (1.35 × 2.4/2 = 1.620 kN) fails its rivets in shear and tension together (1.028 > 1)
 // while each alone passes; the single screw carries the resultant √(2² + 1²) = 2.236 kN and cannot
@@ -278,9 +281,11 @@ calculate = QUNChemAnchorBolt
                                 "独立");
   EXPECT_EQ(text.find("计算出错"), std::string::npos) << text;
   ExpectInOrder(text, "化学锚栓计算",
-                {"N = 1.1×13 = 14.300 kN", "锚栓群效应 (受拉锚栓 n = 4 个, 平均间距 s = 80.0 mm)", "= 1.311",
-                 "NRd,p = min(NRk,p/γRp, 0.5·NRk,p) = min(49232/3.000, 0.5×49232) = min(16411, 24616) = 16411 N",
-                 "Nsdg = 14300 N ≤ NRd,p = 16411 N, 粘结破坏承载力满足要求.", "锚栓构造要求满足."});
+                {"N = 1.1×13 = 14.300 kN", "锚栓群效应 (受拉锚栓 n = 4 个, 平均间距 s = 80.0 mm)",
+                 "τRk,c = k·√(hef·fcu,k)/(π·d) = 2.3×√(120×25)/(π×12) = 3.342 N/mm2", "×(5/3.342)1.5, 1) = 1.000",
+                 "NRd,p = min(NRk,p/γRp, 0.5·NRk,p) = min(37564/3.000, 0.5×37564) = min(12521, 18782) = 12521 N",
+                 "Nsdg = 14300 N > NRd,p = 12521 N, 粘结破坏承载力不满足要求.", "锚栓受拉承载力不满足要求.",
+                 "锚栓构造要求满足."});
   EXPECT_NE(text.find("锚栓: 化学锚栓(缺省粘结强度), 钢材 不锈钢锚栓-A2-70, 直径 d = 10 mm, 有效锚固深度 hef = 60 mm, "
                       "受剪计算的锚栓有效长度 lf = min(给定值, hef, 8d) = min(120, 60, 8×10) = 60 mm"),
             std::string::npos)
@@ -317,7 +322,8 @@ calculate = QUNChemAnchorBolt
 //   would give 1.5 × 8400/147.0 = 85.71 ≤ 90, the net one at the M6 hole (50 − 6.6) × 4.2²/6 =
 //   127.6 mm³ gives 98.75 > 90: fails.
 // - Undercut anchors M12/80 (no product row) under the shear alone, V = 4 kN: nothing in tension,
-//   β_V = 4400/9732 = 0.452, 0.452^1.5 = 0.304 ≤ 1 (the hand figures of the anchor tests).
+//   β_V = 4400/9732 = 0.452, 0.452^1.5 = 0.304 ≤ 1 (the hand figures of the anchor tests); no site test
+//   load follows from a tension of 0.
 // - Bonded rebars 4 × HRB400 d16, N = 40, V = 10 kN times γ0 = 1.1: 11 000 N a bar ≤ 29 757 N,
 //   (11 000/29 757)² + (2750/41 790)² = 0.141 ≤ 1.
 // - The end-connected RHS 100 × 50 × 4 (Q235, fv = 125; Iz = 1 339 160 mm⁴, Sz = 17 026 mm³) under
@@ -468,7 +474,8 @@ TEST_F(EngineeringBooks, AShenzhenProjectAndTheItemsOfTheRound) {
   ExpectInOrder(text, "膨胀锚栓计算",
                 {"锚栓不受拉 (Nsdh = 0), 不需验算钢材受拉破坏.",
                  "锚栓群中没有受拉锚栓 (Nsdh = Nsdg = 0): 不需验算混凝土锥体、拔出和劈裂破坏.", "锚栓受拉承载力满足要求.",
-                 "βN1.5 + βV1.5 = 0.0001.5 + 0.4521.5 = 0.304 ≤ 1", "锚栓拉剪复合受力满足要求."});
+                 "βN1.5 + βV1.5 = 0.0001.5 + 0.4521.5 = 0.304 ≤ 1", "锚栓拉剪复合受力满足要求.",
+                 "锚栓不受拉 (Nsdh = 0): 现场拉拔试验荷载不能由锚栓拉力确定"});
   ExpectInOrder(text, "化学植筋计算",
                 {"锚固连接重要性系数 γ0 = 1.1 (JGJ 145-2013 第4.3.3条, 植筋与锚栓同为后锚固连接",
                  "V = 1.1×10 = 11.000 kN, N = 1.1×40 = 44.000 kN", "最大植筋拉力 Nsdh = 11000 N",

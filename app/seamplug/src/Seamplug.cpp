@@ -132,14 +132,16 @@ void Seamplug::ChangeCalcInfo(QUNWPropListEx& list, QUNMidGlassGlue& o) {
   SetItem(list, kThicknessOfCal, o.GetThicknessOfCal());
 }
 
-namespace {
-// The registration stays for the whole run: the host keeps the module loaded.
-std::unique_ptr<QUNAdaRC> g_record;
-}  // namespace
+std::unique_ptr<const QUNAdaRC> Seamplug::The_Runtime_Class;
 
-extern "C" __attribute__((visibility("default"))) void AdaptorFunctionEntry(void*) {
-  if (!g_record)
-    g_record = std::make_unique<QUNAdaRC>(QUNMidGlassGlue::Desc(), [] { return std::make_unique<Seamplug>(); });
+void Seamplug::AdaptorInit(void*) {
+  if (!The_Runtime_Class)
+    The_Runtime_Class =
+        std::make_unique<const QUNAdaRC>(QUNMidGlassGlue::Desc(), [] { return std::make_unique<Seamplug>(); });
   // Its icon is this module's own (178, the sealed edge).
   pylex::adaptors::AddPlugInAdaptor({"Seamplug", QUNMidGlassGlue::Desc(), "结构胶信息", 178, "Seamplug"});
+}
+
+extern "C" __attribute__((visibility("default"))) void AdaptorFunctionEntry(void* module) {
+  Seamplug::AdaptorInit(module);
 }

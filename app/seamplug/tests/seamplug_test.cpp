@@ -163,13 +163,13 @@ TEST_F(SeamplugTest, EachVerdictIsTheOneTheBookPrintsForIt) {
   EXPECT_NE(report.find("c_s1 = w·a/(2000f_1) = 4.285×1500/(2000×0.2) = 16.07 mm"), std::string::npos) << report;
   EXPECT_NE(report.find("c_s = 7 mm < c_s1 = 16.07 mm, 短期强度不满足要求"), std::string::npos) << report;
   EXPECT_NE(report.find("= 0.459 N/mm^2 > f_1 = 0.2 N/mm^2"), std::string::npos) << report;
-  EXPECT_NE(report.find("c_s = 7 mm < c_s2 = 12.29 mm, 长期强度不满足要求"), std::string::npos) << report;
+  EXPECT_NE(report.find("c_s = 7 mm < c_s2 = 13.82 mm, 长期强度不满足要求"), std::string::npos) << report;
   EXPECT_NE(report.find("结构胶粘接宽度和厚度满足构造要求"), std::string::npos) << report;
   EXPECT_NE(report.find("中空玻璃结构胶不满足要求"), std::string::npos) << report;
   EXPECT_EQ(list.Value(kDSOK), "不满足");
   EXPECT_EQ(list.Value(kCSOK), "不满足");
   EXPECT_EQ(list.Value(kCheckOK), "满足");
-  // A joint 17 mm wide holds both (16.07 and 12.29 mm).
+  // A joint 17 mm wide holds both (16.07 and 13.82 mm: the pane's weight alone, γG = 1.35).
   ASSERT_TRUE(list.Edit(kWidth, "17"));
   EXPECT_EQ(list.Value(kDSOK), "满足");
   EXPECT_EQ(list.Value(kCSOK), "满足");

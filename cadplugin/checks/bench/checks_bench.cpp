@@ -46,7 +46,7 @@ void BM_ClearDuplicates(benchmark::State& state) {
     AcDbObjectPointer<AcDbBlockTableRecord> ms(db->modelSpaceId(), AcDb::kForRead);
     AcDbObjectIdArray ids = ms->entityIds();
     state.ResumeTiming();
-    auto sets = findDuplicateSets(ids);
+    auto sets = FindAllDuplicates(ids);
     benchmark::DoNotOptimize(eraseDuplicates(sets));
     state.PauseTiming();
     db.reset();
@@ -61,7 +61,7 @@ void BM_TextOverlap(benchmark::State& state) {
     state.PauseTiming();
     auto db = drawing(state.range(0), true);
     state.ResumeTiming();
-    benchmark::DoNotOptimize(overlappingBoxes(collectTextBoxes(db.get())).size());
+    benchmark::DoNotOptimize(overlappingBoxes(CollectTextBoxes(db.get())).size());
     state.PauseTiming();
     db.reset();
     state.ResumeTiming();

@@ -106,7 +106,7 @@ void gripHighlight(const AcDbObjectIdArray& ids, bool on) {
   else ed.pickFirst.clear();
 }
 
-bool zoomToEntities(const AcDbObjectIdArray& ids, double factor) {
+bool ZoomToEntities(const AcDbObjectIdArray& ids, double factor) {
   AcDbExtents all;
   bool any = false;
   for (const auto& id : ids) {
@@ -132,7 +132,7 @@ std::string boardFormat() {
   return winapi::CIni(settingsPath()).GetString("BoardParserControl", "BoardFormatInfo", "长x宽(编号)");
 }
 
-bool setBoardFormat(const std::string& format) {
+bool SetBoardFormat(const std::string& format) {
   return winapi::CIni(settingsPath()).WriteString("BoardParserControl", "BoardFormatInfo", format);
 }
 

@@ -29,7 +29,7 @@ void gripHighlight(const AcDbObjectIdArray& ids, bool on);
 
 // Zooms the view to the united extents of the entities that open, with a margin on each side of
 // factor × the extents' width (height) + 10; false when none opened.
-bool zoomToEntities(const AcDbObjectIdArray& ids, double factor);
+bool ZoomToEntities(const AcDbObjectIdArray& ids, double factor);
 
 // Gives the process-wide tolerance back when the scope ends, whatever way it ends; the checks
 // replace it while they compare ends and must not leave the user's value changed behind them.
@@ -50,7 +50,7 @@ class GeTolGuard {
 double pointTolerance();
 // The panel-label format ([BoardParserControl] BoardFormatInfo) and its change.
 std::string boardFormat();
-bool setBoardFormat(const std::string& format);
+bool SetBoardFormat(const std::string& format);
 
 // The host application's profile: one section per dialog.
 int profileInt(const std::string& section, const std::string& key, int def);

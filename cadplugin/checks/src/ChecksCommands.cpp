@@ -35,12 +35,12 @@ void silent(F f) {
 
 }  // namespace
 
-void cmdCheckTextOverlap() { guarded([] { checks::checkTextOverlap(acdbCurDwg()); }); }
-void cmdDeleteTextOverlapBoxes() { guarded([] { checks::deleteTextOverlapBoxes(acdbCurDwg()); }); }
+void cmdCheckTextOverlap() { guarded([] { checks::CheckTextOverlap(acdbCurDwg()); }); }
+void cmdDeleteTextOverlapBoxes() { guarded([] { checks::DeleteTextOverlapBoxes(acdbCurDwg()); }); }
 void cmdCheckProfile() { silent(checks::CClearLoop::CheckProfile); }
 void cmdCheckStructure() { silent(checks::CClearLoop::CheckStructure); }
 void cmdCheckDrawing() { silent(checks::CClearLoop::CheckDrawing); }
-void cmdZeroZ() { silent(checks::zeroEntitiesZ); }
+void cmdZeroZ() { silent(checks::ZeroEntitiesZ); }
 void cmdClearDuplicates() { silent(checks::CClearLoop::ClearDuplicates); }
 void cmdBlockStat() { guarded(checks::blockStatCommand); }
 void cmdStatWord() { silent(checks::statWordCommand); }

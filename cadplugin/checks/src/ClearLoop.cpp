@@ -49,7 +49,7 @@ bool liesOn(const AcDbCurve* a, const AcGePoint3d& aMid, const AcDbCurve* b) {
 }
 
 // The curve's ends moved onto the points the other ends were matched with.
-bool snapCurveEnds(AcDbCurve* c, const AcGePoint3d& s, const AcGePoint3d& e) {
+bool SnapCurveEnds(AcDbCurve* c, const AcGePoint3d& s, const AcGePoint3d& e) {
   if (!AcDbLine::cast(c) && !AcDbPolyline::cast(c) && !AcDbSpline::cast(c) && !AcDbArc::cast(c)) return false;
   if (c->upgradeOpen() != Acad::eOk) return false;
   if (auto* l = AcDbLine::cast(c)) {
@@ -214,7 +214,7 @@ CleanReport cleanCurves(const AcDbObjectIdArray& ids, KeepOf keep, bool fix, dou
     else s2 = s, r.openPoints.push_back(s);
     if (takeMatching(r.openPoints, e, e2)) matched = true;
     else e2 = e, r.openPoints.push_back(e);
-    if (snapKind && matched && fix && snapCurveEnds(c, s2, e2)) ++r.snapped;
+    if (snapKind && matched && fix && SnapCurveEnds(c, s2, e2)) ++r.snapped;
     c->close();
   }
   if (r.duplicates) say("\n  ---***共删除" + std::to_string(r.duplicates) + "条重线***---");
@@ -229,7 +229,7 @@ void CClearLoop::CheckProfile() {
 void CClearLoop::CheckStructure() { runCheck("选取待检查的结构:", KeepOf::kShorter, true, false); }
 void CClearLoop::CheckDrawing() { runCheck("选取待检查的图形:", KeepOf::kShorter, false, false); }
 
-void zeroEntityZ(AcDbEntity* e) {
+void ZeroEntityZ(AcDbEntity* e) {
   auto flat = [](AcGePoint3d p) { return p.z = 0, p; };
   if (auto* p = AcDbPoint::cast(e)) {
     p->setPosition(flat(p->position()));
@@ -278,13 +278,13 @@ void zeroEntityZ(AcDbEntity* e) {
   }
 }
 
-void zeroEntitiesZ() {
+void ZeroEntitiesZ() {
   AcDbObjectIdArray ids;
   if (selectEntities("选择实体", " 移去:", nullptr, ids) != RTNORM || ids.empty()) return;
   for (const auto& id : ids) {
     AcDbEntity* e = nullptr;
     if (acdbOpenAcDbEntity(e, id, AcDb::kForWrite) != Acad::eOk) continue;
-    zeroEntityZ(e);
+    ZeroEntityZ(e);
     e->close();
   }
   say("\n所选实体Z坐标修改完成");
@@ -292,91 +292,131 @@ void zeroEntitiesZ() {
 
 // ---- duplicates ----
 
+bool IsDuplicateLine(const AcDbEntity* a, const AcDbEntity* b) {
+  auto* x = AcDbLine::cast(a);
+  if (!x) return false;
+  auto* y = AcDbLine::cast(b);
+  if (!y) return false;
+  return (x->startPoint().isEqualTo(y->startPoint(), kLocalTol) && x->endPoint().isEqualTo(y->endPoint(), kLocalTol)) ||
+         (x->startPoint().isEqualTo(y->endPoint(), kLocalTol) && x->endPoint().isEqualTo(y->startPoint(), kLocalTol));
+}
+
+bool IsDuplicateMline(const AcDbEntity* a, const AcDbEntity* b) {
+  auto* x = AcDbMline::cast(a);
+  if (!x) return false;
+  auto* y = AcDbMline::cast(b);
+  if (!y || x->numVertices() != y->numVertices()) return false;
+  const int n = x->numVertices();
+  bool same = true, reversed = true;
+  for (int k = 0; k < n; ++k) {
+    same = same && x->vertexAt(k).isEqualTo(y->vertexAt(k), kLocalTol);
+    reversed = reversed && x->vertexAt(k).isEqualTo(y->vertexAt(n - 1 - k), kLocalTol);
+  }
+  return same || reversed;
+}
+
+bool IsDuplicateArc(const AcDbEntity* a, const AcDbEntity* b) {
+  auto* x = AcDbArc::cast(a);
+  if (!x) return false;
+  auto* y = AcDbArc::cast(b);
+  return y && x->center().isEqualTo(y->center()) && near(x->radius(), y->radius()) &&
+         near(x->startAngle(), y->startAngle()) && near(x->endAngle(), y->endAngle()) &&
+         x->normal().isEqualTo(y->normal());
+}
+
+bool IsDuplicateCircle(const AcDbEntity* a, const AcDbEntity* b) {
+  auto* x = AcDbCircle::cast(a);
+  if (!x) return false;
+  auto* y = AcDbCircle::cast(b);
+  return y && x->center().isEqualTo(y->center()) && near(x->radius(), y->radius()) &&
+         x->normal().isEqualTo(y->normal());
+}
+
+bool IsDuplicatePolyline(const AcDbEntity* a, const AcDbEntity* b) {
+  auto* x = AcDbPolyline::cast(a);
+  if (!x) return false;
+  auto* y = AcDbPolyline::cast(b);
+  if (!y || x->numVerts() != y->numVerts() || !x->normal().isEqualTo(y->normal()) ||
+      !near(x->elevation(), y->elevation()))
+    return false;
+  for (unsigned k = 0; k < x->numVerts(); ++k) {
+    AcGePoint2d p, q;
+    double bp = 0, bq = 0;
+    x->getPointAt(k, p);
+    y->getPointAt(k, q);
+    x->getBulgeAt(k, bp);
+    y->getBulgeAt(k, bq);
+    if (!p.isEqualTo(q) || !near(bp, bq)) return false;
+  }
+  return true;
+}
+
+bool IsDuplicateCurve(const AcDbEntity* a, const AcDbEntity* b) {
+  auto* x = AcDbCurve::cast(a);
+  if (!x) return false;
+  auto* y = AcDbCurve::cast(b);
+  if (!y) return false;
+  AcGePoint3d xs, xe, ys, ye, xm, ym;
+  double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  x->getStartPoint(xs), x->getEndPoint(xe), y->getStartPoint(ys), y->getEndPoint(ye);
+  x->getStartParam(x0), x->getEndParam(x1), y->getStartParam(y0), y->getEndParam(y1);
+  x->getPointAtParam(x1 / 2, xm);
+  y->getPointAtParam(y1 / 2, ym);
+  return xs.isEqualTo(ys) && xe.isEqualTo(ye) && near(x0, y0) && near(x1, y1) && xm.isEqualTo(ym);
+}
+
+bool IsDuplicateText(const AcDbEntity* a, const AcDbEntity* b) {
+  auto* x = AcDbText::cast(a);
+  if (!x) return false;
+  auto* y = AcDbText::cast(b);
+  return y && x->alignmentPoint().isEqualTo(y->alignmentPoint(), kLocalTol) && near(x->height(), y->height()) &&
+         near(x->rotation(), y->rotation()) && x->position().isEqualTo(y->position(), kLocalTol) &&
+         x->normal().isEqualTo(y->normal(), kLocalTol) && std::string(x->textString()) == y->textString();
+}
+
+bool IsDuplicateMText(const AcDbEntity* a, const AcDbEntity* b) {
+  auto* x = AcDbMText::cast(a);
+  if (!x) return false;
+  auto* y = AcDbMText::cast(b);
+  return y && x->direction().isEqualTo(y->direction()) && x->location().isEqualTo(y->location()) &&
+         near(x->actualWidth(), y->actualWidth()) && near(x->actualHeight(), y->actualHeight()) &&
+         near(x->textHeight(), y->textHeight()) && near(x->rotation(), y->rotation()) &&
+         near(x->width(), y->width()) && x->normal().isEqualTo(y->normal()) &&
+         std::string(x->contents()) == y->contents();
+}
+
+bool IsDuplicateBlockReference(const AcDbEntity* a, const AcDbEntity* b) {
+  auto* x = AcDbBlockReference::cast(a);
+  if (!x) return false;
+  auto* y = AcDbBlockReference::cast(b);
+  return y && x->blockTableRecord() == y->blockTableRecord();
+}
+
+bool IsDuplicateRegion(const AcDbEntity* a, const AcDbEntity* b) {
+  auto* x = AcDbRegion::cast(a);
+  if (!x) return false;
+  auto* y = AcDbRegion::cast(b);
+  double ax = 0, ay = 0;
+  if (!y || x->getArea(ax) != Acad::eOk || y->getArea(ay) != Acad::eOk || !near(ax, ay)) return false;
+  std::unique_ptr<AcDbRegion> cx(AcDbRegion::cast(x->clone())), cy(AcDbRegion::cast(y->clone()));
+  if (!cx || !cy) return false;
+  return cx->booleanOper(AcDb::kBoolSubtract, cy.get()) == Acad::eOk && cx->isNull();
+}
+
 bool isDuplicate(const AcDbEntity* a, const AcDbEntity* b) {
   AcDbExtents ea, eb;
   if (a->getGeomExtents(ea) != Acad::eOk || b->getGeomExtents(eb) != Acad::eOk || !sameExtents(ea, eb))
     return false;
-  if (auto* x = AcDbLine::cast(a)) {
-    auto* y = AcDbLine::cast(b);
-    if (!y) return false;
-    return (x->startPoint().isEqualTo(y->startPoint(), kLocalTol) && x->endPoint().isEqualTo(y->endPoint(), kLocalTol)) ||
-           (x->startPoint().isEqualTo(y->endPoint(), kLocalTol) && x->endPoint().isEqualTo(y->startPoint(), kLocalTol));
-  }
-  if (auto* x = AcDbMline::cast(a)) {
-    auto* y = AcDbMline::cast(b);
-    if (!y || x->numVertices() != y->numVertices()) return false;
-    const int n = x->numVertices();
-    bool same = true, reversed = true;
-    for (int k = 0; k < n; ++k) {
-      same = same && x->vertexAt(k).isEqualTo(y->vertexAt(k), kLocalTol);
-      reversed = reversed && x->vertexAt(k).isEqualTo(y->vertexAt(n - 1 - k), kLocalTol);
-    }
-    return same || reversed;
-  }
-  if (auto* x = AcDbArc::cast(a)) {
-    auto* y = AcDbArc::cast(b);
-    return y && x->center().isEqualTo(y->center()) && near(x->radius(), y->radius()) &&
-           near(x->startAngle(), y->startAngle()) && near(x->endAngle(), y->endAngle()) &&
-           x->normal().isEqualTo(y->normal());
-  }
-  if (auto* x = AcDbCircle::cast(a)) {
-    auto* y = AcDbCircle::cast(b);
-    return y && x->center().isEqualTo(y->center()) && near(x->radius(), y->radius()) &&
-           x->normal().isEqualTo(y->normal());
-  }
-  if (auto* x = AcDbPolyline::cast(a)) {
-    auto* y = AcDbPolyline::cast(b);
-    if (!y || x->numVerts() != y->numVerts() || !x->normal().isEqualTo(y->normal()) ||
-        !near(x->elevation(), y->elevation()))
-      return false;
-    for (unsigned k = 0; k < x->numVerts(); ++k) {
-      AcGePoint2d p, q;
-      double bp = 0, bq = 0;
-      x->getPointAt(k, p);
-      y->getPointAt(k, q);
-      x->getBulgeAt(k, bp);
-      y->getBulgeAt(k, bq);
-      if (!p.isEqualTo(q) || !near(bp, bq)) return false;
-    }
-    return true;
-  }
-  if (auto* x = AcDbCurve::cast(a)) {
-    auto* y = AcDbCurve::cast(b);
-    if (!y) return false;
-    AcGePoint3d xs, xe, ys, ye, xm, ym;
-    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-    x->getStartPoint(xs), x->getEndPoint(xe), y->getStartPoint(ys), y->getEndPoint(ye);
-    x->getStartParam(x0), x->getEndParam(x1), y->getStartParam(y0), y->getEndParam(y1);
-    x->getPointAtParam(x1 / 2, xm);
-    y->getPointAtParam(y1 / 2, ym);
-    return xs.isEqualTo(ys) && xe.isEqualTo(ye) && near(x0, y0) && near(x1, y1) && xm.isEqualTo(ym);
-  }
-  if (auto* x = AcDbText::cast(a)) {
-    auto* y = AcDbText::cast(b);
-    return y && x->alignmentPoint().isEqualTo(y->alignmentPoint(), kLocalTol) && near(x->height(), y->height()) &&
-           near(x->rotation(), y->rotation()) && x->position().isEqualTo(y->position(), kLocalTol) &&
-           x->normal().isEqualTo(y->normal(), kLocalTol) && std::string(x->textString()) == y->textString();
-  }
-  if (auto* x = AcDbMText::cast(a)) {
-    auto* y = AcDbMText::cast(b);
-    return y && x->direction().isEqualTo(y->direction()) && x->location().isEqualTo(y->location()) &&
-           near(x->actualWidth(), y->actualWidth()) && near(x->actualHeight(), y->actualHeight()) &&
-           near(x->textHeight(), y->textHeight()) && near(x->rotation(), y->rotation()) &&
-           near(x->width(), y->width()) && x->normal().isEqualTo(y->normal()) &&
-           std::string(x->contents()) == y->contents();
-  }
-  if (auto* x = AcDbBlockReference::cast(a)) {
-    auto* y = AcDbBlockReference::cast(b);
-    return y && x->blockTableRecord() == y->blockTableRecord();
-  }
-  if (auto* x = AcDbRegion::cast(a)) {
-    auto* y = AcDbRegion::cast(b);
-    double ax = 0, ay = 0;
-    if (!y || x->getArea(ax) != Acad::eOk || y->getArea(ay) != Acad::eOk || !near(ax, ay)) return false;
-    std::unique_ptr<AcDbRegion> cx(AcDbRegion::cast(x->clone())), cy(AcDbRegion::cast(y->clone()));
-    if (!cx || !cy) return false;
-    return cx->booleanOper(AcDb::kBoolSubtract, cy.get()) == Acad::eOk && cx->isNull();
-  }
+  if (AcDbLine::cast(a)) return IsDuplicateLine(a, b);
+  if (AcDbMline::cast(a)) return IsDuplicateMline(a, b);
+  if (AcDbArc::cast(a)) return IsDuplicateArc(a, b);
+  if (AcDbCircle::cast(a)) return IsDuplicateCircle(a, b);
+  if (AcDbPolyline::cast(a)) return IsDuplicatePolyline(a, b);
+  if (AcDbCurve::cast(a)) return IsDuplicateCurve(a, b);
+  if (AcDbText::cast(a)) return IsDuplicateText(a, b);
+  if (AcDbMText::cast(a)) return IsDuplicateMText(a, b);
+  if (AcDbBlockReference::cast(a)) return IsDuplicateBlockReference(a, b);
+  if (AcDbRegion::cast(a)) return IsDuplicateRegion(a, b);
   return false;
 }
 
@@ -391,7 +431,7 @@ bool comparedClass(AcRxClass* c) {
   return false;
 }
 
-void setsOfGroup(const AcDbObjectIdArray& group, std::vector<AcDbObjectIdArray>& sets) {
+void FindDuplicatesInGroup(const AcDbObjectIdArray& group, std::vector<AcDbObjectIdArray>& sets) {
   const size_t n = group.size();
   std::vector<AcDbExtents> ext(n);
   std::vector<char> valid(n, 0), removed(n, 0);
@@ -445,7 +485,7 @@ void setsOfGroup(const AcDbObjectIdArray& group, std::vector<AcDbObjectIdArray>&
   }
 }
 
-void collectSets(const std::vector<AcDbObjectIdArray>& sets, size_t first, size_t last, AcDbObjectIdArray& out) {
+void CollectSets(const std::vector<AcDbObjectIdArray>& sets, size_t first, size_t last, AcDbObjectIdArray& out) {
   out.clear();
   if (first > last) std::swap(first, last);
   for (size_t k = first; k <= last && k < sets.size(); ++k) out.insert(out.end(), sets[k].begin(), sets[k].end());
@@ -473,7 +513,7 @@ void cleanAll(std::vector<AcDbObjectIdArray>& sets) {
 
 }  // namespace
 
-std::vector<AcDbObjectIdArray> findDuplicateSets(const AcDbObjectIdArray& selection) {
+std::vector<AcDbObjectIdArray> FindAllDuplicates(const AcDbObjectIdArray& selection) {
   std::vector<AcRxClass*> classes;
   std::vector<AcDbObjectIdArray> groups;
   for (const auto& id : selection) {
@@ -491,7 +531,7 @@ std::vector<AcDbObjectIdArray> findDuplicateSets(const AcDbObjectIdArray& select
   }
   std::vector<AcDbObjectIdArray> sets;
   for (size_t g = 0; g < groups.size(); ++g)
-    if (comparedClass(classes[g])) setsOfGroup(groups[g], sets);
+    if (comparedClass(classes[g])) FindDuplicatesInGroup(groups[g], sets);
   return sets;
 }
 
@@ -505,7 +545,7 @@ int eraseDuplicates(const std::vector<AcDbObjectIdArray>& sets) {
 void CClearLoop::ClearDuplicates() {
   AcDbObjectIdArray ids;
   if (selectEntities("选取待检查的图形:", " 移去:", nullptr, ids) != RTNORM) return;
-  std::vector<AcDbObjectIdArray> sets = findDuplicateSets(ids);
+  std::vector<AcDbObjectIdArray> sets = FindAllDuplicates(ids);
   size_t total = 0;
   for (const auto& s : sets) total += s.size();
   if (total == 0) {
@@ -513,9 +553,9 @@ void CClearLoop::ClearDuplicates() {
     return;
   }
   AcDbObjectIdArray shown;
-  collectSets(sets, 0, sets.size() - 1, shown);
+  CollectSets(sets, 0, sets.size() - 1, shown);
   gripHighlight(shown, true);
-  zoomToEntities(shown, 2);
+  ZoomToEntities(shown, 2);
   acedInitGet(0, "eXit oneByone All");
   char answer[64] = {0};
   std::string prompt = "\n检查到有" + std::to_string(sets.size()) + "处共" + std::to_string(total) +
@@ -546,7 +586,7 @@ void CClearLoop::ClearDuplicates() {
       choices = "[清理当前(C)/上一组(U)/下一组(N)/清理剩余(R)/清理全部(A)/退出(X)]";
     }
     gripHighlight(sets[p], true);
-    zoomToEntities(sets[p], 2);
+    ZoomToEntities(sets[p], 2);
     acedInitGet(0, keywords);
     std::string q = "\n包含" + std::to_string(sets[p].size()) + "个重复的图形 " + choices + " <Current>:";
     answer[0] = 0;

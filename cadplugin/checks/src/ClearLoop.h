@@ -34,17 +34,28 @@ AcDbObjectIdArray curvesAmong(const AcDbObjectIdArray& ids);
 
 
 // Z of the defining points set to 0 (ZEROCORDZ's work on one entity open for write).
-void zeroEntityZ(AcDbEntity* e);
-void zeroEntitiesZ();  // ZEROCORDZ
+void ZeroEntityZ(AcDbEntity* e);
+void ZeroEntitiesZ();  // ZEROCORDZ
 
 // ---- duplicates ----
 
 // Sets of entities equal to one another: each lists the ones found equal to an entity E in
 // selection order, then E itself (the one selected first, which stays). Entities are compared
 // only within their exact class, and only when their extents are equal.
-std::vector<AcDbObjectIdArray> findDuplicateSets(const AcDbObjectIdArray& selection);
-// Whether two open entities of one class are duplicates by the rule of their kind.
+std::vector<AcDbObjectIdArray> FindAllDuplicates(const AcDbObjectIdArray& selection);
+// Whether two open entities of one class are duplicates by the rule of their kind (each rule
+// below answers false when the first entity is not of its kind).
 bool isDuplicate(const AcDbEntity* a, const AcDbEntity* b);
+bool IsDuplicateLine(const AcDbEntity* a, const AcDbEntity* b);
+bool IsDuplicateMline(const AcDbEntity* a, const AcDbEntity* b);
+bool IsDuplicateArc(const AcDbEntity* a, const AcDbEntity* b);
+bool IsDuplicateCircle(const AcDbEntity* a, const AcDbEntity* b);
+bool IsDuplicatePolyline(const AcDbEntity* a, const AcDbEntity* b);
+bool IsDuplicateCurve(const AcDbEntity* a, const AcDbEntity* b);
+bool IsDuplicateText(const AcDbEntity* a, const AcDbEntity* b);
+bool IsDuplicateMText(const AcDbEntity* a, const AcDbEntity* b);
+bool IsDuplicateBlockReference(const AcDbEntity* a, const AcDbEntity* b);
+bool IsDuplicateRegion(const AcDbEntity* a, const AcDbEntity* b);
 // Erases every member of the sets but the last.
 int eraseDuplicates(const std::vector<AcDbObjectIdArray>& sets);
 

@@ -66,7 +66,7 @@ std::string toRegex(const std::string& p) {
 
 }  // namespace
 
-std::vector<std::string> splitFormat(const std::string& format) {
+std::vector<std::string> SplitFormat(const std::string& format) {
   std::vector<std::string> tokens;
   std::string run;
   for (size_t i = 0; i < format.size();) {
@@ -97,7 +97,7 @@ std::string labelPattern(const std::string& format) {
   return p;
 }
 
-bool isFormatAcceptable(const std::string& format) {
+bool IsFormatAcceptable(const std::string& format) {
   for (const std::string& w : {kLength, kWidth}) {
     size_t first = format.find(w);
     if (first != std::string::npos && format.find(w, first + w.size()) != std::string::npos) return false;
@@ -142,7 +142,7 @@ void LabelFormat::set(const std::string& format) {
     return p == std::string::npos ? missing : int(p);
   };
   m_positions = {pos(kLength, -1), pos(kWidth, -1), pos(kNumber, int(format.size()))};
-  m_tokens = splitFormat(format);
+  m_tokens = SplitFormat(format);
   m_re = compile(m_pattern);
   m_known = true;
 }

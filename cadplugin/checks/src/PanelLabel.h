@@ -31,12 +31,12 @@ struct PlateInfo {
 };
 
 // The format cut into literal runs and field words; the default gives "", 长, x, 宽, (, 编号, ).
-std::vector<std::string> splitFormat(const std::string& format);
+std::vector<std::string> SplitFormat(const std::string& format);
 // The matching pattern of a format, in the label pattern language: braces capture, \b a blank,
 // \d a digit, * and + repeat, [..] a class, a backslash makes the next character literal.
 std::string labelPattern(const std::string& format);
 // Whether the format dialog accepts a format: neither 长 nor 宽 twice.
-bool isFormatAcceptable(const std::string& format);
+bool IsFormatAcceptable(const std::string& format);
 // Matches a whole text against a pattern of that language; up to three captures, in order.
 bool patternMatch(const std::string& text, const std::string& pattern, std::array<std::string, 3>& captures);
 
@@ -73,7 +73,7 @@ class FormatSettingController {
  public:
   explicit FormatSettingController(std::string format) : m_original(std::move(format)), edit(m_original) {}
   static const char* hint();
-  bool canAccept() const { return edit != m_original && isFormatAcceptable(edit); }
+  bool canAccept() const { return edit != m_original && IsFormatAcceptable(edit); }
 
  private:
   std::string m_original;

@@ -34,7 +34,7 @@ std::string gfmt(double v) { return fmtG(v); }
 
 }  // namespace
 
-bool parsePostfix(const std::string& postfix, std::string& head, int& counter, std::string& tail) {
+bool ParsePostfix(const std::string& postfix, std::string& head, int& counter, std::string& tail) {
   size_t d = postfix.find_first_of("0123456789");
   if (d == std::string::npos) {
     head = postfix, counter = 0, tail.clear();
@@ -70,7 +70,7 @@ void PanelLabelController::save() {
   writeProfileInt(kSection, "AutoIncrease", autoIncrease ? 1 : 0);
 }
 
-bool PanelLabelController::collectGridLines(AcDbDatabase* db) {
+bool PanelLabelController::CollectGridLines(AcDbDatabase* db) {
   m_db = db;
   gridLines.clear();
   AcDbObjectIdArray ids;
@@ -112,11 +112,11 @@ bool PanelLabelController::canAccept() const {
 }
 
 void PanelLabelController::startMode() {
-  m_canIncrease = parsePostfix(postfix, m_head, m_counter, m_tail);
+  m_canIncrease = ParsePostfix(postfix, m_head, m_counter, m_tail);
   m_increase = autoIncrease;
 }
 
-std::string PanelLabelController::formatLabel(double length, double width) {
+std::string PanelLabelController::FormatLabel(double length, double width) {
   std::string label = prefix + gfmt(length + num(lengthAdjust)) + linker + gfmt(width + num(widthAdjust)) + postfix;
   if (m_canIncrease && m_increase) {
     char n[32];
@@ -126,7 +126,7 @@ std::string PanelLabelController::formatLabel(double length, double width) {
   return label;
 }
 
-int PanelLabelController::nearestBoundary(const AcGePoint3d& base, const AcGeVector3d& dir) const {
+int PanelLabelController::NearestBoundary(const AcGePoint3d& base, const AcGeVector3d& dir) const {
   int best = -1;
   double bestDist = 1e30;
   for (size_t i = 0; i < gridLines.size(); ++i) {
@@ -140,17 +140,17 @@ int PanelLabelController::nearestBoundary(const AcGePoint3d& base, const AcGeVec
 }
 
 bool PanelLabelController::labelAtPoint(const AcGePoint3d& p) {
-  const int px = nearestBoundary(p, AcGeVector3d::kXAxis), nx = nearestBoundary(p, -AcGeVector3d::kXAxis);
-  const int py = nearestBoundary(p, AcGeVector3d::kYAxis), ny = nearestBoundary(p, -AcGeVector3d::kYAxis);
+  const int px = NearestBoundary(p, AcGeVector3d::kXAxis), nx = NearestBoundary(p, -AcGeVector3d::kXAxis);
+  const int py = NearestBoundary(p, AcGeVector3d::kYAxis), ny = NearestBoundary(p, -AcGeVector3d::kYAxis);
   if (px < 0 || nx < 0 || py < 0 || ny < 0) return false;
   if (px == py || px == ny || nx == py || nx == ny) {
     say("\n选择点不在一个规则板块内,请再次选择");
     return false;
   }
-  return measureAndLabel(px, nx, py, ny);
+  return MeasureAndLabel(px, nx, py, ny);
 }
 
-int PanelLabelController::labelAcross(const AcGePoint3d& p1, const AcGePoint3d& p2) {
+int PanelLabelController::LabelCrossedPanels(const AcGePoint3d& p1, const AcGePoint3d& p2) {
   struct Crossing {
     AcGeVector3d v;
     int line;
@@ -181,19 +181,19 @@ int PanelLabelController::labelAcross(const AcGePoint3d& p1, const AcGePoint3d& 
   int placedHere = 0;
   for (size_t k = 1; k < crossings.size(); ++k) {
     AcGePoint3d mid = p1 + (crossings[k - 1].v + crossings[k].v) * 0.5;
-    const int c = nearestBoundary(mid, left), d = nearestBoundary(mid, right);
+    const int c = NearestBoundary(mid, left), d = NearestBoundary(mid, right);
     if (c < 0 || d < 0) continue;
     const int a = crossings[k].line, b = crossings[k - 1].line;
     if (a == c || a == d || b == c || b == d) {
       say("\n选择点不在一个规则板块内,舍弃不标注！");
       continue;
     }
-    if (measureAndLabel(a, b, c, d)) ++placedHere;
+    if (MeasureAndLabel(a, b, c, d)) ++placedHere;
   }
   return placedHere;
 }
 
-bool PanelLabelController::measureAndLabel(int ia, int ib, int ic, int id) {
+bool PanelLabelController::MeasureAndLabel(int ia, int ib, int ic, int id) {
   const GridLine &A = gridLines[size_t(ia)], &B = gridLines[size_t(ib)], &C = gridLines[size_t(ic)],
                  &D = gridLines[size_t(id)];
   const AcGeVector3d da = A.end - A.start, dB = B.end - B.start, dc = C.end - C.start, dd = D.end - D.start;
@@ -225,7 +225,7 @@ bool PanelLabelController::measureAndLabel(int ia, int ib, int ic, int id) {
   AcGePoint3d centre((corner[0].x + corner[1].x + corner[2].x + corner[3].x) / 4,
                      (corner[0].y + corner[1].y + corner[2].y + corner[3].y) / 4,
                      (corner[0].z + corner[1].z + corner[2].z + corner[3].z) / 4);
-  const std::string label = formatLabel(length, width);
+  const std::string label = FormatLabel(length, width);
   AcDbDatabase* db = m_db ? m_db : acdbCurDwg();
   AcDbBlockTableRecord* ms = nullptr;
   if (!db || acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForWrite) != Acad::eOk) return false;
@@ -278,11 +278,11 @@ class CDlg_LBRemark : public AcEdModalDialog {
     addField("linker", "连接符:", c.linker);
     addField("postfix", "后缀:", c.postfix);
     addField("height", "文本高度", c.textHeight);
-    addButton("T", "文本高度:", [this] { takeTextStyle(); });
+    addButton("T", "文本高度:", [this] { TakeTextStyle(); });
     addField("factor", "宽度因子:", c.widthFactor);
     addCheck("increase", "自动增加", c.autoIncrease);
-    addButton("P", "板块区域点取标注...", [this] { byPoints(); });
-    addButton("L", "拖直线标注...", [this] { byLine(); });
+    addButton("P", "板块区域点取标注...", [this] { LabelByPoints(); });
+    addButton("L", "拖直线标注...", [this] { LabelByLine(); });
   }
 
  protected:
@@ -308,7 +308,7 @@ class CDlg_LBRemark : public AcEdModalDialog {
     m_c.autoIncrease = checked("increase");
   }
 
-  void takeTextStyle() {
+  void TakeTextStyle() {
     if (!beginEditorCommand()) return;
     AcDbObjectId id;
     if (pickText("\n选取要处理的文字<退出>: ", "*所选不是文本实体*", id) == RTNORM && !id.isNull()) {
@@ -322,7 +322,7 @@ class CDlg_LBRemark : public AcEdModalDialog {
     completeEditorCommand();
   }
 
-  void byPoints() {
+  void LabelByPoints() {
     pull();
     if (!beginEditorCommand()) return;
     m_c.startMode();
@@ -332,25 +332,22 @@ class CDlg_LBRemark : public AcEdModalDialog {
     completeEditorCommand();
   }
 
-  void byLine() {
+  // A line from a point outside the panels across those to label; false when the user ends.
+  bool PickCrossingLine(AcGePoint3d& p1, AcGePoint3d& p2) {
+    if (!askPoint("\n板块空间外选取一点: ", nullptr, p1)) return false;
+    while (askPoint("\n跨越需标注板块空间选取一点: ", &p1, p2)) {
+      if (!p2.isEqualTo(p1)) return true;
+      say("\n不能选择同一点!");
+    }
+    return false;
+  }
+
+  void LabelByLine() {
     pull();
     if (!beginEditorCommand()) return;
     m_c.startMode();
-    while (true) {
-      AcGePoint3d p1, p2;
-      if (!askPoint("\n板块空间外选取一点: ", nullptr, p1)) break;
-      bool got = false;
-      while (askPoint("\n跨越需标注板块空间选取一点: ", &p1, p2)) {
-        if (p2.isEqualTo(p1)) {
-          say("\n不能选择同一点!");
-          continue;
-        }
-        got = true;
-        break;
-      }
-      if (!got) break;
-      m_c.labelAcross(p1, p2);
-    }
+    AcGePoint3d p1, p2;
+    while (PickCrossingLine(p1, p2)) m_c.LabelCrossedPanels(p1, p2);
     setField("postfix", m_c.postfix);
     completeEditorCommand();
   }
@@ -365,7 +362,7 @@ void panelLabelCommand() {
   osmode.set(0);
   PanelLabelController c;
   c.load();
-  if (!c.collectGridLines(acdbCurDwg())) {
+  if (!c.CollectGridLines(acdbCurDwg())) {
     // With no lines no pick can give a label and OK could never be pressed.
     arxMessageBox("没有板块分格实体,请绘制后再次运行本命令!", "板块标注", kArxMbOk | kArxMbIconError);
     return;

@@ -10,7 +10,7 @@ namespace linewright::checks {
 
 // The postfix's text before its first digit run, the run's value and the text after it; false
 // (head = the whole postfix) when it holds no digit.
-bool parsePostfix(const std::string& postfix, std::string& head, int& counter, std::string& tail);
+bool ParsePostfix(const std::string& postfix, std::string& head, int& counter, std::string& tail);
 
 class PanelLabelController {
  public:
@@ -29,22 +29,22 @@ class PanelLabelController {
   void load();  // from the profile
   void save();  // to the profile (OK)
   // Every line of the drawing, polylines broken into their straight pieces; false when none.
-  bool collectGridLines(AcDbDatabase* db);
+  bool CollectGridLines(AcDbDatabase* db);
   bool canAccept() const;
 
   // Called when a picking mode starts: the postfix's counter is set afresh.
   void startMode();
   // The label of a panel; advances the postfix when auto-increase applies.
-  std::string formatLabel(double length, double width);
+  std::string FormatLabel(double length, double width);
 
   // Nearest grid line met by the ray, or −1.
-  int nearestBoundary(const AcGePoint3d& base, const AcGeVector3d& dir) const;
+  int NearestBoundary(const AcGePoint3d& base, const AcGeVector3d& dir) const;
   // One panel around a point (world); a message is printed when the panel is not regular.
   bool labelAtPoint(const AcGePoint3d& p);
   // Every panel the line from p1 to p2 crosses; the number of labels written.
-  int labelAcross(const AcGePoint3d& p1, const AcGePoint3d& p2);
+  int LabelCrossedPanels(const AcGePoint3d& p1, const AcGePoint3d& p2);
   // Measures the panel between two pairs of grid lines and writes its label.
-  bool measureAndLabel(int a, int b, int c, int d);
+  bool MeasureAndLabel(int a, int b, int c, int d);
 
  private:
   bool m_canIncrease = false, m_increase = false;

@@ -78,7 +78,7 @@ void PanelStatController::open() {
 }
 
 int PanelStatController::extract(const AcDbObjectIdArray& ids) {
-  highlightSelectedRows(false);
+  HighlightSelectedRows(false);
   records.clear();
   for (const auto& id : ids) {
     AcDbEntity* e = nullptr;
@@ -100,7 +100,7 @@ int PanelStatController::extract(const AcDbObjectIdArray& ids) {
   return int(records.size());
 }
 
-int PanelStatController::extractFromModelSpace(AcDbDatabase* db) {
+int PanelStatController::ExtractFromModelSpace(AcDbDatabase* db) {
   AcDbBlockTableRecord* ms = nullptr;
   if (!db || acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForRead) != Acad::eOk) return extract({});
   AcDbObjectIdArray ids = ms->entityIds();
@@ -153,7 +153,7 @@ bool PanelStatController::commitEdit(int row, int column, const std::string& tex
   return true;
 }
 
-void PanelStatController::sortByColumn(int column) {
+void PanelStatController::SortByColumn(int column) {
   auto less = [column](const PlateInfo& a, const PlateInfo& b) {
     switch (column) {
       case 1: return a.length < b.length;
@@ -168,7 +168,7 @@ void PanelStatController::sortByColumn(int column) {
   std::stable_sort(records.begin(), records.end(), less);
 }
 
-bool PanelStatController::mergeOrSplit() {
+bool PanelStatController::MergeOrSplit() {
   bool done = false;
   if (!merged) {
     std::stable_sort(records.begin(), records.end(),
@@ -205,7 +205,7 @@ bool PanelStatController::mergeOrSplit() {
   return done;
 }
 
-bool PanelStatController::learnNumbering(int r) {
+bool PanelStatController::LearnNumbering(int r) {
   if (r < 1 || r + 1 >= int(records.size())) return false;
   const std::string& a = records[size_t(r - 1)].number;
   const std::string& b = records[size_t(r)].number;
@@ -224,7 +224,7 @@ bool PanelStatController::learnNumbering(int r) {
   return ja == a.size() && jb == b.size();
 }
 
-std::string PanelStatController::makeNumber(int k) const {
+std::string PanelStatController::MakeNumber(int k) const {
   if (m_start == 0 && m_step == 0) return m_prefix + m_suffix;
   std::string v = fmtG(m_start + k * m_step);
   if (int(v.size()) < m_width) v.insert(0, size_t(m_width) - v.size(), '0');
@@ -236,26 +236,26 @@ bool PanelStatController::canNumber() const {
          selection.bottom - selection.top > 1;
 }
 
-bool PanelStatController::applyNumbering() {
-  if (!canNumber() || !learnNumbering(selection.top)) return false;
+bool PanelStatController::ApplyNumbering() {
+  if (!canNumber() || !LearnNumbering(selection.top)) return false;
   const int r = selection.top;
   for (int i = r + 2; i <= selection.bottom && i <= int(records.size()); ++i) {
     PlateInfo& p = records[size_t(i - 1)];
-    p.number = makeNumber(i - r);
+    p.number = MakeNumber(i - r);
     rebuildLabel(p);
   }
   modified = true;
   return true;
 }
 
-void PanelStatController::changeFormat(const std::string& newFormat) {
+void PanelStatController::ChangeFormat(const std::string& newFormat) {
   format.set(newFormat);
-  setBoardFormat(newFormat);
+  SetBoardFormat(newFormat);
   for (auto& p : records) rebuildLabel(p);
   modified = true;
 }
 
-void PanelStatController::highlightSelectedRows(bool on) {
+void PanelStatController::HighlightSelectedRows(bool on) {
   if (!on) {
     gripHighlight(highlight, false);
     highlight.clear();
@@ -272,10 +272,10 @@ void PanelStatController::highlightSelectedRows(bool on) {
   gripHighlight(highlight, true);
 }
 
-void PanelStatController::zoomToHighlight() const { zoomToEntities(highlight, highlight.size() == 1 ? 2.0 : 0.0); }
+void PanelStatController::zoomToHighlight() const { ZoomToEntities(highlight, highlight.size() == 1 ? 2.0 : 0.0); }
 
 void PanelStatController::showRecord(int record) {
-  highlightSelectedRows(false);
+  HighlightSelectedRows(false);
   const PlateInfo& p = records[size_t(record)];
   highlight = {p.label};
   highlight.insert(highlight.end(), p.merged.begin(), p.merged.end());
@@ -291,7 +291,7 @@ int PanelStatController::recordOfLabel(const AcDbObjectId& id) const {
   return -1;
 }
 
-bool PanelStatController::writeChangedLabels(AcDbDatabase* db) {
+bool PanelStatController::WriteChangedLabels(AcDbDatabase* db) {
   if (!db) return false;
   AcDbTransactionManager* tm = db->transactionManager();
   tm->startTransaction();
@@ -319,18 +319,18 @@ bool PanelStatController::writeChangedLabels(AcDbDatabase* db) {
 
 bool PanelStatController::accept(AcDbDatabase* db) {
   writeProfileInt(kSection, "SELAFTEREXIT", keepGrips ? 1 : 0);
-  if (!keepGrips) highlightSelectedRows(false);
-  if (writeChangedLabels(db)) return true;
+  if (!keepGrips) HighlightSelectedRows(false);
+  if (WriteChangedLabels(db)) return true;
   say("\n修改文本过程中发生错误!没有文本被修改!");
   return false;
 }
 
 void PanelStatController::cancel() {
   writeProfileInt(kSection, "SELAFTEREXIT", keepGrips ? 1 : 0);
-  if (!keepGrips) highlightSelectedRows(false);
+  if (!keepGrips) HighlightSelectedRows(false);
 }
 
-std::string PanelStatController::exportText() const {
+std::string PanelStatController::ExportText() const {
   std::string s;
   for (const auto& p : records) {
     s += rightAligned(p.number, 15) + rightAligned(fmtG(p.length), 15) + rightAligned(fmtG(p.width), 15) +
@@ -357,12 +357,12 @@ bool PanelStatController::exportTextFile(const std::string& path, std::string* e
     return false;
   }
   int number = 0;
-  if (toolbase::writeFileAtomic(path, exportText(), nullptr, &number)) return true;
+  if (toolbase::writeFileAtomic(path, ExportText(), nullptr, &number)) return true;
   if (error) *error = path + ": " + std::strerror(number);
   return false;
 }
 
-bool PanelStatController::exportWorkbook(const std::string& path, std::string* error) const {
+bool PanelStatController::ExportWorkbook(const std::string& path, std::string* error) const {
   namespace fs = std::filesystem;
   auto fail = [&](const std::string& why) {
     if (error) *error = why;

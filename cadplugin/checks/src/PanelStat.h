@@ -37,7 +37,7 @@ class PanelStatController {
   void open();
   // Replaces the records by the labels among the entities (texts and paragraph texts).
   int extract(const AcDbObjectIdArray& ids);
-  int extractFromModelSpace(AcDbDatabase* db);
+  int ExtractFromModelSpace(AcDbDatabase* db);
 
   int rowCount() const { return int(records.size()) + 1; }
   std::string cellText(int row, int column) const;
@@ -46,22 +46,22 @@ class PanelStatController {
   bool commitEdit(int row, int column, const std::string& text);
 
   bool canSort() const { return selection.valid() && selection.left > 0; }
-  void sortByColumn(int column);
+  void SortByColumn(int column);
   const char* mergeCaption() const { return merged ? "拆分" : "合并"; }
   const char* extractCaption() const { return records.empty() ? "提取" : "重新提取"; }
-  bool mergeOrSplit();  // true when something was merged or split
+  bool MergeOrSplit();  // true when something was merged or split
 
   // Renumbering from the two top rows of the selection down to its bottom row.
   bool canNumber() const;
-  bool applyNumbering();
+  bool ApplyNumbering();
 
   // A new format: every record's label text follows it.
-  void changeFormat(const std::string& newFormat);
+  void ChangeFormat(const std::string& newFormat);
   bool canExport() const { return !records.empty(); }
   bool canAccept() const { return modified; }
 
   // Highlight of the selected rows' labels; the first record whose label is the entity.
-  void highlightSelectedRows(bool on);
+  void HighlightSelectedRows(bool on);
   // The view on the highlighted labels (a single one with a wide margin).
   void zoomToHighlight() const;
   // A record found by a pick: its label and merged labels highlighted and in view, its row the
@@ -70,20 +70,20 @@ class PanelStatController {
   int recordOfLabel(const AcDbObjectId& id) const;
 
   // Writes every changed label into the drawing in one transaction: all or none.
-  bool writeChangedLabels(AcDbDatabase* db);
+  bool WriteChangedLabels(AcDbDatabase* db);
   // OK and Cancel: the keep-grips flag stored, grips cleared unless kept; OK writes back.
   bool accept(AcDbDatabase* db);
   void cancel();
 
   // Exports: a text file and a workbook (.xlsx). The previous file is kept when one cannot
   // be written; false with the reason in *error.
-  std::string exportText() const;
+  std::string ExportText() const;
   bool exportTextFile(const std::string& path, std::string* error) const;
-  bool exportWorkbook(const std::string& path, std::string* error) const;
+  bool ExportWorkbook(const std::string& path, std::string* error) const;
 
   // ---- numbering learnt from two numbers ----
-  bool learnNumbering(int topRow);
-  std::string makeNumber(int offset) const;
+  bool LearnNumbering(int topRow);
+  std::string MakeNumber(int offset) const;
 
  private:
   void rebuildLabel(PlateInfo& p);

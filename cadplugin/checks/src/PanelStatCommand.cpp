@@ -30,11 +30,11 @@ void reportExport(bool ok, const std::string& error, const char* failure) {
 }
 
 void locate(PanelStatController& c) {
-  c.highlightSelectedRows(false);
+  c.HighlightSelectedRows(false);
   while (true) {
     AcDbObjectId id;
     if (pickText("\n请选择文本: ", "所选不是文本", id) != RTNORM || id.isNull()) {
-      c.highlightSelectedRows(true);
+      c.HighlightSelectedRows(true);
       c.zoomToHighlight();
       return;
     }
@@ -82,11 +82,11 @@ void panelStatCommand() {
     if (k == "Extract" || k == "Pick") {
       int n = 0;
       if (k == "Extract") {
-        n = c.extractFromModelSpace(acdbCurDwg());
+        n = c.ExtractFromModelSpace(acdbCurDwg());
       } else {
         std::unique_ptr<resbuf, int (*)(resbuf*)> f(typeFilter({"TEXT", "MTEXT"}), acutRelRb);
         AcDbObjectIdArray ids;
-        c.highlightSelectedRows(false);
+        c.HighlightSelectedRows(false);
         if (selectEntities("\n请选择文本实体: ", "移出", f.get(), ids) != RTNORM || ids.empty()) {
           say("\n没有选择文本, 表格未变。");
           continue;
@@ -103,18 +103,18 @@ void panelStatCommand() {
         say("\n需要四个以逗号分开的整数。");
         continue;
       }
-      c.highlightSelectedRows(false);
+      c.HighlightSelectedRows(false);
       c.selection = r;
-      if (r.top >= 1 && r.top <= int(c.records.size())) c.highlightSelectedRows(true), c.zoomToHighlight();
+      if (r.top >= 1 && r.top <= int(c.records.size())) c.HighlightSelectedRows(true), c.zoomToHighlight();
     } else if (k == "Sort") {
       if (!c.canSort()) say("\n请先选择排序所依据的列。");
-      else c.sortByColumn(c.selection.left);
+      else c.SortByColumn(c.selection.left);
     } else if (k == "Merge") {
-      c.mergeOrSplit();
+      c.MergeOrSplit();
       say(std::string("\n") + (c.merged ? "已合并" : "未合并") + ", " + std::to_string(c.records.size()) + " 条记录。");
     } else if (k == "Number") {
       if (!c.canNumber()) say("\n请在一列中选择三行以上。");
-      else if (!c.applyNumbering()) say("\n前两行的编号只能在数字部分不同。");
+      else if (!c.ApplyNumbering()) say("\n前两行的编号只能在数字部分不同。");
     } else if (k == "Edit") {
       std::string s, text;
       int row = 0, col = 0;
@@ -130,7 +130,7 @@ void panelStatCommand() {
       say(std::string("\n") + FormatSettingController::hint());
       if (!askString("\n格式: ", f.edit)) continue;
       if (!f.canAccept()) say("\n格式未改变或不可接受。");
-      else c.changeFormat(f.edit);
+      else c.ChangeFormat(f.edit);
     } else if (k == "Text" || k == "Excel") {
       if (!c.canExport()) {
         say("\n没有板材数据可导出。");
@@ -141,7 +141,7 @@ void panelStatCommand() {
         continue;
       if (path.empty()) path = k == "Text" ? "板材数据.txt" : "板材数据.xlsx";
       if (k == "Text") reportExport(c.exportTextFile(path, &error), error, "数据文件创建失败!请检查!");
-      else reportExport(c.exportWorkbook(path, &error), error, "数据EXCEL文件创建失败!请检查!");
+      else reportExport(c.ExportWorkbook(path, &error), error, "数据EXCEL文件创建失败!请检查!");
     } else if (k == "Locate") {
       if (c.records.empty()) say("\n没有板材记录。");
       else locate(c);

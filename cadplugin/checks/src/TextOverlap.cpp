@@ -200,7 +200,7 @@ Acad::ErrorStatus getTextBox(const AcDbText* text, AcGePoint3d& lowerLeft, AcGeP
   return Acad::eOk;
 }
 
-std::vector<TextBox> collectTextBoxes(AcDbDatabase* db) {
+std::vector<TextBox> CollectTextBoxes(AcDbDatabase* db) {
   std::vector<TextBox> out;
   if (!db) return out;
   AcDbBlockTableRecord* ms = nullptr;
@@ -289,9 +289,9 @@ std::vector<TextBox> overlappingBoxes(std::vector<TextBox> boxes) {
   return kept;
 }
 
-int findGroupByName(AcDbDatabase* db, const std::string& name, AcDbObjectId& id) { return findGroup(db, name, id); }
+int FindGroupByName(AcDbDatabase* db, const std::string& name, AcDbObjectId& id) { return findGroup(db, name, id); }
 
-void deleteTextOverlapBoxes(AcDbDatabase* db) {
+void DeleteTextOverlapBoxes(AcDbDatabase* db) {
   AcDbObjectId gid;
   if (findGroup(db, kTextBoxGroup, gid) != RTNORM) return;
   AcDbObjectIdArray members;
@@ -321,10 +321,10 @@ void deleteTextOverlapBoxes(AcDbDatabase* db) {
   }
 }
 
-int checkTextOverlap(AcDbDatabase* db) {
-  deleteTextOverlapBoxes(db);
+int CheckTextOverlap(AcDbDatabase* db) {
+  DeleteTextOverlapBoxes(db);
   if (!db) return 0;
-  std::vector<TextBox> kept = overlappingBoxes(collectTextBoxes(db));
+  std::vector<TextBox> kept = overlappingBoxes(CollectTextBoxes(db));
   if (kept.empty()) {
     say("\n没有发现文字重叠!");
     return 0;

@@ -25,7 +25,7 @@ Acad::ErrorStatus getTextBox(const AcDbText* text, AcGePoint3d& lowerLeft, AcGeP
 // attributes, and the texts of block definitions wherever a reference places them (nested
 // blocks breadth first). Attribute definitions inside blocks are the attributes' templates and
 // get no box.
-std::vector<TextBox> collectTextBoxes(AcDbDatabase* db);
+std::vector<TextBox> CollectTextBoxes(AcDbDatabase* db);
 
 // The boxes that overlap another one, largest first. Only pairs whose extents meet are
 // compared, found by a sweep over the boxes ordered by their left edge.
@@ -33,10 +33,10 @@ std::vector<TextBox> overlappingBoxes(std::vector<TextBox> boxes);
 
 // The group by name (the empty groups passed on the way are erased); RTNORM with the id, or a
 // null id when there is none; RTERROR when the group dictionary cannot be read.
-int findGroupByName(AcDbDatabase* db, const std::string& name, AcDbObjectId& id);
+int FindGroupByName(AcDbDatabase* db, const std::string& name, AcDbObjectId& id);
 
 // The two commands: boxes of overlapping texts drawn in blue and grouped; those boxes erased.
-int checkTextOverlap(AcDbDatabase* db);  // number of boxes added
-void deleteTextOverlapBoxes(AcDbDatabase* db);
+int CheckTextOverlap(AcDbDatabase* db);  // number of boxes added
+void DeleteTextOverlapBoxes(AcDbDatabase* db);
 
 }  // namespace linewright::checks

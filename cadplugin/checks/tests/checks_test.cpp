@@ -135,7 +135,7 @@ TEST_F(Checks, OverlapCheckBoxesExactlyThePlantedTextsAndDetbTakesThemAway) {
   EXPECT_EQ(atPlace[1], 2);
   EXPECT_EQ(atPlace[2], 2);
   AcDbObjectId gid;
-  ASSERT_EQ(findGroupByName(&db, kTextBoxGroup, gid), RTNORM);
+  ASSERT_EQ(FindGroupByName(&db, kTextBoxGroup, gid), RTNORM);
   ASSERT_FALSE(gid.isNull());
   EXPECT_TRUE(stale.isErased());
   {
@@ -148,7 +148,7 @@ TEST_F(Checks, OverlapCheckBoxesExactlyThePlantedTextsAndDetbTakesThemAway) {
   EXPECT_EQ(count<AcDbPolyline>(), 6);
   out = run({"DETB"});
   EXPECT_EQ(count<AcDbPolyline>(), 0);
-  ASSERT_EQ(findGroupByName(&db, kTextBoxGroup, gid), RTNORM);
+  ASSERT_EQ(FindGroupByName(&db, kTextBoxGroup, gid), RTNORM);
   EXPECT_TRUE(gid.isNull());
 }
 
@@ -157,7 +157,7 @@ TEST_F(Checks, OverlapCheckOfADrawingWithoutTextsSaysSoAndLeavesNoGroup) {
   open();
   EXPECT_TRUE(contains(run({"CHECKTEXTCOIN"}), "没有发现文字重叠!"));
   AcDbObjectId gid;
-  findGroupByName(&db, kTextBoxGroup, gid);
+  FindGroupByName(&db, kTextBoxGroup, gid);
   EXPECT_TRUE(gid.isNull());
   EXPECT_EQ(count<AcDbPolyline>(), 0);
 }
@@ -168,7 +168,7 @@ TEST(TextBoxes, RotatedTextsGetRotatedBoxesAndTouchingBoxesCount) {
   AcGePoint3d lo, hi;
   ASSERT_EQ(getTextBox(&t, lo, hi), Acad::eOk);
   fixtures::add(db, new AcDbText({0, 0, 0}, "ABC", db.textstyle(), 2.5, acge::kPi / 2));
-  std::vector<TextBox> boxes = collectTextBoxes(&db);
+  std::vector<TextBox> boxes = CollectTextBoxes(&db);
   ASSERT_EQ(boxes.size(), 1u);
   AcGePoint2d bl, bh;
   boxes[0].extents(bl, bh);
@@ -322,7 +322,7 @@ TEST_F(Checks, DuplicateSetsHoldExactlyThePlantedDuplicatesInSelectionOrder) {
   acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead);
   AcDbObjectIdArray ids = ms->entityIds();
   ms->close();
-  std::vector<AcDbObjectIdArray> sets = findDuplicateSets(ids);
+  std::vector<AcDbObjectIdArray> sets = FindAllDuplicates(ids);
   ASSERT_EQ(int(sets.size()), fixtures::kPlantedDuplicateSets);
   // Lines A, B, C selected in that order: B, C, then A, which stays.
   EXPECT_EQ(sets[0], (AcDbObjectIdArray{ids[1], ids[2], ids[0]}));
@@ -340,7 +340,7 @@ TEST_F(Checks, ClearingDuplicatesErasesExactlyThemAndUndoBringsThemBack) {
   EXPECT_TRUE(contains(out, "检查到有5处共11个重复的图形")) << out;
   EXPECT_TRUE(contains(out, "清理完毕!")) << out;
   EXPECT_EQ(count<AcDbEntity>(), before - fixtures::kPlantedDuplicatesErased);
-  EXPECT_TRUE(findDuplicateSets([&] {
+  EXPECT_TRUE(FindAllDuplicates([&] {
                 AcDbObjectPointer<AcDbBlockTableRecord> ms(db.modelSpaceId(), AcDb::kForRead);
                 return ms->entityIds();
               }()).empty());
@@ -399,7 +399,7 @@ TEST(DuplicateRules, KindByKind) {
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);
     AcDbObjectIdArray ids{fixtures::add(db, c.a), fixtures::add(db, c.b)};
-    EXPECT_EQ(findDuplicateSets(ids).size(), c.duplicate ? 1u : 0u);
+    EXPECT_EQ(FindAllDuplicates(ids).size(), c.duplicate ? 1u : 0u);
   }
 }
 

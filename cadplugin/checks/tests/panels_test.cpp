@@ -173,7 +173,7 @@ TEST(PanelTable, NaturalOrderAndNumbering) {
     for (size_t k = 0; k < c.rest.size(); ++k) t.records.push_back(PlateInfo{1, {}, 1000, 1200, 1.2, "X", "", {}, false});
     t.selection = {1, 3, int(t.records.size()), 3};
     ASSERT_TRUE(t.canNumber());
-    ASSERT_TRUE(t.applyNumbering());
+    ASSERT_TRUE(t.ApplyNumbering());
     EXPECT_EQ(t.records[0].number, c.first);
     for (size_t k = 0; k < c.rest.size(); ++k) EXPECT_EQ(t.records[k + 2].number, c.rest[k]);
     EXPECT_EQ(t.records[2].text, "1000x1200(" + c.rest[0] + ")");
@@ -187,25 +187,25 @@ TEST_F(Panels, TheFacadesLabelsMergeSplitSortAndEdit) {
   t.open();
   EXPECT_EQ(t.format.format(), "长x宽(编号)");
   EXPECT_STREQ(t.extractCaption(), "提取");
-  ASSERT_EQ(t.extractFromModelSpace(&db), int(f.labels.size()));
+  ASSERT_EQ(t.ExtractFromModelSpace(&db), int(f.labels.size()));
   EXPECT_STREQ(t.extractCaption(), "重新提取");
   EXPECT_EQ(t.cellText(0, 5), "面积");
   EXPECT_EQ(t.cellText(1, 5), "1.8");  // 1.2 m × 1.5 m
   // LB01 stands three times: merging gives one record of 3.
-  ASSERT_TRUE(t.mergeOrSplit());
+  ASSERT_TRUE(t.MergeOrSplit());
   EXPECT_STREQ(t.mergeCaption(), "拆分");
   ASSERT_EQ(t.records.size(), f.labels.size() - 2);
   EXPECT_EQ(t.records[0].number, "LB01");
   EXPECT_EQ(t.records[0].count, 3);
   EXPECT_EQ(t.records[0].merged.size(), 2u);
   EXPECT_FALSE(t.modified);
-  ASSERT_TRUE(t.mergeOrSplit());
+  ASSERT_TRUE(t.MergeOrSplit());
   EXPECT_EQ(t.records.size(), f.labels.size());
   for (const auto& r : t.records) EXPECT_EQ(r.count, 1);
   // Sorting by number: LB01 ×3, LB02, …, LB10.
   t.selection = {1, 3, 1, 3};
   ASSERT_TRUE(t.canSort());
-  t.sortByColumn(3);
+  t.SortByColumn(3);
   EXPECT_EQ(t.records.back().number, "LB10");
   EXPECT_EQ(t.records[3].number, "LB02");
   // Edits: no number and 0 are refused; a number is trimmed.
@@ -232,9 +232,9 @@ TEST_F(Panels, ANewFormatRewritesEveryLabel) {
   fixtures::Facade f = fixtures::facadeDrawing(db);
   PanelStatController t;
   t.open();
-  t.extractFromModelSpace(&db);
-  t.mergeOrSplit();
-  t.changeFormat("编号:长x宽");
+  t.ExtractFromModelSpace(&db);
+  t.MergeOrSplit();
+  t.ChangeFormat("编号:长x宽");
   EXPECT_EQ(t.cellText(1, 6), "LB01:1200x1500");
   ASSERT_TRUE(t.accept(&db));
   // Merged labels are written too.
@@ -243,7 +243,7 @@ TEST_F(Panels, ANewFormatRewritesEveryLabel) {
   PanelStatController again;
   again.open();
   EXPECT_EQ(again.format.format(), "编号:长x宽");
-  EXPECT_EQ(again.extractFromModelSpace(&db), int(f.labels.size()));
+  EXPECT_EQ(again.ExtractFromModelSpace(&db), int(f.labels.size()));
 }
 
 TEST_F(Panels, TextExportIsThreeLinesPerRecordWithoutAFinalLineEnd) {
@@ -252,16 +252,16 @@ TEST_F(Panels, TextExportIsThreeLinesPerRecordWithoutAFinalLineEnd) {
   PlateInfo one{1, {}, 1000, 1200, 1.2, "LB01", "1000x1200(LB01)", {}, false};
   t.records = {one};
   const std::string pad(11, ' ');
-  EXPECT_EQ(t.exportText(), pad + "LB01" + pad + "1000" + pad + "1200" + std::string(14, ' ') + "1\r\n1.2\r\n1.2");
+  EXPECT_EQ(t.ExportText(), pad + "LB01" + pad + "1000" + pad + "1200" + std::string(14, ' ') + "1\r\n1.2\r\n1.2");
   one.count = 3;
   one.number = "甲01";  // right-aligned by characters
   t.records = {one};
-  EXPECT_EQ(t.exportText(), std::string(12, ' ') + "甲01" + pad + "1000" + pad + "1200" + std::string(14, ' ') +
+  EXPECT_EQ(t.ExportText(), std::string(12, ' ') + "甲01" + pad + "1000" + pad + "1200" + std::string(14, ' ') +
                                 "3\r\n1.2\r\n3.6");
   const fs::path out = dir / "板材数据.txt";
   std::string error;
   ASSERT_TRUE(t.exportTextFile(out.string(), &error)) << error;
-  EXPECT_EQ(readFile(out), t.exportText());
+  EXPECT_EQ(readFile(out), t.ExportText());
   PanelStatController empty;
   EXPECT_FALSE(empty.exportTextFile(out.string(), &error));
   EXPECT_EQ(error, "没有板材数据可导出");
@@ -273,7 +273,7 @@ TEST_F(Panels, WorkbookHoldsTheRecordsAndTheirSumAndAFailedWriteKeepsThePrevious
                PlateInfo{2, {}, 600, 900, 0.54, "铝板02", "", {}, false}};
   const fs::path out = dir / "板材数据.xlsx";
   std::string error;
-  ASSERT_TRUE(t.exportWorkbook(out.string(), &error)) << error;
+  ASSERT_TRUE(t.ExportWorkbook(out.string(), &error)) << error;
   const std::string read = ShellOutput(
       "/usr/bin/python3 -c \"import openpyxl,sys; wb=openpyxl.load_workbook(sys.argv[1]); ws=wb.active; "
       "print(ws.title); [print('|'.join('' if c is None else ('%g' % c if isinstance(c, float) else str(c)) for c in r)) "
@@ -293,7 +293,7 @@ TEST_F(Panels, WorkbookHoldsTheRecordsAndTheirSumAndAFailedWriteKeepsThePrevious
   writeFile(txt, "previous");
   {
     DiskLimit full(10);
-    EXPECT_FALSE(t.exportWorkbook(out.string(), &error));
+    EXPECT_FALSE(t.ExportWorkbook(out.string(), &error));
     EXPECT_FALSE(t.exportTextFile(txt.string(), &error));
     EXPECT_FALSE(error.empty());
   }
@@ -305,7 +305,7 @@ TEST_F(Panels, WorkbookHoldsTheRecordsAndTheirSumAndAFailedWriteKeepsThePrevious
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"板材数据.txt", "板材数据.xlsx"}));
   // A folder in the way.
-  EXPECT_FALSE(t.exportWorkbook(dir.string(), &error));
+  EXPECT_FALSE(t.ExportWorkbook(dir.string(), &error));
 }
 
 // ---- labelling ----
@@ -314,7 +314,7 @@ TEST_F(Panels, PointAndLineModesLabelTheFacadesPanels) {
   fixtures::facadeDrawing(db, false);
   PanelLabelController c;
   c.load();
-  ASSERT_TRUE(c.collectGridLines(&db));
+  ASSERT_TRUE(c.CollectGridLines(&db));
   ASSERT_TRUE(c.canAccept());
   c.autoIncrease = true;
   c.startMode();
@@ -345,7 +345,7 @@ TEST_F(Panels, PointAndLineModesLabelTheFacadesPanels) {
   c.lengthAdjust = c.widthAdjust = "0";
   c.postfix = "(C01)";
   c.startMode();
-  EXPECT_EQ(c.labelAcross({-500, 3700, 0}, {5300, 3700, 0}), 4);
+  EXPECT_EQ(c.LabelCrossedPanels({-500, 3700, 0}, {5300, 3700, 0}), 4);
   EXPECT_EQ(textOf(c.placed.back()), "1200x1500(C04)");
   c.linker = "";
   EXPECT_FALSE(c.canAccept());
@@ -358,7 +358,7 @@ TEST_F(Panels, IrregularPanelsAreRefusedWithTheirMessage) {
   fixtures::line(db, {100, 0, 0}, {100, 100, 0});
   fixtures::line(db, {100, 100, 0}, {0, 300, 0});
   PanelLabelController c;
-  ASSERT_TRUE(c.collectGridLines(&db));
+  ASSERT_TRUE(c.CollectGridLines(&db));
   c.startMode();
   ArxEditor::instance().clearTranscript();
   EXPECT_FALSE(c.labelAtPoint({40, 150, 0}));
@@ -367,23 +367,23 @@ TEST_F(Panels, IrregularPanelsAreRefusedWithTheirMessage) {
   // Empty drawing: no grid lines.
   AcDbDatabase empty;
   PanelLabelController none;
-  EXPECT_FALSE(none.collectGridLines(&empty));
+  EXPECT_FALSE(none.CollectGridLines(&empty));
 }
 
 TEST(Postfix, DigitRunAndTheRest) {
   std::string h, t;
   int n = 0;
-  EXPECT_TRUE(parsePostfix("(LB01)", h, n, t));
+  EXPECT_TRUE(ParsePostfix("(LB01)", h, n, t));
   EXPECT_EQ(h, "(LB");
   EXPECT_EQ(n, 1);
   EXPECT_EQ(t, ")");
-  EXPECT_FALSE(parsePostfix("(A)", h, n, t));
+  EXPECT_FALSE(ParsePostfix("(A)", h, n, t));
   EXPECT_EQ(h, "(A)");
   PanelLabelController c;
   c.postfix = "(LB99)";
   c.autoIncrease = true;
   c.startMode();
-  c.formatLabel(1, 1);
+  c.FormatLabel(1, 1);
   EXPECT_EQ(c.postfix, "(LB100)");
 }
 

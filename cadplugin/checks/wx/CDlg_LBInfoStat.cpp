@@ -47,6 +47,17 @@ class CXLBInfoGridCtrl : public wxGridTableBase {
     return a;
   }
 
+  // The header row and the column widths, by the widest character of the grid's font: the label
+  // column takes what is left.
+  static void SetupColumns(wxGrid& grid) {
+    wxClientDC dc(&grid);
+    dc.SetFont(grid.GetDefaultCellFont());
+    const int charWidth = std::max(dc.GetTextExtent(U("宽")).x, dc.GetCharWidth());
+    const std::vector<int> widths = panelColumnWidths(charWidth, grid.GetClientSize().x);
+    grid.SetRowLabelSize(widths[0]);
+    for (int k = 0; k < 6; ++k) grid.SetColSize(k, widths[size_t(k) + 1]);
+  }
+
  private:
   PanelStatController& m_c;
 };
@@ -100,12 +111,12 @@ CDlg_LBInfoStat::CDlg_LBInfoStat(wxWindow* parent, PanelStatController& c, AcDbD
   };
 
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    m_c.extractFromModelSpace(m_db);
+    m_c.ExtractFromModelSpace(m_db);
     Reload();
   }, kExtract);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     // The drawing is needed for the selection: the table steps aside meanwhile.
-    m_c.highlightSelectedRows(false);
+    m_c.HighlightSelectedRows(false);
     StepAside();
     std::unique_ptr<resbuf, int (*)(resbuf*)> f(typeFilter({"TEXT", "MTEXT"}), acutRelRb);
     AcDbObjectIdArray ids;
@@ -119,17 +130,17 @@ CDlg_LBInfoStat::CDlg_LBInfoStat(wxWindow* parent, PanelStatController& c, AcDbD
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     TakeSelection();
     if (!m_c.canSort()) return;
-    m_c.sortByColumn(m_c.selection.left);
+    m_c.SortByColumn(m_c.selection.left);
     m_grid->ForceRefresh();
   }, kSort);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    if (m_c.mergeOrSplit()) Reload();
+    if (m_c.MergeOrSplit()) Reload();
   }, kMerge);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     FormatSettingController f(m_c.format.format());
     f.edit = askFormat(f.edit);
     if (f.edit.empty() || !f.canAccept()) return;
-    m_c.changeFormat(f.edit);
+    m_c.ChangeFormat(f.edit);
     m_grid->ForceRefresh();
     UpdateControls();
   }, kFormat);
@@ -137,11 +148,11 @@ CDlg_LBInfoStat::CDlg_LBInfoStat(wxWindow* parent, PanelStatController& c, AcDbD
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Export(true); }, kExportWorkbook);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     TakeSelection();
-    if (m_c.applyNumbering()) m_grid->ForceRefresh();
+    if (m_c.ApplyNumbering()) m_grid->ForceRefresh();
     UpdateControls();
   }, kNumber);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    m_c.highlightSelectedRows(false);
+    m_c.HighlightSelectedRows(false);
     StepAside();
     AcDbObjectId id;
     int found = -1;
@@ -151,7 +162,7 @@ CDlg_LBInfoStat::CDlg_LBInfoStat(wxWindow* parent, PanelStatController& c, AcDbD
     }
     ComeBack();
     if (found < 0) {
-      m_c.highlightSelectedRows(true);
+      m_c.HighlightSelectedRows(true);
       m_c.zoomToHighlight();
       return;
     }
@@ -164,10 +175,10 @@ CDlg_LBInfoStat::CDlg_LBInfoStat(wxWindow* parent, PanelStatController& c, AcDbD
   Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& e) { m_c.keepGrips = e.IsChecked(); }, kKeepGrips);
   Bind(wxEVT_GRID_RANGE_SELECTED, [this](wxGridRangeSelectEvent& e) {
     e.Skip();
-    m_c.highlightSelectedRows(false);
+    m_c.HighlightSelectedRows(false);
     TakeSelection();
     if (m_c.selection.valid() && m_c.selection.top >= 1 && m_c.selection.top <= int(m_c.records.size())) {
-      m_c.highlightSelectedRows(true);
+      m_c.HighlightSelectedRows(true);
       m_c.zoomToHighlight();
     }
     UpdateControls();
@@ -222,13 +233,7 @@ CDlg_FormatSetting::CDlg_FormatSetting(wxWindow* parent, const std::string& form
 void CDlg_LBInfoStat::Reload() {
   // The table's row count changed: the grid is told by binding the table anew.
   m_grid->SetTable(new CXLBInfoGridCtrl(m_c), true, wxGrid::wxGridSelectCells);
-  // Sized by the widest character of the grid's font: the label column takes what is left.
-  wxClientDC dc(m_grid);
-  dc.SetFont(m_grid->GetDefaultCellFont());
-  const int charWidth = std::max(dc.GetTextExtent(U("宽")).x, dc.GetCharWidth());
-  const std::vector<int> widths = panelColumnWidths(charWidth, m_grid->GetClientSize().x);
-  m_grid->SetRowLabelSize(widths[0]);
-  for (int k = 0; k < 6; ++k) m_grid->SetColSize(k, widths[size_t(k) + 1]);
+  CXLBInfoGridCtrl::SetupColumns(*m_grid);
   m_grid->ForceRefresh();
   UpdateControls();
 }
@@ -262,7 +267,7 @@ void CDlg_LBInfoStat::Export(bool workbook) {
   const std::string path = choosePath(workbook);
   if (path.empty()) return;
   std::string error;
-  const bool ok = workbook ? m_c.exportWorkbook(path, &error) : m_c.exportTextFile(path, &error);
+  const bool ok = workbook ? m_c.ExportWorkbook(path, &error) : m_c.exportTextFile(path, &error);
   if (ok) notify("数据文件导出完成!", false);
   else notify(std::string(workbook ? "数据EXCEL文件创建失败!请检查!" : "数据文件创建失败!请检查!") + "\n" + error, true);
 }

@@ -101,7 +101,7 @@ bool collectFramesOfFiles(const std::vector<std::string>& paths, bool checkBlock
     for (const std::string& path : paths) {
         std::vector<PlotFrameInfo> found;
         if (AcDbDatabase* open = openDrawingOf(path)) {
-            collectPlotFrames(open, checkBlock, settings, found);
+            CollectPlotFrames(open, checkBlock, settings, found);
         } else {
             auto side = std::make_unique<AcDbDatabase>();
             ArxDxfReport report;
@@ -111,7 +111,7 @@ bool collectFramesOfFiles(const std::vector<std::string>& paths, bool checkBlock
                 acutPrintf("\n%s: %s", path.c_str(), report.error.c_str());
                 continue;
             }
-            collectPlotFrames(side.get(), checkBlock, settings, found);
+            CollectPlotFrames(side.get(), checkBlock, settings, found);
         }
         if (found.empty() && withoutFrames) withoutFrames->push_back(path);
         for (PlotFrameInfo& f : found) {
@@ -238,7 +238,7 @@ CDlg_DrawingDirInfo::CDlg_DrawingDirInfo(const VoskCDirectoryTable* table, bool 
         });
     };
     gridButton("sort", "排序(&S)", [this](int, int, int c) {
-        m_dir.sortByColumn(c - 1);
+        m_dir.SortByColumn(c - 1);
         m_grid.Refresh();
     });
     gridButton("up", "行上移(&U)", [this](int r, int, int c) {
@@ -574,11 +574,11 @@ bool CDlg_DrawingInfoControl::onOk() {
     }
     // The dialog stays hidden while the tables are placed and does not come back.
     beginEditorCommand();
-    insertNewTables(style);
+    InsertNewTables(style);
     return true;
 }
 
-int CDlg_DrawingInfoControl::insertNewTables(const std::string& style) {
+int CDlg_DrawingInfoControl::InsertNewTables(const std::string& style) {
     m_ids.clear();
     AcGePoint3d at = AcGePoint3d::kOrigin;
     double dx = 0;

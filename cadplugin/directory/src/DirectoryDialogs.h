@@ -131,7 +131,7 @@ public:
     // Creates the tables of a new directory at the origin, each continuing where the one before
     // stopped, 1.2 times the first one's width apart, then lets the user place them; all are
     // erased again when the placement is not finished. 1.
-    int insertNewTables(const std::string& style);
+    int InsertNewTables(const std::string& style);
 
     static constexpr const char* kSection = "CDlg_DrawingInfoControl";
     // The header grid's columns 列名, 对齐方式, 格长度 for the widest character c of its font and

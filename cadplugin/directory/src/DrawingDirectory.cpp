@@ -134,7 +134,7 @@ std::vector<double> numbersIn(const std::string& s) {
 
 }  // namespace
 
-int DrawingDirectory::compareCells(const std::string& a, const std::string& b) {
+int DrawingDirectory::CompareDirRowsByColumn(const std::string& a, const std::string& b) {
     std::vector<double> na = numbersIn(a), nb = numbersIn(b);
     if (!na.empty() && !nb.empty()) {
         size_t i = 0;
@@ -148,12 +148,12 @@ int DrawingDirectory::compareCells(const std::string& a, const std::string& b) {
     return a.compare(b) < 0 ? -1 : a.compare(b) > 0 ? 1 : 0;
 }
 
-void DrawingDirectory::sortByColumn(int column) {
+void DrawingDirectory::SortByColumn(int column) {
     if (column < 0 || m_rows.empty()) return;
     auto cell = [column](const dirtable::Row& r) { return column < (int)r.size() ? r[column] : std::string(); };
     // Stable, so that rows the order counts as equal keep their places.
     std::stable_sort(m_rows.begin() + 1, m_rows.end(), [&](const dirtable::Row& x, const dirtable::Row& y) {
-        return compareCells(cell(x), cell(y)) < 0;
+        return CompareDirRowsByColumn(cell(x), cell(y)) < 0;
     });
     m_sortDescending = !m_sortDescending;
     if (!m_sortDescending) std::reverse(m_rows.begin() + 1, m_rows.end());

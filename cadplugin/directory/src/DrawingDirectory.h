@@ -1,7 +1,7 @@
 // The contents of a drawing directory before it becomes a table: the row table (row 0 the
 // titles of the data columns, then one row per drawing) and the column headers (entry 0 the
 // running number). Built from the title-block frames of drawings (plotting's frame search,
-// collectPlotFrames, reads each frame's drawing name and number), edited as a grid, and turned
+// CollectPlotFrames, reads each frame's drawing name and number), edited as a grid, and turned
 // into a directory table entity or poured into an existing one.
 #pragma once
 
@@ -32,7 +32,7 @@ public:
 
     // Sorts the entries (row 0 stays first) by data column `column` (from 0): ascending on the
     // first call, descending on the next, and so on, whichever column is chosen.
-    void sortByColumn(int column);
+    void SortByColumn(int column);
     // Continues the pattern of rows `first` and `first` + 1 of data column `column` down to row
     // `last`: JS-01, JS-02 give JS-03, JS-04 ... False, changing nothing, when the two texts
     // are not one prefix, number and suffix.
@@ -62,7 +62,7 @@ public:
 
     // Order of two cell texts: by the numbers in them (runs of digits, '-' and '.'), numbers that
     // differ by less than one counting as equal; without numbers, as strings. Negative, 0, positive.
-    static int compareCells(const std::string& a, const std::string& b);
+    static int CompareDirRowsByColumn(const std::string& a, const std::string& b);
 
 private:
     void defaultHeaders();

@@ -76,7 +76,7 @@ TEST_F(Directory, TenTitleBlocksMakeTenRowsInOrderAndAnEditedOneUpdatesItsRow) {
     AcDbDatabase db;
     draw(db);
     std::vector<PlotFrameInfo> frames;
-    ASSERT_TRUE(collectPlotFrames(&db, false, *settings, frames));
+    ASSERT_TRUE(CollectPlotFrames(&db, false, *settings, frames));
     ASSERT_EQ(frames.size(), 10u);
 
     DrawingDirectory d;  // a new directory: four untitled columns
@@ -106,7 +106,7 @@ TEST_F(Directory, TenTitleBlocksMakeTenRowsInOrderAndAnEditedOneUpdatesItsRow) {
         name->setTextString("幕墙节点详图");
     }
     frames.clear();
-    ASSERT_TRUE(collectPlotFrames(&db, false, *settings, frames));
+    ASSERT_TRUE(CollectPlotFrames(&db, false, *settings, frames));
     DrawingDirectory again = [&] {
         AcDbObjectPointer<VoskCDirectoryTable> before(table, AcDb::kForRead);
         return DrawingDirectory(*before.object());
@@ -135,12 +135,12 @@ TEST(DrawingDirectoryEdits, SortingByNumbersInTheTexts) {
         {"立面图", "剖面图", 1},  // no numbers: as strings (UTF-8 bytes)
         {"B7", "A7", 1},         // equal numbers: as strings
     };
-    for (const Case& c : cases) EXPECT_EQ(DrawingDirectory::compareCells(c.a, c.b), c.order) << c.a << " " << c.b;
+    for (const Case& c : cases) EXPECT_EQ(DrawingDirectory::CompareDirRowsByColumn(c.a, c.b), c.order) << c.a << " " << c.b;
 
     DrawingDirectory d(dirtable::Rows{{"图纸编号"}, {"MQ10"}, {"MQ2"}, {"MQ33"}});
-    d.sortByColumn(0);
+    d.SortByColumn(0);
     EXPECT_EQ(d.rows(), (dirtable::Rows{{"图纸编号"}, {"MQ2"}, {"MQ10"}, {"MQ33"}}));
-    d.sortByColumn(0);  // the next press sorts descending, the title row stays first
+    d.SortByColumn(0);  // the next press sorts descending, the title row stays first
     EXPECT_EQ(d.rows(), (dirtable::Rows{{"图纸编号"}, {"MQ33"}, {"MQ10"}, {"MQ2"}}));
 }
 

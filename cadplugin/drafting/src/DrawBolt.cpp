@@ -243,7 +243,7 @@ void CDlg_DrawBolt::onInitDialog() {
                {"scale", "Draw Scale Value", format("%.3f", 1)},
                {"angle", "Draw angle Value", format("%.3f", 0)}};
   for (const auto& b : boxes) {
-    std::vector<std::string> h = CHistoryCombo::Load(kSection, b.prefix);
+    std::vector<std::string> h = CHistoryCombo::LoadEntries(kSection, b.prefix);
     setEntries(b.name, h);
     setField(b.name, h.empty() ? b.def : h.front());
   }

@@ -46,7 +46,7 @@ bool TitleSettings::canDraw() const {
   return number(titleHeight) > 0 && number(scaleHeight) > 0 && number(remarkHeight) > 0;
 }
 
-std::vector<std::string> CHistoryCombo::Load(const std::string& section, const std::string& prefix) {
+std::vector<std::string> CHistoryCombo::LoadEntries(const std::string& section, const std::string& prefix) {
   std::vector<std::string> out;
   for (int i = 0; i < kMaxEntries; ++i) {
     std::string v = arxAppProfile().getString(section, prefix + std::to_string(i), "");
@@ -55,10 +55,10 @@ std::vector<std::string> CHistoryCombo::Load(const std::string& section, const s
   return out;
 }
 
-void CHistoryCombo::Save(const std::string& section, const std::string& prefix, const std::string& current) {
+void CHistoryCombo::SaveEntries(const std::string& section, const std::string& prefix, const std::string& current) {
   std::vector<std::string> entries;
   if (!current.empty()) entries.push_back(current);
-  for (const auto& e : Load(section, prefix))
+  for (const auto& e : LoadEntries(section, prefix))
     if (e != current && (int)entries.size() < kMaxEntries) entries.push_back(e);
   for (int i = 0; i < kMaxEntries; ++i) {
     const std::string key = prefix + std::to_string(i);
@@ -88,7 +88,7 @@ CDrawingTitle::CDrawingTitle() : AcEdModalDialog("标题绘制") {
 void CDrawingTitle::onInitDialog() {
   for (const auto& c : kChecks) setChecked(c.name, arxAppProfile().getInt(kSection, c.key, 0) != 0);
   for (const auto& b : kBoxes) {
-    std::vector<std::string> h = CHistoryCombo::Load(kSection, b.prefix);
+    std::vector<std::string> h = CHistoryCombo::LoadEntries(kSection, b.prefix);
     setEntries(b.name, h);
     setField(b.name, h.empty() ? b.def : h.front());
   }
@@ -136,7 +136,7 @@ bool CDrawingTitle::onOk() {
     return false;
   }
   for (const auto& c : kChecks) arxAppProfile().writeInt(kSection, c.key, checked(c.name) ? 1 : 0);
-  for (const auto& b : kBoxes) CHistoryCombo::Save(kSection, b.prefix, field(b.name));
+  for (const auto& b : kBoxes) CHistoryCombo::SaveEntries(kSection, b.prefix, field(b.name));
   arxAppProfile().writeString(kSection, "TextStyle", m_s.style);
   return true;
 }

@@ -22,9 +22,9 @@ struct TitleSettings {
 class CHistoryCombo {
  public:
   static constexpr int kMaxEntries = 6;
-  static std::vector<std::string> Load(const std::string& section, const std::string& prefix);
+  static std::vector<std::string> LoadEntries(const std::string& section, const std::string& prefix);
   // The current text goes first; an equal older entry is dropped.
-  static void Save(const std::string& section, const std::string& prefix, const std::string& current);
+  static void SaveEntries(const std::string& section, const std::string& prefix, const std::string& current);
 };
 
 class CDrawingTitle : public AcEdModalDialog {

@@ -38,9 +38,9 @@ void runWindowCommand(profilelib::CProEditFrame& window, profilelib::ProEditComm
     wxDirDialog dialog(&window, wxString::FromUTF8("选择图形所在目录"), wxString::FromUTF8(arxDrawingFolder()),
                        wxDD_DIR_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK) return;
+    const wxTreeItemId chosen = window.Panel().Tree()->GetSelection();
     AddFolderFiles(db, s.folder, dialog.GetPath().utf8_string());
-    window.Panel().ReloadChildren(window.Panel().Tree()->GetSelection());
-    window.Panel().LoadFolder(s.folder);
+    window.Panel().ShowAfterFolderAdded(chosen);
   } else if (c == C::InsertIntoCad) {
     const int item = window.Panel().SelectedDrawing();
     if (item <= 0) return;

@@ -18,7 +18,6 @@
 
 namespace {
 
-using lumora::testing::Settle;
 using lumora::testing::WaitFor;
 
 wxFrame* g_frame = nullptr;
@@ -71,12 +70,10 @@ class Stages : public wxEvtHandler {
 TEST(HostModalFrame, StepsAsideForAPickAndComesBack) {
   AcDbDatabase db;
   auto* host = new CadFrame(&db);
-  host->Show();
-  Settle();
+  ASSERT_TRUE(lumora::testing::ShowAndWait(host));
   host->Canvas()->View().setView({50, 25, 0}, 120);
   host->Canvas()->StoreView();
-  host->Canvas()->Refresh();
-  Settle();
+  ASSERT_TRUE(lumora::testing::Repaint(host->Canvas()));
   ASSERT_EQ(adsw_acadMainWnd(), host);
   acedRegCmds()->addCommand("MODALFRAME_TEST", "FRAMEPICK", "FRAMEPICK", 0, frameCommand);
 
@@ -109,7 +106,7 @@ TEST(HostModalFrame, StepsAsideForAPickAndComesBack) {
        }},
   });
   wxTheApp->CallAfter([host] { host->Submit("FRAMEPICK"); });
-  ASSERT_TRUE(WaitFor([&] { return stages.Done() && g_frame == nullptr; }, 15000)) << ArxEditor::instance().transcript();
+  ASSERT_TRUE(WaitFor([&] { return stages.Done() && g_frame == nullptr; })) << ArxEditor::instance().transcript();
 
   EXPECT_TRUE(parentedOnHost);
   EXPECT_TRUE(g_hostLocked);
@@ -123,7 +120,6 @@ TEST(HostModalFrame, StepsAsideForAPickAndComesBack) {
   EXPECT_EQ(g_result, -1);
   EXPECT_TRUE(host->IsEnabled());
   acedRegCmds()->removeGroup("MODALFRAME_TEST");
-  host->Destroy();
-  Settle();
+  lumora::testing::DestroyAndWait(host);
   ArxEditor::instance().setDatabase(nullptr);
 }

@@ -14,7 +14,8 @@
 #include <functional>
 #include <vector>
 
-using lumora::testing::Settle;
+using lumora::testing::DestroyAndWait;
+using lumora::testing::ShowAndWait;
 using namespace profilelib;
 namespace fs = std::filesystem;
 
@@ -46,8 +47,7 @@ int RunWithSteps(wxWindow* owner, std::vector<std::function<void(wxFrame*)>> ste
 
 TEST(ModalFrame, OwnerIsDisabledAndCommandsStepOutAndBackIn) {
   auto* owner = new wxFrame(nullptr, wxID_ANY, "owner");
-  owner->Show();
-  Settle();
+  ASSERT_TRUE(ShowAndWait(owner));
   bool runningInside = false, ownerDisabledInside = false, hiddenWhenSuspended = false,
        ownerEnabledWhenSuspended = false, shownWhenResumed = false, ownerDisabledWhenResumed = false;
   int suspended = 0, resumed = 0;
@@ -78,14 +78,12 @@ TEST(ModalFrame, OwnerIsDisabledAndCommandsStepOutAndBackIn) {
   EXPECT_TRUE(shownWhenResumed);
   EXPECT_TRUE(ownerDisabledWhenResumed);
   EXPECT_TRUE(owner->IsEnabled());
-  owner->Destroy();
-  Settle();
+  DestroyAndWait(owner);
 }
 
 TEST(ModalFrame, EveryEndGivesItsResultAndTheOwnerBack) {
   auto* owner = new wxFrame(nullptr, wxID_ANY, "owner");
-  owner->Show();
-  Settle();
+  ASSERT_TRUE(ShowAndWait(owner));
   struct Case {
     const char* what;
     std::function<void(wxFrame*)> end;
@@ -102,7 +100,7 @@ TEST(ModalFrame, EveryEndGivesItsResultAndTheOwnerBack) {
     EXPECT_EQ(RunWithSteps(owner, {c.end}, &made), c.result) << c.what;
     EXPECT_TRUE(owner->IsEnabled()) << c.what;
     EXPECT_FALSE(IsModalFrameRunning(made)) << c.what;
-    Settle();
+    lumora::testing::WaitIdle();
   }
   EXPECT_EQ(closed, 2);
   // A frame that cannot be made.
@@ -115,14 +113,12 @@ TEST(ModalFrame, EveryEndGivesItsResultAndTheOwnerBack) {
   EXPECT_EQ(ResumeModalFrame(owner), -1);
   EXPECT_EQ(CloseModalFrame(owner), -1);
   EXPECT_TRUE(owner->IsEnabled());
-  owner->Destroy();
-  Settle();
+  DestroyAndWait(owner);
 }
 
 TEST(ModalFrame, NestedFramesEndInnermostFirst) {
   auto* owner = new wxFrame(nullptr, wxID_ANY, "owner");
-  owner->Show();
-  Settle();
+  ASSERT_TRUE(ShowAndWait(owner));
   int inner = 0;
   bool outerStillRuns = false;
   const int outer = RunWithSteps(owner, {[&](wxFrame* f) {
@@ -134,8 +130,7 @@ TEST(ModalFrame, NestedFramesEndInnermostFirst) {
   EXPECT_TRUE(outerStillRuns);
   EXPECT_EQ(outer, 6);
   EXPECT_TRUE(owner->IsEnabled());
-  owner->Destroy();
-  Settle();
+  DestroyAndWait(owner);
 }
 
 TEST(CProEditFrame, RunsModallyWithItsMenuAndClosesTheRun) {
@@ -144,8 +139,7 @@ TEST(CProEditFrame, RunsModallyWithItsMenuAndClosesTheRun) {
   const fs::path lib = tmp / "Pylex.lib";
   fs::copy_file(fs::path(LUMORA_BIN_DIR) / "Pylex.lib", lib);
   auto* owner = new wxFrame(nullptr, wxID_ANY, "cadhost");
-  owner->Show();
-  Settle();
+  ASSERT_TRUE(ShowAndWait(owner));
   CProEditFrame* window = nullptr;
   bool ownerDisabled = false;
   const int result = DoModalFrame(
@@ -154,7 +148,7 @@ TEST(CProEditFrame, RunsModallyWithItsMenuAndClosesTheRun) {
                                    winapi::Profile(winapi::Registry(tmp / "profile.txt"), "Lumora", "cadhost"));
         wxTheApp->CallAfter([&] {
           ownerDisabled = !owner->IsEnabled();
-          Settle();
+          EXPECT_TRUE(lumora::testing::WaitShown(window));
           EXPECT_EQ(window->Prompt(), wxString::FromUTF8("欢迎使用卢摩拉图库管理工具"));
           // The menu in the resource's order.
           const wxMenu* menu = window->GetMenuBar()->GetMenu(0);
@@ -174,7 +168,7 @@ TEST(CProEditFrame, RunsModallyWithItsMenuAndClosesTheRun) {
           // The menu and the tool bar's toggle are one option.
           wxCommandEvent toggle(wxEVT_MENU, CProEditFrame::WindowId(C::InsertAsBlock));
           window->ProcessWindowEvent(toggle);
-          Settle();
+          lumora::testing::WaitIdle();
           EXPECT_FALSE(window->MenuItem(C::InsertAsBlock)->IsChecked());
           EXPECT_FALSE(static_cast<wxToggleButton*>(window->Button(C::InsertAsBlock))->GetValue());
           window->Close();
@@ -189,6 +183,5 @@ TEST(CProEditFrame, RunsModallyWithItsMenuAndClosesTheRun) {
   ProEditCommands again(winapi::Profile(winapi::Registry(tmp / "profile.txt"), "Lumora", "cadhost"));
   EXPECT_FALSE(again.Checked(C::InsertAsBlock));
   EXPECT_TRUE(again.Checked(C::ExitAfterInsert));
-  owner->Destroy();
-  Settle();
+  DestroyAndWait(owner);
 }

@@ -16,8 +16,8 @@
 #include <set>
 
 using lumora::testing::GrabScreen;
-using lumora::testing::Settle;
 using lumora::testing::WaitFor;
+using lumora::testing::WaitIdle;
 using uiframe::ThumbnailCtrl;
 
 namespace {
@@ -44,19 +44,15 @@ struct View {
         events.push_back({type, e.GetIndex(), e.GetKeyCode()});
         e.Skip();
       });
-    frame->Show();
-    Settle();
+    EXPECT_TRUE(lumora::testing::ShowAndWait(frame));
   }
-  ~View() {
-    frame->Destroy();
-    Settle();
-  }
+  ~View() { lumora::testing::DestroyAndWait(frame); }
   // Makes the view's client area |width| wide (the frame's border and the scroll bar aside).
   void SetViewWidth(int width, int height = 460) {
     for (int i = 0; i < 6 && view->GetClientSize().x != width; ++i) {
       const wxSize client = frame->GetClientSize();
       frame->SetClientSize(client.x + width - view->GetClientSize().x, height + client.y - view->GetClientSize().y);
-      Settle();
+      WaitIdle();
     }
     ASSERT_EQ(view->GetClientSize().x, width);
   }
@@ -127,7 +123,7 @@ TEST(ThumbnailCtrl, EntriesWrapIntoRowsAtTheViewsWidth) {
   // Two rows tall: the last entry scrolls into view and lies whole in it.
   v.SetViewWidth(3 * cell + 8, v.Rect(0).height * 2);
   EXPECT_TRUE(v.view->EnsureVisible(10));
-  Settle();
+  ASSERT_TRUE(WaitIdle());
   const wxRect last = v.Rect(10);
   EXPECT_GE(last.y, 0);
   EXPECT_LE(last.GetBottom(), v.view->GetClientSize().y);
@@ -337,7 +333,7 @@ TEST(ThumbnailCtrl, ADragStartsFromAnEntry) {
   View v(8);
   const wxPoint from = v.Centre(5, wxLIST_RECT_ICON);
   pointer::Drag(from, from + wxPoint(150, 40));
-  Settle();
+  ASSERT_TRUE(WaitIdle());
   ASSERT_EQ(v.Count(wxEVT_LIST_BEGIN_DRAG), 1);
   EXPECT_EQ(std::find_if(v.events.begin(), v.events.end(), [](auto& e) { return e.type == wxEVT_LIST_BEGIN_DRAG; })->index, 5);
   EXPECT_EQ(v.Selected(), 5);
@@ -347,7 +343,7 @@ TEST(ThumbnailCtrl, ADragStartsFromAnEntry) {
   pointer::Button(true);
   pointer::MoveTo(v.Centre(2, wxLIST_RECT_ICON) + wxPoint(1, 1));
   pointer::Button(false);
-  Settle();
+  ASSERT_TRUE(WaitIdle());
   EXPECT_EQ(v.Count(wxEVT_LIST_BEGIN_DRAG), 0);
   EXPECT_EQ(v.Selected(), 2);
 
@@ -357,7 +353,7 @@ TEST(ThumbnailCtrl, ADragStartsFromAnEntry) {
   EXPECT_EQ(v.view->HitTest(v.view->ScreenToClient(gap), flags), -1);
   EXPECT_EQ(flags, wxLIST_HITTEST_NOWHERE);
   pointer::Drag(gap, gap + wxPoint(150, 40));
-  Settle();
+  ASSERT_TRUE(WaitIdle());
   EXPECT_EQ(v.Count(wxEVT_LIST_BEGIN_DRAG), 0);
   EXPECT_EQ(v.Selected(), 2) << "a press between entries keeps the selection";
 }

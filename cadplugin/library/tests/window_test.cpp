@@ -16,9 +16,11 @@
 #include <X11/keysym.h>
 
 using namespace libfixture;
+using lumora::testing::DestroyAndWait;
 using lumora::testing::GrabScreen;
-using lumora::testing::Settle;
+using lumora::testing::Repaint;
 using lumora::testing::WaitFor;
+using lumora::testing::WaitIdle;
 
 namespace {
 
@@ -32,8 +34,7 @@ profilelib::CProEditFrame* ShowManager(const TempDir& tmp) {
                                                winapi::Profile(winapi::Registry(tmp / "profile.txt"), "Lumora", "cadhost"));
   window->SetSize(900, 620);
   window->Move(10, 10);
-  window->Show();
-  Settle();
+  EXPECT_TRUE(lumora::testing::ShowAndWait(window));
   return window;
 }
 
@@ -55,10 +56,11 @@ TEST(CProEditFrame, ShowsTreeThumbnailsAndRemark) {
   EXPECT_EQ(panel.Tree()->GetItemImage(columns, wxTreeItemIcon_Selected), 1);
   panel.Tree()->SelectItem(columns);
   ASSERT_TRUE(WaitFor([&] { return !panel.LoaderRunning(); }));
-  Settle(20);
   ASSERT_GT(panel.List()->GetItemCount(), 0);
 
-  // Every thumbnail on screen has its red frame and a drawn slide.
+  // Every thumbnail on screen has its red frame and a drawn slide (the pictures the loader
+  // posted, handled before the repaint).
+  ASSERT_TRUE(Repaint(panel.List()));
   const wxImage shot = GrabScreen(panel.List());
   int red = 0;
   for (int y = 0; y < shot.GetHeight(); ++y)
@@ -78,8 +80,8 @@ TEST(CProEditFrame, ShowsTreeThumbnailsAndRemark) {
   EXPECT_NE(info.find("(ID:"), std::string::npos) << info;
   EXPECT_NE(info.find("型材面积: "), std::string::npos) << info;
   EXPECT_NE(info.find("cm2"), std::string::npos) << info;
-  // The item buttons carry the top folder's word.
-  Settle();
+  // The item buttons carry the top folder's word (set in the idle updates).
+  ASSERT_TRUE(WaitIdle());
   EXPECT_EQ(window->Button(profilelib::ProEditCommand::DeleteItem)->GetLabel(), wxString::FromUTF8("删除型材"));
   EXPECT_TRUE(window->Button(profilelib::ProEditCommand::DeleteItem)->IsEnabled());
   EXPECT_FALSE(window->Button(profilelib::ProEditCommand::DeleteFolder)->IsEnabled()) << "the folder holds drawings";
@@ -94,19 +96,18 @@ TEST(CProEditFrame, ShowsTreeThumbnailsAndRemark) {
   const wxTreeItemId item = panel.FindFolder(static_cast<int>(added));
   ASSERT_TRUE(item.IsOk());
   panel.Tree()->SelectItem(item);
-  Settle();
+  ASSERT_TRUE(WaitIdle());
   EXPECT_TRUE(window->Button(profilelib::ProEditCommand::DeleteFolder)->IsEnabled());
   window->Run(profilelib::ProEditCommand::DeleteFolder);
   EXPECT_EQ(Scalar(db, "SELECT COUNT(*) FROM 图库目录表 WHERE IID = ?", {added}), 0);
   EXPECT_FALSE(panel.FindFolder(static_cast<int>(added)).IsOk());
   panel.Tree()->SelectItem(columns);
   ASSERT_TRUE(WaitFor([&] { return !panel.LoaderRunning(); }));
-  Settle(20);
+  ASSERT_TRUE(Repaint(window));
 
   GrabScreen(window).SaveFile(wxString::FromUTF8((fs::temp_directory_path() / "proedit-window.png").string()),
                               wxBITMAP_TYPE_PNG);
-  window->Destroy();
-  Settle();
+  DestroyAndWait(window);
 }
 
 // A drawing whose slide fills a square and then draws a line across it shows the line over the
@@ -135,8 +136,7 @@ TEST(CProEditFrame, AThumbnailShowsTheLinesASlideDrawsOverItsFill) {
   };
   EXPECT_TRUE(WaitFor([&] { return pixel(at.x, at.y) == slidefixture::kLine; })) << "the line over the fill";
   EXPECT_EQ(pixel(at.x, at.y - 5), slidefixture::kFill);
-  window->Destroy();
-  Settle();
+  DestroyAndWait(window);
 }
 
 TEST(CProEditFrame, DragsMoveFoldersAndDrawingsWithinTheirTopFolder) {
@@ -165,7 +165,7 @@ TEST(CProEditFrame, DragsMoveFoldersAndDrawingsWithinTheirTopFolder) {
 
   // 钢立柱 (6) dragged with the pointer onto 明框幕墙横梁 (5).
   pointer::Drag(pointer::CentreOf(panel.Tree(), panel.FindFolder(6)), pointer::CentreOf(panel.Tree(), panel.FindFolder(5)));
-  Settle(10);
+  ASSERT_TRUE(WaitIdle());
   EXPECT_EQ(parentOf(6), 5);
   const wxTreeItemId moved = panel.FindFolder(6);
   ASSERT_TRUE(moved.IsOk()) << "the tree shows it in its new place";
@@ -174,7 +174,7 @@ TEST(CProEditFrame, DragsMoveFoldersAndDrawingsWithinTheirTopFolder) {
   // A drawing of 明框幕墙立柱 dragged from the list onto 明框幕墙横梁.
   panel.Tree()->SelectItem(panel.FindFolder(4));
   ASSERT_TRUE(WaitFor([&] { return !panel.LoaderRunning(); }));
-  Settle(10);
+  ASSERT_TRUE(WaitIdle());
   const int count = panel.List()->GetItemCount();
   ASSERT_GT(count, 0);
   const int drawing = static_cast<int>(panel.List()->GetItemData(0));
@@ -186,11 +186,10 @@ TEST(CProEditFrame, DragsMoveFoldersAndDrawingsWithinTheirTopFolder) {
   pointer::Drag(panel.List()->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2)),
                 pointer::CentreOf(panel.Tree(), panel.FindFolder(5)));
   ASSERT_TRUE(WaitFor([&] { return !panel.LoaderRunning(); }));
-  Settle(10);
+  ASSERT_TRUE(WaitIdle());
   EXPECT_EQ(Scalar(db, "SELECT 目录ID FROM 图库数据表 WHERE IID = ?", {drawing}), 5);
   EXPECT_EQ(panel.List()->GetItemCount(), count - 1);
-  window->Destroy();
-  Settle();
+  DestroyAndWait(window);
 }
 
 // A double click on a thumbnail opens the item's remark dialog: the thermal-break one for a
@@ -210,7 +209,7 @@ TEST(CProEditFrame, ADoubleClickOpensTheItemsRemarkDialog) {
   auto firstItemOf = [&](int folder) {
     panel.Tree()->SelectItem(panel.FindFolder(folder));
     EXPECT_TRUE(WaitFor([&] { return !panel.LoaderRunning(); }));
-    Settle(20);
+    EXPECT_TRUE(WaitIdle());
     EXPECT_GT(panel.List()->GetItemCount(), 0);
     return static_cast<int>(panel.List()->GetItemData(0));
   };
@@ -262,8 +261,7 @@ TEST(CProEditFrame, ADoubleClickOpensTheItemsRemarkDialog) {
   EXPECT_EQ(lengths.size(), 1u) << "a plain profile has no length";
   EXPECT_EQ(profilelib::ReadItemRemark(db, profile), "新备注");
   EXPECT_EQ(window->Info()->GetValue().utf8_string().rfind("型材描述:新备注", 0), 0u) << window->Info()->GetValue().utf8_string();
-  window->Destroy();
-  Settle();
+  DestroyAndWait(window);
 }
 
 // The Delete key on the tree runs 删除目录 and only where that command is enabled: a folder without
@@ -287,7 +285,7 @@ TEST(CProEditFrame, TheDeleteKeyFollowsTheDeleteFolderCommand) {
   auto pressDelete = [&](int folder) {
     panel.Tree()->SelectItem(panel.FindFolder(folder));
     EXPECT_TRUE(WaitFor([&] { return !panel.LoaderRunning(); }));
-    Settle();
+    EXPECT_TRUE(WaitIdle());
     wxKeyEvent key(wxEVT_KEY_DOWN);
     key.m_keyCode = WXK_DELETE;
     wxTreeEvent e(wxEVT_TREE_KEY_DOWN, panel.Tree());
@@ -315,8 +313,7 @@ TEST(CProEditFrame, TheDeleteKeyFollowsTheDeleteFolderCommand) {
   pressDelete(a);
   EXPECT_EQ(rows(a), 0);
   EXPECT_EQ(rows(4), 1);
-  window->Destroy();
-  Settle();
+  DestroyAndWait(window);
 }
 
 // The folder's thumbnails lie in rows across the list, left to right and then a row down, as
@@ -329,28 +326,29 @@ TEST(CProEditFrame, TheThumbnailsWrapIntoRowsAndANameIsEditedInPlace) {
   auto& panel = window->Panel();
   panel.Tree()->SelectItem(panel.FindFolder(4));
   ASSERT_TRUE(WaitFor([&] { return !panel.LoaderRunning(); }));
-  Settle(20);
+  ASSERT_TRUE(WaitIdle());
   auto* list = panel.List();
   const int count = list->GetItemCount();
   ASSERT_GE(count, 5) << "enough entries for more than one row";
   for (const int width : {900, 640}) {
     SCOPED_TRACE(testing::Message() << "window " << width);
     window->SetSize(width, 620);
-    Settle(20);
+    ASSERT_TRUE(WaitIdle());
     lumora::testing::ExpectThumbnailRows(*list);
   }
   window->SetSize(900, 620);
-  Settle(20);
+  ASSERT_TRUE(WaitIdle());
 
   // The second entry clicked, 编辑型材, a new name typed and Enter: stored and shown.
   const int drawing = static_cast<int>(list->GetItemData(1));
   wxRect icon;
   ASSERT_TRUE(list->GetItemRect(1, icon, wxLIST_RECT_ICON));
   Click(list->ClientToScreen(wxPoint(icon.x + icon.width / 2, icon.y + icon.height / 2)));
+  ASSERT_TRUE(Repaint(window));
   GrabScreen(window).SaveFile(wxString::FromUTF8((fs::temp_directory_path() / "proedit-thumbnails.png").string()),
                               wxBITMAP_TYPE_PNG);
   window->Run(profilelib::ProEditCommand::EditItem);
-  Settle();
+  ASSERT_TRUE(WaitIdle());
   wxTextCtrl* editor = list->GetEditControl();
   ASSERT_TRUE(editor && editor->IsShown());
   EXPECT_EQ(editor->GetValue(), list->GetItemText(1));
@@ -366,6 +364,33 @@ TEST(CProEditFrame, TheThumbnailsWrapIntoRowsAndANameIsEditedInPlace) {
     ASSERT_TRUE(st.Step());
     EXPECT_EQ(st.GetColumn(0).AsText(), "x1");
   }
-  window->Destroy();
-  Settle();
+  DestroyAndWait(window);
+}
+
+// After a disk folder was added under the chosen folder the selection stands one level above it,
+// with that folder's drawings in the list; under a top folder nothing stays selected and the list
+// is empty.
+TEST(CProEditFrame, AfterAFolderIsAddedTheSelectionClimbsAboveTheChosenFolder) {
+  TempDir tmp;
+  profilelib::CProEditFrame* window = ShowManager(tmp);
+  ASSERT_TRUE(window->IsOpen()) << window->OpenError();
+  auto& panel = window->Panel();
+  auto& db = panel.Db();
+  const int chosen = profilelib::AddFolder(db, 4, "甲");
+  panel.ReloadChildren(panel.FindFolder(4));
+  panel.Tree()->SelectItem(panel.FindFolder(chosen));
+  // What the batch add stores: a folder under the chosen one.
+  const int added = profilelib::AddFolder(db, chosen, "乙");
+  panel.ShowAfterFolderAdded(panel.FindFolder(chosen));
+  EXPECT_TRUE(panel.FindFolder(added).IsOk()) << "the new folder shows under the chosen one";
+  EXPECT_EQ(panel.SelectedFolder(), 4);
+  EXPECT_TRUE(WaitFor([&] { return panel.ShownFolder() == 4 && !panel.LoaderRunning(); }));
+
+  panel.Tree()->SelectItem(panel.FindFolder(2));
+  EXPECT_TRUE(WaitFor([&] { return panel.ShownFolder() == 2; }));
+  profilelib::AddFolder(db, 2, "丙");
+  panel.ShowAfterFolderAdded(panel.FindFolder(2));
+  EXPECT_FALSE(panel.Tree()->GetSelection().IsOk());
+  EXPECT_EQ(panel.ShownFolder(), -1);
+  DestroyAndWait(window);
 }

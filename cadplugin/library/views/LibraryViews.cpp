@@ -360,6 +360,25 @@ void CTreeViewDropTarget::DropOn(wxWindow* from, const wxPoint& screen) {
 
 void LibraryPanel::OnExpanding(wxTreeEvent& e) { ExpandFolder(e.GetItem()); }
 
+void LibraryPanel::ShowAfterFolderAdded(const wxTreeItemId& chosen) {
+  if (!chosen.IsOk()) return;
+  ReloadChildren(chosen);
+  const wxTreeItemId parent = tree_->GetItemParent(chosen);
+  if (parent.IsOk() && parent != tree_->GetRootItem()) {
+    tree_->SelectItem(parent);
+    return;
+  }
+  tree_->Unselect();  // a single-selection tree's current item
+  StopLoader();
+  list_->ShowNoFolder();
+}
+
+bool CLibDirTreeView::DeleteDirectory(CADOEXDatabase& db, const wxTreeItemId& item) {
+  if (!item.IsOk() || !DeleteFolderRow(db, FolderOf(item))) return false;
+  Delete(item);
+  return true;
+}
+
 int CLibDirTreeView::FolderOf(const wxTreeItemId& item) const {
   if (!item.IsOk()) return -1;
   auto* data = static_cast<DirItemRecord*>(GetItemData(item));

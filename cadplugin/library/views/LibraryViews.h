@@ -34,6 +34,9 @@ class CLibDirTreeView : public wxTreeCtrl {
   void LoadChildDirectories(CADOEXDatabase& db, const wxTreeItemId& item);
   // Reads the children of |item| anew (after a folder arrived there) and shows them.
   void ReloadChildren(CADOEXDatabase& db, const wxTreeItemId& item);
+  // Removes the folder's row (the row goes, it is not flagged) and then its item; false, and the
+  // tree unchanged, when the row could not be deleted.
+  bool DeleteDirectory(CADOEXDatabase& db, const wxTreeItemId& item);
   int FolderOf(const wxTreeItemId& item) const;
   wxTreeItemId FindFolder(int folder) const;
   // Shows |item| (none: a null id) as the place a drop would land.
@@ -57,6 +60,9 @@ class CSldThumbListView : public uiframe::ThumbnailCtrl {
   // Shows a folder's drawings: names at once, pictures from the loader thread.
   void LoadDirectory(int folder);
   void StopLoader();
+  // The toolkit's name for the same: the manager stops the thumbnail worker before it changes
+  // the list (Archivist calls it StopLoader).
+  void StopWorker() { StopLoader(); }
   bool LoaderRunning() const { return running_; }
   int ShownFolder() const { return shownFolder_; }
   // The list empty, showing no folder (after the shown folder was deleted).
@@ -160,6 +166,10 @@ class LibraryPanel {
   void ExpandFolder(const wxTreeItemId& item) { tree_->LoadChildDirectories(db_, item); }
   // Reads the children of |item| anew (after a folder arrived there) and shows them.
   void ReloadChildren(const wxTreeItemId& item) { tree_->ReloadChildren(db_, item); }
+  // After a folder of the disk was added under |chosen|: its children read anew, and the
+  // selection one level above it (each folder added was selected while it filled and the
+  // selection climbed back after it), none for a top folder, whose list then shows nothing.
+  void ShowAfterFolderAdded(const wxTreeItemId& chosen);
   // Moves a folder into another within this library and shows it there. Refused (false, nothing
   // changes) for a top folder, a target that is no folder, the folder itself or lies in its
   // branch, and a target under another top folder.

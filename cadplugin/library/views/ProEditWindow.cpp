@@ -119,7 +119,7 @@ CProEditFrame::CProEditFrame(wxWindow* parent, const std::string& library, winap
   CentreOnParent();
 }
 
-CProEditFrame::~CProEditFrame() { panel_->StopLoader(); }
+CProEditFrame::~CProEditFrame() { panel_->List()->StopWorker(); }
 
 void CProEditFrame::EditRemark(int item) {
   if (item <= 0) return;
@@ -150,7 +150,7 @@ ProEditSelection CProEditFrame::Selection() {
 void CProEditFrame::Run(ProEditCommand c) {
   const ProEditSelection s = Selection();
   if (!commands_.Enabled(c, s)) return;
-  wxTreeCtrl* tree = panel_->Tree();
+  CLibDirTreeView* tree = panel_->Tree();
   switch (c) {
     case ProEditCommand::AddFolder: {
       const std::string name = askFolderName ? askFolderName() : std::string();
@@ -163,8 +163,7 @@ void CProEditFrame::Run(ProEditCommand c) {
       tree->EditLabel(tree->GetSelection());
       return;
     case ProEditCommand::DeleteFolder: {
-      const wxTreeItemId item = tree->GetSelection();
-      if (DeleteFolderRow(panel_->Db(), s.folder)) tree->Delete(item);
+      tree->DeleteDirectory(panel_->Db(), tree->GetSelection());
       return;
     }
     case ProEditCommand::EditItem:

@@ -17,6 +17,10 @@ struct CCeramicplate {
   std::vector<ShellSegment> curves;  // the section, moved so its lower-left corner is the origin
   std::vector<int> wind;             // positions in `curves`, in picking order
   std::vector<std::vector<int>> slots, holes;
+
+  // The command's work: the section, its wind-load curves, hanger slots and holes picked, then
+  // the model file written where the user says.
+  void WriteClayPlateModel();
 };
 
 // The number of curve ends that meet no other end (a closed section has none).

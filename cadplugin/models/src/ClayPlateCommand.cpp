@@ -55,12 +55,11 @@ bool askCount(const char* prompt, int byDefault, int& n) {
 
 namespace linewright {
 
-void cmdClayPlate() {
-  using namespace models;
+void models::CCeramicplate::WriteClayPlateModel() {
   AcDbObjectIdArray section;
   if (selectIds("\n请选择陶板断面: ", linesArcsCircles(), section) != RTNORM || section.empty()) return;
   // The section's entities in selection order, moved so that its lower-left corner is the origin.
-  CCeramicplate m;
+  CCeramicplate& m = *this;
   AcDbExtents box;
   AcDbObjectIdArray kept;
   for (const AcDbObjectId& id : section) {
@@ -89,25 +88,25 @@ void cmdClayPlate() {
     return;
   }
   if (!pickRole("\n请选择风荷载与陶板接触线: ", linesAndArcs, kept, m.wind)) return;
-  int slots = 3;
+  int slotCount = 3;
   for (;;) {
-    if (!askCount("\n请输入挂码槽口数量<3>: ", 3, slots)) return;
-    if (slots >= 1 && slots <= 5) break;
+    if (!askCount("\n请输入挂码槽口数量<3>: ", 3, slotCount)) return;
+    if (slotCount >= 1 && slotCount <= 5) break;
     acutPrintf("\n挂码槽口数量太多,检查是否输入有误!");
   }
-  m.slots.resize(size_t(slots));
-  for (int k = 0; k < slots; ++k) {
+  m.slots.resize(size_t(slotCount));
+  for (int k = 0; k < slotCount; ++k) {
     char prompt[96];
     std::snprintf(prompt, sizeof prompt, "\n请选择第%d个陶板槽口与挂码接触线: ", k + 1);
     if (!pickRole(prompt, linesAndArcs, kept, m.slots[size_t(k)])) return;
   }
-  int holes = 10;
+  int holeCount = 10;
   for (;;) {
-    if (!askCount("\n请输入陶板孔洞数量<10>: ", 10, holes)) return;
-    if (holes >= 0) break;
+    if (!askCount("\n请输入陶板孔洞数量<10>: ", 10, holeCount)) return;
+    if (holeCount >= 0) break;
     if (!retry("孔洞数量输入错误?(Retry重试/Cancel取消)")) return;
   }
-  for (int k = 0; k < holes; ++k) {
+  for (int k = 0; k < holeCount; ++k) {
     char prompt[96];
     std::snprintf(prompt, sizeof prompt, "\n请选择第%d个陶板断面孔洞: ", k + 1);
     std::vector<int> hole;
@@ -121,5 +120,7 @@ void cmdClayPlate() {
   std::free(rb.resval.rstring);
   toolbase::writeFileAtomic(path, formatClayPlate(m));
 }
+
+void cmdClayPlate() { models::CCeramicplate().WriteClayPlateModel(); }
 
 }  // namespace linewright

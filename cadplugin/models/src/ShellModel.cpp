@@ -137,7 +137,7 @@ std::string formatShellModel(const ShellModel& m) {
   return out;
 }
 
-bool writeShellModel(const std::string& path, const ShellModel& m) {
+bool WriteShellModel(const std::string& path, const ShellModel& m) {
   return toolbase::writeFileAtomic(path, formatShellModel(m));
 }
 

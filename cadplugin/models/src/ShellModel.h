@@ -42,6 +42,6 @@ std::string elementLine(std::size_t i, const ShellSegment& s, std::uint32_t star
 // The file text (CR LF lines, ending with a NUL after "#End of file"). Reals are written in
 // exponent form with three exponent digits and enough digits to read back the same double.
 std::string formatShellModel(const ShellModel& m);
-bool writeShellModel(const std::string& path, const ShellModel& m);
+bool WriteShellModel(const std::string& path, const ShellModel& m);
 
 }  // namespace linewright::models

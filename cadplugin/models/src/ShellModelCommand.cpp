@@ -79,7 +79,7 @@ void cmdShellModel() {
   }
   const std::string path = rb.resval.rstring ? rb.resval.rstring : "";
   std::free(rb.resval.rstring);
-  writeShellModel(path, m);
+  WriteShellModel(path, m);
 }
 
 }  // namespace linewright

@@ -51,7 +51,7 @@ std::vector<AcGePoint2d> crossings(const FrameCurve& a, const FrameCurve& b) {
   return out;
 }
 
-void appendUnique(std::vector<AcGePoint2d>& pts, const AcGePoint2d& p) {
+void AppendUniquePoint(std::vector<AcGePoint2d>& pts, const AcGePoint2d& p) {
   for (const auto& q : pts)
     if (samePoint(p, q)) return;
   pts.push_back(p);
@@ -212,7 +212,35 @@ void collectFrameEntities(const AcDbObjectIdArray& ids, bool checkBlock, const C
   }
 }
 
-bool findSymbolFrame(const FrameSymbol& sym, const CRWPlotIni& settings, std::vector<FrameCurve>& curves,
+int FindNearestCurve(const FrameCurve& probe, const std::vector<FrameCurve>& curves, double reach) {
+  const AcGePoint2d& a = probe.pts.front();
+  int edge = -1;
+  double best = reach;
+  for (size_t i = 0; i < curves.size(); ++i) {
+    auto x = crossings(probe, curves[i]);
+    if (x.size() != 1) continue;
+    double t = std::hypot(x[0].x - a.x, x[0].y - a.y);
+    if (t <= best) best = t, edge = int(i);
+  }
+  return edge;
+}
+
+std::vector<const FrameCurve*> FindAdjacentCurves(const std::vector<FrameCurve>& curves, int edge) {
+  const FrameCurve& e = curves[edge];
+  const AcGePoint2d &s = e.pts.front(), &t = e.pts.back();
+  std::vector<const FrameCurve*> neighbours;
+  for (size_t i = 0; i < curves.size(); ++i) {
+    if (int(i) == edge) continue;
+    auto x = crossings(e, curves[i]);
+    bool joined = (x.size() == 1 && (samePoint(x[0], s) || samePoint(x[0], t))) ||
+                  (x.size() == 2 && ((samePoint(x[0], s) && samePoint(x[1], t)) ||
+                                     (samePoint(x[0], t) && samePoint(x[1], s))));
+    if (joined) neighbours.push_back(&curves[i]);
+  }
+  return neighbours;
+}
+
+bool FindSymbolFrameInfo(const FrameSymbol& sym, const CRWPlotIni& settings, std::vector<FrameCurve>& curves,
                      AcGePoint2d q[4]) {
   int index = -1;
   if (!settings.FindSymbol(sym.text, index)) return false;
@@ -229,14 +257,7 @@ bool findSymbolFrame(const FrameSymbol& sym, const CRWPlotIni& settings, std::ve
   FrameCurve probe;
   probe.pts = {a, b};
 
-  int edge = -1;
-  double best = len;
-  for (size_t i = 0; i < curves.size(); ++i) {
-    auto x = crossings(probe, curves[i]);
-    if (x.size() != 1) continue;
-    double t = std::hypot(x[0].x - a.x, x[0].y - a.y);
-    if (t <= best) best = t, edge = int(i);
-  }
+  const int edge = FindNearestCurve(probe, curves, len);
   if (edge < 0) return false;
 
   const FrameCurve& e = curves[edge];
@@ -249,19 +270,10 @@ bool findSymbolFrame(const FrameSymbol& sym, const CRWPlotIni& settings, std::ve
   } else {
     if (e.pts.size() > 5) return false;
     pts = e.pts;
-    const AcGePoint2d &s = e.pts.front(), &t = e.pts.back();
-    std::vector<const FrameCurve*> neighbours;
-    for (size_t i = 0; i < curves.size(); ++i) {
-      if (int(i) == edge) continue;
-      auto x = crossings(e, curves[i]);
-      bool joined = (x.size() == 1 && (samePoint(x[0], s) || samePoint(x[0], t))) ||
-                    (x.size() == 2 && ((samePoint(x[0], s) && samePoint(x[1], t)) ||
-                                       (samePoint(x[0], t) && samePoint(x[1], s))));
-      if (joined) neighbours.push_back(&curves[i]);
-    }
+    const std::vector<const FrameCurve*> neighbours = FindAdjacentCurves(curves, edge);
     if (neighbours.empty() || neighbours.size() > 2) return false;
     for (const FrameCurve* c : neighbours)
-      for (const auto& v : c->pts) appendUnique(pts, v);
+      for (const auto& v : c->pts) AppendUniquePoint(pts, v);
   }
   if (pts.size() != 4) return false;
   for (int i = 0; i < 4; ++i) q[i] = pts[i];
@@ -288,7 +300,7 @@ bool findSymbolFrame(const FrameSymbol& sym, const CRWPlotIni& settings, std::ve
   return true;
 }
 
-bool collectPlotFrames(AcDbDatabase* db, bool checkBlock, const CRWPlotIni& settings,
+bool CollectPlotFrames(AcDbDatabase* db, bool checkBlock, const CRWPlotIni& settings,
                        std::vector<PlotFrameInfo>& frames) {
   FrameSearchInput in;
   if (!collectFrameEntities(db, checkBlock, settings, in)) return false;
@@ -296,7 +308,7 @@ bool collectPlotFrames(AcDbDatabase* db, bool checkBlock, const CRWPlotIni& sett
   return true;
 }
 
-int findRegionText(const FrameSymbol& symbol, const std::string& region, const std::vector<FrameText>& texts) {
+int FindRegionText(const FrameSymbol& symbol, const std::string& region, const std::vector<FrameText>& texts) {
   AcGeVector3d offset, size;
   if (!CRWPlotIni::ParseRegion(region, offset, size)) return -1;
   double h = symbol.regionHeight, c = std::cos(symbol.rotation), s = std::sin(symbol.rotation);
@@ -315,15 +327,15 @@ void framesOf(FrameSearchInput& in, const CRWPlotIni& settings, std::vector<Plot
               bool names) {
   for (const auto& s : in.symbols) {
     AcGePoint2d q[4];
-    if (!findSymbolFrame(s, settings, in.curves, q)) continue;
+    if (!FindSymbolFrameInfo(s, settings, in.curves, q)) continue;
     PlotFrameInfo f;
     auto at = [](const AcGePoint2d& p) { return AcGePoint3d(p.x, p.y, 0); };
     f.corner1 = at(q[0]), f.corner2 = at(q[2]), f.corner3 = at(q[3]), f.corner4 = at(q[1]);
     int index = -1;
     if (names && settings.FindSymbol(s.text, index)) {
       // The keys hold each other's region: DrawingNumber<i> the name's, DrawingName<i> the number's.
-      int name = findRegionText(s, settings.drawingNumberKeys[index], in.texts);
-      int number = findRegionText(s, settings.drawingNameKeys[index], in.texts);
+      int name = FindRegionText(s, settings.drawingNumberKeys[index], in.texts);
+      int number = FindRegionText(s, settings.drawingNameKeys[index], in.texts);
       if (name >= 0) f.drawingName = in.texts[name].text, f.nameTextId = in.texts[name].source;
       if (number >= 0) f.drawingNumber = in.texts[number].text, f.numberTextId = in.texts[number].source;
     }

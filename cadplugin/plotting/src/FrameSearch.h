@@ -58,7 +58,7 @@ struct FrameSearchInput {
 // The first text whose test line meets the symbol's region (a line from the region's offset
 // along its size, in symbol heights turned like the symbol) in exactly one point; -1 when none
 // or when the region is not four numbers.
-int findRegionText(const FrameSymbol& symbol, const std::string& region, const std::vector<FrameText>& texts);
+int FindRegionText(const FrameSymbol& symbol, const std::string& region, const std::vector<FrameText>& texts);
 
 // Fills the lists from model space; with `checkBlock` also from block references, nested ones
 // included. A reference scaled unevenly (beyond 0.0001) and anonymous or external blocks are left
@@ -70,12 +70,20 @@ bool collectFrameEntities(AcDbDatabase* db, bool checkBlock, const CRWPlotIni& s
 void collectFrameEntities(const AcDbObjectIdArray& ids, bool checkBlock, const CRWPlotIni& settings,
                           FrameSearchInput& in);
 
+// The curve the probe line meets in exactly one point nearest its start, within |reach| of it;
+// -1 when none.
+int FindNearestCurve(const FrameCurve& probe, const std::vector<FrameCurve>& curves, double reach);
+
+// The curves whose one crossing with curve |edge| is one of its ends, or whose two crossings
+// are both its ends.
+std::vector<const FrameCurve*> FindAdjacentCurves(const std::vector<FrameCurve>& curves, int edge);
+
 // The frame of one symbol: corners Q0..Q3 with Q0-Q2 the plot window. False when none.
-bool findSymbolFrame(const FrameSymbol& symbol, const CRWPlotIni& settings, std::vector<FrameCurve>& curves,
+bool FindSymbolFrameInfo(const FrameSymbol& symbol, const CRWPlotIni& settings, std::vector<FrameCurve>& curves,
                      AcGePoint2d q[4]);
 
 // Every frame of model space, in the order of its symbol texts. False on a host error.
-bool collectPlotFrames(AcDbDatabase* db, bool checkBlock, const CRWPlotIni& settings,
+bool CollectPlotFrames(AcDbDatabase* db, bool checkBlock, const CRWPlotIni& settings,
                        std::vector<PlotFrameInfo>& frames);
 
 // The frames of collected entities, one per symbol that has one, in the symbols' order; with

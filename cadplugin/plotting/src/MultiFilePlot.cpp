@@ -99,7 +99,7 @@ bool CDoMultiFilePrint::collect(CRWPlotIni& settings, bool checkBlock, std::vect
   auto collectOf = [&](AcApDocument* doc) {
     if (acDocManager->lockDocument(doc) != Acad::eOk) return;
     std::vector<PlotFrameInfo> found;
-    collectPlotFrames(doc->database(), checkBlock, settings, found);
+    CollectPlotFrames(doc->database(), checkBlock, settings, found);
     acDocManager->unlockDocument(doc);
     for (auto& f : found) {
       f.owner = doc;
@@ -383,13 +383,11 @@ bool CDlg_MultiFilePrint::onOk() {
 
 void CDlg_MultiFilePrint::onCancel() {}
 
-bool plotManyFiles(bool checkBlock, const std::string& settingsPath) {
-  CDoMultiFilePrint job;
-  if (job.SelectFiles() <= 0) return true;
+bool CDoMultiFilePrint::PrintFiles(bool checkBlock, const std::string& settingsPath) {
   auto settings = settingsPath.empty() ? std::make_unique<CRWPlotIni>()
                                        : std::make_unique<CRWPlotIni>(settingsPath);
   std::vector<PlotFrameInfo> frames;
-  if (!job.collect(*settings, checkBlock, frames)) return false;
+  if (!collect(*settings, checkBlock, frames)) return false;
   // The papers of the configured device, as every frame is plotted on it.
   std::vector<std::string> papers;
   CSettingPlotter(settings->printer, settings->styleTable, nullptr, "").GetMediaList(papers);
@@ -397,10 +395,16 @@ bool plotManyFiles(bool checkBlock, const std::string& settingsPath) {
     return plotFrameOn(f, settings->printer, settings->styleTable, toDevice);
   });
   dialog.doModal();
-  if (!dialog.keepOpen()) job.CloseOpenedDocuments();
-  if (!job.failed().empty())
-    acutPrintf("\n %d 个图形文件打不开, 未打印。", (int)job.failed().size());
+  if (!dialog.keepOpen()) CloseOpenedDocuments();
+  if (!failed().empty())
+    acutPrintf("\n %d 个图形文件打不开, 未打印。", (int)failed().size());
   return true;
+}
+
+bool plotManyFiles(bool checkBlock, const std::string& settingsPath) {
+  CDoMultiFilePrint job;
+  if (job.SelectFiles() <= 0) return true;
+  return job.PrintFiles(checkBlock, settingsPath);
 }
 
 }  // namespace linewright

@@ -29,6 +29,9 @@ class CDoMultiFilePrint {
   void choose(const std::vector<std::string>& paths);
   // Asks for the files; the number chosen (0 when cancelled).
   int SelectFiles();
+  // The frames of the chosen files (the settings file at |settingsPath|, empty: the user's) in
+  // the multi-file dialog, plotted from there; false when the files' frames cannot be collected.
+  bool PrintFiles(bool checkBlock, const std::string& settingsPath = {});
   // Opens the files that are not open (each failure is said on the command line and the others
   // go on) and collects the frames: opened files first, then the open ones, each in the frame
   // finder's order. False when the settings cannot be read or name no symbol.

@@ -24,20 +24,29 @@ bool checkBlockFlag() {
 
 void cmdPlotAllFrames() {
   PlotCommandFrame frame(true);
-  plotAllFrames(acdbCurDwg(), currentDrawingPath(), checkBlockFlag());
+  PlotAllFrames(acdbCurDwg(), currentDrawingPath(), checkBlockFlag());
+}
+
+int SelectPlotEntities(AcDbObjectIdArray& ids, bool checkBlock) {
+  std::vector<std::string> kinds = {"LINE", "LWPOLYLINE", "TEXT", "MTEXT", "ATTDEF"};
+  if (checkBlock) kinds.push_back("INSERT");
+  resbuf* filter = checks::typeFilter(kinds);
+  ids.clear();
+  const int rc = checks::selectEntities("\n请选择需要打印的图形: ", "", filter, ids);
+  acutRelRb(filter);
+  if (rc != RTNORM) ids.clear();
+  return int(ids.size());
+}
+
+bool PlotSelectedFrames(bool checkBlock) {
+  AcDbObjectIdArray ids;
+  if (SelectPlotEntities(ids, checkBlock) == 0) return false;
+  return plotFramesAmong(acdbCurDwg(), ids, currentDrawingPath(), checkBlock);
 }
 
 void cmdPlotSelectedFrames() {
   PlotCommandFrame frame(true);
-  std::vector<std::string> kinds = {"LINE", "LWPOLYLINE", "TEXT", "MTEXT", "ATTDEF"};
-  bool checkBlock = checkBlockFlag();
-  if (checkBlock) kinds.push_back("INSERT");
-  resbuf* filter = checks::typeFilter(kinds);
-  AcDbObjectIdArray ids;
-  int rc = checks::selectEntities("\n请选择需要打印的图形: ", "", filter, ids);
-  acutRelRb(filter);
-  if (rc != RTNORM || ids.empty()) return;
-  plotFramesAmong(acdbCurDwg(), ids, currentDrawingPath(), checkBlock);
+  PlotSelectedFrames(checkBlockFlag());
 }
 
 }  // namespace linewright

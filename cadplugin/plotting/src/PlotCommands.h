@@ -13,8 +13,15 @@ void cmdPlotSelectedFrames();  // DSOPRN
 
 // DOPRN's work on a drawing whose file is `drawingPath`, with the settings file at
 // `settingsPath` (empty: the user's). False when the settings cannot be read.
-bool plotAllFrames(AcDbDatabase* db, const std::string& drawingPath, bool checkBlock,
+bool PlotAllFrames(AcDbDatabase* db, const std::string& drawingPath, bool checkBlock,
                    const std::string& settingsPath = {});
+
+// DSOPRN's selection: lines, polylines, texts and attribute definitions, and block references
+// with `checkBlock`; the number selected, 0 when cancelled.
+int SelectPlotEntities(AcDbObjectIdArray& ids, bool checkBlock);
+// DSOPRN's work: the frames among the selected entities of the current drawing, plotted. False
+// when nothing was selected or plotted.
+bool PlotSelectedFrames(bool checkBlock);
 
 // DSOPRN's work on selected entities.
 bool plotFramesAmong(AcDbDatabase* db, const AcDbObjectIdArray& ids, const std::string& drawingPath, bool checkBlock,

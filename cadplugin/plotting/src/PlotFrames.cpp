@@ -104,14 +104,14 @@ void crossFrame(const PlotFrameInfo& f) {
   line(f.corner3, f.corner4);
 }
 
-bool plotAllFrames(AcDbDatabase* db, const std::string& drawingPath, bool checkBlock, const std::string& settingsPath) {
+bool PlotAllFrames(AcDbDatabase* db, const std::string& drawingPath, bool checkBlock, const std::string& settingsPath) {
   bool nothingToDo = false;
   auto settings = plotSettings(settingsPath, nothingToDo);
   if (!settings) return nothingToDo;
   CSettingPlotter plotter(settings->printer, settings->styleTable, db, drawingPath);
   acutPrintf("\n 请等候 ...");
   std::vector<PlotFrameInfo> frames;
-  if (!collectPlotFrames(db, checkBlock, *settings, frames)) {
+  if (!CollectPlotFrames(db, checkBlock, *settings, frames)) {
     acutPrintf("\nFunction: %s failed.Error No:%s!", "getAllSymbolLine", "eInvalidInput");
     return false;
   }

@@ -245,7 +245,7 @@ bool CAnaDrawFrame::GetSymbolInfo(const std::string& symbol, const std::string& 
 
 // ---- ANADF ----
 
-CDlg_FrameSymbolManager::CDlg_FrameSymbolManager(CRWPlotIni& settings, const CAnaDrawFrame& sample)
+CDlg_FrameSymbolManager::CDlg_FrameSymbolManager(CRWPlotIni& settings, CAnaDrawFrame& sample)
     : AcEdModalDialog("图框标志管理"), m_settings(settings), m_sample(sample) {
   addLabel("选择文本作为图框标志");
   addChoice("symbol", "图框标志:", {});
@@ -368,10 +368,9 @@ void cmdSystemSettings() {
 
 void cmdFrameSymbols() {
   CAnaDrawFrame sample;
-  if (!sample.SelectFrame()) return;
   CRWPlotIni settings;
   CDlg_FrameSymbolManager dialog(settings, sample);
-  dialog.doModal();
+  if (dialog.SelectFrames()) dialog.doModal();
 }
 
 }  // namespace linewright

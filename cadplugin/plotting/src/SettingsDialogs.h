@@ -71,7 +71,10 @@ class CAnaDrawFrame {
 // the stored symbols are listed sorted by their text.
 class CDlg_FrameSymbolManager : public AcEdModalDialog {
  public:
-  CDlg_FrameSymbolManager(CRWPlotIni& settings, const CAnaDrawFrame& sample);
+  CDlg_FrameSymbolManager(CRWPlotIni& settings, CAnaDrawFrame& sample);
+  // The sample frame picked and analysed (CAnaDrawFrame::SelectFrame); the dialog runs only
+  // after it succeeded.
+  bool SelectFrames() { return m_sample.SelectFrame(); }
   bool canAdd() const;
 
  protected:
@@ -89,7 +92,7 @@ class CDlg_FrameSymbolManager : public AcEdModalDialog {
   void remove();
   void showRows();
   CRWPlotIni& m_settings;
-  const CAnaDrawFrame& m_sample;
+  CAnaDrawFrame& m_sample;
   std::vector<Row> m_rows;  // sorted by symbol
 };
 

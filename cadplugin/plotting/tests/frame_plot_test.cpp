@@ -216,7 +216,7 @@ TEST_F(Sheets, DoprnPlotsEveryFrameAndSaysHowMany) {
 
   ed.clearTranscript();
   rectangle(db, 0, 0, 420, 297);
-  EXPECT_TRUE(plotAllFrames(&db, drawing, false, ini));
+  EXPECT_TRUE(PlotAllFrames(&db, drawing, false, ini));
   EXPECT_NE(ed.transcript().find("\n 没有图可打印!"), std::string::npos) << ed.transcript();
   // It names the symbol it looked for and the command that takes the user's own.
   EXPECT_NE(ed.transcript().find("图框标志 \"图号\" 的图框。请用 ANADF (图框标志管理)"), std::string::npos)
@@ -231,7 +231,7 @@ TEST_F(Sheets, DoprnPlotsEveryFrameAndSaysHowMany) {
   // The frame dialog lists the three frames; Cancel plots nothing.
   ed.clearTranscript();
   ed.queueAnswers({"*cancel*"});
-  EXPECT_FALSE(plotAllFrames(&db, drawing, false, ini));
+  EXPECT_FALSE(PlotAllFrames(&db, drawing, false, ini));
   EXPECT_NE(ed.transcript().find("[打印控制对话框]"), std::string::npos) << ed.transcript();
   EXPECT_NE(ed.transcript().find("2. 2 |  |  | 500.000,0.000 | 797.000,420.000"), std::string::npos) << ed.transcript();
   EXPECT_FALSE(fs::exists(dir / "幕墙-0.pdf"));
@@ -239,7 +239,7 @@ TEST_F(Sheets, DoprnPlotsEveryFrameAndSaysHowMany) {
   ed.clearTranscript();
   ed.queueAnswers({"paper=A3", "output=输出到文件", ""});
   db.markSaved();
-  EXPECT_TRUE(plotAllFrames(&db, drawing, false, ini));
+  EXPECT_TRUE(PlotAllFrames(&db, drawing, false, ini));
   EXPECT_NE(ed.transcript().find("\n 打印了 3 张图!"), std::string::npos) << ed.transcript();
   EXPECT_FALSE(db.isModified());  // a plot is no edit
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(fs::exists(dir / ("幕墙-" + std::to_string(i) + ".pdf")));
@@ -255,7 +255,7 @@ TEST_F(Sheets, DoprnPlotsEveryFrameAndSaysHowMany) {
   ed.clearFailures();
   ed.clearTranscript();
   ed.queueAnswers({"paper=A3", "output=输出到文件", "", "", "", ""});
-  plotAllFrames(&db, (dir / "不是目录" / "幕墙.dwg").string(), false, ini);
+  PlotAllFrames(&db, (dir / "不是目录" / "幕墙.dwg").string(), false, ini);
   EXPECT_EQ(ed.failures(), 3) << ed.transcript();
   ed.clearFailures();
 }

@@ -99,7 +99,7 @@ struct Frames : ::testing::Test {
     AcDbDatabase db(false);
     EXPECT_EQ(db.dxfIn(file.c_str()), Acad::eOk);
     std::vector<PlotFrameInfo> frames;
-    EXPECT_TRUE(collectPlotFrames(&db, c.checkBlock, *settings, frames));
+    EXPECT_TRUE(CollectPlotFrames(&db, c.checkBlock, *settings, frames));
     return frames;
   }
   // Corner 1 is the window's left corner; the window is the rectangle as drawn.

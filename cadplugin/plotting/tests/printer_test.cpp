@@ -114,7 +114,7 @@ TEST(Printer, DmfprnSendsEveryTickedFrameToThePrinter) {
                                         "frames.row=1,2\nframes[1,4]=A3\noutput=输出到打印机\n\n");
   EXPECT_NE(out.find("[多文件批打印]"), std::string::npos) << out;
   EXPECT_NE(out.find(" 打印了 2 张图!"), std::string::npos) << out;
-  std::vector<std::string> jobs = arxtest::CupsServer::jobs(2);
+  std::vector<std::string> jobs = arxtest::CupsServer::jobs();
   ASSERT_EQ(jobs.size(), 2u) << out;
   if (std::system("pdfinfo -v >/dev/null 2>&1") == 0) {
     for (const auto& job : jobs) {

@@ -229,14 +229,14 @@ void CCompSectionGXJ::SetAreaMaterial(int index, const std::string& name) {
 }
 
 void CCompSectionGXJ::SelectArea(int index) {
-  highlightCurrentArea(false);
+  HighlightCurrentArea(false);
   currentArea = index >= 0 && index < int(areas.size()) ? index : -1;
   SetBaseMaterialByName(currentArea >= 0 ? areas[size_t(currentArea)].material : std::string(kAir));
-  highlightCurrentArea(true);
-  zoomToCurrentArea();
+  HighlightCurrentArea(true);
+  ZoomToCurrentArea();
 }
 
-void CCompSectionGXJ::highlightCurrentArea(bool on) {
+void CCompSectionGXJ::HighlightCurrentArea(bool on) {
   if (!on) {
     if (!m_marks.empty()) LWRAPI::DeleteObjectIdArr(m_marks);
     return;
@@ -255,7 +255,7 @@ void CCompSectionGXJ::highlightCurrentArea(bool on) {
   LWRAPI::HighLight(m_marks, true);
 }
 
-void CCompSectionGXJ::zoomToCurrentArea() {
+void CCompSectionGXJ::ZoomToCurrentArea() {
   if (currentArea < 0) {
     if (auto& hooks = arxWindowHooks(); hooks.redraw) hooks.redraw();
     return;
@@ -335,14 +335,14 @@ bool CCompSectionGXJ::Calculate() {
   clearResults();
   if (baseMaterial < 0 || baseMaterial >= int(areas.size())) return false;
   AcGePoint3d c;
-  if (!computeCentroid(c) || !computeProperties(c)) {
+  if (!ComputeCentroid(c) || !ComputeProperties(c)) {
     clearResults();
     return false;
   }
   return true;
 }
 
-bool CCompSectionGXJ::computeCentroid(AcGePoint3d& c) {
+bool CCompSectionGXJ::ComputeCentroid(AcGePoint3d& c) {
   const double e0 = referenceModulus();
   // An air cell as base leaves nothing to refer the others to.
   if (!(e0 > 0)) return false;
@@ -363,7 +363,7 @@ bool CCompSectionGXJ::computeCentroid(AcGePoint3d& c) {
   return true;
 }
 
-bool CCompSectionGXJ::computeProperties(const AcGePoint3d& c) {
+bool CCompSectionGXJ::ComputeProperties(const AcGePoint3d& c) {
   const size_t n = areas.size();
   partAreaAbove.assign(n, 0);
   partAreaRight.assign(n, 0);
@@ -406,7 +406,7 @@ bool CCompSectionGXJ::computeProperties(const AcGePoint3d& c) {
   base.ix = ix;
   base.iy = iy;
   sectionModuli(base, base.material);
-  sumFirstMoments(base.sx, base.sy, e0);
+  SumFirstMoments(base.sx, base.sy, e0);
   base.area = area / 100;
   base.centroid = c;
   results.push_back(base);
@@ -421,7 +421,7 @@ bool CCompSectionGXJ::computeProperties(const AcGePoint3d& c) {
     r.ix = ix / ratio;
     r.iy = iy / ratio;
     sectionModuli(r, m);
-    sumFirstMoments(r.sx, r.sy, r.modulus);
+    SumFirstMoments(r.sx, r.sy, r.modulus);
     r.area = area / ratio;  // mm², not reported
     r.centroid = c;
     results.push_back(r);
@@ -429,7 +429,7 @@ bool CCompSectionGXJ::computeProperties(const AcGePoint3d& c) {
   return true;
 }
 
-void CCompSectionGXJ::sumFirstMoments(double& sxOut, double& syOut, double eRef) const {
+void CCompSectionGXJ::SumFirstMoments(double& sxOut, double& syOut, double eRef) const {
   sxOut = syOut = 0;
   for (size_t i = 0; i < areas.size() && i < partAreaAbove.size(); ++i) {
     const double ratio = areas[i].modulus / eRef;

@@ -87,13 +87,13 @@ class CCompSectionGXJ {
   ModulusTable moduli;
 
  private:
-  bool computeCentroid(AcGePoint3d& c);
-  bool computeProperties(const AcGePoint3d& c);
-  void sumFirstMoments(double& sxOut, double& syOut, double eRef) const;
+  bool ComputeCentroid(AcGePoint3d& c);
+  bool ComputeProperties(const AcGePoint3d& c);
+  void SumFirstMoments(double& sxOut, double& syOut, double eRef) const;
   bool materialExtents(const std::string& name, AcDbExtents& ext) const;
   double referenceModulus();
-  void highlightCurrentArea(bool on);
-  void zoomToCurrentArea();
+  void HighlightCurrentArea(bool on);
+  void ZoomToCurrentArea();
   void clearResults();
 
   AcDbObjectIdArray m_picked;   // the outlines picked; never erased

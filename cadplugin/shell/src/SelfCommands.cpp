@@ -205,7 +205,7 @@ void cmdTogglePlotBlockCheck() {
   if (CUtilApiTools* a = GetUtilApiTools()) a->TogglePlotBlockCheck();
 }
 
-void cmdRegisterAutoLoad() {
+void RegisterAutoLoad() {
   CUtilApiTools* a = GetUtilApiTools();
   std::vector<pylex::ACADINFO> products;
   pylex::EnumAcadInstallations(products);
@@ -228,7 +228,7 @@ void cmdRegisterAutoLoad() {
   else print("\n无法写入自动加载设置!");
 }
 
-void cmdUnregisterAutoLoad() {
+void UnregisterAutoLoad() {
   std::vector<pylex::ACADINFO> products;
   pylex::EnumAcadInstallations(products);
   const std::string running = runningProductKey();
@@ -250,7 +250,7 @@ void WhereIsLibrary() {
 
 // The library file from the host's file dialog (a script answers it with a line); the dialog
 // accepts only a file that exists.
-void cmdChangeLibraryPath() {
+void ChangeLibraryPath() {
   CUtilApiTools* a = GetUtilApiTools();
   resbuf chosen{};
   if (acedGetFileD("选择图库数据文件", "", "lib", 0, &chosen) != RTNORM) return;

@@ -3,8 +3,8 @@
 namespace linewright {
 void cmdReshowMenu();            // LUMORA
 void cmdTogglePlotBlockCheck();  // PRNBLKSET
-void cmdRegisterAutoLoad();      // QUNAUTOLOAD
-void cmdUnregisterAutoLoad();    // QUNUNLOAD
+void RegisterAutoLoad();      // QUNAUTOLOAD
+void UnregisterAutoLoad();    // QUNUNLOAD
 void WhereIsLibrary();        // WHEREISLIB
-void cmdChangeLibraryPath();     // CHANGELIBPATH
+void ChangeLibraryPath();     // CHANGELIBPATH
 }  // namespace linewright

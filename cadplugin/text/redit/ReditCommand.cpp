@@ -16,7 +16,7 @@ std::vector<std::string> codedOutput(const std::vector<RichLine>& paragraphs, in
   std::vector<std::string> out;
   if (paragraphs.empty() || (paragraphs.size() == 1 && paragraphs[0].empty())) return out;
   for (const RichLine& p : paragraphs)
-    for (const RichLine& line : wrapLine(p, perLine)) out.push_back(lineToCodes(line));
+    for (const RichLine& line : wrapLine(p, perLine)) out.push_back(LineToCodes(line));
   return out;
 }
 
@@ -113,7 +113,7 @@ void cmdRichEdit() {
   text::ReditForm form(text::ReditForm::kNew);
   form.initialise();
   if (!text::runEditor(form)) return;
-  text::writeNewTexts(form.output, form.height, form.spacing(), form.style);
+  text::WriteNewTexts(form.output, form.height, form.spacing(), form.style);
 }
 
 void cmdMultiRichEdit() {
@@ -122,7 +122,7 @@ void cmdMultiRichEdit() {
   text::ReditForm form(text::ReditForm::kEdit);
   form.initialise(&source);
   if (!text::runEditor(form)) return;
-  text::writeEditedTexts(source, form.output, form.height, form.style);
+  text::WriteEditedTexts(source, form.output, form.height, form.style);
 }
 
 }  // namespace linewright

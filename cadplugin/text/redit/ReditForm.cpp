@@ -82,7 +82,7 @@ bool pickForEdit(EditSource& source) {
   return true;
 }
 
-AcDbObjectIdArray writeNewTexts(const std::vector<std::string>& allLines, double height, double spacing,
+AcDbObjectIdArray WriteNewTexts(const std::vector<std::string>& allLines, double height, double spacing,
                                 const std::string& style) {
   AcDbObjectIdArray texts;
   // Leading lines that are blank are left out; nothing left, nothing written.
@@ -194,7 +194,7 @@ Acad::ErrorStatus UpdateGroupTexts(AcDbGroup* group, const std::vector<std::stri
   return es;
 }
 
-void writeEditedTexts(const EditSource& source, const std::vector<std::string>& lines, double height,
+void WriteEditedTexts(const EditSource& source, const std::vector<std::string>& lines, double height,
                       const std::string& style) {
   const double pitch = (1 + kEditSpacing) * height;
   if (!source.groupId.isNull()) {

@@ -38,10 +38,10 @@ bool pickForEdit(EditSource& source);
 // New texts: one per line at the editor's height and style, laid out under each other, dragged
 // into place and grouped. Leading blank lines are dropped; an empty line takes the room of the
 // line above it. The texts written (empty when nothing was written or the drag was left).
-AcDbObjectIdArray writeNewTexts(const std::vector<std::string>& lines, double height, double spacing,
+AcDbObjectIdArray WriteNewTexts(const std::vector<std::string>& lines, double height, double spacing,
                                 const std::string& style);
 // Edit mode: the group rewritten in place, or the single text replaced by a new group.
-void writeEditedTexts(const EditSource& source, const std::vector<std::string>& lines, double height,
+void WriteEditedTexts(const EditSource& source, const std::vector<std::string>& lines, double height,
                       const std::string& style);
 // Rewrites a group's members to the lines: surplus members erased, extra lines cloned from the
 // last member one pitch further down in its own axes. The group is open for read.

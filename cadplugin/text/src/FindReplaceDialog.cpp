@@ -264,7 +264,7 @@ bool CDlg_FindReplaceText::onOk() {
   SaveSettings();
   m_criteria = form().criteria();
   m_hits = CollectTexts(m_criteria);
-  filterTexts(m_criteria, m_hits);
+  FilterTexts(m_criteria, m_hits);
   LWRAPI::GetCurrentViewPos(m_viewLo, m_viewHi);
   return true;
 }
@@ -274,7 +274,7 @@ void CDlg_FindReplaceText::OnReplaceAll() {
   SaveSettings();
   m_criteria = form().criteria();
   beginEditorCommand();
-  m_replaced = replaceAllTexts(CollectTexts(m_criteria), m_criteria);
+  m_replaced = ReplaceAllTexts(CollectTexts(m_criteria), m_criteria);
   endDialog(kReplacedAll);
 }
 

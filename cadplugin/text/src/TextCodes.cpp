@@ -105,7 +105,7 @@ std::vector<RichLine> readCodedLines(const std::vector<std::string>& coded) {
   return lines;
 }
 
-std::string lineToCodes(const RichLine& line) {
+std::string LineToCodes(const RichLine& line) {
   std::string out;
   RichChar prev;  // plain: every line starts without format
   for (const RichChar& c : line) {

@@ -29,6 +29,6 @@ inline constexpr const char* kSymbolFace = "小符号";
 RichLine readCodedLine(const std::string& coded);
 std::vector<RichLine> readCodedLines(const std::vector<std::string>& coded);
 // The coded string of one editor line; runs that reach the end of the line are not closed.
-std::string lineToCodes(const RichLine& line);
+std::string LineToCodes(const RichLine& line);
 
 }  // namespace linewright::text

@@ -195,7 +195,7 @@ bool matches(const AcDbEntity* e, const FindCriteria& c) {
   return true;
 }
 
-int filterTexts(const FindCriteria& c, AcDbObjectIdArray& ids) {
+int FilterTexts(const FindCriteria& c, AcDbObjectIdArray& ids) {
   for (size_t i = ids.size(); i-- > 0;) {
     AcDbEntity* e = nullptr;
     bool keep = acdbOpenAcDbEntity(e, ids[i], AcDb::kForRead) == Acad::eOk && matches(e, c);
@@ -251,9 +251,9 @@ void replaceInEntity(AcDbEntity* e, const FindCriteria& c) {
   }
 }
 
-int replaceAllTexts(AcDbDatabase* db, const FindCriteria& c) { return replaceAllTexts(collectTexts(db, c), c); }
+int ReplaceAllTexts(AcDbDatabase* db, const FindCriteria& c) { return ReplaceAllTexts(collectTexts(db, c), c); }
 
-int replaceAllTexts(const AcDbObjectIdArray& candidates, const FindCriteria& c) {
+int ReplaceAllTexts(const AcDbObjectIdArray& candidates, const FindCriteria& c) {
   int changed = 0;
   // A block's text is a candidate once per reference; replaced more than once, a replacement
   // that holds the found text (B → BB) would grow with every reference.

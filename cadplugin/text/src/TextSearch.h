@@ -66,12 +66,12 @@ bool matches(const AcDbEntity* e, const FindCriteria& c);
 // cannot be read.
 bool dimTextVars(const AcDbDimension* d, double& height, AcDbObjectId& style);
 // Removes the entries that fail the test or cannot be opened; returns how many are left.
-int filterTexts(const FindCriteria& c, AcDbObjectIdArray& ids);
+int FilterTexts(const FindCriteria& c, AcDbObjectIdArray& ids);
 // Writes the replacement into one entity open for write.
 void replaceInEntity(AcDbEntity* e, const FindCriteria& c);
 // Collects, tests and replaces in one undo step; returns the number of entities changed.
-int replaceAllTexts(AcDbDatabase* db, const FindCriteria& c);
+int ReplaceAllTexts(AcDbDatabase* db, const FindCriteria& c);
 // The same over candidates already collected (a selection set's); each entity changed once.
-int replaceAllTexts(const AcDbObjectIdArray& candidates, const FindCriteria& c);
+int ReplaceAllTexts(const AcDbObjectIdArray& candidates, const FindCriteria& c);
 
 }  // namespace linewright::text

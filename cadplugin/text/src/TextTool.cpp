@@ -34,7 +34,7 @@ double& rememberedHeight() {
 namespace {
 
 // Picks until a single-line text is picked; other entities are refused, empty space asks again.
-int entSelText(const char* prompt, AcDbObjectId& id) {
+int EntSelText(const char* prompt, AcDbObjectId& id) {
   for (;;) {
     ads_name en;
     ads_point pt;
@@ -94,7 +94,7 @@ int askDirection(double& angle) {
 
 void parallelText() {
   AcDbObjectId textId;
-  if (entSelText("\n选取要处理的文字<退出>: ", textId) != RTNORM || textId.isNull()) return;
+  if (EntSelText("\n选取要处理的文字<退出>: ", textId) != RTNORM || textId.isNull()) return;
   double angle = 0;
   if (askDirection(angle) != RTNORM) return;
 

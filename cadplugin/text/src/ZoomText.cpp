@@ -43,7 +43,7 @@ namespace {
 
 // The colour a temporary text shows: explicit, else its layer's, else (by block) the owning
 // reference's, or white in model space.
-Adesk::Int16 resolveColor(const AcDbEntity* e, const AcDbObjectId& owner) {
+Adesk::Int16 ResolveColor(const AcDbEntity* e, const AcDbObjectId& owner) {
   auto layerColor = [](const AcDbObjectId& layer) -> Adesk::Int16 {
     AcDbLayerTableRecord* rec = nullptr;
     if (acdbOpenObject(rec, layer, AcDb::kForRead) != Acad::eOk) return 256;
@@ -63,17 +63,17 @@ Adesk::Int16 resolveColor(const AcDbEntity* e, const AcDbObjectId& owner) {
   return c == 256 ? layerColor(layer) : c;
 }
 
+bool sameText(const std::string& a, const std::string& b) { return upperCase(a) == upperCase(b); }
+
+}  // namespace
+
 // A text in world coordinates over what the entity shows through the chain of references.
-AcDbText* worldText(const AcDbText* source, Adesk::Int16 color, const AcGeMatrix3d& chain) {
+AcDbText* CZoomText::MakeWorldText(const AcDbText* source, Adesk::Int16 color, const AcGeMatrix3d& chain) {
   auto* t = new AcDbText(*source);  // an attribute or definition becomes a plain text
   t->transformBy(chain);
   t->setColorIndex(color);
   return t;
 }
-
-bool sameText(const std::string& a, const std::string& b) { return upperCase(a) == upperCase(b); }
-
-}  // namespace
 
 bool CZoomText::CollectMatches(const std::string& wanted) {
   struct Pending {
@@ -96,14 +96,14 @@ bool CZoomText::CollectMatches(const std::string& wanted) {
       if (const auto* t = AcDbText::cast(e); t && modelSpace) {
         const auto* def = AcDbAttributeDefinition::cast(t);
         if (sameText(def ? def->tag() : t->textString(), wanted))
-          made.push_back(worldText(t, resolveColor(e, AcDbObjectId()), chain));
+          made.push_back(MakeWorldText(t, ResolveColor(e, AcDbObjectId()), chain));
       } else if (const auto* ref = AcDbBlockReference::cast(e)) {
         AcDbObjectIterator* it = ref->attributeIterator();
         for (it->start(); !it->done(); it->step()) {
           AcDbAttribute* att = nullptr;
           if (acdbOpenObject(att, it->objectId(), AcDb::kForRead) != Acad::eOk) break;
           if (sameText(att->textString(), wanted)) {
-            made.push_back(worldText(att, resolveColor(att, ref->objectId()), chain));
+            made.push_back(MakeWorldText(att, ResolveColor(att, ref->objectId()), chain));
             // Hidden while the command runs; only those hidden here are shown again at the end,
             // so an attribute that was invisible before stays so.
             if (!att->isInvisible() && att->upgradeOpen() == Acad::eOk) {

@@ -37,6 +37,7 @@ class CZoomText {
 
  private:
   bool CollectMatches(const std::string& wanted);
+  static AcDbText* MakeWorldText(const AcDbText* source, Adesk::Int16 color, const AcGeMatrix3d& chain);
   void RestoreAttributes();
 
   std::vector<CAttributeText> m_hits;

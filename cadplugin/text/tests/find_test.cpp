@@ -194,7 +194,7 @@ TEST_F(FindDialog, TheBarStepsZoomsReplacesAndWrapsToTheFirstHit) {
   open();
   FindCriteria c = request("abc", "X");
   AcDbObjectIdArray hits = collectTexts(&db, c);
-  filterTexts(c, hits);
+  FilterTexts(c, hits);
   ASSERT_EQ(hits, (AcDbObjectIdArray{mixed, abc, modelAttdef, mtext}));
   CDlg_FindToolbar bar(c, hits);
   auto states = [&] {
@@ -296,7 +296,7 @@ TEST_F(FindDialog, MultileaderNotesAreFoundAndReplacedAsParagraphTexts) {
 
   FindCriteria c = request("b", "C");
   AcDbObjectIdArray hits = collectTexts(&notes, c);
-  filterTexts(c, hits);
+  FilterTexts(c, hits);
   ASSERT_EQ(hits.size(), 1u);  // the text's "DETAIL "B""; "\A1;" and the paragraph text hold none
   {
     // The bar zooms to a text multileader by its text: the view is on the text's box.

@@ -78,7 +78,7 @@ TEST(ReditRules, FieldsTakeTypedValuesOrResetThem) {
 TEST(ReditRules, ParagraphsWrapAtTheCharactersPerLineAfterTheirLastBlank) {
   auto texts = [](const std::vector<RichLine>& lines) {
     std::vector<std::string> out;
-    for (const auto& l : lines) out.push_back(lineToCodes(l));
+    for (const auto& l : lines) out.push_back(LineToCodes(l));
     return out;
   };
   EXPECT_EQ(texts(wrapLine(readCodedLine("abcdef ghij"), 8)), (std::vector<std::string>{"abcdef ", "ghij"}));

@@ -56,8 +56,8 @@ TEST(TextCodes, CodedTextsSurviveTheEditorUnchangedOrInTheirWrittenForm) {
   };
   for (const auto& c : cases) {
     RichLine line = readCodedLine(c.coded);
-    EXPECT_EQ(lineToCodes(line), c.written) << c.coded;
-    EXPECT_EQ(lineToCodes(readCodedLine(c.written)), c.written) << c.written;
+    EXPECT_EQ(LineToCodes(line), c.written) << c.coded;
+    EXPECT_EQ(LineToCodes(readCodedLine(c.written)), c.written) << c.written;
   }
 }
 
@@ -102,8 +102,8 @@ TEST(TextCodes, WritingTurnsTabsAndSymbolFaceCharactersIntoCodes) {
   add("%", true);
   add("(", true);  // outside the symbol font's codes: as typed
   add("%", false);
-  EXPECT_EQ(lineToCodes(line), "        %%p(%%%");
-  EXPECT_EQ(lineToCodes({}), "");
+  EXPECT_EQ(LineToCodes(line), "        %%p(%%%");
+  EXPECT_EQ(LineToCodes({}), "");
 }
 
 // ---- find and replace ----
@@ -161,7 +161,7 @@ TEST_F(TextDrawing, MatchTestFollowsCaseWholeStringAndFilters) {
     FindCriteria fc = criteria(c.options, c.find);
     fc.findHeight = c.height;
     AcDbObjectIdArray ids = collectTexts(&db, fc);
-    EXPECT_EQ(filterTexts(fc, ids), int(c.expected.size())) << c.what;
+    EXPECT_EQ(FilterTexts(fc, ids), int(c.expected.size())) << c.what;
     EXPECT_EQ(ids, c.expected) << c.what;
   }
 }
@@ -172,7 +172,7 @@ TEST_F(TextDrawing, ReplaceAllChangesOnlyMatchesAndOneUndoTakesItBack) {
     FindCriteria c;
     c.options = kFindText | kFindMText | kFindDimension | kFindInBlocks;
     c.setTexts("b", "x");
-    replaceAllTexts(acdbCurDwg(), c);
+    ReplaceAllTexts(acdbCurDwg(), c);
   });
   resbuf echo{};
   echo.restype = RTSHORT;
@@ -213,13 +213,13 @@ TEST_F(TextDrawing, CaseSensitiveAndWholeStringReplacementsAndSetters) {
   open();
   FindCriteria exact = criteria(kMatchCase | kSetHeight, "bc", "BC");
   exact.replaceHeight = 3.5;
-  replaceAllTexts(&db, exact);
+  ReplaceAllTexts(&db, exact);
   EXPECT_EQ(textOf(mixed), "aBCABC");
   EXPECT_EQ(value(mixed, &AcDbText::height), 3.5);
   EXPECT_EQ(textOf(abc), "ABC");
   EXPECT_EQ(value(ab, &AcDbText::height), 5.0);  // "AB" holds no "bc": untouched
   FindCriteria whole = criteria(kWholeString, "abc", "立柱");
-  replaceAllTexts(&db, whole);
+  ReplaceAllTexts(&db, whole);
   EXPECT_EQ(textOf(abc), "立柱");
   EXPECT_EQ(textOf(modelAttdef), "立柱");
   EXPECT_EQ(textOf(mixed), "aBCABC");
@@ -235,7 +235,7 @@ TEST_F(TextDrawing, ReplacingInADimensionSetsItsOwnTextHeightAndStyle) {
   FindCriteria c = criteria(kFindDimension | kSetHeight | kSetStyle, "bc", "xy");
   c.replaceHeight = 3.5;
   c.replaceStyle = hz;
-  replaceAllTexts(&db, c);
+  ReplaceAllTexts(&db, c);
   EXPECT_EQ(textOf(dim), "Axy");
   AcDbDimension* d = nullptr;
   ASSERT_EQ(acdbOpenObject(d, dim, AcDb::kForRead), Acad::eOk);
@@ -248,7 +248,7 @@ TEST_F(TextDrawing, ReplacingInADimensionSetsItsOwnTextHeightAndStyle) {
   again.findHeight = 3.5;
   again.findStyle = hz;
   AcDbObjectIdArray ids = collectTexts(&db, again);
-  filterTexts(again, ids);
+  FilterTexts(again, ids);
   EXPECT_EQ(ids, (AcDbObjectIdArray{mixed, abc, modelAttdef, mtext, dim}));
 }
 

@@ -61,6 +61,9 @@ CREATE TABLE 植筋粘结强度表 (IID INTEGER PRIMARY KEY, 混凝土 TEXT, fbd
 -- The building climate zones (GB 50178) of the tropical-storm and typhoon regions, in which the
 -- water tightness of a curtain wall's fixed part takes the full value of GB/T 21086-2007 5.1.2.
 CREATE TABLE 水密性能地区表 (IID INTEGER PRIMARY KEY, 气候区 TEXT, 地区 TEXT, 规范 TEXT, 条文 TEXT);
+-- The provinces part of which lies in those zones: where a project's zone is not the city's own
+-- (风压数据.气候分布), a site in one of them takes the typhoon region's value.
+CREATE TABLE 台风地区省份表 (IID INTEGER PRIMARY KEY, 省名 TEXT, 气候区 TEXT, 规范 TEXT, 条文 TEXT);
 
 -- Site data: provinces and the cities of GB 50009-2012 附录E (风压数据.SID = 省表.IID). Pressures in
 -- kN/m², temperatures in °C, 海拔 in m; 雪荷载分区 1-3 (Ⅰ-Ⅲ), NULL where the code gives none.

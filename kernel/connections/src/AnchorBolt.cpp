@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
+#include <functional>
+#include <stdexcept>
 
 namespace {
 
@@ -44,6 +47,259 @@ std::string SideConcreteText(int type) {
   return type >= 0 && type < 3 ? kTexts[type] : "";
 }
 }  // namespace calccore
+
+// ---- the pane items of the bonded rebar and the two anchors: the same items, named for each
+// object (the adaptors' BondedAnchorItems carry the same data ids).
+namespace {
+namespace bonded {
+
+enum : std::uintptr_t {
+  kD = 250,
+  kDf = 251,
+  kLength = 252,
+  kWidth = 253,
+  kBoardThickness = 254,
+  kConcrete = 256,
+  kE1 = 258,
+  kE2 = 259,
+  kForceN = 265,
+  kForceM = 266,
+  kForceV = 267,
+  kForceT = 268,
+  kC1 = 269,
+  kC2 = 270,
+  kDH = 271,
+  kEv = 272,
+  kH = 273,
+  kHef = 274,
+  kLf = 275,
+  kNx = 276,
+  kNy = 277,
+  kSideConcrete = 278,
+  kGrade = 279,
+  kOpenState = 280,
+  kGlue = 281,
+  kAngle = 282,
+  kOrientationS2 = 283,
+  kAreaRein = 285,
+  kAnchorType = 286,
+  kLinked = 289,
+  kSafeRatio = 291,
+  kC3 = 369,
+  kC4 = 370
+};
+
+// How each object names itself in its items.
+struct Nouns {
+  bool rebar;             // the rebar's diameter comes first, an anchor's after its kind
+  const char* forces;     // the forces' group
+  const char* group;      // the forces' owner ("化学植筋群")
+  const char* what;       // "化学植筋", "锚栓"
+  const char* rod;        // "植筋", "锚栓"
+  const char* plate;      // what the plate's size items name
+  const char* thickness;  // what the plate's thickness item names
+  const char* strength;   // the verdicts' group
+  const char* grade;      // the grade's label
+  const char* grades;     // and its list
+  const char* concretes;  // the concrete grades the calculation finds
+};
+const Nouns kRebar{true,
+                   "植筋受力",
+                   "化学植筋群",
+                   "化学植筋",
+                   "植筋",
+                   "植筋",
+                   "化学植筋",
+                   "化学植筋强度",
+                   "化学植筋类别",
+                   calccore::kRodOrRebarList,
+                   calccore::kBondConcreteList};
+const Nouns kChemAnchor{false,
+                        "化学锚栓受力",
+                        "锚栓群",
+                        "锚栓",
+                        "锚栓",
+                        "化学锚栓",
+                        "化学锚栓",
+                        "化学锚栓强度",
+                        "锚栓级别",
+                        calccore::kAnchorList,
+                        calccore::kConcreteList};
+const Nouns kExpandAnchor{false,
+                          "锚栓受力",
+                          "锚栓群",
+                          "锚栓",
+                          "锚栓",
+                          "锚栓",
+                          "锚栓",
+                          "锚栓强度",
+                          "锚栓级别",
+                          calccore::kAnchorList,
+                          calccore::kConcreteList};
+
+// The texts composed from the nouns live as long as the tables that point at them.
+const char* Kept(std::string text) {
+  static std::deque<std::string> kept;
+  return kept.emplace_back(std::move(text)).c_str();
+}
+
+// A bound refused with its unit where the item shows none beside its value.
+template <class C>
+std::function<std::string(const C&, double)> Bound(calccore::Rule rule, const char* unit) {
+  return [rule, unit](const C&, double v) { return rule.Holds(v) ? std::string() : rule.Text(unit); };
+}
+
+}  // namespace bonded
+
+template <class C>
+calccore::Pane<C> BondedPane(std::uintptr_t id, const bonded::Nouns& n) {
+  using calccore::Rule;
+  using namespace bonded;
+  const std::string what = n.what, rod = n.rod;
+  constexpr const char* kRods = "锚栓特性";
+  constexpr const char* kPlate = "排布特性";
+  constexpr const char* kPlace = "安装位置特性";
+  constexpr const char* kOther = "受力及其它特性";
+  const char* rods = n.rebar ? "植筋特性" : kRods;
+  auto force = [&](int at, const char* label, const char* unit, const char* says) {
+    calccore::Pane<C> p{.id = id,
+                        .group = n.forces,
+                        .at = at,
+                        .label = label,
+                        .unit = unit,
+                        .describe = Kept(std::string("组合荷载作用下") + n.group + "所受" + says)};
+    // The forces of a limited schema are the check point's; the torque is always the object's.
+    if (id != kForceT) p.shown = &QUNInfoBase::LoadsTyped;
+    return p;
+  };
+  auto mm = [&](const char* group, int at, const char* label, const std::string& describe, Rule rule = {}) {
+    return calccore::Pane<C>{
+        .id = id, .group = group, .at = at, .label = label, .unit = "mm", .describe = Kept(describe), .rule = rule};
+  };
+  switch (id) {
+    case kForceN: return force(10, "剪力(kN)", "kN", "剪力大小(kN)");
+    case kForceV: return force(20, "轴力(kN)", "kN", "轴力大小(kN)");
+    case kForceM: return force(30, "弯矩(kN.m)", "kN.m", "弯矩大小(kN.m)");
+    case kForceT: return force(40, "扭矩(kN.m)", "kN.m", "扭矩大小(kN.m)");
+    case kD:
+      // The diameters offered; a typed one is taken too.
+      return {.id = id,
+              .group = rods,
+              .at = n.rebar ? 100 : 115,
+              .label = Kept(rod + "直径"),
+              .describe = Kept(what + "直径大小"),
+              .choices = {.fixed = {"6", "8", "10", "12", "14", "16", "18", "20", "22", "25", "28", "32", "36", "40",
+                                    "50"}},
+              .typing = true,
+              .check = Bound<C>(Rule::AtLeast(3), "mm")};
+    case kLinked:
+      return {.id = id,
+              .group = rods,
+              .at = 110,
+              .label = "连接结构类别",
+              .describe = "锚栓连接结构类别",
+              .choices = {.fixed = {"非结构构件", "结构构件"}},
+              .typing = true};
+    case kDf:
+      return {.id = id,
+              .group = rods,
+              .at = 130,
+              .label = Kept(rod + "孔径"),
+              .describe = Kept(what + "底板开孔径大小"),
+              .check = Bound<C>(Rule::AtLeast(3), "mm")};
+    case kDH: return {.id = id, .group = rods, .at = 140, .label = "砼孔径", .describe = Kept(rod + "在砼中孔径大小")};
+    case kGrade:
+      return {
+          .id = id, .group = rods, .at = 150, .label = n.grade, .describe = n.grade, .choices = {.table = n.grades}};
+    case kHef: return mm(rods, 160, "有效锚固深度(mm)", what + "有效锚固深度");
+    case kLf: return mm(rods, 170, Kept(rod + "有效长度(mm)"), "在剪切荷载作用下" + rod + "的有效长度");
+    case kLength: return mm(kPlate, 200, "底板长度(mm)", std::string(n.plate) + "排布底部钢板长度", Rule::AtLeast(50));
+    case kWidth: return mm(kPlate, 210, "底板高度(mm)", std::string(n.plate) + "排布底部钢板高度", Rule::AtLeast(50));
+    case kBoardThickness:
+      return mm(kPlate, 220, "底板厚(mm)", std::string(n.thickness) + "连接底板厚度", Rule::AtLeast(5));
+    case kConcrete:
+      return {.id = id,
+              .group = kPlace,
+              .at = 300,
+              .label = "混凝土级别",
+              .describe = "底部混凝土级别",
+              .choices = {.table = n.concretes}};
+    case kOpenState:
+      return {.id = id,
+              .group = kPlace,
+              .at = 310,
+              .label = "混凝土状态",
+              .describe = "底部混凝土状态",
+              .choices = {.fixed = {"未开裂混凝土", "开裂混凝土"}}};
+    case kH: return mm(kPlace, 320, "砼基材厚度(mm)", "砼基材厚度");
+    case kE1: {
+      auto p = mm(kPlace, 340, "作用点到埋板中心距离e1(mm)", "作用点到埋板中心距离e1(mm)", Rule::NonNegative());
+      // e1 counts only off the side of the structure.
+      p.enabled = [](const C& o) { return o.GetAnchorFixedMode() != 0; };
+      return p;
+    }
+    case kE2: return mm(kPlace, 350, "作用点到混凝土面距离e2(mm)", "作用点到混凝土面距离e2(mm)", Rule::NonNegative());
+    // The adhesive's product name, as its maker gives it: the book prints it, no table lists it (the
+    // structural sealants are no anchoring adhesive).
+    case kGlue: return {.id = id, .group = kPlace, .at = 370, .label = "锚固胶", .describe = "锚固胶类型"};
+    case kC1: return mm(kOther, 410, "边距C1(mm)", what + "与混凝土基材边缘距离(水平左)");
+    case kC2: return mm(kOther, 420, "边距C2(mm)", what + "与混凝土基材边缘距离(竖向下)");
+    case kC3: return mm(kOther, 430, "边距C3(mm)", what + "与混凝土基材边缘距离(水平右)");
+    case kC4: return mm(kOther, 440, "边距C4(mm)", what + "与混凝土基材边缘距离(竖向上)");
+    case kEv: return mm(kOther, 450, "剪心距离(mm)", "剪力合力点至受剪" + rod + "重心的距离");
+    case kNx:
+      return {.id = id, .group = kOther, .at = 460, .label = "X向剪力筋数", .describe = "承受X方向剪力的化学植筋数量"};
+    case kNy:
+      return {.id = id, .group = kOther, .at = 470, .label = "Y向剪力筋数", .describe = "承受Y方向剪力的化学植筋数量"};
+    case kAngle:
+      return {.id = id,
+              .group = kOther,
+              .at = 480,
+              .label = "剪力角度",
+              .describe = "剪力与垂直于构件自由边方向轴线的夹角",
+              .check = Bound<C>(Rule::Between(0, 180), "°")};
+    case kOrientationS2:
+      return {.id = id,
+              .group = kOther,
+              .at = 490,
+              .label = "参数S2的方向",
+              .describe = "参数S2的取向:沿底板长度方向或沿底板宽度方向",
+              .choices = {.fixed = {"沿底板长度方向", "沿底板宽度方向"}}};
+    case kSideConcrete:
+      return {.id = id,
+              .group = kOther,
+              .at = 500,
+              .label = "边缘配筋类别",
+              .describe = "混凝土以及边缘配筋类别",
+              .choices = {.fixed = {calccore::SideConcreteText(0), calccore::SideConcreteText(1),
+                                    calccore::SideConcreteText(2)}}};
+    case kAreaRein:
+      return {.id = id,
+              .group = kOther,
+              .at = 510,
+              .label = "锚固区配筋类别",
+              .describe = "锚固区配筋类别",
+              .choices = {.fixed = {"锚固区钢筋间距s≥150mm", "锚固区d≤10mm,钢筋间距s≥100mm", "其它情况"}}};
+    case kSafeRatio:
+      return {.id = id,
+              .group = n.strength,
+              .at = 600,
+              .label = "拉拔安全系数",
+              .describe = "拉拔试验安全系数",
+              .rule = Rule::AtLeast(1)};
+    // The chemical anchor's kind, a row of 化学锚栓类别表: its bond strength is the one the checks take.
+    case kAnchorType:
+      return {.id = id,
+              .group = kRods,
+              .at = 100,
+              .label = "锚栓类别",
+              .describe = "锚栓类别",
+              .choices = {.table = calccore::kChemAnchorList}};
+    default: throw std::logic_error("no bonded anchor item " + std::to_string(id));
+  }
+}
+
+}  // namespace
 
 // ---- free layouts
 
@@ -350,51 +606,78 @@ QUN_IMPLEMENT_REGISTRATION(QUNChemAnchorBolt)
 const calccore::FieldTable<QUNChemAnchorBolt>& QUNChemAnchorBolt::Fields() {
   using C = QUNChemAnchorBolt;
   static const calccore::FieldTable<C> table{
-      F<C>("Width", &C::m_dWidth).Since(299).Publish("WIDTH"),
-      SideConcreteField(299),
-      F<C>("SafeRatio", &C::m_dSafeRatio).Since(299).Publish("SAFERATIO"),
-      F<C>("Orientations2", &C::m_nOrientations2).Since(299).Publish("ORIENTATIONS2").Range(0, 1, "参数S2的方向"),
-      F<C>("LinkedStruct", &C::m_bLinkedStruct).Since(299).Publish("STRUCT"),
-      F<C>("Lf", &C::m_dLf).Since(299).Publish("LF"),
-      F<C>("Length", &C::m_dLength).Since(299).Publish("LENGTH"),
+      F<C>("Width", &C::m_dWidth).Since(299).Publish("WIDTH").Pane(BondedPane<C>(bonded::kWidth, bonded::kChemAnchor)),
+      SideConcreteField(299).Pane(BondedPane<C>(bonded::kSideConcrete, bonded::kChemAnchor)),
+      F<C>("SafeRatio", &C::m_dSafeRatio)
+          .Since(299)
+          .Publish("SAFERATIO")
+          .Pane(BondedPane<C>(bonded::kSafeRatio, bonded::kChemAnchor)),
+      F<C>("Orientations2", &C::m_nOrientations2)
+          .Since(299)
+          .Publish("ORIENTATIONS2")
+          .Range(0, 1, "参数S2的方向")
+          .Pane(BondedPane<C>(bonded::kOrientationS2, bonded::kChemAnchor)),
+      F<C>("LinkedStruct", &C::m_bLinkedStruct)
+          .Since(299)
+          .Publish("STRUCT")
+          .Pane(BondedPane<C>(bonded::kLinked, bonded::kChemAnchor)),
+      F<C>("Lf", &C::m_dLf).Since(299).Publish("LF").Pane(BondedPane<C>(bonded::kLf, bonded::kChemAnchor)),
+      F<C>("Length", &C::m_dLength)
+          .Since(299)
+          .Publish("LENGTH")
+          .Pane(BondedPane<C>(bonded::kLength, bonded::kChemAnchor)),
       F<C>("IsOpenConcrete", &C::m_bIsOpenConcrete).Since(299).Publish("ISOPENCON"),
-      F<C>("Hef", &C::m_dHef).Since(299).Publish("HEF"),
-      F<C>("H", &C::m_dH).Since(299).Publish("H"),
-      F<C>("ForceV", &C::m_dForceV).Since(299).Publish("Qv"),
-      ForceTField(299),
-      F<C>("ForceN", &C::m_dForceN).Since(299).Publish("Nv"),
-      F<C>("ForceM", &C::m_dForceM).Since(299).Publish("FORCEGM"),
-      F<C>("Ev", &C::m_dEv).Since(299).Publish("EV"),
-      F<C>("E2", &C::m_dE2).Since(299).Publish("em2"),
-      F<C>("E1", &C::m_dE1).Since(299).Publish("em1"),
-      F<C>("DH", &C::m_dDH).Since(299).Publish("DH"),
-      F<C>("Df", &C::m_dDf).Since(299).Publish("Df"),
-      F<C>("D", &C::m_dD).Since(299).Publish("D"),
-      F<C>("ConcreteOpenState", &C::m_nConcreteOpenState).Since(299).Publish("COPEN").Range(0, 1, "混凝土状态"),
+      F<C>("Hef", &C::m_dHef).Since(299).Publish("HEF").Pane(BondedPane<C>(bonded::kHef, bonded::kChemAnchor)),
+      F<C>("H", &C::m_dH).Since(299).Publish("H").Pane(BondedPane<C>(bonded::kH, bonded::kChemAnchor)),
+      F<C>("ForceV", &C::m_dForceV).Since(299).Publish("Qv").Pane(BondedPane<C>(bonded::kForceV, bonded::kChemAnchor)),
+      ForceTField(299).Pane(BondedPane<C>(bonded::kForceT, bonded::kChemAnchor)),
+      F<C>("ForceN", &C::m_dForceN).Since(299).Publish("Nv").Pane(BondedPane<C>(bonded::kForceN, bonded::kChemAnchor)),
+      F<C>("ForceM", &C::m_dForceM)
+          .Since(299)
+          .Publish("FORCEGM")
+          .Pane(BondedPane<C>(bonded::kForceM, bonded::kChemAnchor)),
+      F<C>("Ev", &C::m_dEv).Since(299).Publish("EV").Pane(BondedPane<C>(bonded::kEv, bonded::kChemAnchor)),
+      F<C>("E2", &C::m_dE2).Since(299).Publish("em2").Pane(BondedPane<C>(bonded::kE2, bonded::kChemAnchor)),
+      F<C>("E1", &C::m_dE1).Since(299).Publish("em1").Pane(BondedPane<C>(bonded::kE1, bonded::kChemAnchor)),
+      F<C>("DH", &C::m_dDH).Since(299).Publish("DH").Pane(BondedPane<C>(bonded::kDH, bonded::kChemAnchor)),
+      F<C>("Df", &C::m_dDf).Since(299).Publish("Df").Pane(BondedPane<C>(bonded::kDf, bonded::kChemAnchor)),
+      F<C>("D", &C::m_dD).Since(299).Publish("D").Pane(BondedPane<C>(bonded::kD, bonded::kChemAnchor)),
+      F<C>("ConcreteOpenState", &C::m_nConcreteOpenState)
+          .Since(299)
+          .Publish("COPEN")
+          .Range(0, 1, "混凝土状态")
+          .Pane(BondedPane<C>(bonded::kOpenState, bonded::kChemAnchor)),
       F<C>("ConcreteLevel", &C::m_strConcreteLevel)
           .Since(299)
           .Publish("CONLEVEL")
-          .SelectsRow(calccore::RowList::kConcrete, "混凝土级别"),
-      F<C>("C2", &C::m_dC2).Since(299).Publish("C2"),
-      F<C>("C1", &C::m_dC1).Since(299).Publish("C1"),
-      F<C>("BoardThickness", &C::m_dBoardThickness).Since(299).Publish("BT"),
-      F<C>("Angle", &C::m_dAngle).Since(299).Publish("ANGLE"),
+          .SelectsRow(calccore::RowList::kConcrete, "混凝土级别")
+          .Pane(BondedPane<C>(bonded::kConcrete, bonded::kChemAnchor)),
+      F<C>("C2", &C::m_dC2).Since(299).Publish("C2").Pane(BondedPane<C>(bonded::kC2, bonded::kChemAnchor)),
+      F<C>("C1", &C::m_dC1).Since(299).Publish("C1").Pane(BondedPane<C>(bonded::kC1, bonded::kChemAnchor)),
+      F<C>("BoardThickness", &C::m_dBoardThickness)
+          .Since(299)
+          .Publish("BT")
+          .Pane(BondedPane<C>(bonded::kBoardThickness, bonded::kChemAnchor)),
+      F<C>("Angle", &C::m_dAngle).Since(299).Publish("ANGLE").Pane(BondedPane<C>(bonded::kAngle, bonded::kChemAnchor)),
       F<C>("AnchorLevel", &C::m_strAnchorLevel)
           .Since(299)
           .Publish("ANCHORLEVEL")
-          .SelectsRow(calccore::RowList::kAnchorSteel, "锚栓级别"),
+          .SelectsRow(calccore::RowList::kAnchorSteel, "锚栓级别")
+          .Pane(BondedPane<C>(bonded::kGrade, bonded::kChemAnchor)),
       F<C>("AnchorFixedMode", &C::m_nAnchorFixedMode).Since(299).Publish("TYPE").Range(0, 2, "安装位置"),
       F<C>("AnchorAreaReinType", &C::m_nAnchorAreaReinType)
           .Since(299)
           .Publish("AREINTYPE")
-          .Range(0, 2, "锚固区配筋类别"),
+          .Range(0, 2, "锚固区配筋类别")
+          .Pane(BondedPane<C>(bonded::kAreaRein, bonded::kChemAnchor)),
       F<C>("AnchorType", &C::m_anchorType)
           .Since(299)
           .Publish("ANCHORTYPE")
-          .SelectsRow(calccore::RowList::kChemAnchor, "锚栓类别"),
+          .SelectsRow(calccore::RowList::kChemAnchor, "锚栓类别")
+          .Pane(BondedPane<C>(bonded::kAnchorType, bonded::kChemAnchor)),
       F<C>("DeductOfMDist", &C::m_dDeductOfMDist).Since(460).Publish("DEDUCTDIST"),
-      F<C>("C3", &C::m_dC3).Since(462).Publish("C3"),
-      F<C>("C4", &C::m_dC4).Since(462).Publish("C4"),
+      F<C>("C3", &C::m_dC3).Since(462).Publish("C3").Pane(BondedPane<C>(bonded::kC3, bonded::kChemAnchor)),
+      F<C>("C4", &C::m_dC4).Since(462).Publish("C4").Pane(BondedPane<C>(bonded::kC4, bonded::kChemAnchor)),
   };
   return table;
 }
@@ -434,47 +717,85 @@ const calccore::FieldTable<QUNExpandAnchorBolt>& QUNExpandAnchorBolt::Fields() {
   using C = QUNExpandAnchorBolt;
   static const calccore::FieldTable<C> table{
       F<C>("AnchorFixedMode", &C::m_nAnchorFixedMode).Since(291).Publish("TYPE").Range(0, 2, "安装位置"),
-      F<C>("Angle", &C::m_dAngle).Since(291).Publish("ANGLE"),
-      F<C>("BoardThickness", &C::m_dBoardThickness).Since(291).Publish("BT"),
-      F<C>("C1", &C::m_dC1).Since(291).Publish("C1"),
-      F<C>("C2", &C::m_dC2).Since(291).Publish("C2"),
+      F<C>("Angle", &C::m_dAngle)
+          .Since(291)
+          .Publish("ANGLE")
+          .Pane(BondedPane<C>(bonded::kAngle, bonded::kExpandAnchor)),
+      F<C>("BoardThickness", &C::m_dBoardThickness)
+          .Since(291)
+          .Publish("BT")
+          .Pane(BondedPane<C>(bonded::kBoardThickness, bonded::kExpandAnchor)),
+      F<C>("C1", &C::m_dC1).Since(291).Publish("C1").Pane(BondedPane<C>(bonded::kC1, bonded::kExpandAnchor)),
+      F<C>("C2", &C::m_dC2).Since(291).Publish("C2").Pane(BondedPane<C>(bonded::kC2, bonded::kExpandAnchor)),
       F<C>("ConcreteLevel", &C::m_strConcreteLevel)
           .Since(291)
           .Publish("CONLEVEL")
-          .SelectsRow(calccore::RowList::kConcrete, "混凝土级别"),
-      F<C>("ConcreteOpenState", &C::m_nConcreteOpenState).Since(291).Publish("COPEN").Range(0, 1, "混凝土状态"),
-      F<C>("D", &C::m_dD).Since(291).Publish("D"),
-      F<C>("Df", &C::m_dDf).Since(291).Publish("Df"),
-      F<C>("DH", &C::m_dDH).Since(291).Publish("DH"),
-      F<C>("E1", &C::m_dE1).Since(291).Publish("em1"),
-      F<C>("E2", &C::m_dE2).Since(291).Publish("em2"),
-      F<C>("Ev", &C::m_dEv).Since(291).Publish("EV"),
-      F<C>("ForceM", &C::m_dForceM).Since(291).Publish("FORCEGM"),
-      F<C>("ForceN", &C::m_dForceN).Since(291).Publish("Nv"),
-      ForceTField(291),
-      F<C>("ForceV", &C::m_dForceV).Since(291).Publish("Qv"),
-      F<C>("H", &C::m_dH).Since(291).Publish("H"),
-      F<C>("Hef", &C::m_dHef).Since(291).Publish("HEF"),
-      F<C>("Length", &C::m_dLength).Since(291).Publish("LENGTH"),
-      F<C>("Lf", &C::m_dLf).Since(291).Publish("LF"),
-      F<C>("Orientations2", &C::m_nOrientations2).Since(291).Publish("ORIENTATIONS2").Range(0, 1, "参数S2的方向"),
-      SideConcreteField(291),
-      F<C>("Width", &C::m_dWidth).Since(291).Publish("WIDTH"),
+          .SelectsRow(calccore::RowList::kConcrete, "混凝土级别")
+          .Pane(BondedPane<C>(bonded::kConcrete, bonded::kExpandAnchor)),
+      F<C>("ConcreteOpenState", &C::m_nConcreteOpenState)
+          .Since(291)
+          .Publish("COPEN")
+          .Range(0, 1, "混凝土状态")
+          .Pane(BondedPane<C>(bonded::kOpenState, bonded::kExpandAnchor)),
+      F<C>("D", &C::m_dD).Since(291).Publish("D").Pane(BondedPane<C>(bonded::kD, bonded::kExpandAnchor)),
+      F<C>("Df", &C::m_dDf).Since(291).Publish("Df").Pane(BondedPane<C>(bonded::kDf, bonded::kExpandAnchor)),
+      F<C>("DH", &C::m_dDH).Since(291).Publish("DH").Pane(BondedPane<C>(bonded::kDH, bonded::kExpandAnchor)),
+      F<C>("E1", &C::m_dE1).Since(291).Publish("em1").Pane(BondedPane<C>(bonded::kE1, bonded::kExpandAnchor)),
+      F<C>("E2", &C::m_dE2).Since(291).Publish("em2").Pane(BondedPane<C>(bonded::kE2, bonded::kExpandAnchor)),
+      F<C>("Ev", &C::m_dEv).Since(291).Publish("EV").Pane(BondedPane<C>(bonded::kEv, bonded::kExpandAnchor)),
+      F<C>("ForceM", &C::m_dForceM)
+          .Since(291)
+          .Publish("FORCEGM")
+          .Pane(BondedPane<C>(bonded::kForceM, bonded::kExpandAnchor)),
+      F<C>("ForceN", &C::m_dForceN)
+          .Since(291)
+          .Publish("Nv")
+          .Pane(BondedPane<C>(bonded::kForceN, bonded::kExpandAnchor)),
+      ForceTField(291).Pane(BondedPane<C>(bonded::kForceT, bonded::kExpandAnchor)),
+      F<C>("ForceV", &C::m_dForceV)
+          .Since(291)
+          .Publish("Qv")
+          .Pane(BondedPane<C>(bonded::kForceV, bonded::kExpandAnchor)),
+      F<C>("H", &C::m_dH).Since(291).Publish("H").Pane(BondedPane<C>(bonded::kH, bonded::kExpandAnchor)),
+      F<C>("Hef", &C::m_dHef).Since(291).Publish("HEF").Pane(BondedPane<C>(bonded::kHef, bonded::kExpandAnchor)),
+      F<C>("Length", &C::m_dLength)
+          .Since(291)
+          .Publish("LENGTH")
+          .Pane(BondedPane<C>(bonded::kLength, bonded::kExpandAnchor)),
+      F<C>("Lf", &C::m_dLf).Since(291).Publish("LF").Pane(BondedPane<C>(bonded::kLf, bonded::kExpandAnchor)),
+      F<C>("Orientations2", &C::m_nOrientations2)
+          .Since(291)
+          .Publish("ORIENTATIONS2")
+          .Range(0, 1, "参数S2的方向")
+          .Pane(BondedPane<C>(bonded::kOrientationS2, bonded::kExpandAnchor)),
+      SideConcreteField(291).Pane(BondedPane<C>(bonded::kSideConcrete, bonded::kExpandAnchor)),
+      F<C>("Width", &C::m_dWidth)
+          .Since(291)
+          .Publish("WIDTH")
+          .Pane(BondedPane<C>(bonded::kWidth, bonded::kExpandAnchor)),
       F<C>("AnchorLevel", &C::m_strAnchorLevel)
           .Since(291)
           .Publish("ANCHORLEVEL")
-          .SelectsRow(calccore::RowList::kAnchorSteel, "锚栓级别"),
+          .SelectsRow(calccore::RowList::kAnchorSteel, "锚栓级别")
+          .Pane(BondedPane<C>(bonded::kGrade, bonded::kExpandAnchor)),
       F<C>("AnchorType", &C::m_anchorType).Since(291).Publish("ANCHORTYPE").Range(0, 1, "锚栓类型"),
       F<C>("IsOpenConcrete", &C::m_bIsOpenConcrete).Since(291).Publish("ISOPENCON"),
       F<C>("AnchorAreaReinType", &C::m_nAnchorAreaReinType)
           .Since(291)
           .Publish("AREINTYPE")
-          .Range(0, 2, "锚固区配筋类别"),
-      F<C>("LinkedStruct", &C::m_bLinkedStruct).Since(294).Publish("STRUCT"),
-      F<C>("SafeRatio", &C::m_dSafeRatio).Since(295).Publish("SAFERATIO"),
+          .Range(0, 2, "锚固区配筋类别")
+          .Pane(BondedPane<C>(bonded::kAreaRein, bonded::kExpandAnchor)),
+      F<C>("LinkedStruct", &C::m_bLinkedStruct)
+          .Since(294)
+          .Publish("STRUCT")
+          .Pane(BondedPane<C>(bonded::kLinked, bonded::kExpandAnchor)),
+      F<C>("SafeRatio", &C::m_dSafeRatio)
+          .Since(295)
+          .Publish("SAFERATIO")
+          .Pane(BondedPane<C>(bonded::kSafeRatio, bonded::kExpandAnchor)),
       F<C>("DeductOfMDist", &C::m_dDeductOfMDist).Since(460).Publish("DEDUCTDIST"),
-      F<C>("C3", &C::m_dC3).Since(462).Publish("C3"),
-      F<C>("C4", &C::m_dC4).Since(462).Publish("C4"),
+      F<C>("C3", &C::m_dC3).Since(462).Publish("C3").Pane(BondedPane<C>(bonded::kC3, bonded::kExpandAnchor)),
+      F<C>("C4", &C::m_dC4).Since(462).Publish("C4").Pane(BondedPane<C>(bonded::kC4, bonded::kExpandAnchor)),
   };
   return table;
 }
@@ -520,50 +841,71 @@ const calccore::FieldTable<QUNChemicalBolt>& QUNChemicalBolt::Fields() {
   using C = QUNChemicalBolt;
   using calccore::Field;
   static const calccore::FieldTable<C> table{
-      Field("D", &C::m_dD).Since(283).Publish("D"),
-      Field("Df", &C::m_dDf).Since(283).Publish("Df"),
-      Field("BoardThickness", &C::m_dBoardThickness).Since(283).Publish("BT"),
-      Field("Length", &C::m_dLength).Since(283).Publish("LENGTH"),
-      Field("Width", &C::m_dWidth).Since(283).Publish("WIDTH"),
-      Field("C1", &C::m_dC1).Since(283).Publish("C1"),
-      Field("Nx", &C::m_nNx).Since(283).Publish("NX"),
-      Field("Ny", &C::m_nNy).Since(283).Publish("NY"),
-      Field("ForceT", &C::m_dForceT).Since(283).PublishWith([](C& o, const calccore::StatementSink& run) {
-        run(Torque("CHEMBOLT_FORCET", o.m_dForceT));
-      }),
-      Field("Hef", &C::m_dHef).Since(283).Publish("HEF"),
+      Field("D", &C::m_dD).Since(283).Publish("D").Pane(BondedPane<C>(bonded::kD, bonded::kRebar)),
+      Field("Df", &C::m_dDf).Since(283).Publish("Df").Pane(BondedPane<C>(bonded::kDf, bonded::kRebar)),
+      Field("BoardThickness", &C::m_dBoardThickness)
+          .Since(283)
+          .Publish("BT")
+          .Pane(BondedPane<C>(bonded::kBoardThickness, bonded::kRebar)),
+      Field("Length", &C::m_dLength).Since(283).Publish("LENGTH").Pane(BondedPane<C>(bonded::kLength, bonded::kRebar)),
+      Field("Width", &C::m_dWidth).Since(283).Publish("WIDTH").Pane(BondedPane<C>(bonded::kWidth, bonded::kRebar)),
+      Field("C1", &C::m_dC1).Since(283).Publish("C1").Pane(BondedPane<C>(bonded::kC1, bonded::kRebar)),
+      Field("Nx", &C::m_nNx).Since(283).Publish("NX").Pane(BondedPane<C>(bonded::kNx, bonded::kRebar)),
+      Field("Ny", &C::m_nNy).Since(283).Publish("NY").Pane(BondedPane<C>(bonded::kNy, bonded::kRebar)),
+      Field("ForceT", &C::m_dForceT)
+          .Since(283)
+          .PublishWith([](C& o, const calccore::StatementSink& run) { run(Torque("CHEMBOLT_FORCET", o.m_dForceT)); })
+          .Pane(BondedPane<C>(bonded::kForceT, bonded::kRebar)),
+      Field("Hef", &C::m_dHef).Since(283).Publish("HEF").Pane(BondedPane<C>(bonded::kHef, bonded::kRebar)),
       Field("ConcreteLevel", &C::m_strConcreteLevel)
           .Since(283)
           .Publish("CONLEVEL")
-          .SelectsRow(calccore::RowList::kBondConcrete, "混凝土级别"),
-      Field("C2", &C::m_dC2).Since(283).Publish("C2"),
-      Field("Lf", &C::m_dLf).Since(283).Publish("LF"),
-      Field("H", &C::m_dH).Since(283).Publish("H"),
-      Field("Ev", &C::m_dEv).Since(283).Publish("EV"),
+          .SelectsRow(calccore::RowList::kBondConcrete, "混凝土级别")
+          .Pane(BondedPane<C>(bonded::kConcrete, bonded::kRebar)),
+      Field("C2", &C::m_dC2).Since(283).Publish("C2").Pane(BondedPane<C>(bonded::kC2, bonded::kRebar)),
+      Field("Lf", &C::m_dLf).Since(283).Publish("LF").Pane(BondedPane<C>(bonded::kLf, bonded::kRebar)),
+      Field("H", &C::m_dH).Since(283).Publish("H").Pane(BondedPane<C>(bonded::kH, bonded::kRebar)),
+      Field("Ev", &C::m_dEv).Since(283).Publish("EV").Pane(BondedPane<C>(bonded::kEv, bonded::kRebar)),
       Field("SideConcreteType", &C::m_nSideConcreteType)
           .Since(283)
           .Range(0, 2, "边缘配筋类别")
           .PublishWith([](C& o, const calccore::StatementSink& run) {
             run(calccore::AssignInt("CHEMBOLT_SIDECONTYPE", o.m_nSideConcreteType));
             run(calccore::AssignText("CHEMBOLT_SIDECONTYPEDESC", calccore::SideConcreteText(o.m_nSideConcreteType)));
-          }),
+          })
+          .Pane(BondedPane<C>(bonded::kSideConcrete, bonded::kRebar)),
       Field("SteelLevel", &C::m_strSteelLevel)
           .Since(283)
           .Publish("STEELLEVEL")
-          .SelectsRow(calccore::RowList::kRodOrRebar, "化学植筋类别"),
-      Field("DH", &C::m_dDH).Since(283).Publish("DH"),
-      Field("ForceN", &C::m_dForceN).Since(283).Publish("Nv"),
-      Field("ForceV", &C::m_dForceV).Since(283).Publish("Qv"),
-      Field("ForceM", &C::m_dForceM).Since(283).Publish("FORCEGM"),
+          .SelectsRow(calccore::RowList::kRodOrRebar, "化学植筋类别")
+          .Pane(BondedPane<C>(bonded::kGrade, bonded::kRebar)),
+      Field("DH", &C::m_dDH).Since(283).Publish("DH").Pane(BondedPane<C>(bonded::kDH, bonded::kRebar)),
+      Field("ForceN", &C::m_dForceN).Since(283).Publish("Nv").Pane(BondedPane<C>(bonded::kForceN, bonded::kRebar)),
+      Field("ForceV", &C::m_dForceV).Since(283).Publish("Qv").Pane(BondedPane<C>(bonded::kForceV, bonded::kRebar)),
+      Field("ForceM", &C::m_dForceM).Since(283).Publish("FORCEGM").Pane(BondedPane<C>(bonded::kForceM, bonded::kRebar)),
       Field("AnchorFixedMode", &C::m_nAnchorFixedMode).Since(283).Publish("TYPE").Range(0, 2, "安装位置"),
-      Field("E1", &C::m_dE1).Since(283).Publish("em1"),
-      Field("E2", &C::m_dE2).Since(283).Publish("em2"),
-      Field("Angle", &C::m_dAngle).Since(284).Publish("ANGLE"),
-      Field("Orientations2", &C::m_nOrientations2).Since(285).Publish("ORIENTATIONS2").Range(0, 1, "参数S2的方向"),
-      Field("ConcreteOpenState", &C::m_nConcreteOpenState).Since(285).Publish("COPEN").Range(0, 1, "混凝土状态"),
-      Field("Glue", &C::m_strGlue).Since(285).Publish("GLUE"),
-      Field("LinkedStruct", &C::m_bLinkedStruct).Since(294).Publish("STRUCT"),
-      Field("SafeRatio", &C::m_dSafeRatio).Since(295).Publish("SAFERATIO"),
+      Field("E1", &C::m_dE1).Since(283).Publish("em1").Pane(BondedPane<C>(bonded::kE1, bonded::kRebar)),
+      Field("E2", &C::m_dE2).Since(283).Publish("em2").Pane(BondedPane<C>(bonded::kE2, bonded::kRebar)),
+      Field("Angle", &C::m_dAngle).Since(284).Publish("ANGLE").Pane(BondedPane<C>(bonded::kAngle, bonded::kRebar)),
+      Field("Orientations2", &C::m_nOrientations2)
+          .Since(285)
+          .Publish("ORIENTATIONS2")
+          .Range(0, 1, "参数S2的方向")
+          .Pane(BondedPane<C>(bonded::kOrientationS2, bonded::kRebar)),
+      Field("ConcreteOpenState", &C::m_nConcreteOpenState)
+          .Since(285)
+          .Publish("COPEN")
+          .Range(0, 1, "混凝土状态")
+          .Pane(BondedPane<C>(bonded::kOpenState, bonded::kRebar)),
+      Field("Glue", &C::m_strGlue).Since(285).Publish("GLUE").Pane(BondedPane<C>(bonded::kGlue, bonded::kRebar)),
+      Field("LinkedStruct", &C::m_bLinkedStruct)
+          .Since(294)
+          .Publish("STRUCT")
+          .Pane(BondedPane<C>(bonded::kLinked, bonded::kRebar)),
+      Field("SafeRatio", &C::m_dSafeRatio)
+          .Since(295)
+          .Publish("SAFERATIO")
+          .Pane(BondedPane<C>(bonded::kSafeRatio, bonded::kRebar)),
       Field("C3", &C::m_dC3).Since(462).Publish("C3"),
       Field("C4", &C::m_dC4).Since(462).Publish("C4"),
   };

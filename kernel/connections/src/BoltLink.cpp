@@ -436,25 +436,13 @@ const calccore::FieldTable<QUNBoltAnchorNMV>& QUNBoltAnchorNMV::Fields() {
       Field("ForceNv", &C::m_dForceNv)
           .Since(479)
           .Publish("Nv")
-          .Pane({.id = 115,
-                 .group = kNeeded,
-                 .at = 1,
-                 .label = "竖向集中力(kN)",
-                 .unit = "kN",
-                 .describe = "作用于锚板的竖向集中力(剪力)设计值(kN)",
-                 .rule = Rule::NonNegative(),
-                 .shown = &QUNInfoBase::LoadsTyped}),
+          .Pane(
+              calccore::OwnLoad<C>(115, kNeeded, 1, "竖向集中力(kN)", "kN", "作用于锚板的竖向集中力(剪力)设计值(kN)")),
       Field("ForceQv", &C::m_dForceQv)
           .Since(479)
           .Publish("Qv")
-          .Pane({.id = 116,
-                 .group = kNeeded,
-                 .at = 2,
-                 .label = "水平集中力(kN)",
-                 .unit = "kN",
-                 .describe = "垂直于锚板的水平集中力(法向力)设计值(kN)",
-                 .rule = Rule::NonNegative(),
-                 .shown = &QUNInfoBase::LoadsTyped}),
+          .Pane(calccore::OwnLoad<C>(116, kNeeded, 2, "水平集中力(kN)", "kN",
+                                     "垂直于锚板的水平集中力(法向力)设计值(kN)")),
   };
   return table;
 }

@@ -18,6 +18,7 @@ namespace {
 // where the schema brings none (they stand first).
 constexpr const char* kBracket = "连接角码特性";
 constexpr const char* kBolts = "连接螺栓信息";
+constexpr const char* kNeeded = "相关必需信息";
 
 template <class C>
 calccore::Pane<C> BracketMaterial(std::uintptr_t id, const char* describe) {
@@ -73,19 +74,6 @@ calccore::Pane<C> BoltCount(std::uintptr_t id, int at, const char* label, const 
           .rule = calccore::Rule::AtLeast(least).Whole()};
 }
 
-template <class C>
-calccore::Pane<C> MemberLoad(std::uintptr_t id, int at, const char* label, const char* unit, const char* describe,
-                             calccore::Rule rule) {
-  return {.id = id,
-          .group = "相关必需信息",
-          .at = at,
-          .label = label,
-          .unit = unit,
-          .describe = describe,
-          .rule = rule,
-          .shown = &QUNInfoBase::LoadsTyped};
-}
-
 }  // namespace
 
 const calccore::FieldTable<QUNConnectorOfBeam>& QUNConnectorOfBeam::Fields() {
@@ -116,17 +104,18 @@ const calccore::FieldTable<QUNConnectorOfBeam>& QUNConnectorOfBeam::Fields() {
       Field("BeamQH", &C::m_dBeamQH)
           .Since(175)
           .Publish("QH")
-          .Pane(MemberLoad<C>(251, 2, "水平集中力(kN)", "kN", "横梁传递来的水平集中力(kN))",
-                              calccore::Rule::NonNegative())),
+          .Pane(calccore::OwnLoad<C>(251, kNeeded, 2, "水平集中力(kN)", "kN", "横梁传递来的水平集中力(kN))",
+                                     calccore::Rule::NonNegative())),
       Field("BeamTh", &C::m_dBeamTh)
           .Since(175)
           .Publish("th")
-          .Pane(MemberLoad<C>(250, 3, "型材壁厚(mm)", "mm", "横梁型材壁厚(mm))", calccore::Rule::AtLeast(1))),
+          .Pane(calccore::OwnLoad<C>(250, kNeeded, 3, "型材壁厚(mm)", "mm", "横梁型材壁厚(mm))",
+                                     calccore::Rule::AtLeast(1))),
       Field("BeamGH", &C::m_dBeamGH)
           .Since(175)
           .Publish("GH")
-          .Pane(MemberLoad<C>(252, 1, "竖向集中力(kN)", "kN", "横梁传递来的竖向集中力(kN)",
-                              calccore::Rule::NonNegative())),
+          .Pane(calccore::OwnLoad<C>(252, kNeeded, 1, "竖向集中力(kN)", "kN", "横梁传递来的竖向集中力(kN)",
+                                     calccore::Rule::NonNegative())),
       Field("BoltMaterial", &C::m_strBoltMaterial)
           .Since(286)
           .Publish("BOLTM")
@@ -200,17 +189,18 @@ const calccore::FieldTable<QUNConnectorOfStruct>& QUNConnectorOfStruct::Fields()
       Field("PoleN", &C::m_dPoleN)
           .Since(175)
           .Publish("N")
-          .Pane(MemberLoad<C>(200, 1, "竖向集中力(kN)", "kN", "立柱传递来的竖向集中力(kN)",
-                              calccore::Rule::NonNegative())),
+          .Pane(calccore::OwnLoad<C>(200, kNeeded, 1, "竖向集中力(kN)", "kN", "立柱传递来的竖向集中力(kN)",
+                                     calccore::Rule::NonNegative())),
       Field("PoleQv", &C::m_dPoleQv)
           .Since(175)
           .Publish("Qv")
-          .Pane(MemberLoad<C>(201, 2, "水平集中力(kN)", "kN", "立柱传递来的水平集中力(kN))",
-                              calccore::Rule::NonNegative())),
+          .Pane(calccore::OwnLoad<C>(201, kNeeded, 2, "水平集中力(kN)", "kN", "立柱传递来的水平集中力(kN))",
+                                     calccore::Rule::NonNegative())),
       Field("PoleTv", &C::m_dPoleTv)
           .Since(175)
           .Publish("tv")
-          .Pane(MemberLoad<C>(202, 3, "型材壁厚(mm)", "mm", "立柱型材壁厚(mm))", calccore::Rule::AtLeast(2))),
+          .Pane(calccore::OwnLoad<C>(202, kNeeded, 3, "型材壁厚(mm)", "mm", "立柱型材壁厚(mm))",
+                                     calccore::Rule::AtLeast(2))),
       Field("BoltMaterial", &C::m_strBoltMaterial)
           .Since(286)
           .Publish("BOLTM")

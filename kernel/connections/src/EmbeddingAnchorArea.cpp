@@ -55,14 +55,7 @@ const calccore::FieldTable<QUNEmbeddingAnchorArea>& QUNEmbeddingAnchorArea::Fiel
   };
   // The loads of the main structure, typed where the schema brings none; they stand first.
   auto load = [](std::uintptr_t id, int at, const char* label, const char* unit, const char* describe) {
-    return calccore::Pane<C>{.id = id,
-                             .group = kNeeded,
-                             .at = at,
-                             .label = label,
-                             .unit = unit,
-                             .describe = describe,
-                             .rule = Rule::NonNegative(),
-                             .shown = &QUNInfoBase::LoadsTyped};
+    return calccore::OwnLoad<C>(id, kNeeded, at, label, unit, describe);
   };
   auto weld = [](const C& o) { return o.m_bCalWeld; };
   auto anchorage = [](const C& o) { return o.m_bCalSteelAnchorLength; };

@@ -285,17 +285,19 @@ TEST_F(AnchorBolt, ChemicalAnchorM12NearAnEdgeWorkedExample) {
   EXPECT_EQ(a->GetBoltShearOK(), "满足");
 }
 
-// The group effect of bonded anchors (ψ_g,Np): four M12 (A2-70) 2 × 2 at 80 mm, h_ef = 120 mm, cracked
-// C25 (f_cu,k 25), τ_Rk = 5.0 N/mm², every edge 300 mm (beyond c_cr), structural member. By hand:
-// N⁰_Rk,p = π × 12 × 120 × 5 = 22 619 N; s_cr,Np = 277.1, c_cr,Np = 138.6 mm;
-// A_p,N = (138.56 + 80 + 138.56)² = 127 541 of 76 800 mm² (1.6607); ψ_s = ψ_re = ψ_ec = 1;
-// ψ⁰_g = √4 − (√4 − 1)·(12 × 5/(2.3 × √(120 × 25)))^1.5 = 2 − 0.476^1.5 = 2 − 0.329 = 1.671;
-// ψ_g = 1.671 − (80/277.1)^0.5 × 0.671 = 1.671 − 0.537 × 0.671 = 1.311;
-// N_Rk,p = 22 619 × 1.6607 × 1.3106 = 49 232 N, N_Rd,p = min(49 232/3.0, 24 616) = 16 411 N (12 521 N
-// without the group effect). N = 13 kN: γ0·N = 14 300 N, which 12 521 N would have failed: ≤ 16 411,
-// passes; N = 16 kN: 17 600 > 16 411: fails. The cone (h_ef 120): 46 009 × 193 600/129 600 = 68 729 N,
+// The group effect of bonded anchors (ψ_g,Np, the bonded-anchor model of TR 029 5.2.2.3): four M12
+// (A2-70) 2 × 2 at 80 mm, h_ef = 120 mm, cracked C25 (f_cu,k 25), τ_Rk = 5.0 N/mm² (τ_Rk,ucr 10.0),
+// every edge 300 mm (beyond c_cr), structural member. By hand:
+// N⁰_Rk,p = π × 12 × 120 × 5 = 22 619 N; s_cr,Np = min(20 × 12 × √(10/7.5), 360) = 277.1, c_cr,Np = 138.6 mm;
+// A_p,N = (138.56 + 80 + 138.56)² = 127 541 of 76 800 mm² (1.6607); ψ_s = ψ_re = ψ_ec = 1.
+// The bond stress at which bond and cone failure meet: τ_Rk,c = k·√(h_ef·f_cu,k)/(π·d) = 2.3 × √3000/
+// (π × 12) = 2.3 × 54.772/37.699 = 3.342 N/mm². τ_Rk = 5.0 lies above it (5/3.342 = 1.496, ^1.5 =
+// 1.830): ψ⁰_g = max(2 − 1.830, 1) = 1, no group effect; N_Rk,p = 22 619 × 1.6607 = 37 564 N,
+// N_Rd,p = min(37 564/3.0, 18 782) = 12 521 N. The formula without π·d (d·τ/(k√(h_ef f_cu,k)) = 0.476)
+// gave ψ⁰_g 1.671, ψ_g 1.311 and 16 411 N, 31 % over, and passed N = 13 kN: γ0·N = 14 300 > 12 521 N
+// fails; N = 11 kN: 12 100 ≤ 12 521 passes. The cone (h_ef 120): 46 009 × 193 600/129 600 = 68 729 N,
 // 22 910 N, holds either way.
-TEST_F(AnchorBolt, ChemicalAnchorsCloseTogetherGetTheGroupEffectOfTheBond) {
+TEST_F(AnchorBolt, ChemicalAnchorsCloseTogetherGetTheGroupEffectOfTheBondOnlyBelowTheConesBondStrength) {
   auto* a = new QUNChemAnchorBolt(check);
   a->SetD(12);
   a->SetHef(120);
@@ -309,16 +311,20 @@ TEST_F(AnchorBolt, ChemicalAnchorsCloseTogetherGetTheGroupEffectOfTheBond) {
   ASSERT_TRUE(a->GetChmABoltLayout()->SetInfo(2, 2, 60, 60, 80, 80));
   a->GetChmABoltLayout()->Process_All();
   std::string text = Listing(a);
-  ExpectLines(text, {"锚栓群效应 (受拉锚栓 n = 4 个, 平均间距 s = 80.0 mm)", "(12×5/(2.3×√(120×25)))^1.5, 1) = 1.671",
-                     "ψ_g,Np = max(ψ^0_g,Np - (s/s_cr,Np)^0.5·(ψ^0_g,Np - 1), 1) = max(1.671 - (80.0/277.1)^0.5×(1.671 - 1), 1) = 1.311",
-                     "= 22619×1.661×1.000×1.311×1.000×1.000 = 49232 N", "= min(16411, 24616) = 16411 N",
-                     "N_sd^g = 14300 N ≤ N_Rd,p = 16411 N, 粘结破坏承载力满足要求.", "N_sd^g = 14300 N ≤ N_Rd,c = 22910 N"});
+  ExpectLines(text, {"s_cr,Np = min(20d·√(τ_Rk,ucr/7.5), 3h_ef) = min(20×12×√(10.0/7.5), 3×120) = 277.1 mm",
+                     "锚栓群效应 (受拉锚栓 n = 4 个, 平均间距 s = 80.0 mm)",
+                     "τ_Rk,c = k·√(h_ef·f_cu,k)/(π·d) = 2.3×√(120×25)/(π×12) = 3.342 N/mm^2",
+                     "ψ^0_g,Np = max(√n - (√n - 1)·(τ_Rk/τ_Rk,c)^1.5, 1) = max(√4 - (√4 - 1)×(5/3.342)^1.5, 1) = 1.000",
+                     "= max(1.000 - (80.0/277.1)^0.5×(1.000 - 1), 1) = 1.000",
+                     "= 22619×1.661×1.000×1.000×1.000×1.000 = 37564 N", "= min(12521, 18782) = 12521 N",
+                     "N_sd^g = 14300 N > N_Rd,p = 12521 N, 粘结破坏承载力不满足要求.", "N_sd^g = 14300 N ≤ N_Rd,c = 22910 N"});
+  EXPECT_EQ(text.find("1.311"), std::string::npos);
+  EXPECT_EQ(a->GetBoltPullOK(), "不满足");
+  a->SetForceV(11);
+  text = Listing(a);
+  ExpectLines(text, {"N_sd^g = 12100 N ≤ N_Rd,p = 12521 N, 粘结破坏承载力满足要求."});
   EXPECT_EQ(a->GetBoltPullOK(), "满足");
   EXPECT_EQ(a->GetBoltBaseCheckOK(), "满足");
-  a->SetForceV(16);
-  text = Listing(a);
-  ExpectLines(text, {"N_sd^g = 17600 N > N_Rd,p = 16411 N, 粘结破坏承载力不满足要求."});
-  EXPECT_EQ(a->GetBoltPullOK(), "不满足");
 }
 
 // The half of the characteristic value caps the steel in shear: four M12 grade 5.8 (f_stk 500,
@@ -365,10 +371,11 @@ TEST_F(AnchorBolt, TheDefaultChemicalAnchorIsCalculatedAsItsKindSays) {
   const std::string text = Listing(a);
   ExpectLines(text, {"锚栓: 化学锚栓(缺省粘结强度), 钢材 不锈钢锚栓-A2-70, 直径 d = 10 mm, 有效锚固深度 h_ef = 60 mm",
                      "受剪计算的锚栓有效长度 l_f = min(给定值, h_ef, 8d) = min(120, 60, 8×10) = 60 mm",
-                     "τ_Rk = 5.0 N/mm^2 (化学锚栓类别表, 化学锚栓(缺省粘结强度): JGJ 145-2013 缺省取值",
+                     "τ_Rk = 5.0 N/mm^2 (化学锚栓类别表, 化学锚栓(缺省粘结强度): 缺省取值 (C20/25 混凝土中注射式化学锚栓的典型粘结强度)，JGJ 145-2013 未规定此值",
                      "N_Rk,p^0 = π·d·h_ef·τ_Rk = π×10×60×5", "l_f = min(l_f, h_ef, 8d) = 60 mm",
                      "V_Rk,c^0 = 1.35·d^α·l_f^β·√f_cu,k·c_1^1.5 = 1.35×10^0.0707×60^0.0608×√25×120^1.5 = 13396 N"});
   EXPECT_EQ(text.find("l_f = 120 mm"), std::string::npos) << text;
+  EXPECT_EQ(text.find("JGJ 145-2013 缺省取值"), std::string::npos) << text;  // the code gives no τ_Rk
 }
 
 // Four expansion anchors M12 grade 5.8 (f_stk 500, f_yk 400) 2 × 2 at 150 mm on the 250 mm plate,
@@ -468,9 +475,10 @@ TEST_F(AnchorBolt, AMechanicalAnchorWithoutItsProductValuesIsNotPassed) {
 // known: the undercut anchors of the 2 × 2 example at h_ef 80 (no row of the table) under the shear
 // alone, V = 4 kN: γ0·V = 4400 N on the four, V_sd^h = 1100 N ≤ V_Rd,s = min(21 067/1.5, 10 533) =
 // 10 533 N; the edge V_Rd,c = 9732 N of the example: β_V = 4400/9732 = 0.452, β_N = 0:
-// 0^1.5 + 0.452^1.5 = 0.304 ≤ 1; the steel (1100/10 533)² = 0.011 ≤ 1. With N = 12 kN the same
-// anchors are in tension and their pull-out cannot be checked: the cone holds (13 200 ≤ 21 733 N)
-// but neither the tension nor the combined step passes.
+// 0^1.5 + 0.452^1.5 = 0.304 ≤ 1; the steel (1100/10 533)² = 0.011 ≤ 1. No tension gives no site
+// test load (the book printed 2 × 0 = 0 kN). With N = 12 kN the same anchors are in tension and
+// their pull-out cannot be checked: the cone holds (13 200 ≤ 21 733 N) but neither the tension nor
+// the combined step passes; the test load is 2 × 13 200/4 = 6.6 kN.
 TEST_F(AnchorBolt, AGroupWithoutTensionIsNotCheckedInTension) {
   auto* e = Group2x2(check, 0, 4);
   e->SetAnchorType(1);
@@ -479,14 +487,15 @@ TEST_F(AnchorBolt, AGroupWithoutTensionIsNotCheckedInTension) {
                      "锚栓群中没有受拉锚栓 (N_sd^h = N_sd^g = 0): 不需验算混凝土锥体、拔出和劈裂破坏.", "锚栓受拉承载力满足要求.",
                      "V_sd^g = 4400 N ≤ V_Rd,c = 9732 N", "钢材破坏: (N_sd^h/N_Rd,s)^2 + (V_sd^h/V_Rd,s)^2 = (0/21067)^2 + (1100/10533)^2 = 0.011 ≤ 1",
                      "混凝土破坏: 锚栓群不受拉, β_N = 0", "β_N^1.5 + β_V^1.5 = 0.000^1.5 + 0.452^1.5 = 0.304 ≤ 1",
-                     "锚栓拉剪复合受力满足要求."});
+                     "锚栓拉剪复合受力满足要求.", "锚栓不受拉 (N_sd^h = 0): 现场拉拔试验荷载不能由锚栓拉力确定"});
   EXPECT_EQ(text.find("不能验算"), std::string::npos) << text;
+  EXPECT_EQ(text.find("2×0.00"), std::string::npos) << text;
   EXPECT_EQ(e->GetBoltPullOK(), "满足");
   EXPECT_EQ(e->GetBoltCompOK(), "满足");
   e->SetForceV(12);
   text = Listing(e);
   ExpectLines(text, {"N_sd^g = 13200 N ≤ N_Rd,c = 21733 N", "机械锚栓拔出承载力表中没有扩孔型锚栓 d = 12 mm、h_ef = 80 mm 的产品值",
-                     "锚栓受拉承载力不能验算", "锚栓拉剪复合受力不能验算"});
+                     "锚栓受拉承载力不能验算", "锚栓拉剪复合受力不能验算", "现场拉拔试验荷载 N = 2×N_sd^h = 2×3.30 = 6.6 kN"});
   EXPECT_EQ(e->GetBoltPullOK(), "不满足");
   EXPECT_EQ(e->GetBoltCompOK(), "不满足");
 }

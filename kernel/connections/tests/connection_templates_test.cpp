@@ -158,6 +158,32 @@ TEST_F(ConnectionTemplates, EmbeddedPlateWithFourBarsUnderShearTensionAndMoment)
   EXPECT_EQ(a->GetMBThicknessOK(), "不满足");
 }
 
+// The anchorage length in high-strength concrete: GB 50010-2010 8.3.1 takes f_t of a grade above C60
+// as C60's. HRB400 bars d = 12, straight, in C80: l_ab = α·f_y·d/f_t = 0.14 × 360 × 12/2.04 = 604.8/2.04
+// = 296.5 mm (with C80's own f_t = 2.22 it was 604.8/2.22 = 272.4 mm, 8 % short). A given 280 mm falls
+// short of 296.5 and fails, where it passed against 272.4; 300 mm passes. C60 itself keeps its f_t.
+TEST_F(ConnectionTemplates, AnchorageLengthTakesTheTensileStrengthOfC60AboveC60) {
+  auto* a = new QUNEmbeddingAnchorArea(check);
+  a->PreProcessInfo();
+  a->SetAnchorSteelLevel("锚筋-HRB400");
+  a->SetConcreteLevel("混凝土-C80");
+  a->SetAnchorDiameter(12);
+  a->SetAnchorStyle(0);
+  a->SetSteelAnchorLength(280);
+  std::string text = Listing(a);
+  ExpectLines(text, {"f_t = 2.22 N/mm^2", "强度等级高于 C60, 基本锚固长度中的 f_t 按 C60 取 f_t = 2.04 N/mm^2 (GB 50010-2010 第8.3.1条)",
+                     "l_ab = α·f_y·d/f_t = 0.14×360×12/2.04 = 296.5 mm", "给定锚固长度 280 mm < 296.5 mm",
+                     "锚筋锚固长度不满足要求."});
+  EXPECT_EQ(a->GetStAnchorLengthOK(), "不满足");
+  a->SetSteelAnchorLength(300);
+  ExpectLines(Listing(a), {"给定锚固长度 300 mm ≥ 296.5 mm"});
+  EXPECT_EQ(a->GetStAnchorLengthOK(), "满足");
+  a->SetConcreteLevel("混凝土-C60");
+  text = Listing(a);
+  ExpectLines(text, {"l_ab = α·f_y·d/f_t = 0.14×360×12/2.04 = 296.5 mm"});
+  EXPECT_EQ(text.find("强度等级高于"), std::string::npos) << text;
+}
+
 // A plate on top of the slab (the mullion stands on it): the dead load N_v = 15 kN presses it, the
 // wind Q_v = 10 kN shears it, e_2 = 60 mm, so it carries M = 10 × 0.06 = 0.600 kN·m and is a plate
 // in bending although its normal force is compression. Four bars d = 12 in two layers, z = 120:

@@ -529,19 +529,8 @@ QUN_IMPLEMENT_REGISTRATION(QUNInsulationProfileProp)
 
 namespace {
 
-// The forces at the connected end, typed where the schema brings none; they stand first.
-template <class C>
-calccore::Pane<C> LinkPoleLoad(std::uintptr_t id, int at, const char* label, const char* unit, const char* describe,
-                               calccore::Rule rule = calccore::Rule::NonNegative()) {
-  return {.id = id,
-          .group = "端接构件承受荷载",
-          .at = at,
-          .label = label,
-          .unit = unit,
-          .describe = describe,
-          .rule = rule,
-          .shown = &QUNInfoBase::LoadsTyped};
-}
+// The forces at the connected end, typed where the schema brings none.
+constexpr const char* kLinkPoleLoads = "端接构件承受荷载";
 
 }  // namespace
 
@@ -551,23 +540,26 @@ const calccore::FieldTable<QUNLinkPole>& QUNLinkPole::Fields() {
       Field("VX", &C::m_dVX)
           .Since(353)
           .Publish("VX")
-          .Pane(LinkPoleLoad<C>(205, 3, "Vx(kN)", "kN", "构件端部承受的水平方向剪力(kN)")),
+          .Pane(calccore::OwnLoad<C>(205, kLinkPoleLoads, 3, "Vx(kN)", "kN", "构件端部承受的水平方向剪力(kN)")),
       Field("VY", &C::m_dVY)
           .Since(353)
           .Publish("VY")
-          .Pane(LinkPoleLoad<C>(206, 4, "Vy(kN)", "kN", "构件端部承受的竖直方向剪力(kN)")),
+          .Pane(calccore::OwnLoad<C>(206, kLinkPoleLoads, 4, "Vy(kN)", "kN", "构件端部承受的竖直方向剪力(kN)")),
       Field("MX", &C::m_dMX)
           .Since(353)
           .Publish("MX")
-          .Pane(LinkPoleLoad<C>(207, 1, "弯矩X(kN.m)", "kN.m", "构件端部承受的水平方向的弯矩(kN.m)")),
+          .Pane(calccore::OwnLoad<C>(207, kLinkPoleLoads, 1, "弯矩X(kN.m)", "kN.m",
+                                     "构件端部承受的水平方向的弯矩(kN.m)")),
       Field("MY", &C::m_dMY)
           .Since(353)
           .Publish("MY")
-          .Pane(LinkPoleLoad<C>(208, 2, "弯矩Y(kN.m)", "kN.m", "构件端部承受的竖直方向的弯矩(kN.m)")),
+          .Pane(calccore::OwnLoad<C>(208, kLinkPoleLoads, 2, "弯矩Y(kN.m)", "kN.m",
+                                     "构件端部承受的竖直方向的弯矩(kN.m)")),
       Field("N", &C::m_dN)
           .Since(353)
           .Publish("N")
-          .Pane(LinkPoleLoad<C>(209, 5, "N(kN)", "kN", "构件端部承受的轴力(kN)", calccore::Rule())),
+          .Pane(
+              calccore::OwnLoad<C>(209, kLinkPoleLoads, 5, "N(kN)", "kN", "构件端部承受的轴力(kN)", calccore::Rule())),
       Field("DistOfVX", &C::m_dDistOfVX)
           .Since(353)
           .Publish("LengthVX")

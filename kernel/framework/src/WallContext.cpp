@@ -196,6 +196,9 @@ const calccore::FieldTable<QUNWallContext>& QUNWallContext::Fields() {
 std::vector<std::string> QUNWallContext::RefusedInputs() const { return Fields().Refusals(*this); }
 
 std::vector<std::string> QUNWallContext::DescribeRefusedInputs() const {
+  // Every check point asks the library about the same few values; nothing edits it meanwhile,
+  // so each is asked once (a project of 1,000 check points asked it 1.2 G instructions' worth).
+  const calccore::LibraryReadScope reads;
   std::vector<std::string> out;
   for (const std::string& why : RefusedInputs()) out.push_back("工程: " + why);
   auto* self = const_cast<QUNWallContext*>(this);

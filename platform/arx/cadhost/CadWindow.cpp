@@ -687,9 +687,12 @@ bool CadFrame::TypeIntoCommandLine(int k, wxChar c) {
 
 void CadFrame::OnActivate(wxActivateEvent& e) {
     // Coming back from a module's window, the keys go to the drawing (and so the command line)
-    // unless a field of this window still holds the focus.
+    // unless a field of this window still holds the focus. The focus is looked at after the
+    // events that came with the activation: a window opened meanwhile (the text window F2 shows)
+    // keeps it.
     if (e.GetActive())
         CallAfter([this] {
+            if (!IsActive()) return;
             wxWindow* f = FindFocus();
             if (!f || f == this || f == m_canvas->GetParent() || f == m_split || f == m_split->GetParent() || f == m_history ||
                 m_toolbar->IsDescendant(f) ||

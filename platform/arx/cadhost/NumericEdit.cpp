@@ -24,6 +24,21 @@ bool CXNumericEdit::SetNumericText(const std::string& text) {
     return ok;
 }
 
+void CXNumericEdit::SetDecimalDigits(int digits) {
+    m_mask.setDecimalDigits(digits);
+    show();
+}
+
+void CXNumericEdit::SetGrouping(int groupSize) {
+    m_mask.setGrouping(groupSize);
+    show();
+}
+
+void CXNumericEdit::SetFormatFlags(int leadingZero) {
+    m_mask.setFormatFlags(leadingZero);
+    show();
+}
+
 // The mask's text and selection into the window, recoloured for a negative value.
 void CXNumericEdit::show() {
     const wxString text = wxString::FromUTF8(m_mask.displayText().c_str());

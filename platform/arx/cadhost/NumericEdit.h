@@ -17,6 +17,11 @@ public:
     // changed, for what is no number.
     std::string GetNumericText() const { return m_mask.readText(); }
     bool SetNumericText(const std::string& text);
+    // Each reformats the shown value: digits after the decimal separator, digits per group (0
+    // for none), and whether a zero stands before the separator (21) or not (20).
+    void SetDecimalDigits(int digits);
+    void SetGrouping(int groupSize);
+    void SetFormatFlags(int leadingZero);
     CXNumericMask& mask() { return m_mask; }
     const CXNumericMask& mask() const { return m_mask; }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -51,36 +52,21 @@ struct CupsServer : ::testing::Environment {
         for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(dir()) / "out", ec))
             std::filesystem::remove(e.path(), ec);
     }
-    // The jobs the test printer received, waited for until there are `expected` of them (up to ten
-    // seconds) and a moment longer, so that a job too many shows as well.
-    static std::vector<std::string> jobs(size_t expected) {
+    // The files of the jobs the test printer received, once the server has done every job it
+    // took (a job too many shows as well); empty when the server cannot say.
+    static std::vector<std::string> jobs() {
         namespace fs = std::filesystem;
         std::vector<std::string> out;
-        for (int i = 0; i < 100; ++i) {
-            out.clear();
-            for (const auto& e : fs::directory_iterator(fs::path(dir()) / "out"))
-                if (e.path().extension() == ".pdf" && fs::file_size(e.path()) > 0) out.push_back(e.path().string());
-            if (out.size() >= expected) break;
-            usleep(100000);
-        }
-        usleep(500000);
-        out.clear();
+        if (std::system((std::string("sh ") + ARX_CUPS_FIXTURE + " wait " + dir()).c_str()) != 0) return out;
         for (const auto& e : fs::directory_iterator(fs::path(dir()) / "out"))
-            if (e.path().extension() == ".pdf" && fs::file_size(e.path()) > 0) out.push_back(e.path().string());
+            if (e.path().extension() == ".pdf") out.push_back(e.path().string());
+        std::sort(out.begin(), out.end());
         return out;
     }
-    // The first job the test printer received, waited for up to ten seconds; empty when none.
+    // The first job the test printer received, once the server has done them all; empty when none.
     static std::string firstJob() {
-        namespace fs = std::filesystem;
-        for (int i = 0; i < 100; ++i) {
-            for (const auto& e : fs::directory_iterator(fs::path(dir()) / "out"))
-                if (e.path().extension() == ".pdf" && fs::file_size(e.path()) > 0) {
-                    usleep(200000);  // let the backend finish writing
-                    return e.path().string();
-                }
-            usleep(100000);
-        }
-        return {};
+        const std::vector<std::string> all = jobs();
+        return all.empty() ? std::string() : all.front();
     }
 };
 

@@ -1,14 +1,29 @@
 #!/bin/sh
 # A private print server for tests: `cups_fixture.sh start DIR` runs cupsd on the socket
 # DIR/cups.sock with one printer, "LumoraTestPdf" (the default), whose jobs land unchanged as
-# DIR/out/job-<n>.pdf; `cups_fixture.sh stop DIR` ends that server. Clients find it through
+# DIR/out/job-<n>.pdf; `cups_fixture.sh wait DIR` returns once the server has done every job it
+# took; `cups_fixture.sh stop DIR` ends that server. Clients find it through
 # CUPS_SERVER=DIR/cups.sock. Exit status 77 when no print server can run here.
+# The waits below end on what they wait for; their bounds, far beyond any real wait, only keep a
+# server that is stuck from hanging the run.
 set -u
 cmd="$1"
 dir="$2"
 if [ "$cmd" = stop ]; then
   [ -f "$dir/cupsd.pid" ] && kill "$(cat "$dir/cupsd.pid")" 2>/dev/null
   exit 0
+fi
+if [ "$cmd" = wait ]; then
+  export CUPS_SERVER="$dir/cups.sock"
+  lpstat=$(command -v lpstat || echo /usr/bin/lpstat)
+  i=0
+  while :; do
+    left=$("$lpstat" -o 2>&1) || { echo "$left"; exit 1; }
+    [ -z "$left" ] && exit 0
+    i=$((i + 1))
+    if [ $i -gt 6000 ]; then echo "jobs not done: $left"; exit 1; fi
+    sleep 0.02
+  done
 fi
 cupsd=/usr/sbin/cupsd
 lpadmin=$(command -v lpadmin || echo /usr/sbin/lpadmin)
@@ -22,7 +37,9 @@ cat > "$dir/bin/backend/lumtest" <<'EOS'
 #!/bin/sh
 if [ $# -eq 0 ]; then echo 'direct lumtest "Unknown" "Lumora test"'; exit 0; fi
 out="${DEVICE_URI#lumtest:}"
-if [ -n "${6:-}" ]; then cat "$6" > "$out/job-$1.pdf"; else cat > "$out/job-$1.pdf"; fi
+# Written under another name first: a job's file shows only whole.
+if [ -n "${6:-}" ]; then cat "$6" > "$out/job-$1.part"; else cat > "$out/job-$1.part"; fi
+mv "$out/job-$1.part" "$out/job-$1.pdf"
 EOS
 chmod 755 "$dir/bin/backend/lumtest" "$dir/bin/backend" "$dir/bin"
 cat > "$dir/cupsd.conf" <<EOS
@@ -53,7 +70,7 @@ echo $! > "$dir/cupsd.pid"
 i=0
 while [ ! -S "$dir/cups.sock" ]; do
   i=$((i + 1))
-  if [ $i -gt 50 ] || ! kill -0 "$(cat "$dir/cupsd.pid")" 2>/dev/null; then
+  if [ $i -gt 1200 ] || ! kill -0 "$(cat "$dir/cupsd.pid")" 2>/dev/null; then
     echo "cupsd did not start:"; cat "$dir/logs/stdout" "$dir/logs/error_log" 2>/dev/null
     kill "$(cat "$dir/cupsd.pid")" 2>/dev/null
     exit 77

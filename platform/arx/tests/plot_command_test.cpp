@@ -151,7 +151,7 @@ TEST_F(PlotCommand, ToAPdfAndToAPrinter) {
     plot({"Model", "LumoraTestPdf", "A3", "L", "E", "F", "acad.ctb", ""});
     EXPECT_NE(ArxEditor::instance().transcript().find("已将打印作业送到打印机 LumoraTestPdf"), std::string::npos)
         << ArxEditor::instance().transcript();
-    ASSERT_EQ(arxtest::CupsServer::jobs(1).size(), 1u);
+    ASSERT_EQ(arxtest::CupsServer::jobs().size(), 1u);
 }
 
 // A layout plots its sheet with the views of model space its viewports show: at 1:1 the A3

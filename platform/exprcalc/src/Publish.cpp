@@ -28,6 +28,13 @@ bool printSix(double v, std::string& out) {
   }
   const double a = std::fabs(v);
   if (!(a >= 1e-4 && a < 1e6)) return false;
+  // A whole number below a million ("%g" writes all its digits), as most lengths, counts and
+  // codes a project holds are: its digits alone.
+  if (const auto whole = static_cast<long long>(v); static_cast<double>(whole) == v) {
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, whole).ptr);
+    return true;
+  }
   int i = 0;  // kPow10[i] <= a < kPow10[i + 1]
   while (a >= kPow10[i + 1]) ++i;
   const int x = i - 4;  // the exponent

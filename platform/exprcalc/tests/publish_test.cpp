@@ -72,7 +72,8 @@ TEST(ExprcalcPublishTest, NumbersReadAsPrintfWritesThem) {
     return std::string(buf, static_cast<std::size_t>(n));
   };
   std::vector<double> values = {0.0, -0.0, 1.0, -1.0, 0.5, 1.0 / 3, 12.5, 1e-5, 1e-4, 123456.0,
-                                999999.5, 1234567.0, 1e15, 1e16, 1e300, -1e-300, 5e-324, 2.5e-308,
+                                999999.5, 1234567.0, 999999.0, -999999.0, 100000.0, 1000000.0, 10.0, -7.0,
+                                1e15, 1e16, 1e300, -1e-300, 5e-324, 2.5e-308,
                                 0.1 + 0.2, 9007199254740993.0, std::numeric_limits<double>::max(),
                                 std::numeric_limits<double>::infinity(),
                                 -std::numeric_limits<double>::infinity(),

@@ -100,7 +100,7 @@ public:
 
     // Runs one shape. Returns false for a failed seek, command 15, a damaged block or when the
     // glyph was given up (aborted()).
-    bool drawShape(const ShapeEntry& entry, const Frame& f, Shared s, int depth) {
+    bool DrawShape(const ShapeEntry& entry, const Frame& f, Shared s, int depth) {
         if (!file_.seek(entry.offset)) return false;
         const std::string name = file_.readName(entry.length);
         const std::int64_t end = file_.tell() + entry.length - static_cast<std::int64_t>(name.size()) - 1;
@@ -277,7 +277,7 @@ private:
             }
             Frame inner = f;
             inner.extended = false;
-            drawShape(*entry, inner, s, depth + 1);
+            DrawShape(*entry, inner, s, depth + 1);
             if (aborted_) return false;
         }
         file_.seek(resume);
@@ -318,7 +318,7 @@ private:
             inner.cosT = f.cosT;
             Point pos;
             double localScale = L * hh / f.fontHeight;
-            drawShape(*entry, inner, Shared{pos, s.penDown, localScale, s.stack}, depth + 1);
+            DrawShape(*entry, inner, Shared{pos, s.penDown, localScale, s.stack}, depth + 1);
             if (aborted_) return false;
         }
         file_.seek(resume);
@@ -397,7 +397,7 @@ bool DrawGlyph(const ShapeEntry& entry, ShxFile& file, GlyphParams& params, Pixe
     PositionStack stack;
     Interpreter interpreter(file, surface);
     try {
-        if (!interpreter.drawShape(entry, f, Shared{pos, penDown, localScale, stack}, 0)) return false;
+        if (!interpreter.DrawShape(entry, f, Shared{pos, penDown, localScale, stack}, 0)) return false;
     } catch (const ShxReadError&) {
         return false;
     }

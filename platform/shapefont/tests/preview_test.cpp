@@ -33,7 +33,7 @@ struct Drawn {
 Drawn preview(const Bytes& normal, const Bytes& big, const std::string& text) {
     Drawn d{};
     d.preview.clear();
-    d.preview.drawBaseline();
+    d.preview.DrawBaseline();
     d.x0 = d.preview.originX();
     d.y0 = d.preview.originY();
     ShxFile n(normal), b(big);
@@ -54,7 +54,7 @@ int whiteInColumn(const PixelSurface& s, int x) {
 TEST(GlyphPreview, SurfaceLayout) {
     PreviewSurface p(200, 100);
     p.clear();
-    p.drawBaseline();
+    p.DrawBaseline();
     EXPECT_EQ(p.baseline(), 75);
     EXPECT_EQ(p.pixels().count(kRed), 200u);
     EXPECT_EQ(p.pixels().pixel(199, 75), kRed);

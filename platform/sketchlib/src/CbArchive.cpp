@@ -99,14 +99,9 @@ U readUnsigned(CbArchive& archive) {
   // A project is read a value at a time, a million of them: the bytes are taken where they
   // lie. Anything else (a stream that ends, an archive that stores) goes the checked way, which
   // fails with the reason.
-  if (archive.IsLoading() && archive.Remaining() >= sizeof(U)) {
-    QUNMemFile& file = *archive.GetFile();
-    const std::size_t at = file.GetPosition();
-    std::memcpy(bytes, file.View().data() + at, sizeof(U));
-    file.Seek(static_cast<long>(at + sizeof(U)), 0);
-  } else {
-    archive.Read(bytes, sizeof(U));
-  }
+  const char* at = archive.IsLoading() ? archive.GetFile()->Take(sizeof(U)) : nullptr;
+  if (at) std::memcpy(bytes, at, sizeof(U));
+  else archive.Read(bytes, sizeof(U));
   return getLittleEndian<U>(bytes);
 }
 
@@ -232,9 +227,10 @@ CbArchive& CbArchive::operator>>(std::string& text) {
   if (length > Remaining() || (utf16 && length > Remaining() / 2))
     Fail("文字长度 " + std::to_string(length) + " 超出数据末尾");
   if (!utf16) {
-    std::string loaded(length, '\0');
-    Read(loaded.data(), length);
-    text = std::move(loaded);
+    // Taken where they lie: the length was checked against what remains.
+    const char* at = length > 0 ? m_file->Take(length) : "";
+    if (!at) Fail("文字长度 " + std::to_string(length) + " 超出数据末尾");
+    text.assign(at, length);
     return *this;
   }
   std::u16string units(length, u'\0');

@@ -109,6 +109,26 @@ TEST(QUNMemFile, WriteSeekReadAndText) {
   EXPECT_EQ(moved.GetLength(), 3u);
 }
 
+// Taking bytes where they lie is what an archive reads with: it gives a run only when all of it
+// is there, and a refusal leaves the position for the checked read to report.
+TEST(QUNMemFile, TakeGivesWholeRunsOrNothing) {
+  QUNMemFile file("abcdef", 6);
+  const char* at = file.Take(4);
+  ASSERT_NE(at, nullptr);
+  EXPECT_EQ(std::string(at, 4), "abcd");
+  EXPECT_EQ(file.GetPosition(), 4u);
+  EXPECT_EQ(file.Take(3), nullptr);  // two remain
+  EXPECT_EQ(file.GetPosition(), 4u);
+  at = file.Take(2);
+  ASSERT_NE(at, nullptr);
+  EXPECT_EQ(std::string(at, 2), "ef");
+  EXPECT_NE(file.Take(0), nullptr);  // at the end, nothing is still a whole run
+  EXPECT_EQ(file.Seek(9, 0), 9);     // past the end
+  EXPECT_EQ(file.Take(0), nullptr);
+  EXPECT_EQ(file.Take(1), nullptr);
+  EXPECT_EQ(file.GetPosition(), 9u);
+}
+
 TEST(QUNIOFileBase, ReadsBackWhatItWrote) {
   const auto path = std::filesystem::temp_directory_path() / ("qunio_" + std::to_string(::getpid()) + ".bin");
   {

@@ -147,17 +147,17 @@ CArchivistDlg::CArchivistDlg(wxWindow* parent, winapi::Profile profile)
   static constexpr const char* kLibraries = "图库文件 (*.lib)|*.lib|图库文件 (*.mdb)|*.mdb";
   openSource_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     std::string path;
-    if (Ask(false, "请选择原图库文件", kLibraries, path)) OpenSource(path);
+    if (Ask(false, "请选择原图库文件", kLibraries, path)) OpenSourceLibrary(path);
   });
   openTarget_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     std::string path;
-    if (Ask(false, "请选择目标图库文件", kLibraries, path)) OpenTarget(path);
+    if (Ask(false, "请选择目标图库文件", kLibraries, path)) OpenTargetLibrary(path);
   });
   createTarget_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     std::string path;
     if (!Ask(true, "请指定空图库文件名称", "图库文件 (*.lib)|*.lib", path)) return;
     if (!W(path).Lower().EndsWith(".lib")) path += ".lib";
-    CreateEmptyTarget(path);
+    CreateEmptyTargetLibrary(path);
   });
 
 }
@@ -178,7 +178,7 @@ void CArchivistDlg::SavePositions() {
   profile_.writeInt("splt\\init_h1000", "HorizSplitPos", rows_->GetSashPosition());
 }
 
-bool CArchivistDlg::OpenSource(const std::string& path) {
+bool CArchivistDlg::OpenSourceLibrary(const std::string& path) {
   std::string error;
   if (!source_->Open(path, error)) {
     Fail("打不开源库文件,严重错误: " + error);
@@ -189,7 +189,7 @@ bool CArchivistDlg::OpenSource(const std::string& path) {
   return true;
 }
 
-bool CArchivistDlg::OpenTarget(const std::string& path) {
+bool CArchivistDlg::OpenTargetLibrary(const std::string& path) {
   std::string error;
   if (!target_->Open(path, error)) {
     Fail("打不开目标库文件,严重错误: " + error);
@@ -201,13 +201,13 @@ bool CArchivistDlg::OpenTarget(const std::string& path) {
   return true;
 }
 
-bool CArchivistDlg::CreateEmptyTarget(const std::string& path) {
+bool CArchivistDlg::CreateEmptyTargetLibrary(const std::string& path) {
   std::string error;
   if (!profilelib::WriteEmptyLibrary(path, &error)) {
     Fail(error);
     return false;
   }
-  return OpenTarget(path);
+  return OpenTargetLibrary(path);
 }
 
 LibraryPanel* CArchivistDlg::PanelOf(wxWindow* w, bool& isTree) {

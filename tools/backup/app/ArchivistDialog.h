@@ -93,9 +93,9 @@ class CArchivistDlg : public wxDialog {
   LibraryPanel& Target() { return *target_; }
 
   // What the buttons do once a file is chosen; false (reported) when the file cannot be used.
-  bool OpenSource(const std::string& path);
-  bool OpenTarget(const std::string& path);
-  bool CreateEmptyTarget(const std::string& path);
+  bool OpenSourceLibrary(const std::string& path);
+  bool OpenTargetLibrary(const std::string& path);
+  bool CreateEmptyTargetLibrary(const std::string& path);
 
   // Where messages go (|error|: a failure, shown with the error icon), and the yes/no question
   // before a delete (boxes unless a test answers).

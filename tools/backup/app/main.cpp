@@ -17,8 +17,8 @@ class CArchivistApp : public wxApp {
     wxInitAllImageHandlers();
     archivist::CArchivistDlg dialog(nullptr, winapi::Profile("Lumora", "Archivist"));
     SetTopWindow(&dialog);
-    if (argc > 1) dialog.OpenSource(argv[1].utf8_string());
-    if (argc > 2) dialog.OpenTarget(argv[2].utf8_string());
+    if (argc > 1) dialog.OpenSourceLibrary(argv[1].utf8_string());
+    if (argc > 2) dialog.OpenTargetLibrary(argv[2].utf8_string());
     dialog.ShowModal();
     return false;
   }

@@ -68,7 +68,7 @@ class Copier {
     for (; !rs.IsEOF(); rs.MoveNext()) CopyItemRow(rs, targetFolder, false);
   }
 
-  void CopyFolderTree(int targetFolder, int sourceFolder) {
+  void CopyLibraryBranch(int targetFolder, int sourceFolder) {
     // A folder table whose parents run in a circle would copy for ever.
     if (!visited_.insert(sourceFolder).second) throw CADOException("图库目录表的目录循环引用");
     CADOEXRecordset rs(&src_);
@@ -78,7 +78,7 @@ class Copier {
       rs.GetFieldValue("IID", oldId);
       const int newId = Transfer(rs, profilelib::kFolderTable, {{"PARENTIID", targetFolder}});
       CopyFolderDrawings(newId, oldId);
-      CopyFolderTree(newId, oldId);
+      CopyLibraryBranch(newId, oldId);
     }
   }
 
@@ -203,7 +203,7 @@ CopyOutcome CopyFolderToLibrary(CADOEXDatabase& source, CADOEXDatabase& target, 
     st.Bind(1, name).Bind(2, targetParent);
     st.Execute();
     const int top = static_cast<int>(target.GetLastInsertId());
-    c.CopyFolderTree(top, sourceFolder);
+    c.CopyLibraryBranch(top, sourceFolder);
     c.CopyFolderDrawings(top, sourceFolder);
     return top;
   });

@@ -20,9 +20,12 @@
 #include <fstream>
 
 using namespace libfixture;
+using lumora::testing::DestroyAndWait;
 using lumora::testing::GrabScreen;
-using lumora::testing::Settle;
+using lumora::testing::Repaint;
+using lumora::testing::ShowAndWait;
 using lumora::testing::WaitFor;
+using lumora::testing::WaitIdle;
 using pointer::Button;
 using pointer::CentreOf;
 using pointer::Drag;
@@ -50,10 +53,9 @@ archivist::CArchivistDlg* ShowWithBothLibraries(const TempDir& tmp, std::vector<
   dialog->message = [&shown](const std::string& t, bool) { shown.push_back(t); };
   dialog->SetSize(1000, 700);
   dialog->Move(10, 10);
-  dialog->Show();
-  Settle();
-  EXPECT_TRUE(dialog->OpenSource((tmp / "source.lib").string()));
-  EXPECT_TRUE(dialog->CreateEmptyTarget((tmp / "target.lib").string()));
+  EXPECT_TRUE(ShowAndWait(dialog));
+  EXPECT_TRUE(dialog->OpenSourceLibrary((tmp / "source.lib").string()));
+  EXPECT_TRUE(dialog->CreateEmptyTargetLibrary((tmp / "target.lib").string()));
   return dialog;
 }
 
@@ -79,7 +81,7 @@ TEST(ArchivistWindow, DragCopiesAFolderWithItsDrawings) {
   // Selecting the folder lists its drawings; the loader renders their slides.
   src.Tree()->SelectItem(columns);
   ASSERT_TRUE(WaitFor([&] { return !src.LoaderRunning(); }));
-  Settle(20);
+  ASSERT_TRUE(Repaint(src.List()));
   const int count = src.List()->GetItemCount();
   ASSERT_GT(count, 0);
   const auto [red, drawn] = RedAndDrawn(GrabScreen(src.List()));
@@ -90,7 +92,7 @@ TEST(ArchivistWindow, DragCopiesAFolderWithItsDrawings) {
   const wxPoint from = CentreOf(src.Tree(), columns);
   const wxPoint to = CentreOf(dst.Tree(), profiles);
   Drag(from, to);
-  Settle(20);
+  ASSERT_TRUE(WaitIdle());
   EXPECT_TRUE(shown.empty()) << (shown.empty() ? "" : shown.front());
 
   CADOEXDatabase db;
@@ -107,7 +109,7 @@ TEST(ArchivistWindow, DragCopiesAFolderWithItsDrawings) {
   ASSERT_TRUE(arrived.IsOk());
   dst.Tree()->SelectItem(arrived);
   ASSERT_TRUE(WaitFor([&] { return !dst.LoaderRunning(); }));
-  Settle(20);
+  ASSERT_TRUE(Repaint(dst.List()));
   EXPECT_EQ(dst.List()->GetItemCount(), count);
   EXPECT_GT(RedAndDrawn(GrabScreen(dst.List())).second, count * 50);
   GrabScreen(dialog).SaveFile(wxString::FromUTF8((fs::temp_directory_path() / "archivist-window.png").string()),
@@ -120,10 +122,9 @@ TEST(ArchivistWindow, DragCopiesAFolderWithItsDrawings) {
   Button(true);
   for (int i = 1; i <= 10; ++i) MoveTo(root + (to - root) * i / 10);
   Button(false);
-  Settle(10);
+  ASSERT_TRUE(WaitIdle());
   EXPECT_EQ(Scalar(db, "SELECT COUNT(*) FROM 图库目录表"), folders);
-  dialog->Destroy();
-  Settle();
+  DestroyAndWait(dialog);
 }
 
 // Splitter positions left by 确定 come back at the next start; closing otherwise keeps the old.
@@ -132,23 +133,19 @@ TEST(ArchivistWindow, SplitterPositionsAreRemembered) {
   const auto profile = [&] { return winapi::Profile(winapi::Registry(tmp / "profile.txt"), "Lumora", "Archivist"); };
   auto* first = new archivist::CArchivistDlg(nullptr, profile());
   first->SetSize(1000, 700);
-  first->Show();
-  Settle();
+  ASSERT_TRUE(ShowAndWait(first));
   auto* rows = static_cast<wxSplitterWindow*>(first->FindWindow(1000));
   ASSERT_NE(rows, nullptr);
   rows->SetSashPosition(200);
   first->SavePositions();
   rows->SetSashPosition(260);  // not saved: the window is closed another way
-  first->Destroy();
-  Settle();
+  DestroyAndWait(first);
   auto* second = new archivist::CArchivistDlg(nullptr, profile());
   second->SetSize(1000, 700);
-  second->Show();
-  Settle();
+  ASSERT_TRUE(ShowAndWait(second));
   EXPECT_EQ(static_cast<wxSplitterWindow*>(second->FindWindow(1000))->GetSashPosition(), 200);
   EXPECT_EQ(profile().getInt("splt\\init_v1000", "VertSplitPos", -1), 250);
-  second->Destroy();
-  Settle();
+  DestroyAndWait(second);
 }
 
 // The about box from its button, and the usage on the command line instead of a window.
@@ -163,8 +160,7 @@ TEST(ArchivistWindow, AboutBoxAndUsage) {
   click.SetEventObject(button);
   button->GetEventHandler()->ProcessEvent(click);
   EXPECT_EQ(about, "卢摩拉图库备份工具 1.0 版");
-  dialog->Destroy();
-  Settle();
+  DestroyAndWait(dialog);
 
   const std::string out = (tmp / "out.txt").string();
   EXPECT_EQ(std::system(("DISPLAY= WAYLAND_DISPLAY= '" + std::string(ARCHIVIST) + "' --help > '" + out + "' 2>&1").c_str()), 0);
@@ -190,7 +186,7 @@ TEST(ArchivistWindow, ShiftMovesAcrossRefusalsShowAndTreesScroll) {
   dst.Tree()->ScrollTo(dst.FindFolder(1));
   src.Tree()->SelectItem(src.FindFolder(4));
   ASSERT_TRUE(WaitFor([&] { return !src.LoaderRunning() && !dst.LoaderRunning(); }));
-  Settle(20);
+  ASSERT_TRUE(WaitIdle());
   const int count = src.List()->GetItemCount();
   ASSERT_GT(count, 0);
   src.List()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
@@ -218,17 +214,16 @@ TEST(ArchivistWindow, ShiftMovesAcrossRefusalsShowAndTreesScroll) {
   const KeyCode shift = XKeysymToKeycode(x, XK_Shift_L);
   XTestFakeKeyEvent(x, shift, True, CurrentTime);
   XFlush(x);
-  Settle(3);
+  ASSERT_TRUE(WaitIdle());
   Button(false);
   XTestFakeKeyEvent(x, shift, False, CurrentTime);
   XFlush(x);
-  Settle(10);
+  ASSERT_TRUE(WaitIdle());
   EXPECT_TRUE(shown.empty()) << (shown.empty() ? "" : shown.front());
   EXPECT_EQ(src.List()->GetItemCount(), count - 1) << "the entry left the source list";
   EXPECT_EQ(Scalar(source, "SELECT COUNT(*) FROM 图库数据表 WHERE IID = ?", {drawing}), 1) << "and stays in its library";
   EXPECT_EQ(Scalar(target, "SELECT COUNT(*) FROM 图库数据表 WHERE 目录ID = 1"), 1);
-  dialog->Destroy();
-  Settle();
+  DestroyAndWait(dialog);
 }
 
 // A file that opens as no library is said with the error icon, and the buttons stay for another
@@ -241,15 +236,14 @@ TEST(ArchivistWindow, AnOpenFailureIsAnErrorAndTheWindowHasItsIcon) {
   std::vector<std::pair<std::string, bool>> shown;
   dialog->message = [&shown](const std::string& t, bool error) { shown.emplace_back(t, error); };
   EXPECT_TRUE(dialog->GetIcon().IsOk());
-  EXPECT_FALSE(dialog->OpenSource(notes.string()));
-  EXPECT_FALSE(dialog->OpenTarget(notes.string()));
+  EXPECT_FALSE(dialog->OpenSourceLibrary(notes.string()));
+  EXPECT_FALSE(dialog->OpenTargetLibrary(notes.string()));
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0].first.rfind("打不开源库文件,严重错误: ", 0), 0u) << shown[0].first;
   EXPECT_EQ(shown[1].first.rfind("打不开目标库文件,严重错误: ", 0), 0u) << shown[1].first;
   EXPECT_TRUE(shown[0].second && shown[1].second) << "shown with the error icon";
   EXPECT_TRUE(dialog->FindWindow(1006)->IsEnabled());
-  dialog->Destroy();
-  Settle();
+  DestroyAndWait(dialog);
 }
 
 // The file dialogs speak Chinese as the host's do (GTK's own buttons and columns too), and each
@@ -299,6 +293,5 @@ TEST(ArchivistWindow, TheFileQuestionsAreChineseAndComeAtOnce) {
   EXPECT_TRUE(fs::exists(tmp / "空库.lib"));
   EXPECT_FALSE(dialog->FindWindow(1007)->IsEnabled());
   EXPECT_TRUE(dialog->Target().FindFolder(1).IsOk() && dialog->Target().FindFolder(2).IsOk());
-  dialog->Destroy();
-  Settle();
+  DestroyAndWait(dialog);
 }

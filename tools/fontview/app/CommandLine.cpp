@@ -111,7 +111,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     if (command == "preview") {
         PreviewSurface preview(o.width, o.height);
         preview.clear();
-        preview.drawBaseline();
+        preview.DrawBaseline();
         double x0 = preview.originX(), y0 = preview.originY();
         TextStyle style;
         style.height = preview.previewTextHeight();
@@ -134,7 +134,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         }
         PreviewSurface preview(o.width, o.height);
         preview.clear();
-        preview.drawBaseline();
+        preview.DrawBaseline();
         double x0 = preview.originX(), y0 = preview.originY();
         TextStyle style;
         style.height = preview.codeTextHeight();

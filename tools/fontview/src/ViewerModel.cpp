@@ -166,7 +166,7 @@ void ViewerModel::run() {
         }
         case ViewerMode::CodeView: {
             preview_.clear();
-            preview_.drawBaseline();
+            preview_.DrawBaseline();
             s.secondPath.clear();
             ui_.refresh();
             if (s.shxPath.empty()) {
@@ -192,13 +192,13 @@ void ViewerModel::run() {
             if (!drawn) ui_.messageBox(message, kErrorCaption);
             return;
         }
-        case ViewerMode::Preview: previewText(s.input); return;
+        case ViewerMode::Preview: PreviewText(s.input); return;
     }
 }
 
-void ViewerModel::previewText(const std::string& text) {
+void ViewerModel::PreviewText(const std::string& text) {
     preview_.clear();
-    preview_.drawBaseline();
+    preview_.DrawBaseline();
     if (state_.mode != ViewerMode::Preview || text.empty()) {
         ui_.refresh();
         return;

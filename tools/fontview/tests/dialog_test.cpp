@@ -16,12 +16,7 @@ using namespace glyphscope::testfonts;
 
 namespace {
 
-void settle() {
-    for (int i = 0; i < 20; ++i) {
-        wxYield();
-        wxMilliSleep(10);
-    }
-}
+void settle() { lumora::testing::WaitIdle(); }
 
 void click(wxWindow* control, wxEventType type) {
     wxCommandEvent event(type, control->GetId());
@@ -31,7 +26,17 @@ void click(wxWindow* control, wxEventType type) {
     settle();
 }
 
-wxImage grab(wxWindow* window) { return lumora::testing::GrabScreen(window); }
+// What the display shows of the window once it has drawn what it shows now.
+wxImage grab(wxWindow* window) {
+    EXPECT_TRUE(lumora::testing::Repaint(window));
+    return lumora::testing::GrabScreen(window);
+}
+
+// Until the server has given |edit| the keyboard, where the keys go.
+void focus(wxWindow* edit) {
+    edit->SetFocus();
+    EXPECT_TRUE(lumora::testing::WaitFor([edit] { return wxWindow::FindFocus() == edit; }));
+}
 
 // One dialog serves all tests, as in the program; each test starts it again in decompile mode.
 struct GlyphscopeDialogTest : ::testing::Test {
@@ -41,13 +46,9 @@ struct GlyphscopeDialogTest : ::testing::Test {
     static void SetUpTestSuite() {
         dialog = new CGlyphscopeDlg(nullptr);
         dialog->messageHook = [](const std::string& text, const std::string&) { messages.push_back(text); };
-        dialog->Show();
-        settle();
+        ASSERT_TRUE(lumora::testing::ShowAndWait(dialog));
     }
-    static void TearDownTestSuite() {
-        dialog->Destroy();
-        settle();
-    }
+    static void TearDownTestSuite() { lumora::testing::DestroyAndWait(dialog); }
     void SetUp() override {
         click(dialog->modeButton(0), wxEVT_RADIOBUTTON);
         dialog->shxEdit()->SetValue("");
@@ -163,7 +164,7 @@ TEST_F(GlyphscopeDialogTest, EnterInThePreviewTextShowsItAndKeepsTheDialog) {
     const std::size_t one = dialog->model().preview().pixels().count(kWhite);
     ASSERT_GT(one, 0u);
     dialog->Raise();
-    dialog->inputEdit()->SetFocus();
+    focus(dialog->inputEdit());
     dialog->inputEdit()->SetInsertionPointEnd();
     settle();
     wxUIActionSimulator keys;
@@ -182,12 +183,11 @@ TEST_F(GlyphscopeDialogTest, EnterInThePreviewTextShowsItAndKeepsTheDialog) {
 
 TEST_F(GlyphscopeDialogTest, EnterInAnEditClosesTheDialog) {
     dialog->Raise();
-    dialog->shxEdit()->SetFocus();
+    focus(dialog->shxEdit());
     settle();
     wxUIActionSimulator keys;
     keys.Char(WXK_RETURN);
     settle();
     EXPECT_FALSE(dialog->IsShown());
-    dialog->Show();
-    settle();
+    EXPECT_TRUE(lumora::testing::ShowAndWait(dialog));
 }

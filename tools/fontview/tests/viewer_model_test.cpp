@@ -177,14 +177,14 @@ TEST_F(GlyphViewerModel, PreviewDrawsText) {
                                           {0xD6D0, "", {0x64, 2, 0x6C, 1, 0x60, 0}, false}};
     const std::string big = WriteTempFile("self.shx", CompileBigFont(shapes, {{0x81, 0xFE}}));
     model.setShxPath(big);
-    model.previewText("A中");
+    model.PreviewText("A中");
     const PixelSurface& s = model.preview().pixels();
     EXPECT_EQ(s.pixel(3, 40), kWhite);
     EXPECT_EQ(s.pixel(23, 40), kWhite);   // the second glyph starts where A ended
     EXPECT_EQ(s.pixel(83, 75), kWhite);   // and is 60 pixels wide
     EXPECT_EQ(s.pixel(84, 75), kRed);
     // An empty text leaves only the baseline.
-    model.previewText("");
+    model.PreviewText("");
     EXPECT_EQ(model.preview().pixels().count(kWhite), 0u);
     EXPECT_EQ(model.preview().pixels().count(kRed), 200u);
 }

@@ -12,7 +12,6 @@
 
 using namespace libfixture;
 using lumora::testing::GrabScreen;
-using lumora::testing::Settle;
 
 TEST(CKitstartDlg, ListsTheHostsAndLoadsTheChosenOne) {
   TempDir dir;
@@ -29,8 +28,7 @@ TEST(CKitstartDlg, ListsTheHostsAndLoadsTheChosenOne) {
   kitstart::Kitstart logic(std::move(env));
 
   auto* dialog = new kitstart::CKitstartDlg(nullptr, logic);
-  dialog->Show();
-  Settle(20);
+  ASSERT_TRUE(lumora::testing::ShowAndWait(dialog));
   EXPECT_EQ(dialog->GetTitle(), wxString::FromUTF8("卢摩拉CAD工具包自动加载设置"));
   ASSERT_EQ(dialog->Products()->GetCount(), 2u);
   EXPECT_EQ(dialog->Products()->GetString(0), "AutoCAD 2006");  // sorted
@@ -58,6 +56,5 @@ TEST(CKitstartDlg, ListsTheHostsAndLoadsTheChosenOne) {
   winapi::Registry user(winapi::RegistryRoot::CurrentUser);
   EXPECT_EQ(arxDemandLoadApps(user, older).size(), 1u);
   EXPECT_TRUE(arxDemandLoadApps(user, host).empty());
-  dialog->Destroy();
-  Settle();
+  lumora::testing::DestroyAndWait(dialog);
 }

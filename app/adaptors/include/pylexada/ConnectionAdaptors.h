@@ -3,6 +3,7 @@
 #include "pylexada/Adaptors.h"
 #include "pylexada/FieldAdaptor.h"
 
+#include <calccore/QUNAnchorBolt.h>
 #include <calccore/QUNBoltLink.h>
 #include <calccore/QUNConnectors.h>
 #include <calccore/QUNEmbeddingAnchorArea.h>
@@ -13,9 +14,6 @@
 #include <calccore/QUNWelding.h>
 
 class QUNInfoBase;
-class QUNChemicalBolt;
-class QUNChemAnchorBolt;
-class QUNExpandAnchorBolt;
 
 namespace pylex::adaptors {
 
@@ -139,40 +137,45 @@ struct BondedAnchorItems {
 
 // The post-installed bonded rebar group: rebar and grade, plate and layout, installation and
 // adhesive, edge distances and shear rebars, pull-out test with the four verdicts, and forces.
-class CChemicalBoltAdaptor : public CAdaptorOf<QUNChemicalBolt>, public BondedAnchorItems {
+// Its inputs are the rebar's field rows; the adaptor adds the layout, the installation, the
+// sketches, the test value, the verdicts and the check that the rebar fits its hole.
+class CChemicalBoltAdaptor : public CFieldAdaptorOf<QUNChemicalBolt>, public BondedAnchorItems {
  public:
   std::string GetDescription() const override { return "化学植筋信息"; }
-  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
 
  protected:
-  bool Fill(QUNWPropListEx& list, QUNChemicalBolt& o) override;
-  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNChemicalBolt& o) override;
+  void FillSpecial(PaneBuilder& pane, QUNChemicalBolt& o) override;
+  bool ValidateSpecial(QUNWPropListEx& list, CQUNPProp& item, QUNChemicalBolt& o) override;
+  void ApplySpecial(QUNWPropListEx& list, CQUNPProp& item, QUNChemicalBolt& o) override;
   void ChangeCalcInfo(QUNWPropListEx& list, QUNChemicalBolt& o) override;
 };
 
 // The chemical anchor group: as the bonded rebar, with the anchor kind and grade, a free layout
 // that a new plate size rebuilds, four edge distances and the anchorage-zone reinforcement.
-class CChmAnchorBoltAdaptor : public CAdaptorOf<QUNChemAnchorBolt>, public BondedAnchorItems {
+class CChmAnchorBoltAdaptor : public CFieldAdaptorOf<QUNChemAnchorBolt>, public BondedAnchorItems {
  public:
   std::string GetDescription() const override { return "锚栓信息"; }
-  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
 
  protected:
-  bool Fill(QUNWPropListEx& list, QUNChemAnchorBolt& o) override;
-  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNChemAnchorBolt& o) override;
+  void FillSpecial(PaneBuilder& pane, QUNChemAnchorBolt& o) override;
+  bool ValidateSpecial(QUNWPropListEx& list, CQUNPProp& item, QUNChemAnchorBolt& o) override;
+  void ApplySpecial(QUNWPropListEx& list, CQUNPProp& item, QUNChemAnchorBolt& o) override;
+  // A new plate size rebuilds the layout.
+  void AfterApply(QUNWPropListEx& list, CQUNPProp& item, QUNChemAnchorBolt& o) override;
   void ChangeCalcInfo(QUNWPropListEx& list, QUNChemAnchorBolt& o) override;
 };
 
 // The expansion or undercut anchor group: the pane of the chemical anchor, the anchor kind chosen
-// between the two mechanical kinds.
-class CExpandAnchorBoltAdaptor : public CAdaptorOf<QUNExpandAnchorBolt>, public BondedAnchorItems {
+// between the two mechanical kinds (the adaptor's own item: a typed kind is the undercut one).
+class CExpandAnchorBoltAdaptor : public CFieldAdaptorOf<QUNExpandAnchorBolt>, public BondedAnchorItems {
  public:
   std::string GetDescription() const override { return "锚栓信息"; }
-  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
 
  protected:
-  bool Fill(QUNWPropListEx& list, QUNExpandAnchorBolt& o) override;
-  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNExpandAnchorBolt& o) override;
+  void FillSpecial(PaneBuilder& pane, QUNExpandAnchorBolt& o) override;
+  bool ValidateSpecial(QUNWPropListEx& list, CQUNPProp& item, QUNExpandAnchorBolt& o) override;
+  void ApplySpecial(QUNWPropListEx& list, CQUNPProp& item, QUNExpandAnchorBolt& o) override;
+  void AfterApply(QUNWPropListEx& list, CQUNPProp& item, QUNExpandAnchorBolt& o) override;
   void ChangeCalcInfo(QUNWPropListEx& list, QUNExpandAnchorBolt& o) override;
 };
 
@@ -252,10 +255,5 @@ class CHoldingBlockAdaptor : public CFieldAdaptorOf<QUNHoldingBlock> {
   void FillSpecial(PaneBuilder& pane, QUNHoldingBlock& o) override;
   void ChangeCalcInfo(QUNWPropListEx& list, QUNHoldingBlock& o) override;
 };
-
-// A count typed into a number item: whole, and at least |least|.
-bool WholeAtLeast(const CQUNPProp& item, double least);
-// The number an item holds: a number item's own, or a chosen text read as a number.
-double NumberOf(const CQUNPProp& item);
 
 }  // namespace pylex::adaptors

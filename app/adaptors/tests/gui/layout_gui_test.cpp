@@ -24,7 +24,12 @@ using namespace pylex::adaptors;
 
 namespace {
 
-using lumora::testing::Settle;
+using lumora::testing::DestroyAndWait;
+using lumora::testing::GrabScreen;
+using lumora::testing::Repaint;
+using lumora::testing::ShowAndWait;
+using lumora::testing::WaitFor;
+using lumora::testing::WaitIdle;
 
 int DarkPixels(const wxImage& image) {
   int n = 0;
@@ -61,10 +66,10 @@ TEST_F(LayoutGui, OpensOnAPlateAndOkChangesItsLayout) {
   CDlg_BoltLayoutInfo model(layout);
   model.OnInitDialog();
   auto* dialog = new CBoltLayoutDialogWx(nullptr, model);
-  dialog->Show();
-  Settle();
+  ASSERT_TRUE(ShowAndWait(dialog));
   EXPECT_NE(dialog->Grid()->RowOf(model.PropList().FindItemByData(CBoltLayoutPropList::kCols)), nullptr);
-  const int oneBolt = WhitePixels(lumora::testing::GrabScreen(dialog->Canvas()));
+  ASSERT_TRUE(Repaint(dialog->Canvas()));
+  const int oneBolt = WhitePixels(GrabScreen(dialog->Canvas()));
   EXPECT_GT(oneBolt, 0) << "the centre bolt drawn";
 
   auto& list = model.PropList();
@@ -72,30 +77,27 @@ TEST_F(LayoutGui, OpensOnAPlateAndOkChangesItsLayout) {
   ASSERT_TRUE(list.EditValue(*list.FindItemByData(CBoltLayoutPropList::kStartY), "50"));
   ASSERT_TRUE(list.EditValue(*list.FindItemByData(CBoltLayoutPropList::kCols), "3"));
   ASSERT_TRUE(list.EditValue(*list.FindItemByData(CBoltLayoutPropList::kRows), "2"));
-  Settle();
-  EXPECT_GT(WhitePixels(lumora::testing::GrabScreen(dialog->Canvas())), oneBolt) << "six bolts drawn";
+  ASSERT_TRUE(Repaint(dialog->Canvas()));
+  EXPECT_GT(WhitePixels(GrabScreen(dialog->Canvas())), oneBolt) << "six bolts drawn";
   EXPECT_EQ(layout->GetDescString(), "1行1列螺栓排列") << "nothing written before OK";
 
   wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
   dialog->FindWindow(wxID_OK)->GetEventHandler()->ProcessEvent(ok);
   EXPECT_EQ(layout->GetDescString(), "2行3列螺栓排列");
-  dialog->Destroy();
-  Settle(3);
+  DestroyAndWait(dialog);
 }
 
 TEST_F(LayoutGui, CancelLeavesTheLayout) {
   CDlg_BoltLayoutInfo model(layout);
   model.OnInitDialog();
   auto* dialog = new CBoltLayoutDialogWx(nullptr, model);
-  dialog->Show();
-  Settle(3);
+  ASSERT_TRUE(ShowAndWait(dialog));
   ASSERT_TRUE(model.PropList().EditValue(*model.PropList().FindItemByData(CBoltLayoutPropList::kArrangement),
                                          "不规则排列1"));
   wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
   dialog->FindWindow(wxID_CANCEL)->GetEventHandler()->ProcessEvent(cancel);
   EXPECT_EQ(layout->GetInterleaving(), 0);
-  dialog->Destroy();
-  Settle(3);
+  DestroyAndWait(dialog);
 }
 
 void Press(wxWindow* dialog, int id) {
@@ -127,14 +129,14 @@ TEST_F(LayoutGui, FreeEditorShowsThePlateAndTakesAnAnchorByAClick) {
   CDlg_CommonBoltLayoutInfo model(free);
   model.OnInitDialog();
   auto* dialog = new CCommonBoltLayoutDialogWx(nullptr, model);
-  dialog->Show();
+  ASSERT_TRUE(ShowAndWait(dialog));
   dialog->Raise();
-  Settle();
   CDrawAlboardPanel* canvas = dialog->Canvas();
   ASSERT_EQ(dialog->ToolBar()->GetToolsCount(), 4u);
   EXPECT_EQ(dialog->ToolBar()->GetToolShortHelp(CDlg_CommonBoltLayoutInfo::kPan), wxString::FromUTF8("平移视口图形"));
 
-  wxImage shot = lumora::testing::GrabScreen(canvas);
+  ASSERT_TRUE(Repaint(canvas));
+  wxImage shot = GrabScreen(canvas);
   const auto black = [](int r, int g, int b) { return r + g + b == 0; };
   EXPECT_GT(Around(shot, canvas->ToScreen(150, 150), 3, black), 40) << "black inside the plate";
   EXPECT_GT(Around(shot, canvas->ToScreen(0, 100), 1, Red), 0) << "the plate's left edge";
@@ -149,9 +151,9 @@ TEST_F(LayoutGui, FreeEditorShowsThePlateAndTakesAnAnchorByAClick) {
   wxUIActionSimulator mouse;
   const auto click = [&](double x, double y) {
     mouse.MouseMove(canvas->ClientToScreen(canvas->ToScreen(x, y)));
-    Settle(3);
+    WaitIdle();
     mouse.MouseClick();
-    Settle(5);
+    WaitIdle();
   };
   click(50, 150);
   EXPECT_EQ(model.PropList().GetPropertyCount(), 2) << "the picked anchor's values";
@@ -160,7 +162,8 @@ TEST_F(LayoutGui, FreeEditorShowsThePlateAndTakesAnAnchorByAClick) {
   Press(dialog, CCommonBoltLayoutDialogWx::kAdd);
   click(110, 60);
   EXPECT_FALSE(model.IsAdding());
-  shot = lumora::testing::GrabScreen(canvas);
+  ASSERT_TRUE(Repaint(canvas));
+  shot = GrabScreen(canvas);
   EXPECT_GT(Around(shot, canvas->ToScreen(115, 60), 2, Grey), 0) << "the new anchor drawn where the click was";
   EXPECT_EQ(free->GetPositionXArray().length(), 4) << "nothing written before OK";
 
@@ -172,15 +175,15 @@ TEST_F(LayoutGui, FreeEditorShowsThePlateAndTakesAnAnchorByAClick) {
   tool(CDlg_CommonBoltLayoutInfo::kPan);
   const wxPoint grab = canvas->ClientToScreen(wxPoint(100, 100));
   mouse.MouseMove(grab);
-  Settle(3);
+  WaitIdle();
   mouse.MouseDown();
-  Settle(3);
+  WaitIdle();
   mouse.MouseMove(grab + wxPoint(20, 10));
-  Settle(3);
+  WaitIdle();
   mouse.MouseMove(grab + wxPoint(40, 20));
-  Settle(3);
+  WaitIdle();
   mouse.MouseUp();
-  Settle(5);
+  WaitIdle();
   const wxPoint moved = canvas->ToScreen(150, 100);
   EXPECT_NEAR(moved.x - before.x, 40, 1) << "the picture follows the pointer";
   EXPECT_NEAR(moved.y - before.y, 20, 1);
@@ -196,8 +199,7 @@ TEST_F(LayoutGui, FreeEditorShowsThePlateAndTakesAnAnchorByAClick) {
   EXPECT_EQ(free->GetBoltCanHasLoadVX()[4], 1);
   const std::string published = check->Evaluate("EXABOLT_Layout").toText();
   EXPECT_EQ(published.rfind("[[50,250,50,250,", 0), 0u) << published;
-  dialog->Destroy();
-  Settle(3);
+  DestroyAndWait(dialog);
 }
 
 // 快速布置 opens the quick dialog over the editor; its edits take digits only (a typed "x" is
@@ -211,8 +213,7 @@ TEST_F(LayoutGui, QuickLayoutDialogTakesDigitsAndCentresTheGrid) {
   CDlg_CommonBoltLayoutInfo model(anchor->GetCommonBoltLayout());
   model.OnInitDialog();
   auto* dialog = new CCommonBoltLayoutDialogWx(nullptr, model);
-  dialog->Show();
-  Settle();
+  ASSERT_TRUE(ShowAndWait(dialog));
   bool driven = false;
   wxTheApp->CallAfter([&] {
     wxDialog* quick = nullptr;
@@ -220,38 +221,38 @@ TEST_F(LayoutGui, QuickLayoutDialogTakesDigitsAndCentresTheGrid) {
       if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal()) quick = d;
     ASSERT_NE(quick, nullptr);
     EXPECT_EQ(quick->GetTitle(), wxString::FromUTF8("锚栓快速布置参数信息"));
-    Settle(5);
+    ASSERT_TRUE(lumora::testing::WaitShown(quick));
     auto* cols = dynamic_cast<wxTextCtrl*>(quick->FindWindow(CDlg_BoltQuickParam::kCols));
     ASSERT_NE(cols, nullptr);
     wxUIActionSimulator keys;
     keys.MouseMove(cols->ClientToScreen(wxPoint(5, cols->GetClientSize().y / 2)));
-    Settle(3);
+    WaitIdle();
     keys.MouseClick();
-    Settle(3);
+    WaitIdle();
     quick->Raise();
     cols->SetFocus();
-    Settle(3);
+    // The keys go where the server has put the focus.
+    ASSERT_TRUE(WaitFor([cols] { return wxWindow::FindFocus() == cols; }));
     cols->SelectAll();
     keys.Text("x4");
-    Settle(5);
+    WaitIdle();
     EXPECT_EQ(cols->GetValue(), "4") << "digits only";
     EXPECT_FALSE(quick->FindWindow(wxID_OK)->IsEnabled()) << "4 columns at 100 do not fit in 300";
     cols->SelectAll();
     keys.Text("3");
-    Settle(5);
+    WaitIdle();
     EXPECT_TRUE(quick->FindWindow(wxID_OK)->IsEnabled());
     driven = true;
     quick->EndModal(wxID_OK);
   });
   Press(dialog, CCommonBoltLayoutDialogWx::kQuick);
-  Settle(3);
+  WaitIdle();
   EXPECT_TRUE(driven);
   std::vector<std::pair<double, double>> bolts;
   for (const auto& [id, o] : model.Canvas().Objects())
     if (const auto* b = CGCircleBolt::Cast(o.get())) bolts.emplace_back(b->Centre().x, b->Centre().y);
   EXPECT_EQ(bolts, (std::vector<std::pair<double, double>>{{50, 50}, {150, 50}, {250, 50}, {50, 150}, {150, 150}, {250, 150}}));
-  dialog->Destroy();
-  Settle(3);
+  DestroyAndWait(dialog);
 }
 
 int Coloured(const wxImage& image) {
@@ -268,36 +269,35 @@ TEST(AnchorWindowsGui, ChooserShowsTheCheckedPictureAndTurnsItsCaptionBlue) {
   CAnchorFixModeSelDlg model;
   model.SetMode(1);
   auto* dialog = new CAnchorFixModeSelDlgWx(nullptr, model);
-  dialog->Show();
-  Settle();
+  ASSERT_TRUE(ShowAndWait(dialog));
   const wxColour blue(0, 0, 255);
   EXPECT_EQ(dialog->Caption(1)->GetForegroundColour(), blue);
   EXPECT_NE(dialog->Caption(2)->GetForegroundColour(), blue);
   EXPECT_EQ(dialog->Caption(0)->GetLabel(), wxString::FromUTF8("侧埋:受剪力、法向拉力和弯矩"));
-  for (int mode = 0; mode < 3; ++mode)
-    EXPECT_GT(DarkPixels(lumora::testing::GrabScreen(dialog->Picture(mode))), 50) << "picture " << mode << " drawn";
+  for (int mode = 0; mode < 3; ++mode) {
+    ASSERT_TRUE(Repaint(dialog->Picture(mode)));
+    EXPECT_GT(DarkPixels(GrabScreen(dialog->Picture(mode))), 50) << "picture " << mode << " drawn";
+  }
   wxMouseEvent click(wxEVT_LEFT_DOWN);
   dialog->Picture(2)->GetEventHandler()->ProcessEvent(click);
-  Settle();
+  WaitIdle();
   EXPECT_EQ(dialog->Caption(2)->GetForegroundColour(), blue);
   EXPECT_NE(dialog->Caption(1)->GetForegroundColour(), blue);
   EXPECT_EQ(model.OnOK(), 2);
-  dialog->Destroy();
-  Settle(3);
+  DestroyAndWait(dialog);
 }
 
 TEST(AnchorWindowsGui, ParameterPictureIsDrawnWithItsExitButton) {
   auto* dialog = new CDlg_BoltParamWx(nullptr);
-  dialog->Show();
-  Settle();
+  ASSERT_TRUE(ShowAndWait(dialog));
   EXPECT_EQ(dialog->GetTitle(), wxString::FromUTF8("参数示意图"));
   ASSERT_NE(dialog->FindWindow(wxID_OK), nullptr);
   EXPECT_EQ(dialog->FindWindow(wxID_OK)->GetLabel(), wxString::FromUTF8("退出"));
-  const wxImage picture = lumora::testing::GrabScreen(dialog->Picture());
+  ASSERT_TRUE(Repaint(dialog->Picture()));
+  const wxImage picture = GrabScreen(dialog->Picture());
   EXPECT_GT(DarkPixels(picture), 200) << "section and plan drawn";
   EXPECT_GT(Coloured(picture), 200) << "dimensions and forces in colour";
-  dialog->Destroy();
-  Settle(3);
+  DestroyAndWait(dialog);
 }
 
 }  // namespace

@@ -39,23 +39,18 @@ using namespace pylex::adaptors;
 
 namespace {
 
-using lumora::testing::Settle;
+using lumora::testing::Repaint;
+using lumora::testing::WaitIdle;
 
+// Drives the dialog of type D once its runner has shown it and the display shows it (the call
+// runs in the dialog's own event loop); a dialog the drive leaves open is cancelled, so a failing
+// check never hangs the test.
 template <class D>
-D* OpenDialog() {
-  for (wxWindow* w : wxTopLevelWindows)
-    if (auto* d = dynamic_cast<D*>(w); d && d->IsShown()) return d;
-  return nullptr;
-}
-
-// Drives the dialog of type D once its runner has shown it; a dialog the drive leaves open is
-// cancelled, so a failing check never hangs the test.
-template <class D>
-void WhenOpen(std::function<void(D&)> drive, int tries = 100) {
-  wxTheApp->CallAfter([drive, tries] {
-    D* dialog = OpenDialog<D>();
+void WhenOpen(std::function<void(D&)> drive) {
+  wxTheApp->CallAfter([drive] {
+    D* dialog = lumora::testing::WaitForWindow<D>();
     if (!dialog) {
-      if (tries > 0) WhenOpen<D>(drive, tries - 1);
+      ADD_FAILURE() << "no dialog opened";
       return;
     }
     drive(*dialog);
@@ -102,7 +97,7 @@ class MemberGui : public ShippedKernel {
   }
   void TearDown() override {
     RemoveDialogRunners();
-    Settle(2);
+    WaitIdle();
     ShippedKernel::TearDown();
   }
 };
@@ -134,10 +129,11 @@ TEST_F(MemberGui, SectionPartChooserShowsBothPicturesAndTakesTheClickedOne) {
     EXPECT_EQ(d.Caption(1)->GetLabel(), wxString::FromUTF8("双侧加肋类型"));
     EXPECT_TRUE(d.Picture(1)->IsChecked());
     EXPECT_EQ(d.Caption(1)->GetForegroundColour(), wxColour(0, 0, 255));
-    Settle(3);
-    for (int t = 0; t < 2; ++t)
+    for (int t = 0; t < 2; ++t) {
+      ASSERT_TRUE(Repaint(d.Picture(t)));
       EXPECT_GT(Pixels(lumora::testing::GrabScreen(d.Picture(t)), [](int r, int g, int b) { return r > 180 && g < 60 && b < 60; }), 50)
           << "the checked part of picture " << t << " is drawn in red";
+    }
     wxMouseEvent click(wxEVT_LEFT_DOWN);
     d.Picture(0)->GetEventHandler()->ProcessEvent(click);
     EXPECT_TRUE(d.Picture(0)->IsChecked());
@@ -205,7 +201,7 @@ TEST_F(MemberGui, ProfileBrowserLaysTheThumbnailsInRowsWithinItsWidth) {
   ProSldSelection selection("明框立柱 80×300×5.0", 10, 1);
   WhenOpen<CProfileSelectDialogWx>([](CProfileSelectDialogWx& d) {
     ASSERT_EQ(d.List()->GetItemCount(), 10);
-    Settle(10);
+    WaitIdle();
     ASSERT_EQ(d.List()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 9);
     wxRect current;
     ASSERT_TRUE(d.List()->GetItemRect(9, current));
@@ -214,11 +210,11 @@ TEST_F(MemberGui, ProfileBrowserLaysTheThumbnailsInRowsWithinItsWidth) {
     for (const int width : {820, 720}) {
       SCOPED_TRACE(testing::Message() << "dialog " << width);
       d.SetSize(width, 560);
-      Settle(10);
+      WaitIdle();
       lumora::testing::ExpectThumbnailRows(*d.List());
     }
     lumora::testing::WaitFor([&] { return d.ThumbnailsDrawn(); });
-    Settle(5);
+    Repaint(&d);
     lumora::testing::GrabScreen(&d).SaveFile(
         wxString::FromUTF8((std::filesystem::temp_directory_path() / "profile-browser-thumbnails.png").string()),
         wxBITMAP_TYPE_PNG);
@@ -269,16 +265,16 @@ TEST_F(MemberGui, ProfileBrowserKeepsItsPlacementAndTheSplitterOfAConfirmedChoic
   WhenOpen<CProfileSelectDialogWx>([&](CProfileSelectDialogWx& d) {
     d.SetSize(800, 560);
     splitter(d)->SetSashPosition(210);
-    Settle(3);
+    WaitIdle();
     // The arrow on the bar between the thumbnails and the section values squeezes the lower pane.
     auto* inner = dynamic_cast<CDialogSplitterWindow*>(d.List()->GetParent()->GetParent());
     ASSERT_NE(inner, nullptr);
     const int open = inner->GetSashPosition();
     wxUIActionSimulator mouse;
     mouse.MouseMove(inner->ClientToScreen(inner->ButtonRect().GetPosition() + wxPoint(25, inner->ButtonRect().height / 2)));
-    Settle(3);
+    WaitIdle();
     mouse.MouseClick();
-    Settle(5);
+    WaitIdle();
     EXPECT_GT(inner->GetSashPosition(), open + 50);
     Press(d.FindWindow(wxID_OK));
   });
@@ -289,12 +285,12 @@ TEST_F(MemberGui, ProfileBrowserKeepsItsPlacementAndTheSplitterOfAConfirmedChoic
   WhenOpen<CProfileSelectDialogWx>([&](CProfileSelectDialogWx& d) {
     EXPECT_EQ(d.GetSize().GetWidth(), 800);
     EXPECT_EQ(splitter(d)->GetSashPosition(), 210);
-    Settle(3);
+    WaitIdle();
     auto* inner = dynamic_cast<CDialogSplitterWindow*>(d.List()->GetParent()->GetParent());
     EXPECT_GE(inner->GetSashPosition() + inner->GetSashSize(), inner->GetClientSize().GetHeight() - 2);  // reopened collapsed
     d.SetSize(760, 520);
     splitter(d)->SetSashPosition(120);
-    Settle(3);
+    WaitIdle();
     Press(d.FindWindow(wxID_CANCEL));
   });
   EXPECT_FALSE(Dialogs().proSld(selection));
@@ -412,7 +408,7 @@ TEST_F(MemberGui, MullionModelEditorKeepsTypedValues) {
       if ((*it)->GetLabel() == wxString::FromUTF8(label)) row = *it;
     ASSERT_NE(row, nullptr) << label;
     ASSERT_TRUE(d.Properties()->SelectProperty(row, true));
-    Settle(2);
+    WaitIdle();
     auto* editor = dynamic_cast<wxTextCtrl*>(d.Properties()->GetEditorControl());
     ASSERT_NE(editor, nullptr) << label;
     editor->SetValue(wxString::FromUTF8(text));
@@ -433,16 +429,16 @@ TEST_F(MemberGui, MullionModelEditorKeepsTypedValues) {
     d.ShowProperties(middle);
     type(d, "位置(m)", "1.5");
     d.Properties()->CommitChangesFromEditor();  // Return
-    Settle(2);
+    WaitIdle();
     EXPECT_DOUBLE_EQ(canvas.Find(middle)->GetFirstPoint().y, 1.5) << d.MessageLine()->GetLabel().utf8_str().data();
     const long load = canvas.Bind(new CGeForce({0, 0}, {0, 4}, 3, 1, 1, 0xFF0000, 0x00D7FF));
     d.ShowProperties(load);
     type(d, "Y坐标(m)", "2");
     d.Properties()->CommitChangesFromEditor();
-    Settle(2);
+    WaitIdle();
     type(d, "大小(kN)", "0");
     Press(d.FindWindow(wxID_OK));
-    Settle(2);
+    WaitIdle();
     EXPECT_EQ(d.MessageLine()->GetLabel(), wxString::FromUTF8("荷载大小不能为 0"));
     ASSERT_TRUE(d.IsModal()) << "a refused value keeps the dialog open";
     type(d, "大小(kN)", "2.5");
@@ -496,7 +492,7 @@ TEST_F(MemberGui, TransomModelEditorChangesAPointLoadAndTheTransomIsRecalculated
   WhenOpen<CDlg_BeamInfoEditWx>([&](CDlg_BeamInfoEditWx& d) {
     EXPECT_EQ(d.GetTitle(), wxString::FromUTF8("横梁荷载信息编辑"));
     d.Raise();
-    Settle(5);
+    WaitIdle();
     d.UpdateWindowUI(wxUPDATE_UI_RECURSE);
     EXPECT_TRUE(d.LoadTypeRadio(1)->GetValue());
     EXPECT_TRUE(d.Control("增加荷载")->IsEnabled());
@@ -525,9 +521,9 @@ TEST_F(MemberGui, TransomModelEditorChangesAPointLoadAndTheTransomIsRecalculated
     // A click on the arrow (the pointer, as a user) shows the load's items.
     wxUIActionSimulator mouse;
     mouse.MouseMove(window->ClientToScreen(arrow));
-    Settle(3);
+    WaitIdle();
     mouse.MouseClick();
-    Settle(5);
+    WaitIdle();
     wxPGProperty* value = nullptr;
     for (auto it = d.Properties()->GetIterator(); !it.AtEnd(); ++it)
       if ((*it)->GetLabel() == wxString::FromUTF8("大小(kN)")) value = *it;
@@ -541,8 +537,9 @@ TEST_F(MemberGui, TransomModelEditorChangesAPointLoadAndTheTransomIsRecalculated
     d.UpdateWindowUI(wxUPDATE_UI_RECURSE);
     EXPECT_TRUE(d.Control("删除(&D)")->IsEnabled()) << "a load can be deleted";
     // The dialog kept beside the tests for a look.
-    Settle(3);
+    WaitIdle();
     EXPECT_TRUE(d.Control("删除(&D)")->IsEnabled()) << "still, after the idle updates";
+    Repaint(&d);
     lumora::testing::GrabScreen(&d).SaveFile(
         (std::filesystem::temp_directory_path() / "transom_editor_dialog.png").string(), wxBITMAP_TYPE_PNG);
     Press(d.FindWindow(wxID_OK));

@@ -10,24 +10,24 @@
 inline void ClickCell(pylex::lib::CGridkitWindow* grid, int row, int col) {
   const int r = row - grid->Model().GetFixedRowCount(), c = col - grid->Model().GetFixedColumnCount();
   grid->MakeCellVisible(r, c);
-  lumora::testing::Settle(3);
+  lumora::testing::WaitIdle();
   const wxRect rect = grid->CellToRect(r, c);
   const wxPoint at = grid->GetGridWindow()->ClientToScreen(grid->CalcScrolledPosition(rect.GetPosition()) +
                                                             wxPoint(rect.width / 2, rect.height / 2));
   wxUIActionSimulator sim;
   sim.MouseMove(at);
-  lumora::testing::Settle(2);
+  lumora::testing::WaitIdle();
   sim.MouseClick();
-  lumora::testing::Settle(5);
+  lumora::testing::WaitIdle();
 }
 
 // Types the text and Return.
 inline void TypeAndReturn(const char* text) {
   wxUIActionSimulator sim;
   sim.Text(text);
-  lumora::testing::Settle(3);
+  lumora::testing::WaitIdle();
   sim.Char(WXK_RETURN);
-  lumora::testing::Settle(5);
+  lumora::testing::WaitIdle();
 }
 
 // Clicks the window's button of that id.
@@ -36,6 +36,6 @@ inline void ClickButton(wxWindow* dialog, int id) {
   if (!button) return;
   wxUIActionSimulator sim;
   sim.MouseMove(button->GetScreenRect().GetPosition() + wxPoint(8, 6));
-  lumora::testing::Settle(2);
+  lumora::testing::WaitIdle();
   sim.MouseClick();
 }

@@ -24,8 +24,7 @@ class ShippedExampleSession {
     Open(program, file);
   }
   ~ShippedExampleSession() {
-    if (frame) frame->Destroy();
-    Settle();
+    if (frame) lumora::testing::DestroyAndWait(frame);
     if (app) app->ExitInstance();
     app.reset();
     if (savedRuntime_.empty()) ::unsetenv("XDG_RUNTIME_DIR");
@@ -41,7 +40,6 @@ class ShippedExampleSession {
   std::string ViewText() const { return std::string(frame->View()->GetValue().utf8_str()); }
   // The report has been rendered and nothing is rendering.
   bool Settled() const { return !ViewText().empty() && !frame->Model().View().IsRendering(); }
-  static void Settle(int rounds = 20) { lumora::testing::Settle(rounds); }
 
   std::unique_ptr<pylex::CPylexApp> app;
   pylex::CMainWindow* frame = nullptr;
@@ -65,8 +63,7 @@ class ShippedExampleSession {
     std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing);
     ASSERT_TRUE(app->Document().OnOpenDocument(copy));
     frame = new pylex::CMainWindow(app->Document(), &app->GetSettings(), program, home_ / "user");
-    frame->Show();
-    Settle();
+    ASSERT_TRUE(lumora::testing::ShowAndWait(frame));
     for (QUNWallStruct* s = app->Document().GetProject()->GetFirstQUNWallStruct(); s && !pole;
          s = app->Document().GetProject()->GetNextQUNWallStruct(s))
       for (QUNWallCheck* c = s->GetFirstQUNWallCheck(); c && !pole; c = s->GetNextQUNWallCheck(c))
@@ -76,10 +73,10 @@ class ShippedExampleSession {
     ASSERT_NE(node, nullptr);
     // The check point first, as the engineer opens it: its loads are worked out for the mullion.
     frame->Workspace()->Tree()->SelectItem(frame->Workspace()->IdOf(node->parent));
-    ASSERT_TRUE(lumora::testing::WaitFor([this] { return Settled(); }, 30000));
+    ASSERT_TRUE(lumora::testing::WaitFor([this] { return Settled(); }));
     frame->Workspace()->Tree()->SelectItem(frame->Workspace()->IdOf(node));
     ASSERT_TRUE(lumora::testing::WaitFor(
-        [this] { return Settled() && ViewText().find("立柱荷载计算") != std::string::npos; }, 30000));
+        [this] { return Settled() && ViewText().find("立柱荷载计算") != std::string::npos; }));
     ready_ = true;
   }
 

@@ -28,9 +28,11 @@ using namespace pylex;
 
 namespace {
 
-// These windows need a few more rounds to settle than the shared default.
-void Settle(int rounds = 20) { lumora::testing::Settle(rounds); }
+using lumora::testing::DestroyAndWait;
+using lumora::testing::ShowAndWait;
 using lumora::testing::WaitFor;
+using lumora::testing::WaitIdle;
+using lumora::testing::WaitShown;
 
 class PropertyPane : public KernelFixture {
  protected:
@@ -70,12 +72,10 @@ class PropertyPane : public KernelFixture {
     pole->SetSecMaterial("铝-6063-T5");
     doc.SetModifiedFlag(false);
     frame = new CMainWindow(doc, &settings, "/nonexistent", std::filesystem::temp_directory_path());
-    frame->Show();
-    Settle();
+    ASSERT_TRUE(ShowAndWait(frame));
   }
   void TearDown() override {
-    frame->Destroy();
-    Settle();
+    DestroyAndWait(frame);
     g_pCurrentDwgDatabase = nullptr;
     MaterialStrength::UnInitialize();
     XPlot::g_nAlumStrengthCodeID = savedAlumCode_;
@@ -128,12 +128,12 @@ TEST_F(PropertyPane, EditingAMullionsSpanRecalculatesTheReport) {
 
   // The user types 4.2 into the span's editor and presses Enter.
   ASSERT_TRUE(grid->SelectProperty(row, true));
-  Settle(2);
+  WaitIdle();
   auto* editor = dynamic_cast<wxTextCtrl*>(grid->GetEditorControl());
   ASSERT_NE(editor, nullptr);
   editor->SetValue("4.2");
   ASSERT_TRUE(grid->CommitChangesFromEditor());
-  Settle();
+  WaitIdle();
   EXPECT_EQ(pole->GetCalcLength(), 4.2);
   EXPECT_TRUE(doc.IsModified());
   ASSERT_TRUE(WaitFor([&] { return ViewText().find("1.992×4.2002/8 = 4.392 kN·m") != std::string::npos; }))
@@ -175,7 +175,7 @@ TEST_F(PropertyPane, AFailedVerdictShowsRedAndSectionValuesTheirUnits) {
 bool TypeInto(CQUNPPropGrid* grid, const CQUNPProp* item, const std::string& text) {
   wxPGProperty* row = grid->RowOf(item);
   if (!row || !grid->SelectProperty(row, true)) return false;
-  Settle(2);
+  WaitIdle();
   auto* editor = dynamic_cast<wxTextCtrl*>(grid->GetEditorControl());
   if (!editor) return false;
   editor->SetValue(wxString::FromUTF8(text));
@@ -205,10 +205,10 @@ TEST(ShippedExample, EditingAMullionsSpanChangesTheReport) {
 
     const double longer = pole->GetCalcLength() + 0.6;
     ASSERT_TRUE(TypeInto(frame->Properties()->Grid(), span, CQUNPProp::FormatDouble(longer)));
-    Settle();
+    WaitIdle();
     EXPECT_EQ(pole->GetCalcLength(), longer);
     EXPECT_TRUE(app.Document().IsModified());
-    ASSERT_TRUE(WaitFor([&] { return settled() && viewText() != before; }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return settled() && viewText() != before; }));
     char span3[32];
     std::snprintf(span3, sizeof span3, "%.3f", longer);
     EXPECT_NE(viewText().find(span3), std::string::npos) << "the new span in the report: " << span3 << "\n" << viewText().substr(0, 1500);
@@ -235,12 +235,12 @@ TEST(ShippedExample, AStrengthEditedInItsTableReachesTheOpenReport) {
       {
         wxCommandEvent e(wxEVT_MENU, 33010 - 30000);
         session.frame->GetEventHandler()->ProcessEvent(e);
-        Settle(2);
+        WaitIdle();
       },
       ExpectDialog<lib::CLibraryEditorWindow>([&](lib::CLibraryEditorWindow* d) {
         seen = true;
         d->Show();
-        Settle(20);
+        EXPECT_TRUE(WaitShown(d));
         lib::CGridkitWindow* grid = d->Grids()[0];
         lib::CGridCtrl& table = grid->Model();
         int row = -1;
@@ -259,7 +259,7 @@ TEST(ShippedExample, AStrengthEditedInItsTableReachesTheOpenReport) {
         return d->GetReturnCode() == wxID_OK ? static_cast<int>(wxID_OK) : static_cast<int>(wxID_CANCEL);
       }));
   ASSERT_TRUE(seen);
-  ASSERT_TRUE(WaitFor([&] { return session.Settled() && session.ViewText().find(edited) != std::string::npos; }, 30000))
+  ASSERT_TRUE(WaitFor([&] { return session.Settled() && session.ViewText().find(edited) != std::string::npos; }))
       << session.ViewText().substr(0, 2000);
   EXPECT_EQ(session.ViewText().find(shipped), std::string::npos);
   // The book of the project as it is open checks against the same value.

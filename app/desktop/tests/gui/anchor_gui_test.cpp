@@ -31,11 +31,15 @@ using namespace pylex::adaptors;
 
 namespace {
 
-void Settle(int rounds = 20) { lumora::testing::Settle(rounds); }
+using lumora::testing::DestroyAndWait;
+using lumora::testing::Repaint;
+using lumora::testing::ShowAndWait;
 using lumora::testing::WaitFor;
+using lumora::testing::WaitIdle;
 
-// Waits for the modal dialog of type D that a button opens and drives it; a dialog that never
-// ends is cancelled after a while, so a fault fails the test instead of hanging it.
+// Waits for the modal dialog of type D that a button opens and drives it once the display shows
+// it; a dialog that never ends is cancelled long after, so a fault fails the test instead of
+// hanging it.
 template <class D>
 class DriveModal : public wxTimer {
  public:
@@ -49,9 +53,10 @@ class DriveModal : public wxTimer {
       if (!dialog || !dialog->IsModal()) continue;
       if (!found_) {
         found_ = true;
-        Settle(3);
+        hang_ = std::chrono::steady_clock::now() + lumora::testing::kHang;
+        EXPECT_TRUE(lumora::testing::WaitShown(dialog));
         drive_(*dialog);
-      } else if (++ticks_ > 100) {
+      } else if (std::chrono::steady_clock::now() > hang_) {
         dialog->EndModal(wxID_CANCEL);
       }
       return;
@@ -59,7 +64,7 @@ class DriveModal : public wxTimer {
   }
   std::function<void(D&)> drive_;
   bool found_ = false;
-  int ticks_ = 0;
+  std::chrono::steady_clock::time_point hang_;
 };
 
 void Press(wxWindow* dialog, int id) {
@@ -95,12 +100,10 @@ class AnchorExample : public ::testing::Test {
     std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing);
     ASSERT_TRUE(app->Document().OnOpenDocument(copy));
     frame = new CMainWindow(app->Document(), &app->GetSettings(), program, home / "user");
-    frame->Show();
-    Settle();
+    ASSERT_TRUE(ShowAndWait(frame));
   }
   void TearDown() override {
-    if (frame) frame->Destroy();
-    Settle();
+    if (frame) DestroyAndWait(frame);
     if (app) app->ExitInstance();
     app.reset();
     if (savedRuntime.empty()) ::unsetenv("XDG_RUNTIME_DIR");
@@ -114,9 +117,9 @@ class AnchorExample : public ::testing::Test {
     CXTreeItem* node = frame->Model().Tree().FindItem(object);
     ASSERT_NE(node, nullptr);
     frame->Workspace()->Tree()->SelectItem(frame->Workspace()->IdOf(node->parent));
-    ASSERT_TRUE(WaitFor([&] { return Settled(); }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return Settled(); }));
     frame->Workspace()->Tree()->SelectItem(frame->Workspace()->IdOf(node));
-    ASSERT_TRUE(WaitFor([&] { return Settled() && ViewText().find(shown) != std::string::npos; }, 30000))
+    ASSERT_TRUE(WaitFor([&] { return Settled() && ViewText().find(shown) != std::string::npos; }))
         << ViewText().substr(0, 2000);
   }
 
@@ -187,7 +190,7 @@ TEST_F(AnchorExample, RegularLayoutDialogFromThePaneChangesThePlate) {
     Press(&dialog, wxID_OK);
   });
   frame->Properties()->Grid()->PressButton(*item);
-  Settle();
+  WaitIdle();
   EXPECT_TRUE(driver.Found()) << "the layout dialog opened";
   EXPECT_EQ(plate->GetBoltAnchorLayoutNMV()->GetRows(), 3);
   EXPECT_EQ(plate->GetBoltAnchorLayoutNMV()->GetRowDist(), 75);
@@ -195,8 +198,7 @@ TEST_F(AnchorExample, RegularLayoutDialogFromThePaneChangesThePlate) {
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->GetValueText(), "3行2列螺栓排列");
   EXPECT_TRUE(app->Document().IsModified());
-  ASSERT_TRUE(WaitFor([&] { return Settled() && ViewText() != before && ViewText().find("3 行 × 2 列") != std::string::npos; },
-                      30000))
+  ASSERT_TRUE(WaitFor([&] { return Settled() && ViewText() != before && ViewText().find("3 行 × 2 列") != std::string::npos; }))
       << ViewText().substr(0, 2000);
   EXPECT_EQ(ViewText().find("最大拉力锚栓 N_t = 3375 N"), std::string::npos) << "the bolts' forces were worked out again";
 }
@@ -217,8 +219,8 @@ TEST_F(AnchorExample, FreeLayoutEditorFromThePaneAddsAnAnchor) {
   // pointer click (XTest) after 增加 places the fifth anchor.
   DriveModal<CCommonBoltLayoutDialogWx> driver([](CCommonBoltLayoutDialogWx& dialog) {
     dialog.Raise();
-    Settle(5);
     CDrawAlboardPanel* canvas = dialog.Canvas();
+    EXPECT_TRUE(Repaint(canvas));
     const wxImage shot = lumora::testing::GrabScreen(canvas);
     const auto count = [&shot](wxPoint p, int half, bool (*match)(int, int, int)) {
       int n = 0;
@@ -241,13 +243,13 @@ TEST_F(AnchorExample, FreeLayoutEditorFromThePaneAddsAnAnchor) {
     Press(&dialog, CCommonBoltLayoutDialogWx::kAdd);
     wxUIActionSimulator mouse;
     mouse.MouseMove(canvas->ClientToScreen(canvas->ToScreen(110, 60)));
-    Settle(3);
+    WaitIdle();
     mouse.MouseClick();
-    Settle(5);
+    WaitIdle();
     Press(&dialog, wxID_OK);
   });
   frame->Properties()->Grid()->PressButton(*item);
-  Settle();
+  WaitIdle();
   EXPECT_TRUE(driver.Found()) << "the free editor opened";
   const QUNDoubleArray xs = anchor->GetCommonBoltLayout()->GetPositionXArray();
   ASSERT_EQ(xs.length(), 5);
@@ -260,8 +262,7 @@ TEST_F(AnchorExample, FreeLayoutEditorFromThePaneAddsAnAnchor) {
   EXPECT_TRUE(app->Document().IsModified());
   EXPECT_TRUE(WaitFor([&] { return std::string(frame->GetTitle().utf8_str()).find("* - Pylex") != std::string::npos; }))
       << "the title marks the unsaved change: " << frame->GetTitle().utf8_str();
-  ASSERT_TRUE(WaitFor([&] { return Settled() && ViewText() != before && ViewText().find("共 5 个锚栓") != std::string::npos; },
-                      30000))
+  ASSERT_TRUE(WaitFor([&] { return Settled() && ViewText() != before && ViewText().find("共 5 个锚栓") != std::string::npos; }))
       << ViewText().substr(0, 2000);
 }
 

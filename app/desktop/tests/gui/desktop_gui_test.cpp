@@ -59,9 +59,24 @@ using namespace pylex;
 
 namespace {
 
-// These windows need a few more rounds to settle than the shared default.
-void Settle(int rounds = 20) { lumora::testing::Settle(rounds); }
+using lumora::testing::DestroyAndWait;
+using lumora::testing::Repaint;
+using lumora::testing::ShowAndWait;
 using lumora::testing::WaitFor;
+using lumora::testing::WaitIdle;
+using lumora::testing::WaitShown;
+
+// Another program's state, looked at every few milliseconds until it holds, however long a loaded
+// machine makes that take (the bound only keeps one that never comes from hanging the run).
+template <class F>
+bool Poll(F done) {
+  const auto hang = std::chrono::steady_clock::now() + lumora::testing::kHang;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > hang) return false;
+    wxMilliSleep(10);
+  }
+  return true;
+}
 
 wxImage Grab(wxWindow* window) { return lumora::testing::GrabScreen(window); }
 
@@ -106,22 +121,20 @@ class Desktop : public KernelFixture {
     check = new QUNWallCheck(s, "计算点一");
     new QUNWallCheck(s, "计算点二");
     frame = new CMainWindow(doc, &settings, "/nonexistent", tmp);
-    frame->Show();
-    Settle();
+    ASSERT_TRUE(ShowAndWait(frame));
   }
   void TearDown() override {
-    frame->Destroy();
-    Settle();
+    DestroyAndWait(frame);
     std::filesystem::remove_all(scratch);
     KernelFixture::TearDown();
   }
   // Selects the check point's item as a click would and waits for its report.
-  std::string ShowCheckPoint(QUNWallCheck* point, int ms = 5000) {
+  std::string ShowCheckPoint(QUNWallCheck* point) {
     CXTreeItem* item = frame->Model().Tree().FindItem(point);
     if (!item) return {};
     frame->Workspace()->Tree()->SelectItem(frame->Workspace()->IdOf(item));
-    WaitFor([&] { return !frame->View()->GetValue().empty() && !frame->Model().View().IsRendering(); }, ms);
-    Settle(3);
+    WaitFor([&] { return !frame->View()->GetValue().empty() && !frame->Model().View().IsRendering(); });
+    WaitIdle();
     return std::string(frame->View()->GetValue().utf8_str());
   }
   // Every body line of the check point's report is in the book the core writes for it.
@@ -166,24 +179,22 @@ class Desktop : public KernelFixture {
 TEST_F(Desktop, SplashShowsAndGoes) {
   // Without a time-out it stays through the start-up steps until it is hidden.
   wxWeakRef<CSplashScreenEx> splash = ShowSplashScreen(0, "初始化...");
-  Settle(2);
   ASSERT_TRUE(splash);
-  EXPECT_TRUE(splash->IsShown());
+  ASSERT_TRUE(WaitShown(splash));
   const auto blue = [](unsigned char r, unsigned char g, unsigned char b) { return r < 60 && g < 60 && b > 200; };
   const int before = CountPixels(Grab(splash), blue);
   EXPECT_GT(before, 100);
   SetSplashStatus(splash, "检查数据库版本...");
-  Settle(3);
-  EXPECT_GT(CountPixels(Grab(splash), blue), before);  // the longer step shows
+  // the longer step shows
+  EXPECT_TRUE(WaitFor([&] { return CountPixels(Grab(splash), blue) > before; })) << CountPixels(Grab(splash), blue);
   splash->Destroy();
   EXPECT_TRUE(WaitFor([&] { return !splash; }));
 
   // With one it goes by itself.
   splash = ShowSplashScreen(300);
-  Settle(2);
   ASSERT_TRUE(splash);
   EXPECT_TRUE(splash->IsShown());
-  EXPECT_TRUE(WaitFor([&] { return !splash; }, 3000));
+  EXPECT_TRUE(WaitFor([&] { return !splash; }));
 }
 
 TEST_F(Desktop, SelectingACheckPointShowsItsCalculation) {
@@ -219,7 +230,7 @@ TEST_F(Desktop, SelectingACheckPointShowsItsCalculation) {
   EXPECT_FALSE(boldAt("W=12.5"));
 
   // On screen the failed check is red, the rest of the report is not.
-  Settle();
+  ASSERT_TRUE(Repaint(frame->View()));
   const wxImage shot = Grab(frame->View());
   const int red = CountPixels(shot, [](unsigned char r, unsigned char g, unsigned char b) {
     return r > 180 && g < 80 && b < 80;
@@ -233,11 +244,13 @@ TEST_F(Desktop, SelectingACheckPointShowsItsCalculation) {
 
   // The whole window on screen: the tree, the property pane, the help pane and the report all
   // draw something, and the window is kept beside the tests for a look.
+  ASSERT_TRUE(Repaint(frame));
   const wxImage window = Grab(frame);
   window.SaveFile("pylexui_main_window.png", wxBITMAP_TYPE_PNG);
   for (wxWindow* pane : std::initializer_list<wxWindow*>{frame->Workspace(), frame->Properties(), frame->Help(),
                                                          frame->View()}) {
     ASSERT_TRUE(pane->IsShownOnScreen());
+    ASSERT_TRUE(Repaint(pane)) << pane->GetName();
     const wxImage part = Grab(pane);
     const int inked = CountPixels(part, [](unsigned char r, unsigned char g, unsigned char b) {
       return r < 140 && g < 140 && b < 255;  // text and lines, whatever their colour
@@ -249,7 +262,9 @@ TEST_F(Desktop, SelectingACheckPointShowsItsCalculation) {
   const auto highlight = [](unsigned char r, unsigned char g, unsigned char b) {
     return b > 150 && b > r + 60 && g > 80;  // the theme's selection colour
   };
+  ASSERT_TRUE(Repaint(frame->Help()->Tree()));
   EXPECT_GT(CountPixels(Grab(frame->Help()->Tree()), blue), 100);
+  ASSERT_TRUE(Repaint(frame->Workspace()->Tree()));
   EXPECT_GT(CountPixels(Grab(frame->Workspace()->Tree()), highlight), 200);
 }
 
@@ -262,8 +277,12 @@ TEST_F(Desktop, ASlowCalculationLeavesTheWindowAnswering) {
   QUNWallCheck::SetStatementHook([&](QZUtil::CXInterpreter*, const std::string&) {
     if (std::this_thread::get_id() == ui) return;
     ++waiting;
-    for (int i = 0; i < 2000 && !open; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    open.wait(false);
   });
+  const auto let = [&](bool go) {
+    open = go;
+    open.notify_all();
+  };
   CXRichEditView& view = frame->Model().View();
   // However the test ends: the gate opens, the worker ends, and only then the hook goes (the
   // worker may be calling it).
@@ -272,6 +291,7 @@ TEST_F(Desktop, ASlowCalculationLeavesTheWindowAnswering) {
     CXRichEditView& view;
     ~Cleanup() {
       open = true;
+      open.notify_all();
       view.StopRefresh();
       QUNWallCheck::SetStatementHook(nullptr);
     }
@@ -284,28 +304,27 @@ TEST_F(Desktop, ASlowCalculationLeavesTheWindowAnswering) {
   EXPECT_TRUE(WaitFor([&] { return answered; }));
   EXPECT_TRUE(view.IsRendering());  // the window answered while the calculation still ran
   EXPECT_TRUE(frame->View()->GetValue().empty());
-  open = true;
+  let(true);
   ASSERT_TRUE(WaitFor([&] { return !frame->View()->GetValue().empty(); }));
   EXPECT_NE(std::string(frame->View()->GetValue().utf8_str()).find("值=3"), std::string::npos);
 
   // Another selection while a calculation runs: the first one stops, only the last one shows.
-  open = false;
+  let(false);
   waiting = 0;
   frame->Model().Tree().SelectItem(frame->Model().Tree().GetRootItem());
   frame->Model().Tree().SelectItem(point);
   ASSERT_TRUE(WaitFor([&] { return waiting > 0; }));
-  open = true;
+  let(true);
   ASSERT_TRUE(WaitFor([&] { return !view.IsRendering(); }));
-  Settle(3);
+  WaitIdle();
   EXPECT_NE(std::string(frame->View()->GetValue().utf8_str()).find("值=3"), std::string::npos);
 }
 
 TEST_F(Desktop, SettingsDialogOpensAndCloses) {
   // The program folder the build lays out, with the shipped templates.
-  frame->Destroy();
-  Settle();
+  DestroyAndWait(frame);
   frame = new CMainWindow(doc, &settings, LUMORA_PROGRAM_DIR, tmp);
-  frame->Show();
+  ASSERT_TRUE(ShowAndWait(frame));
   std::vector<std::string> shown;
   window.onMessage = [&](const std::string& t, unsigned) {
     shown.push_back(t);
@@ -325,9 +344,7 @@ TEST_F(Desktop, SettingsDialogOpensAndCloses) {
   std::ofstream(store, std::ios::binary | std::ios::trunc)
       << before << "; 由其他程序写入\n[Software\\Lumora\\Pylex\\系统设定]\n\"Future\"=utf8list:\"甲\",\"乙\"\n";
   wxDialog* dlg = frame->CreateSettingsDialog();
-  dlg->Show();
-  Settle();
-  EXPECT_TRUE(dlg->IsShown());
+  ASSERT_TRUE(ShowAndWait(dlg));
   EXPECT_TRUE(shown.empty()) << shown[0];
   auto* book = dynamic_cast<wxNotebook*>(dlg->FindWindow(4011));
   ASSERT_NE(book, nullptr);
@@ -336,7 +353,7 @@ TEST_F(Desktop, SettingsDialogOpensAndCloses) {
   EXPECT_EQ(std::string(book->GetPageText(4).utf8_str()), "绘图设定");
   // The drawing page's preview shows its pictures.
   book->SetSelection(4);
-  Settle(3);
+  WaitIdle();
   auto* preview = dynamic_cast<wxRichTextCtrl*>(book->GetPage(4)->FindWindow(1112));
   ASSERT_NE(preview, nullptr);
   int pictures = 0;
@@ -382,15 +399,16 @@ TEST_F(Desktop, SettingsDialogOpensAndCloses) {
   EXPECT_EQ(FromWxColour(cpv.m_colour), 16763957u);
   // The single book's page previews its eight sample lines in the template's styles.
   book->SetSelection(1);
-  Settle(3);
+  WaitIdle();
   auto* styles = dynamic_cast<wxRichTextCtrl*>(book->GetPage(1)->FindWindow(1112));
   ASSERT_NE(styles, nullptr);
   EXPECT_EQ(styles->GetNumberOfLines(), 8);
   EXPECT_EQ(std::string(styles->GetLineText(0).utf8_str()), "一、计算条目样式");
+  Repaint(dlg);
   Grab(dlg).SaveFile("pylexui_settings_dialog.png", wxBITMAP_TYPE_PNG);
   wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
   dlg->FindWindow(wxID_OK)->GetEventHandler()->ProcessEvent(ok);
-  Settle();
+  WaitIdle();
   EXPECT_FALSE(dlg->IsShown());
   EXPECT_EQ(settings.sys(key::kCompanyName, "x"), "");  // the pages applied, inventing no company
   std::ifstream in(store, std::ios::binary);
@@ -399,22 +417,19 @@ TEST_F(Desktop, SettingsDialogOpensAndCloses) {
   EXPECT_NE(after.str().find("; 由其他程序写入\n"), std::string::npos) << after.str();
   EXPECT_NE(after.str().find("\"Future\"=utf8list:\"甲\",\"乙\"\n"), std::string::npos) << after.str();
   EXPECT_NE(after.str().find("\"Company Name\"=sz:\"\"\n"), std::string::npos) << after.str();
-  dlg->Destroy();
-  Settle();
+  DestroyAndWait(dlg);
 }
 
 TEST_F(Desktop, ProjectDescriptionComesBackOnlyWhenConfirmed) {
   auto* dlg = new CDlg_ProjectDescInfo("设计依据:\nJGJ 102", frame);
-  dlg->Show();
-  Settle(3);
+  ASSERT_TRUE(ShowAndWait(dlg));
   EXPECT_EQ(std::string(dlg->Edit()->GetValue().utf8_str()), "设计依据:\nJGJ 102");
   dlg->Edit()->SetValue(wxString::FromUTF8("第一行\n第二行"));
   EXPECT_EQ(dlg->GetText(), "设计依据:\nJGJ 102");  // nothing taken before the confirm
   wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
   dlg->FindWindow(wxID_OK)->GetEventHandler()->ProcessEvent(ok);
   EXPECT_EQ(dlg->GetText(), "第一行\n第二行");
-  dlg->Destroy();
-  Settle(3);
+  DestroyAndWait(dlg);
 }
 
 TEST_F(Desktop, HelpPaneOpensEachExample) {
@@ -430,11 +445,9 @@ TEST_F(Desktop, HelpPaneOpensEachExample) {
     new QUNWallCheck(new QUNWallStruct(other.GetProject(), "示例结构" + std::to_string(n)), "示例计算点");
     ASSERT_TRUE(other.OnSaveDocument(listed.ExamplePath(*example)));
   }
-  frame->Destroy();
-  Settle();
+  DestroyAndWait(frame);
   frame = new CMainWindow(doc, &settings, program, tmp);
-  frame->Show();
-  Settle();
+  ASSERT_TRUE(ShowAndWait(frame));
 
   wxTreeCtrl* help = frame->Help()->Tree();
   n = 0;
@@ -452,7 +465,7 @@ TEST_F(Desktop, HelpPaneOpensEachExample) {
   }
   // A hint pops up and opens nothing.
   help->SelectItem(frame->Help()->Find("产品结构"));
-  Settle(5);
+  WaitIdle();
   EXPECT_EQ(doc.GetProject()->GetName(), "示例工程7");
 }
 
@@ -460,11 +473,9 @@ TEST_F(Desktop, HelpPaneOpensEachExample) {
 // before it replaces the book, and a cancel at either question skips that book only.
 TEST_F(Desktop, ABookAsksBeforeItReplacesAnEarlierOne) {
   // A window on the shipped templates, so that books are written at all.
-  frame->Destroy();
-  Settle();
+  DestroyAndWait(frame);
   frame = new CMainWindow(doc, &settings, std::filesystem::path(LUMORA_SOURCE_DIR) / "data", tmp);
-  frame->Show();
-  Settle();
+  ASSERT_TRUE(ShowAndWait(frame));
   const std::filesystem::path folder = scratch / "asked";
   std::filesystem::create_directories(folder);
   std::vector<std::string> told;
@@ -476,7 +487,7 @@ TEST_F(Desktop, ABookAsksBeforeItReplacesAnEarlierOne) {
   auto print = [&] {
     wxCommandEvent e(wxEVT_MENU, kCmdBookOutput - 30000);
     frame->GetEventHandler()->ProcessEvent(e);
-    Settle(2);
+    WaitIdle();
   };
   auto bookDialog = ExpectDialog<CBookDialog>([&](CBookDialog* d) {
     d->Model().SetFolder(folder.string());
@@ -534,8 +545,7 @@ TEST_F(Desktop, ABookAsksBeforeItReplacesAnEarlierOne) {
 
 TEST_F(Desktop, BookDialogOpensTickedAndCloses) {
   auto* dlg = static_cast<CBookDialog*>(frame->CreateBookDialog());
-  dlg->Show();
-  Settle(3);
+  ASSERT_TRUE(ShowAndWait(dlg));
   CXTreeCtrl* tree = dlg->Tree();
   CXTreeItem* root = dlg->Model().Tree().GetRootItem();
   ASSERT_NE(root, nullptr);
@@ -563,19 +573,17 @@ TEST_F(Desktop, BookDialogOpensTickedAndCloses) {
   EXPECT_EQ(tree->GetItemState(tree->IdOf(s)), kPartial);
   wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
   dlg->FindWindow(wxID_OK)->GetEventHandler()->ProcessEvent(ok);
-  Settle(2);
+  WaitIdle();
   EXPECT_FALSE(dlg->IsShown());
   EXPECT_EQ(dlg->Model().GetOutputSettings().checkPoints.size(), 1u);
-  dlg->Destroy();
-  Settle(2);
+  DestroyAndWait(dlg);
 }
 
 TEST_F(Desktop, DataConsoleWorksOnTheCheckPointAndEnds) {
   frame->Model().Tree().SelectItem(frame->Model().Tree().FindItem(check));
   auto* console = static_cast<CDataConsoleFrame*>(frame->CreateDataConsole());
   ASSERT_NE(console, nullptr);
-  console->Show();
-  Settle(3);
+  ASSERT_TRUE(ShowAndWait(console));
   EXPECT_EQ(std::string(console->GetTitle().utf8_str()), kConsoleTitle);
   EXPECT_EQ(std::string(console->CommandView()->GetValue().utf8_str()), kCommandPrompt);
   // Typed keys go through the console: the line is run in the check point's interpreter.
@@ -610,7 +618,7 @@ TEST_F(Desktop, ApplicationCommandsOpenOrAct) {
   auto run = [&](int command) {
     wxCommandEvent e(wxEVT_MENU, command - 30000);
     frame->GetEventHandler()->ProcessEvent(e);
-    Settle(2);
+    WaitIdle();
   };
   std::vector<std::string> shown;
   int answer = kIdNo;
@@ -717,9 +725,9 @@ TEST_F(Desktop, ApplicationCommandsOpenOrAct) {
 
 TEST_F(Desktop, TheWindowShowsMaximised) {
   frame->Hide();
-  Settle(2);
+  WaitIdle();
   frame->ShowMaximised();
-  EXPECT_TRUE(WaitFor([&] { return frame->IsMaximized(); }, 3000));
+  EXPECT_TRUE(WaitFor([&] { return frame->IsMaximized(); }));
   EXPECT_TRUE(frame->IsShown());
 }
 
@@ -736,11 +744,9 @@ TEST_F(Desktop, TheReportViewShowsTheDisplayTemplatesStyles) {
   settings.writeString(kSystemSection, key::kDisplayTemplate, (scratch / "display.rtf").string());
   settings.writeString(kSystemSection, key::kDisplaySubItemStyle, "heading 2");
   settings.writeString(kSystemSection, key::kDisplayTextStyle, "Normal");
-  frame->Destroy();
-  Settle();
+  DestroyAndWait(frame);
   frame = new CMainWindow(doc, &settings, "/nonexistent", tmp);
-  frame->Show();
-  Settle();
+  ASSERT_TRUE(ShowAndWait(frame));
   ASSERT_TRUE(frame->Model().View().Look().fromTemplate);
   const std::string text = ShowCheckPoint(check);
   ASSERT_NE(text.find("值=3"), std::string::npos) << text;
@@ -776,7 +782,7 @@ TEST_F(Desktop, HelpTopicsShowTheUserGuideInTheProgramsWindow) {
   const auto open = [&] {
     wxCommandEvent e(wxEVT_MENU, kCmdHelpTopics - 30000);
     frame->GetEventHandler()->ProcessEvent(e);
-    Settle(5);
+    WaitIdle();
   };
   open();
   EXPECT_TRUE(shown.empty()) << shown.front();
@@ -803,14 +809,14 @@ TEST_F(Desktop, SavingKeepsTheTreesExpansionAndSelection) {
   CXTreeItem* structure = frame->Model().Tree().FindItem(doc.GetProject()->GetFirstQUNWallStruct());
   ASSERT_NE(structure, nullptr);
   tree->Expand(frame->Workspace()->IdOf(structure));
-  Settle(3);
+  WaitIdle();
   std::filesystem::create_directories(scratch);
   ASSERT_TRUE(doc.OnSaveDocument(scratch / "保存.cwx"));
   doc.SetModifiedFlag(true);
   wxCommandEvent save(wxEVT_MENU, WxId(kCmdFileSave));
   frame->GetEventHandler()->ProcessEvent(save);
-  Settle(10);
-  EXPECT_FALSE(doc.IsModified());
+  EXPECT_TRUE(WaitFor([&] { return !doc.IsModified(); }));
+  WaitIdle();
   EXPECT_TRUE(tree->IsExpanded(frame->Workspace()->IdOf(frame->Model().Tree().FindItem(doc.GetProject()->GetFirstQUNWallStruct()))));
   const wxTreeItemId selected = tree->GetSelection();
   ASSERT_TRUE(selected.IsOk());
@@ -830,7 +836,7 @@ TEST_F(Desktop, ATreeItemDragsToItsNewPlace) {
     e.Skip();
   });
   tree->Expand(frame->Workspace()->IdOf(model.FindItem(s)));
-  Settle(3);
+  WaitIdle();
   // Where the rows are on screen, found as the mouse finds them.
   auto rowOf = [&](const std::string& text) {
     for (int y = 2; y < tree->GetClientSize().y; y += 3) {
@@ -849,18 +855,18 @@ TEST_F(Desktop, ATreeItemDragsToItsNewPlace) {
   // The second check point dragged with the mouse onto its structure becomes the first.
   wxUIActionSimulator mouse;
   mouse.MouseMove(a);
-  Settle(3);
+  WaitIdle();
   mouse.MouseDown();
   ASSERT_TRUE(WaitFor([] { return wxGetMouseState().LeftIsDown(); }));
   for (int i = 1; i <= 10; ++i) {
     mouse.MouseMove(a + (b - a) * i / 10);
-    Settle(2);
+    WaitIdle();
   }
   EXPECT_TRUE(WaitFor([&] { return begins == 1; }));
   mouse.MouseUp();
   ASSERT_TRUE(WaitFor([&] { return s->GetFirstQUNWallCheck() == second; }));
   EXPECT_TRUE(doc.IsModified());
-  Settle(3);
+  WaitIdle();
   const auto texts = TreeTexts();
   ASSERT_GE(texts.size(), 3u);
   EXPECT_EQ(texts[2], "计算点二");
@@ -876,7 +882,7 @@ TEST_F(Desktop, ATreeItemDragsToItsNewPlace) {
 TEST_F(Desktop, StatusBarShowsTheProgressOfTheStatusModel) {
   QUNGlobalWinFunc& status = window;  // outlives the window
   CQUNPStatusBar* bar = frame->BindStatusBar(status.StatusBar());
-  Settle(2);
+  WaitIdle();
   status.EnableProgress(0, 10, true, -1, -1, -1, 40, true);
   status.SetStatusText(0, "完成进度: ");
   EXPECT_EQ(status.StepProgress(), 1);
@@ -896,7 +902,7 @@ TEST_F(Desktop, PaneTogglesAndTheUnreachableOptimisation) {
   auto run = [&](int id) {
     wxCommandEvent e(wxEVT_MENU, id < 1000 ? id + 10000 : id - 30000);
     frame->GetEventHandler()->ProcessEvent(e);
-    Settle(2);
+    WaitIdle();
   };
   EXPECT_TRUE(frame->IsPaneShown("help"));
   run(kCmdToggleHelp);
@@ -926,7 +932,7 @@ TEST_F(Desktop, TheMenusAndToolBarsAreTheCommandTable) {
   EXPECT_EQ(ids, (std::vector<int>{kCmdFileNew, kCmdFileOpen, kCmdFileSave, kCmdEditCut, kCmdEditCopy, kCmdEditPaste,
                                    kCmdRefreshPreview, kCmdFilePrint, kCmdHelpTopics}));
   frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
-  Settle(2);
+  WaitIdle();
   EXPECT_FALSE(tools->GetToolEnabled(WxId(kCmdEditCut)));
   EXPECT_FALSE(tools->GetToolEnabled(WxId(kCmdEditPaste)));
   EXPECT_TRUE(tools->GetToolEnabled(WxId(kCmdEditCopy)));
@@ -938,7 +944,7 @@ TEST_F(Desktop, TheMenusAndToolBarsAreTheCommandTable) {
     EXPECT_EQ(std::string(item->GetItemLabel().utf8_str()), "新建优化项目(&N)");
   }
   EXPECT_EQ(std::string(bar->FindItem(WxId(kCmdGlassExport))->GetItemLabel().utf8_str()), "优化结果输出(&Y)");
-  // The four the Parts leave without an action (the report takes no cut or paste) stay disabled.
+  // The four that have no action here (the report takes no cut or paste) stay disabled.
   const std::set<int> inert{kCmdEditCut, kCmdEditPaste, kCmdExtractModel, kCmdSetModel};
   for (const CommandRow& r : frame->Model().Commands())
     if (r.id) {
@@ -971,7 +977,7 @@ TEST_F(Desktop, AFailingEditIsToldAndTheWindowGoesOn) {
   CQUNPProp* value = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (value = frame->Model().Properties().List().FindItemByData(1)) && grid->RowOf(value); }));
   ASSERT_TRUE(grid->SelectProperty(grid->RowOf(value), true));
-  Settle(2);
+  WaitIdle();
   auto* editor = dynamic_cast<wxTextCtrl*>(grid->GetEditorControl());
   ASSERT_NE(editor, nullptr);
   editor->SetValue("2");
@@ -995,7 +1001,7 @@ TEST_F(Desktop, AReadOnlyProjectIsNotReplacedAndAKilledSaveIsOffered) {
   auto save = [&] {
     wxCommandEvent e(wxEVT_MENU, WxId(kCmdFileSave));
     frame->GetEventHandler()->ProcessEvent(e);
-    Settle(2);
+    WaitIdle();
   };
   std::filesystem::create_directories(scratch);
   const std::filesystem::path project = scratch / "只读.cwx";
@@ -1075,18 +1081,16 @@ TEST_F(Desktop, TwoWindowsThroughALinkAreTold) {
   CPylexDoc secondDoc;
   secondDoc.OnNewDocument();
   auto* second = new CMainWindow(secondDoc, &settings, "/nonexistent", tmp);
-  second->Show();
-  Settle(3);
+  ASSERT_TRUE(ShowAndWait(second));
   shown.clear();
   EXPECT_FALSE(second->OpenDocument(real));
   ASSERT_EQ(shown.size(), 1u) << shown[0] << "\n" << shown.back();
   EXPECT_NE(shown[0].find("已在别处打开"), std::string::npos) << shown[0];
-  second->Destroy();
-  Settle();
+  DestroyAndWait(second);
   doc.SetModifiedFlag(true);
   wxCommandEvent e(wxEVT_MENU, WxId(kCmdFileSave));
   frame->GetEventHandler()->ProcessEvent(e);
-  Settle(2);
+  WaitIdle();
   EXPECT_FALSE(doc.IsModified());
   EXPECT_TRUE(std::filesystem::is_symlink(link));
 }
@@ -1112,7 +1116,7 @@ TEST_F(Desktop, ACompanionStartsFromAFolderWhosePathHoldsASpace) {
   };
   wxCommandEvent e(wxEVT_MENU, WxId(kCmdArchivist));
   frame->GetEventHandler()->ProcessEvent(e);
-  ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(started) && std::filesystem::file_size(started) > 0; }, 30000));
+  ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(started) && std::filesystem::file_size(started) > 0; }));
   std::ifstream in(started);
   std::string program;
   std::getline(in, program);
@@ -1122,7 +1126,7 @@ TEST_F(Desktop, ACompanionStartsFromAFolderWhosePathHoldsASpace) {
   // One that cannot start says why.
   std::filesystem::permissions(folder / "archivist", std::filesystem::perms::owner_read);
   frame->GetEventHandler()->ProcessEvent(e);
-  Settle(2);
+  WaitIdle();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].rfind("运行图库备份工具程序 'archivist'失败!\n", 0), 0u) << shown[0];
 }
@@ -1136,7 +1140,7 @@ TEST_F(Desktop, TheWheelScrollsThreeLinesAndTheLayoutAndFoldersFollowTheUser) {
   ASSERT_TRUE(WaitFor([&] { return frame->View()->GetNumberOfLines() > 300; }));
   CPylexView* view = frame->View();
   view->Scroll(0, 0);
-  Settle(2);
+  WaitIdle();
   int unitX = 0, unitY = 0, x = 0, before = 0, after = 0;
   view->GetScrollPixelsPerUnit(&unitX, &unitY);
   ASSERT_GT(unitY, 0);
@@ -1148,7 +1152,7 @@ TEST_F(Desktop, TheWheelScrollsThreeLinesAndTheLayoutAndFoldersFollowTheUser) {
   wheel.m_wheelAxis = wxMOUSE_WHEEL_VERTICAL;
   wheel.SetEventObject(view);
   view->GetEventHandler()->ProcessEvent(wheel);
-  Settle(2);
+  WaitIdle();
   view->GetViewStart(&x, &after);
   EXPECT_NEAR((after - before) * unitY, 3 * view->GetCharHeight(), unitY);
 
@@ -1162,14 +1166,12 @@ TEST_F(Desktop, TheWheelScrollsThreeLinesAndTheLayoutAndFoldersFollowTheUser) {
   layout.replace(static_cast<std::size_t>(value), static_cast<std::size_t>(end - value), "460");
   ASSERT_TRUE(frame->Manager().LoadPerspective(layout));
   frame->TogglePane("help");
-  Settle(3);
+  WaitIdle();
   const int width = frame->Properties()->GetSize().x;
   ASSERT_GT(width, 380);
-  frame->Destroy();
-  Settle();
+  DestroyAndWait(frame);
   frame = new CMainWindow(doc, &settings, "/nonexistent", tmp);
-  frame->Show();
-  Settle();
+  ASSERT_TRUE(ShowAndWait(frame));
   EXPECT_FALSE(frame->IsPaneShown("help"));
   EXPECT_NEAR(frame->Properties()->GetSize().x, width, 24);
 
@@ -1237,12 +1239,11 @@ TEST(ShippedExamples, OpenFromTheHelpPane) {
     app.Document().OnNewDocument();
     adaptors::ClearAdaptorImages();  // other tests' windows built it on a folder without icons
     auto* frame = new CMainWindow(app.Document(), &app.GetSettings(), program, home / "user");
-    frame->Show();
-    Settle();
+    ASSERT_TRUE(ShowAndWait(frame));
     int mullions = 0;
     for (const HelpRecord* example : present) {
       frame->Help()->Tree()->SelectItem(frame->Help()->Find(example->caption));
-      ASSERT_TRUE(WaitFor([&] { return app.Document().GetPathName() == listed.ExamplePath(*example); }, 30000))
+      ASSERT_TRUE(WaitFor([&] { return app.Document().GetPathName() == listed.ExamplePath(*example); }))
           << example->caption;
       QUNWallContext* project = app.Document().GetProject();
       QUNWallStruct* s = project->GetFirstQUNWallStruct();
@@ -1254,8 +1255,7 @@ TEST(ShippedExamples, OpenFromTheHelpPane) {
       ASSERT_FALSE(item->children.empty()) << example->caption << ": the check point calculates nothing";
       mullions += ExpectAdaptorIcons(*frame, *frame->Model().Tree().GetRootItem());
       frame->Workspace()->Tree()->SelectItem(frame->Workspace()->IdOf(item));
-      ASSERT_TRUE(WaitFor([&] { return !frame->View()->GetValue().empty() && !frame->Model().View().IsRendering(); },
-                          30000))
+      ASSERT_TRUE(WaitFor([&] { return !frame->View()->GetValue().empty() && !frame->Model().View().IsRendering(); }))
           << example->caption;
       EXPECT_TRUE(shown.empty()) << example->caption << ": " << shown[0];
       // Every line the view shows is in the check point's book.
@@ -1303,8 +1303,7 @@ TEST(ShippedExamples, OpenFromTheHelpPane) {
     ASSERT_NE(bookRoot, nullptr);
     EXPECT_EQ(book->Tree()->GetItemImage(book->Tree()->IdOf(bookRoot)), projectImage);
     book->Destroy();
-    frame->Destroy();
-    Settle();
+    DestroyAndWait(frame);
     app.ExitInstance();
   }
   if (savedRuntime.empty()) ::unsetenv("XDG_RUNTIME_DIR");
@@ -1388,16 +1387,29 @@ pid_t StartProgram(const std::filesystem::path& home, const std::vector<std::str
   return pid;
 }
 
-// Waits (up to 30 s on a loaded machine) for a window whose title holds |part|; 0 when none
-// came or the program ended first.
+// Waits for a window whose title holds |part|; 0 when the program ended first.
 Window WaitForWindow(Display* display, pid_t pid, const std::string& part, bool* exited, int* status) {
   Window found = 0;
-  for (int i = 0; i < 3000 && !found && !*exited; ++i) {
+  Poll([&] {
     found = FindWindowTitled(display, DefaultRootWindow(display), part);
     *exited = waitpid(pid, status, WNOHANG) == pid;
-    if (!found) wxMilliSleep(10);
-  }
+    return found || *exited;
+  });
   return found;
+}
+
+// Whether the display shows more than one colour in |window|: its program has painted it.
+bool Painted(Display* display, Window window) {
+  XWindowAttributes a{};
+  if (!XGetWindowAttributes(display, window, &a) || a.map_state != IsViewable) return false;
+  XImage* shot = XGetImage(display, window, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
+                           AllPlanes, ZPixmap);
+  if (!shot) return false;
+  std::set<unsigned long> colours;
+  for (int y = 0; y < a.height && colours.size() < 3; y += 2)
+    for (int x = 0; x < a.width && colours.size() < 3; x += 2) colours.insert(XGetPixel(shot, x, y));
+  XDestroyImage(shot);
+  return colours.size() >= 3;
 }
 
 // The window manager's close.
@@ -1413,12 +1425,9 @@ void AskToClose(Display* display, Window window) {
   XFlush(display);
 }
 
-// Waits for the program to end (killed after 30 s); whether it ended by itself.
+// Waits for the program to end (killed when it hangs); whether it ended by itself.
 bool WaitForExit(pid_t pid, bool exited, int* status) {
-  for (int i = 0; i < 3000 && !exited; ++i) {
-    exited = waitpid(pid, status, WNOHANG) == pid;
-    if (!exited) wxMilliSleep(10);
-  }
+  if (!exited) exited = Poll([&] { return waitpid(pid, status, WNOHANG) == pid; });
   if (!exited) {
     ::kill(pid, SIGKILL);
     waitpid(pid, status, 0);
@@ -1458,18 +1467,20 @@ TEST(Program, ADamagedProjectsMessageIsNotHiddenByTheSplash) {
   bool exited = false;
   // The message box is the one window titled by the program's name alone.
   Window box = 0;
-  for (int i = 0; i < 3000 && !box && !exited; ++i) {
+  Poll([&] {
     const Window w = FindWindowTitled(display, DefaultRootWindow(display), "Pylex", true);
     if (w) {
       XWindowAttributes a{};
       if (XGetWindowAttributes(display, w, &a) && a.map_state == IsViewable) box = w;
     }
     exited = waitpid(pid, &status, WNOHANG) == pid;
-    if (!box) wxMilliSleep(10);
-  }
+    return box || exited;
+  });
   ASSERT_NE(box, 0u) << "no message box";
   EXPECT_EQ(FindWindowTitled(display, DefaultRootWindow(display), " - Pylex"), 0u) << "the message comes before the window";
-  wxMilliSleep(300);  // let both paint
+  // The box shows its text and buttons once the program has painted it: the splash, shown
+  // before it, would be on the screen by then.
+  ASSERT_TRUE(Poll([&] { return Painted(display, box); })) << "the message box is never painted";
   XWindowAttributes root{};
   XGetWindowAttributes(display, DefaultRootWindow(display), &root);
   XImage* shot = XGetImage(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(root.width),
@@ -1488,11 +1499,12 @@ TEST(Program, ADamagedProjectsMessageIsNotHiddenByTheSplash) {
   EXPECT_LT(card, 1000) << "the splash is still on the screen";
   EXPECT_LT(lettering, 50) << "the splash is still on the screen";
 
+  // A project the command line names that cannot be opened ends the program once its window
+  // was shown, as a failed start does: by itself, with the start's failure status.
   AskToClose(display, box);
-  const Window main = WaitForWindow(display, pid, " - Pylex", &exited, &status);
-  EXPECT_NE(main, 0u) << "no main window after the message";
-  if (main) AskToClose(display, main);
-  EXPECT_TRUE(WaitForExit(pid, exited, &status));
+  ASSERT_TRUE(WaitForExit(pid, exited, &status)) << "the program goes on after the failed open";
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), pylex::kExitFatal);
   std::filesystem::remove_all(home);
 }
 

@@ -21,8 +21,11 @@
 #include <unistd.h>
 
 using namespace pylex;
-using lumora::testing::Settle;
+using lumora::testing::DestroyAndWait;
+using lumora::testing::ShowAndWait;
 using lumora::testing::WaitFor;
+using lumora::testing::WaitIdle;
+using lumora::testing::WaitShown;
 
 namespace {
 
@@ -47,12 +50,10 @@ class LibraryEditors : public KernelFixture {
     ASSERT_TRUE(g_pDataBase->Open((scratch / "PylexTem.lib").c_str()));
     doc.OnNewDocument();
     frame = new CMainWindow(doc, &settings, "/nonexistent", scratch);
-    frame->Show();
-    Settle(20);
+    ASSERT_TRUE(ShowAndWait(frame));
   }
   void TearDown() override {
-    frame->Destroy();
-    Settle(5);
+    DestroyAndWait(frame);
     g_pDataBase->Close();
     g_pDataBase = kernelDb;
     std::filesystem::remove_all(scratch);
@@ -61,14 +62,16 @@ class LibraryEditors : public KernelFixture {
   void Run(int command) {
     wxCommandEvent e(wxEVT_MENU, command - 30000);
     frame->GetEventHandler()->ProcessEvent(e);
-    Settle(2);
+    WaitIdle();
   }
   std::string Scalar(const std::string& sql) {
     CADOStatement st(*g_pDataBase, sql);
     return st.Step() ? st.GetColumn(0).AsText() : "<none>";
   }
-  // The share of the grid's picture that is drawn dark (text and lines) on the light cells.
+  // The share of the grid's picture that is drawn dark (text and lines) on the light cells, as the
+  // display shows it drawn now.
   static int DarkPixels(lib::CGridkitWindow* grid) {
+    EXPECT_TRUE(lumora::testing::Repaint(grid->GetGridWindow()));
     const wxImage shot = lumora::testing::GrabScreen(grid->GetGridWindow());
     int n = 0;
     for (int y = 0; y < shot.GetHeight(); ++y)
@@ -114,7 +117,7 @@ TEST_F(LibraryEditors, EachCommandOpensItsTableAndSavesAValueTypedIntoACell) {
     wxTEST_DIALOG(Run(t.command), ExpectDialog<lib::CLibraryEditorWindow>([&](lib::CLibraryEditorWindow* d) {
                     seen = true;
                     d->Show();
-                    Settle(20);
+                    EXPECT_TRUE(WaitShown(d));
                     lib::CGridkitWindow* main = d->Grids()[0];
                     // The record rows and the new-entry row, under the header.
                     EXPECT_GE(main->GetNumberRows(), 1);
@@ -127,7 +130,6 @@ TEST_F(LibraryEditors, EachCommandOpensItsTableAndSavesAValueTypedIntoACell) {
                     if (t.command == 32993) {
                       ClickCell(main, 1, 1);  // the first category: its materials
                       EXPECT_TRUE(WaitFor([&] { return d->Grids()[1]->GetNumberRows() > 1; }));
-                      Settle(10);
                       EXPECT_GT(DarkPixels(d->Grids()[1]), 300);
                     }
                     lib::CGridkitWindow* grid = d->Grids()[static_cast<std::size_t>(t.grid)];
@@ -154,7 +156,7 @@ TEST_F(LibraryEditors, EachCommandOpensItsTableAndSavesAValueTypedIntoACell) {
 TEST_F(LibraryEditors, ARefusedValueKeepsTheStoredOneAndTheLineSaysWhy) {
   wxTEST_DIALOG(Run(33015), ExpectDialog<lib::CLibraryEditorWindow>([&](lib::CLibraryEditorWindow* d) {
                   d->Show();
-                  Settle(20);
+                  EXPECT_TRUE(WaitShown(d));
                   lib::CGridkitWindow* grid = d->Grids()[0];
                   const std::string stored = grid->Model().GetCellText(1, 3);
                   ClickCell(grid, 1, 3);

@@ -34,8 +34,11 @@ using namespace pylex;
 
 namespace {
 
+using lumora::testing::DestroyAndWait;
+using lumora::testing::Repaint;
+using lumora::testing::ShowAndWait;
 using lumora::testing::WaitFor;
-void Settle(int rounds = 20) { lumora::testing::Settle(rounds); }
+using lumora::testing::WaitIdle;
 
 int CountColour(const wxImage& image, const wxColour& c, int tolerance = 6) {
   int n = 0;
@@ -117,21 +120,19 @@ TEST(OptimisationOnTheDesktop, ModeNewRunStopExportSaveReopen) {
     CPylexApp& app;
     ~Closer() {
       app.Document().SetModifiedFlag(false);
-      frame->Destroy();
-      Settle();
+      DestroyAndWait(frame);
       app.ExitInstance();
     }
   } closer{frame, app};
   CQUNPStatusBar* status = frame->BindStatusBar(app.Window().StatusBar());
   frame->SetSize(1200, 860);
-  frame->Show();
-  Settle();
+  ASSERT_TRUE(ShowAndWait(frame));
   CMainFrame& model = frame->Model();
   // A copy of the shipped example, which the File menu's save writes back to.
   const std::filesystem::path saved = home / "带优化的工程.cwx";
   std::filesystem::copy_file(example, saved);
   ASSERT_TRUE(frame->OpenDocument(saved));
-  Settle();
+  WaitIdle();
 
   // The mode is off: the pane cannot be shown. The View menu switches it on and shows the pane.
   wxMenuBar* menus = frame->GetMenuBar();
@@ -140,7 +141,7 @@ TEST(OptimisationOnTheDesktop, ModeNewRunStopExportSaveReopen) {
   EXPECT_FALSE(menus->IsEnabled(kCmdToggleLinOptim - 30000));
   EXPECT_FALSE(frame->IsPaneShown("linoptim"));
   Command(frame, kCmdLinOptimMode);
-  Settle();
+  WaitIdle();
   EXPECT_TRUE(model.LinOptimMode());
   EXPECT_TRUE(frame->IsPaneShown("linoptim"));
   menus->UpdateMenus();
@@ -152,7 +153,7 @@ TEST(OptimisationOnTheDesktop, ModeNewRunStopExportSaveReopen) {
   EXPECT_TRUE(ToolEnabled(pane, kCmdLinNew));
   EXPECT_FALSE(ToolEnabled(pane, kCmdLinRun));
   Command(pane->Tools(), kCmdLinNew, wxEVT_TOOL);
-  Settle();
+  WaitIdle();
   EXPECT_TRUE(frame->IsPaneShown("linview"));
   EXPECT_FALSE(frame->IsPaneShown("report"));
   EXPECT_TRUE(app.Document().IsModified());
@@ -167,7 +168,7 @@ TEST(OptimisationOnTheDesktop, ModeNewRunStopExportSaveReopen) {
     Edit(list, "加工杆件" + std::to_string(i + 1), "长度(mm)", pieces[i].first);
     Edit(list, "加工杆件" + std::to_string(i + 1), "数量", pieces[i].second);
   }
-  Settle();
+  WaitIdle();
   EXPECT_EQ(std::string(pane->Tree()->GetItemText(pane->Tree()->GetSelection()).utf8_str()), "立柱型材下料");
   ASSERT_TRUE(ToolEnabled(pane, kCmdLinRun));
 
@@ -195,7 +196,7 @@ TEST(OptimisationOnTheDesktop, ModeNewRunStopExportSaveReopen) {
     pump();
   };
   Command(pane->Tools(), kCmdLinRun, wxEVT_TOOL);
-  Settle();
+  WaitIdle();
   EXPECT_TRUE(newTried);
   EXPECT_EQ(app.Document().GetProject(), project);
   EXPECT_TRUE(gaugeSeen);
@@ -215,14 +216,14 @@ TEST(OptimisationOnTheDesktop, ModeNewRunStopExportSaveReopen) {
   EXPECT_EQ(pane->Tree()->GetCount(), 2u);  // the item and its current result
   // The view draws the bars with their pieces and shows the report.
   COptimViewWindow* view = frame->LinOptimView();
-  Settle();
+  ASSERT_TRUE(Repaint(view->Canvas()));
   const wxImage shot = lumora::testing::GrabScreen(view->Canvas());
   EXPECT_GT(CountColour(shot, COptimCanvas::PieceColour()), 2000) << "pieces drawn";
   EXPECT_NE(std::string(view->Text()->GetValue().utf8_str()).find("线材优化"), std::string::npos);
 
   // A long generated job: many piece lengths on two stock lengths, stopped from the tool bar.
   Command(pane->Tools(), kCmdLinNew, wxEVT_TOOL);
-  Settle();
+  WaitIdle();
   auto* big = CXLinearOptim::Cast(model.LinOptimBar().Tree().GetSelectedItem()->data);
   ASSERT_NE(big, nullptr);
   cutplan::DoubleRows many;
@@ -240,7 +241,7 @@ TEST(OptimisationOnTheDesktop, ModeNewRunStopExportSaveReopen) {
     pump();
   };
   Command(pane->Tools(), kCmdLinRun, wxEVT_TOOL);
-  Settle();
+  WaitIdle();
   EXPECT_TRUE(stopQueued);
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown.back(), kUserCancelled);
@@ -254,7 +255,7 @@ TEST(OptimisationOnTheDesktop, ModeNewRunStopExportSaveReopen) {
   ASSERT_NE(resultNode, nullptr);
   pane->Tree()->SetFocus();
   pane->Tree()->SelectItem(pane->IdOf(resultNode));
-  Settle();
+  WaitIdle();
   EXPECT_EQ(model.ActivePane(), TabPane::kLinOptim);
   // The result's report shows its cutting patterns drawn, one picture each, not their hex.
   cutplan::DoubleRows patterns;
@@ -288,9 +289,9 @@ TEST(OptimisationOnTheDesktop, ModeNewRunStopExportSaveReopen) {
   const std::filesystem::path other = home / "另一个工程.cwx";
   std::filesystem::copy_file(example, other);
   ASSERT_TRUE(frame->OpenDocument(other));
-  Settle();
+  WaitIdle();
   ASSERT_TRUE(frame->OpenDocument(saved));
-  Settle();
+  WaitIdle();
   const auto& roots = model.LinOptimBar().Tree().Roots();
   ASSERT_EQ(roots.size(), 2u);
   EXPECT_EQ(roots[0]->text, "立柱型材下料");
@@ -302,34 +303,35 @@ TEST(OptimisationOnTheDesktop, ModeNewRunStopExportSaveReopen) {
   EXPECT_EQ(again, stockLengths);
   pane->Tree()->SetFocus();
   pane->Tree()->SelectItem(pane->IdOf(roots[0]->children[0].get()));
-  Settle();
+  WaitIdle();
   EXPECT_TRUE(frame->IsPaneShown("linview"));
+  ASSERT_TRUE(Repaint(frame->LinOptimView()->Canvas()));
   EXPECT_GT(CountColour(lumora::testing::GrabScreen(frame->LinOptimView()->Canvas()), COptimCanvas::PieceColour()), 2000);
 
   // Back from the project tree, the first click on a result in the pane selects it and its view
   // draws it: no empty view waiting for a second click.
   ASSERT_TRUE(frame->OpenDocument(other));
-  Settle();
+  WaitIdle();
   ASSERT_TRUE(frame->OpenDocument(saved));
-  Settle();
+  WaitIdle();
   frame->Workspace()->Tree()->SetFocus();
   ASSERT_TRUE(WaitFor([&] { return model.ActivePane() == TabPane::kProjectTree; }));
   const CXTreeItem* result = model.LinOptimBar().Tree().Roots().at(0)->children.at(0).get();
   pane->Sync();
   const wxTreeItemId shownId = pane->IdOf(result);
   pane->Tree()->EnsureVisible(shownId);
-  Settle();
+  WaitIdle();
   wxRect at;
   ASSERT_TRUE(pane->Tree()->GetBoundingRect(shownId, at, true));
   wxUIActionSimulator mouse;
   mouse.MouseMove(pane->Tree()->ClientToScreen(at.GetPosition() + wxPoint(4, at.GetHeight() / 2)));
-  Settle(3);
+  WaitIdle();
   mouse.MouseClick();
   ASSERT_TRUE(WaitFor([&] { return model.LinOptimBar().Tree().GetSelectedItem() &&
-                                   model.LinOptimBar().Tree().GetSelectedItem()->data == result->data; }, 30000));
+                                   model.LinOptimBar().Tree().GetSelectedItem()->data == result->data; }));
   EXPECT_TRUE(WaitFor([&] {
     return CountColour(lumora::testing::GrabScreen(frame->LinOptimView()->Canvas()), COptimCanvas::PieceColour()) > 2000;
-  }, 30000));
+  }));
 }
 
 }  // namespace

@@ -17,22 +17,20 @@ using namespace pylex;
 
 namespace {
 
-void Settle(int rounds = 20) { lumora::testing::Settle(rounds); }
 using lumora::testing::GrabScreen;
+using lumora::testing::Repaint;
 using lumora::testing::WaitFor;
+using lumora::testing::WaitIdle;
 
-// The pointer as the X server moves it: a real press, motion and release at screen pixels.
+// The pointer as the X server moves it: a real press, motion and release at screen pixels, each
+// handled by the program before the next.
 void PointerTo(int x, int y) {
-  auto* d = static_cast<Display*>(wxGetDisplay());
-  XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
-  XFlush(d);
-  Settle(5);
+  XTestFakeMotionEvent(lumora::testing::XDisplay(), -1, x, y, CurrentTime);
+  WaitIdle();
 }
 void Button(bool down) {
-  auto* d = static_cast<Display*>(wxGetDisplay());
-  XTestFakeButtonEvent(d, 1, down ? True : False, CurrentTime);
-  XFlush(d);
-  Settle(5);
+  XTestFakeButtonEvent(lumora::testing::XDisplay(), 1, down ? True : False, CurrentTime);
+  WaitIdle();
 }
 
 // Pixels near a screen point (a square of the given half size) that pass the test.
@@ -69,16 +67,11 @@ TEST(ShippedExample, MullionModelEditorOnTheCanvasRecalculatesTheReport) {
     bool driven = false;
     double nodeY = 0, loadY = 0;
     wxTheApp->CallAfter([&] {
-      pylex::adaptors::CPoleInfoEditDlgWx* dialog = nullptr;
-      WaitFor([&] {
-        for (wxWindow* w : wxTopLevelWindows)
-          if (auto* d = dynamic_cast<pylex::adaptors::CPoleInfoEditDlgWx*>(w); d && d->IsShown()) dialog = d;
-        return dialog != nullptr;
-      });
+      auto* dialog = lumora::testing::WaitForWindow<pylex::adaptors::CPoleInfoEditDlgWx>();
       ASSERT_NE(dialog, nullptr);
       dialog->Raise();
-      Settle();
       MemberCanvasWindow* window = dialog->CanvasWindow();
+      ASSERT_TRUE(Repaint(window));
       CDrawWndBase& canvas = window->Canvas();
       const wxPoint origin = window->GetScreenPosition();
       const auto screen = [&](double x, double y) {
@@ -146,7 +139,7 @@ TEST(ShippedExample, MullionModelEditorOnTheCanvasRecalculatesTheReport) {
       loadY = force->GetPosition();
       std::snprintf(shortForm, sizeof shortForm, "%g", loadY);
       EXPECT_EQ(CXPoleDataIOInfo::FormatNumber(loadY), shortForm);
-      Settle();
+      ASSERT_TRUE(Repaint(window));
       shot = GrabScreen(window);
       shot.SaveFile((home / "editor_after.png").string(), wxBITMAP_TYPE_PNG);
       const wxPoint drawn = local(a.x + v.x / 2, force->GetPosition());
@@ -154,7 +147,7 @@ TEST(ShippedExample, MullionModelEditorOnTheCanvasRecalculatesTheReport) {
           << "the load is drawn where it was dragged";
       // The picked load's items beside the canvas; the whole dialog kept for a look.
       dialog->ShowProperties(force->GetID());
-      Settle();
+      Repaint(dialog);
       GrabScreen(dialog).SaveFile((home / "editor_dialog.png").string(), wxBITMAP_TYPE_PNG);
       driven = true;
       wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
@@ -169,7 +162,7 @@ TEST(ShippedExample, MullionModelEditorOnTheCanvasRecalculatesTheReport) {
     EXPECT_NE(model.find("\n3 0 " + CXPoleDataIOInfo::FormatNumber(nodeY) + " 1 0 0\n"), std::string::npos) << model;
     EXPECT_NE(model.find("loadlist\n0 1 4 " + CXPoleDataIOInfo::FormatNumber(loadY) + " "), std::string::npos) << model;
     // OK recalculates: the report shows the new node and the load, and the moment of the model.
-    ASSERT_TRUE(WaitFor([&] { return settled() && viewText() != before; }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return settled() && viewText() != before; }));
     const std::string after = viewText();
     char row[64];
     std::snprintf(row, sizeof row, "%.3f", nodeY);

@@ -12,8 +12,8 @@
 namespace {
 
 using lumora::testing::GrabScreen;
-using lumora::testing::Settle;
 using lumora::testing::WaitFor;
+using lumora::testing::WaitIdle;
 
 const char* const kTwoNodes =
     "version 16\nsymmetry 1\npoledirect 1\nnodelist\n0 0 0 1 1 0\n1 0 4 1 1 0\n"
@@ -33,12 +33,9 @@ class CanvasWindow : public ::testing::Test {
     frame->Show();
     ASSERT_TRUE(WaitFor([&] { return window->IsShownOnScreen() && window->GetClientSize() == wxSize(400, 500); }));
     canvas.ZoomToRect({-2, -0.5}, {2, 4.5});  // 100 pixels per metre, y = 0 at row 450
-    Settle();
+    ASSERT_TRUE(lumora::testing::WaitShown(frame));
   }
-  void TearDown() override {
-    frame->Destroy();
-    Settle();
-  }
+  void TearDown() override { lumora::testing::DestroyAndWait(frame); }
   void Send(wxEventType type, int x, int y) {
     wxMouseEvent e(type);
     e.SetPosition({x, y});
@@ -53,7 +50,7 @@ class CanvasWindow : public ::testing::Test {
     Send(wxEVT_MOTION, x1, y1);
     dragging = false;
     Send(wxEVT_LEFT_UP, x1, y1);
-    Settle();
+    WaitIdle();
   }
   static bool Near(const wxImage& image, int x, int y, int r, unsigned char red, unsigned char green,
                    unsigned char blue) {

@@ -33,7 +33,8 @@
 #include <wx/uiaction.h>  // after the kernel's headers: X11 defines macros
 
 using namespace pylex::adaptors;
-using lumora::testing::Settle;
+using lumora::testing::WaitIdle;
+using lumora::testing::WaitPosted;
 
 namespace {
 
@@ -61,19 +62,17 @@ class PaneLists : public ::testing::Test {
     grid = new CQUNPPropGrid(frame, list);
     // A refused entry is a failure of the test, not a message box waiting for a click.
     grid->SetValidationFailureBehavior(wxPG_VFB_MARK_CELL);
-    frame->Show();
-    Settle();
+    ASSERT_TRUE(lumora::testing::ShowAndWait(frame));
   }
   void TearDown() override {
-    frame->Destroy();
-    Settle();
+    lumora::testing::DestroyAndWait(frame);
     list.RemoveAll();
     list.ClearAdapDataMap();
   }
 
   void Show(CbObject* o) {
     ShowInPane(list, o);
-    Settle(2);
+    WaitPosted();
   }
 
   CQUNPProp* Find(std::uintptr_t data, const std::string& name) {
@@ -86,7 +85,7 @@ class PaneLists : public ::testing::Test {
   wxOwnerDrawnComboBox* OpenEditor(CQUNPProp& item) {
     wxPGProperty* row = grid->RowOf(&item);
     if (!row || !grid->SelectProperty(row, true)) return nullptr;
-    Settle(1);
+    WaitPosted();
     return dynamic_cast<wxOwnerDrawnComboBox*>(grid->GetEditorControl());
   }
 
@@ -98,7 +97,7 @@ class PaneLists : public ::testing::Test {
     else box->SetSelection(k);
     grid->EditorsValueWasModified();  // as the editor's own text and selection events mark it
     const bool taken = grid->CommitChangesFromEditor();
-    Settle(2);
+    WaitPosted();
     return taken;
   }
 
@@ -151,7 +150,7 @@ TEST_F(PaneLists, AnEntryPickedOrTypedIsTheValueStored) {
     Walk(*project, name);
     list.RemoveAll();
     list.ClearAdapDataMap();
-    Settle(2);
+    WaitPosted();
   }
   auto project = std::make_unique<QUNWallContext>("新工程");
   auto* s = new QUNWallStruct(project.get(), "新结构");
@@ -242,12 +241,16 @@ TEST_F(PaneLists, ReturnAndTabCommitAListEdit) {
     ASSERT_NE(box, nullptr);
     box->SetFocus();
     box->SelectAll();
-    Settle(3);
+    // The keys go where the server has put the focus.
+    ASSERT_TRUE(lumora::testing::WaitFor([box] {
+      wxWindow* focus = wxWindow::FindFocus();
+      return focus && (focus == box || box->IsDescendant(focus));
+    }));
     wxUIActionSimulator keys;
     keys.Text(CQUNPProp::FormatDouble(typed).c_str());
-    Settle(3);
+    ASSERT_TRUE(WaitIdle());
     keys.Char(key);
-    Settle(5);
+    ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(glass->GetThicknessOfOuter(), typed);
   }
 }

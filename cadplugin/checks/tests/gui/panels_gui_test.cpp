@@ -21,8 +21,10 @@
 
 namespace fs = std::filesystem;
 using namespace linewright::checks;
-using lumora::testing::Settle;
+using lumora::testing::DestroyAndWait;
 using lumora::testing::ShellOutput;
+using lumora::testing::ShowAndWait;
+using lumora::testing::WaitIdle;
 
 namespace {
 
@@ -30,7 +32,7 @@ void Click(wxWindow* dialog, int id) {
   wxCommandEvent e(wxEVT_BUTTON, id);
   e.SetEventObject(dialog->FindWindow(id));
   dialog->FindWindow(id)->ProcessWindowEvent(e);
-  Settle();
+  WaitIdle();
 }
 
 
@@ -82,8 +84,7 @@ TEST(PanelTableWindow, ShowsTheLabelsMergesAndExports) {
   auto* d = new CDlg_LBInfoStat(nullptr, c, &db);
   std::vector<std::pair<std::string, bool>> told;
   d->notify = [&](const std::string& m, bool failed) { told.emplace_back(m, failed); };
-  d->Show();
-  Settle();
+  ASSERT_TRUE(ShowAndWait(d));
   // Nothing is read until asked; OK waits for a change.
   EXPECT_EQ(d->Grid()->GetNumberRows(), 0);
   EXPECT_FALSE(d->FindWindow(wxID_OK)->IsEnabled());
@@ -100,9 +101,7 @@ TEST(PanelTableWindow, ShowsTheLabelsMergesAndExports) {
 
   // The screen shows the table: the header and a band of text for every row that fits.
   d->Raise();
-  d->Refresh();
-  d->Update();
-  Settle(30);
+  ASSERT_TRUE(lumora::testing::Repaint(d->Grid()));
   wxImage shot = lumora::testing::GrabScreen(d->Grid());
   ASSERT_TRUE(shot.IsOk());
   // Kept beside the test's scratch folder for a look after the run.
@@ -131,8 +130,7 @@ TEST(PanelTableWindow, ShowsTheLabelsMergesAndExports) {
                   "print(ws.max_row, ws.cell(ws.max_row, 4).value, round(ws.cell(ws.max_row, 6).value, 9))\" '" +
                   xlsx.string() + "'"),
             "12 12 21.6\n");
-  d->Destroy();
-  Settle();
+  DestroyAndWait(d);
 }
 
 // The pick buttons need the drawing: the table hides and lets the window behind be used while
@@ -153,7 +151,7 @@ TEST(PanelTableWindow, StepsAsideForThePicksAndComesBack) {
   std::vector<std::pair<bool, bool>> atPrompts;
   std::vector<std::string> answers;
   ed.setInteractiveSource([&](const std::string&, std::string& answer) {
-    Settle();
+    WaitIdle();
     atPrompts.emplace_back(d->IsShown(), frame->IsEnabled());
     if (answers.empty()) return false;
     answer = answers.front();
@@ -165,7 +163,7 @@ TEST(PanelTableWindow, StepsAsideForThePicksAndComesBack) {
   bool lockedBefore = false, lockedAfter = false;
   resbuf ctr{}, size{};
   d->CallAfter([&] {
-    Settle();
+    EXPECT_TRUE(lumora::testing::WaitShown(d));
     lockedBefore = d->IsShown() && !frame->IsEnabled();
     answers = {"ALL", ""};
     Click(d, CDlg_LBInfoStat::kPick);
@@ -200,8 +198,7 @@ TEST(PanelTableWindow, StepsAsideForThePicksAndComesBack) {
 
   ed.setInteractiveSource(nullptr);
   d->Destroy();
-  frame->Destroy();
-  Settle();
+  DestroyAndWait(frame);
 }
 
 }  // namespace
@@ -212,8 +209,7 @@ namespace {
 // and is offered for a changed format it accepts.
 TEST(PanelTableWindow, TheFormatDialogOffersOkOnlyForAnAcceptableChange) {
   auto* d = new CDlg_FormatSetting(nullptr, "长x宽(编号)");
-  d->Show();
-  Settle();
+  ASSERT_TRUE(ShowAndWait(d));
   wxWindow* ok = d->FindWindow(wxID_OK);
   ASSERT_NE(ok, nullptr);
   EXPECT_EQ(d->GetTitle(), wxString::FromUTF8("板材格式定义"));
@@ -226,12 +222,11 @@ TEST(PanelTableWindow, TheFormatDialogOffersOkOnlyForAnAcceptableChange) {
   EXPECT_FALSE(ok->IsEnabled());
   for (const Case& c : cases) {
     d->Edit()->SetValue(wxString::FromUTF8(c.text));
-    Settle();
+    ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(ok->IsEnabled(), c.offered) << c.text;
   }
   EXPECT_EQ(d->GetFormat(), "宽*宽");
-  d->Destroy();
-  Settle();
+  DestroyAndWait(d);
 }
 
 }  // namespace

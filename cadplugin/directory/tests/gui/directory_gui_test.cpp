@@ -24,7 +24,7 @@
 
 namespace {
 
-using lumora::testing::Settle;
+using lumora::testing::WaitIdle;
 
 int BrightnessAt(CadFrame* f, const wxImage& im, const AcGePoint3d& p) {
     int x, y, best = 0;
@@ -51,14 +51,12 @@ struct DirectoryWindow : ::testing::Test {
         id = addToModelSpace(db, t);
         ArxEditor::instance().pickFirst.clear();  // nothing selected from a drawing gone before
         frame = new CadFrame(&db);
-        frame->Show();
-        Settle();
+        ASSERT_TRUE(lumora::testing::ShowAndWait(frame));
         view(240);
     }
     void TearDown() override {
         ArxEditor::instance().pickFirst.clear();
-        frame->Destroy();
-        Settle();
+        lumora::testing::DestroyAndWait(frame);
         ArxEditor::instance().setDatabase(nullptr);
     }
     void view(double height) {
@@ -66,9 +64,7 @@ struct DirectoryWindow : ::testing::Test {
         frame->Canvas()->StoreView();
     }
     wxImage screen() {
-        frame->Canvas()->Refresh();
-        frame->Canvas()->Update();
-        Settle();
+        EXPECT_TRUE(lumora::testing::Repaint(frame->Canvas()));
         return lumora::testing::GrabScreen(frame->Canvas());
     }
     int rows() {
@@ -106,14 +102,14 @@ bool BlueAt(CadFrame* f, const wxImage& im, const AcGePoint3d& p) {
 
 void Pointer(CadFrame* f, const AcGePoint3d& p) {
     guiscript::PointerTo(f, p);
-    Settle(5);
+    WaitIdle();
 }
 
 void Button(bool down) {
     auto* d = static_cast<Display*>(wxGetDisplay());
     XTestFakeButtonEvent(d, 1, down ? True : False, 0);
     XFlush(d);
-    Settle(5);
+    WaitIdle();
 }
 
 TEST_F(DirectoryWindow, AGripDraggedAndAPaletteEditChangeTheRowsAndUTakesThemBack) {
@@ -124,7 +120,7 @@ TEST_F(DirectoryWindow, AGripDraggedAndAPaletteEditChangeTheRowsAndUTakesThemBac
     Button(true);
     Button(false);
     ASSERT_TRUE(lumora::testing::WaitFor([&] { return frame->Properties()->IsShown(); }));
-    Settle();
+    ASSERT_TRUE(WaitIdle());
     // The drawing is narrower beside the palette: the whole table brought into view again.
     const wxSize px = frame->Canvas()->GetClientSize();
     view(std::max(240.0, 440.0 * px.y / px.x));
@@ -157,7 +153,7 @@ TEST_F(DirectoryWindow, AGripDraggedAndAPaletteEditChangeTheRowsAndUTakesThemBac
     EXPECT_EQ(grid->GetPropertyValueAsString("row6"), "20");
 
     frame->Submit("U");
-    Settle();
+    ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(rows(), 30);
 
     // Picked again, the rows typed into the palette as a user does: 25, the bottom edge at -175.
@@ -173,12 +169,12 @@ TEST_F(DirectoryWindow, AGripDraggedAndAPaletteEditChangeTheRowsAndUTakesThemBac
     EXPECT_LT(BrightnessAt(frame, im, {100, -210, 0}), 80);
     // A value the table refuses shows what it kept.
     grid->ChangePropertyValue("row6", wxString("3"));
-    Settle();
+    ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(rows(), 25);
     EXPECT_EQ(frame->Properties()->Grid()->GetPropertyValueAsString("row6"), "25");
 
     frame->Submit("U");
-    Settle();
+    ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(rows(), 30);
     EXPECT_FALSE(frame->Properties()->IsShown());  // the command ended the selection
 }
@@ -197,11 +193,11 @@ TEST_F(DirectoryWindow, ThePalettesBasePointButtonPicksAPointInTheDrawing) {
         {[&] { return frame->Waiting(); }, [&] { guiscript::ClickAt(frame, {175, 12, 0}); }},
         {[&] { return !frame->Waiting(); }, [] {}},
     });
-    ASSERT_TRUE(lumora::testing::WaitFor([&] { return s.done(); }, 15000)) << ArxEditor::instance().transcript();
+    ASSERT_TRUE(lumora::testing::WaitFor([&] { return s.done(); })) << ArxEditor::instance().transcript();
     EXPECT_NEAR(base().x, 175, 0.5);
     EXPECT_NEAR(base().y, 12, 0.5);
     frame->Submit("U");
-    Settle();
+    ASSERT_TRUE(WaitIdle());
     EXPECT_TRUE(base().isEqualTo(AcGePoint3d::kOrigin));
 }
 
@@ -267,7 +263,7 @@ TEST_F(DirectoryWindow, TheDirectoryGridTakesTitlesAndEntriesAndShowsAColumnInse
              Send(ModuleDialog()->FindWindow(wxID_CANCEL), wxEVT_BUTTON);
          }},
     });
-    ASSERT_TRUE(lumora::testing::WaitFor([&] { return s.done() && !d.isRunning(); }, 15000));
+    ASSERT_TRUE(lumora::testing::WaitFor([&] { return s.done() && !d.isRunning(); }));
     EXPECT_FALSE(labels);
     EXPECT_TRUE(shaded);
     EXPECT_TRUE(numberLocked);

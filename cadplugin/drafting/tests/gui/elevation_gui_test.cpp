@@ -26,7 +26,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using lumora::testing::Settle;
 using lumora::testing::WaitFor;
 
 using guiscript::ClickAt;
@@ -68,18 +67,15 @@ protected:
     ArxEditor::instance().clearTranscript();
     acDocManager->adoptDatabase(&db, "");
     frame = new CadFrame(&db);
-    frame->Show();
-    Settle();
+    ASSERT_TRUE(lumora::testing::ShowAndWait(frame));
     frame->Canvas()->View().setView({0, 0, 0}, 160);
     frame->Canvas()->StoreView();
-    frame->Canvas()->Refresh();
-    Settle();
+    ASSERT_TRUE(lumora::testing::Repaint(frame->Canvas()));
     acedRegCmds()->addCommand("ELEV_TEST", "DELEV", "DELEV", 0, linewright::cmdElevation);
   }
   void TearDown() override {
     acedRegCmds()->removeGroup("ELEV_TEST");
-    frame->Destroy();
-    Settle();
+    lumora::testing::DestroyAndWait(frame);
     acDocManager->closeAll();
     ArxEditor::instance().setDatabase(nullptr);
     fs::remove_all(dir);
@@ -125,11 +121,10 @@ TEST_F(ElevationWindow, TheMarkFollowsThePointerBelowAndLeft) {
        }},
       {[this] { return frame->Waiting() && !ModuleDialog(); }, [&] { ClickAt(frame, b); }},
       {[&] { return st.entities.size() == 8 && frame->Waiting(); }, [&] { PointerTo(frame, cursor); }},
-      {[&] { return (st.flags & CElevDraw::kBelow) && (st.flags & CElevDraw::kLeft); },
+      {[&] { return (st.flags & CElevDraw::kBelow) && (st.flags & CElevDraw::kLeft); }, [this] { frame->Raise(); }},
+      // The move and the raise handled, and the drawing drawn since.
+      {lumora::testing::Handled(),
        [&] {
-         Settle();
-         frame->Raise();
-         Settle();
          // The top line now runs below the point, 3s under the apex, and ends under the cursor.
          auto* top = AcDbLine::cast(st.entities[2]);
          topStart = top->startPoint();
@@ -142,7 +137,7 @@ TEST_F(ElevationWindow, TheMarkFollowsThePointerBelowAndLeft) {
        }},
       {[this] { return !frame->Waiting(); }, [&] { commandDone = true; }},
   });
-  ASSERT_TRUE(WaitFor([&] { return s.done(); }, 20000)) << ArxEditor::instance().transcript();
+  ASSERT_TRUE(WaitFor([&] { return s.done(); })) << ArxEditor::instance().transcript();
   EXPECT_TRUE(dialogHadLists);
   EXPECT_NEAR(topStart.y, b.y - 9, 0.5);
   EXPECT_NEAR(topEnd.x, cursor.x, 0.5);
@@ -199,7 +194,7 @@ TEST_F(ElevationWindow, ANumberFieldRefusesWhatIsNoNumber) {
        [] { Press(ModuleDialog()->FindWindow(wxID_OK)); }},
       {[] { return g_result != 0; }, [] {}},
   });
-  ASSERT_TRUE(WaitFor([&] { return s.done(); }, 15000)) << ArxEditor::instance().transcript();
+  ASSERT_TRUE(WaitFor([&] { return s.done(); })) << ArxEditor::instance().transcript();
   EXPECT_EQ(shown, "-15.5");
   EXPECT_EQ(g_result, kArxIdOk);
   EXPECT_EQ(g_pitch, "15.5");

@@ -25,7 +25,8 @@
 #include "toolbase/Encoding.h"
 
 using namespace linewright::models;
-using lumora::testing::Settle;
+using lumora::testing::DestroyAndWait;
+using lumora::testing::WaitIdle;
 using namespace thermtest;
 
 namespace {
@@ -34,7 +35,7 @@ void Click(wxWindow* dialog, int id) {
   wxCommandEvent e(wxEVT_BUTTON, id);
   e.SetEventObject(dialog->FindWindow(id));
   dialog->FindWindow(id)->ProcessWindowEvent(e);
-  Settle();
+  WaitIdle();
 }
 
 void Toggle(wxWindow* dialog, int id, bool on) {
@@ -44,7 +45,7 @@ void Toggle(wxWindow* dialog, int id, bool on) {
   e.SetEventObject(box);
   e.SetInt(on);
   box->ProcessWindowEvent(e);
-  Settle();
+  WaitIdle();
 }
 
 // Opens the cell's drop-down editor, checks the list it offers and picks `choice` from it.
@@ -52,7 +53,7 @@ void Choose(wxGrid* g, int row, int col, const std::vector<std::string>& offered
   g->SetGridCursor(row, col);
   g->EnableCellEditControl();
   ASSERT_TRUE(g->IsCellEditControlEnabled());
-  Settle();
+  ASSERT_TRUE(WaitIdle());
   wxGridCellEditor* editor = g->GetCellEditor(row, col);
   auto* combo = wxDynamicCast(editor->GetWindow(), wxComboBox);
   ASSERT_TRUE(combo);
@@ -63,7 +64,7 @@ void Choose(wxGrid* g, int row, int col, const std::vector<std::string>& offered
   combo->SetStringSelection(wxString::FromUTF8(choice.c_str()));
   editor->DecRef();
   g->DisableCellEditControl();
-  Settle();
+  WaitIdle();
 }
 
 bool DarkIn(const wxImage& im, const wxRect& r) {
@@ -100,8 +101,7 @@ const std::string kPowder = "铝合金型材(粉末喷涂或氟碳喷涂)", kAno
 TEST_F(ThermWindow, OpensEditsDeletesShowsAndSaves) {
   ThermNodeInfo info(m, &tem);
   auto* d = new CDlg_ThermStructInfo(nullptr, info);
-  d->Show();
-  Settle();
+  ASSERT_TRUE(lumora::testing::ShowAndWait(d));
   wxGrid* g = d->Grid();
   ASSERT_EQ(g->GetNumberRows(), 7);
   EXPECT_EQ(d->GetTitle(), wxString::FromUTF8("热工节点信息设定"));
@@ -127,7 +127,7 @@ TEST_F(ThermWindow, OpensEditsDeletesShowsAndSaves) {
 
   // Rows 2 and 3 (cavity and cap) go; the rest renumber 1..5.
   g->SelectRow(1);
-  Settle();
+  ASSERT_TRUE(WaitIdle());
   EXPECT_EQ(m.GetShownArea(), 1);
   EXPECT_EQ(m.areaDisplayIds().size(), 2u);  // the cavity and the screw port inside it, in red
   EXPECT_TRUE(d->FindWindow(CDlg_ThermStructInfo::kDelete)->IsEnabled());
@@ -153,9 +153,7 @@ TEST_F(ThermWindow, OpensEditsDeletesShowsAndSaves) {
   // The screen: every row's number shows, and the material column holds text in all rows but
   // the screw port's (row 5), whose gas category has no material.
   d->Raise();
-  g->Refresh();
-  g->Update();
-  Settle(30);
+  ASSERT_TRUE(lumora::testing::Repaint(g));
   const wxImage shot = lumora::testing::GrabScreen(g);
   ASSERT_TRUE(shot.IsOk());
   const fs::path png = dir.parent_path() / "therm_node_dialog.png";
@@ -177,8 +175,7 @@ TEST_F(ThermWindow, OpensEditsDeletesShowsAndSaves) {
   EXPECT_NE(text.find(*toolbase::utf8ToGbk("'隔热材料' '" + kNylon + "'")), std::string::npos);
   // Powder-coated 0 + 3 (the left gap); nylon aged 4 - 1, then + 3 (the strip).
   EXPECT_EQ(frequencies(tem), (std::vector<long long>{3, 0, 0, 6}));
-  d->Destroy();
-  Settle();
+  DestroyAndWait(d);
 }
 
 void PressKey(KeySym k) {
@@ -228,14 +225,15 @@ TEST_F(ThermWindow, EnterInACellConfirmsItAndKeepsTheDialog) {
          g->SetFocus();
        }},
       {[&] { return focused(g->GetGridWindow()) || focused(g); }, [] { PressEnter(); }},
-      {[] { Settle(20); return true; },
+      // The Enter handled, and all it brought.
+      {lumora::testing::Handled(),
        [&] {
          shownAfterGrid = d->IsShown();
          wxCommandEvent e(wxEVT_BUTTON, CDlg_ThermStructInfo::kExit);
          d->GetEventHandler()->ProcessEvent(e);
        }},
   });
-  ASSERT_TRUE(lumora::testing::WaitFor([&] { return s.done() && result != -1; }, 20000));
+  ASSERT_TRUE(lumora::testing::WaitFor([&] { return s.done() && result != -1; }));
   EXPECT_TRUE(editorClosed);
   EXPECT_TRUE(shownAfterEdit);
   EXPECT_TRUE(shownAfterGrid);
@@ -243,8 +241,7 @@ TEST_F(ThermWindow, EnterInACellConfirmsItAndKeepsTheDialog) {
   // The choice took: the gap is metal, with the category's most used material.
   EXPECT_EQ(m.areas[3].category, "金属");
   EXPECT_EQ(g->GetCellValue(3, 2).utf8_string(), kPowder);
-  d->Destroy();
-  Settle();
+  DestroyAndWait(d);
 }
 
 
@@ -317,14 +314,13 @@ TEST_F(ThermWindow, EnterAfterChoosingInADropDownKeepsTheDialogAndTheChoice) {
          d->GetEventHandler()->ProcessEvent(e);
        }},
   });
-  ASSERT_TRUE(lumora::testing::WaitFor([&] { return s.done() && result != -1; }, 60000));
+  ASSERT_TRUE(lumora::testing::WaitFor([&] { return s.done() && result != -1; }));
   EXPECT_TRUE(shownAfterFirst);
   EXPECT_TRUE(shownAfterSecond);
   EXPECT_EQ(chosen, "隔热材料");
   EXPECT_EQ(m.areas[3].category, "隔热材料");
   EXPECT_EQ(result, CDlg_ThermStructInfo::kExit);
-  d->Destroy();
-  Settle();
+  DestroyAndWait(d);
 }
 
 }  // namespace

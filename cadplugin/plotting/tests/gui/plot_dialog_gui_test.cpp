@@ -28,7 +28,8 @@
 #include "winapi/Profile.h"
 
 namespace fs = std::filesystem;
-using lumora::testing::Settle;
+using lumora::testing::DestroyAndWait;
+using lumora::testing::ShowAndWait;
 using lumora::testing::WaitFor;
 using namespace linewright;
 
@@ -87,8 +88,7 @@ TEST(PlotDialogGui, OpensWithTheFramesAndSortsThemOnTheScreen) {
 
   AcDbDatabase db;
   auto* frame = new CadFrame(&db);
-  frame->Show();
-  Settle();
+  ASSERT_TRUE(ShowAndWait(frame));
   g_frames.assign(3, PlotFrameInfo());
   const char* numbers[] = {"幕施12", "幕施3", "幕施7"};
   for (int i = 0; i < 3; ++i) {
@@ -169,7 +169,7 @@ TEST(PlotDialogGui, OpensWithTheFramesAndSortsThemOnTheScreen) {
        }},
       {[] { return g_result != 0; }, [] {}},
   });
-  ASSERT_TRUE(WaitFor([&] { return s.done(); }, 15000)) << ArxEditor::instance().transcript();
+  ASSERT_TRUE(WaitFor([&] { return s.done(); })) << ArxEditor::instance().transcript();
 
   EXPECT_TRUE(locked);                  // the drawing waits while the dialog shows
   EXPECT_EQ(paperShown, "A3");          // the last paper, found by its beginning without case
@@ -191,8 +191,7 @@ TEST(PlotDialogGui, OpensWithTheFramesAndSortsThemOnTheScreen) {
   EXPECT_EQ(g_frames[0].drawingName, "南立面");
 
   acedRegCmds()->removeGroup("PLOT_GUI_TEST");
-  frame->Destroy();
-  Settle();
+  DestroyAndWait(frame);
   ArxEditor::instance().setDatabase(nullptr);
   fs::remove_all(dir);
 }
@@ -214,8 +213,7 @@ TEST(PlotDialogGui, TheMultiFileListSizesItsColumnsByTheFont) {
   arxSetAppProfile(std::make_unique<winapi::Profile>(winapi::Registry((dir / "profile").string()), "Lumora", "cadhost"));
   AcDbDatabase db;
   auto* frame = new CadFrame(&db);
-  frame->Show();
-  Settle();
+  ASSERT_TRUE(ShowAndWait(frame));
   g_many.assign(2, PlotFrameInfo());
   for (int i = 0; i < 2; ++i) {
     g_many[i].drawingName = "立面图" + std::to_string(i + 1);
@@ -273,7 +271,7 @@ TEST(PlotDialogGui, TheMultiFileListSizesItsColumnsByTheFont) {
        }},
       {[] { return g_result != 0; }, [] {}},
   });
-  ASSERT_TRUE(WaitFor([&] { return s.done(); }, 15000)) << ArxEditor::instance().transcript();
+  ASSERT_TRUE(WaitFor([&] { return s.done(); })) << ArxEditor::instance().transcript();
 
   ASSERT_EQ(widths.size(), 6u);
   // 10c + s against 2.5c + s: the difference is 7.5 of the widest characters.
@@ -298,8 +296,7 @@ TEST(PlotDialogGui, TheMultiFileListSizesItsColumnsByTheFont) {
   EXPECT_EQ(g_result, kArxIdCancel);
 
   acedRegCmds()->removeGroup("PLOT_GUI_TEST");
-  frame->Destroy();
-  Settle();
+  DestroyAndWait(frame);
   ArxEditor::instance().setDatabase(nullptr);
   arxSetAppProfile(nullptr);
   fs::remove_all(dir);
@@ -310,8 +307,7 @@ TEST(PlotDialogGui, TheMultiFileListSizesItsColumnsByTheFont) {
 TEST(PlotDialogGui, TheProgressWindowCaptionsItsBarAndGroupsTheCurrentFrame) {
   AcDbDatabase db;
   auto* frame = new CadFrame(&db);
-  frame->Show();
-  Settle();
+  ASSERT_TRUE(ShowAndWait(frame));
   PlotFrameInfo f;
   f.fileName = "/tmp/立面1.dxf";
   f.drawingNumber = "MQ-01";
@@ -319,7 +315,7 @@ TEST(PlotDialogGui, TheProgressWindowCaptionsItsBarAndGroupsTheCurrentFrame) {
   progress.current = &f;
   progress.setRange(2);
   progress.show();
-  Settle();
+  ASSERT_TRUE(lumora::testing::WaitIdle());
   wxWindow* w = nullptr;
   for (wxWindow* t : wxTopLevelWindows)
     if (t->GetName() == "progress-window" && t->IsShown()) w = t;
@@ -344,8 +340,7 @@ TEST(PlotDialogGui, TheProgressWindowCaptionsItsBarAndGroupsTheCurrentFrame) {
   EXPECT_EQ(box->GetLabel(), wxString::FromUTF8("当前打印信息"));
   EXPECT_EQ(number->GetLabel(), wxString::FromUTF8("图纸编号: MQ-01"));
   progress.close();
-  frame->Destroy();
-  Settle();
+  DestroyAndWait(frame);
   ArxEditor::instance().setDatabase(nullptr);
 }
 
@@ -367,8 +362,7 @@ TEST(PlotDialogGui, TheFrameSymbolListsThreeColumnsAcrossItsWidth) {
   std::ofstream(g_symbolsIni) << "[SymbolInfo]\nCount=1\nSymbol1=\"图号\"\nDist1=1.62\nOrient1=Y\n";
   AcDbDatabase db;
   auto* frame = new CadFrame(&db);
-  frame->Show();
-  Settle();
+  ASSERT_TRUE(ShowAndWait(frame));
   g_result = 0;
   acedRegCmds()->addCommand("PLOT_GUI_TEST", "SYMBOLDLG", "SYMBOLDLG", 0, frameSymbolsCommand);
   std::vector<int> widths;
@@ -384,15 +378,14 @@ TEST(PlotDialogGui, TheFrameSymbolListsThreeColumnsAcrossItsWidth) {
        }},
       {[] { return g_result != 0; }, [] {}},
   });
-  ASSERT_TRUE(WaitFor([&] { return s.done(); }, 15000)) << ArxEditor::instance().transcript();
+  ASSERT_TRUE(WaitFor([&] { return s.done(); })) << ArxEditor::instance().transcript();
   ASSERT_EQ(widths.size(), 3u);
   EXPECT_EQ(widths, (std::vector<int>{client / 4 - 1, client * 3 / 8, client * 3 / 8})) << "width " << client;
   EXPECT_GE(widths[0] + widths[1] + widths[2], client - 3);
   EXPECT_LE(widths[0] + widths[1] + widths[2], client);
 
   acedRegCmds()->removeGroup("PLOT_GUI_TEST");
-  frame->Destroy();
-  Settle();
+  DestroyAndWait(frame);
   ArxEditor::instance().setDatabase(nullptr);
   fs::remove_all(dir);
 }

@@ -23,7 +23,10 @@
 
 namespace fs = std::filesystem;
 using namespace linewright::sections;
-using lumora::testing::Settle;
+using lumora::testing::DestroyAndWait;
+using lumora::testing::Repaint;
+using lumora::testing::ShowAndWait;
+using lumora::testing::WaitIdle;
 
 namespace {
 
@@ -47,9 +50,7 @@ int TextBands(const wxImage& im, int x0, int x1) {
 
 wxImage Shot(wxWindow* top, wxWindow* part, const std::string& name) {
   top->Raise();
-  top->Refresh();
-  top->Update();
-  Settle(30);
+  EXPECT_TRUE(Repaint(part));
   wxImage shot = lumora::testing::GrabScreen(part);
   shot.SaveFile(wxString::FromUTF8((scratch(name).string() + ".png").c_str()), wxBITMAP_TYPE_PNG);
   return shot;
@@ -71,8 +72,7 @@ TEST(SectionWindows, TheReportShowsTheValuesWithRaisedUnitsAndTheChosenMaterial)
   c.wxTop = c.wxBottom = 41.6667, c.wyLeft = c.wyRight = 83.3333, c.sx = 31.25, c.sy = 62.5;
   c.centroid = {50, 25, 0};
   auto* d = new CDlg_GxjMessage(nullptr, &c, lib.opener());
-  d->Show();
-  Settle();
+  ASSERT_TRUE(ShowAndWait(d));
   // The five materials, sorted by the combo; the last material (none stored: 铝合金) chosen.
   EXPECT_EQ(d->Material()->GetCount(), 5u);
   EXPECT_EQ(d->Material()->GetValue(), wxString::FromUTF8("铝合金"));
@@ -100,8 +100,7 @@ TEST(SectionWindows, TheReportShowsTheValuesWithRaisedUnitsAndTheChosenMaterial)
   d->SelectMaterial("铝合金");
   d->SelectMaterial("钢材");
   EXPECT_NE(d->ReportText().find("0.400kN/m合40.000公斤/米"), std::string::npos);
-  d->Destroy();
-  Settle();
+  DestroyAndWait(d);
 }
 
 struct Drawing {
@@ -128,8 +127,7 @@ TEST(SectionWindows, TheCompositeGridEditsMaterialsAndCalculates) {
   CCompSectionGXJ c;
   ASSERT_EQ(c.TakeOutlines({dwg.rect(0, 0, 60, 100), dwg.rect(3, 3, 57, 97)}), 2);
   auto* d = new CDlg_CompSectionMaterialInfo(nullptr, c);
-  d->Show();
-  Settle();
+  ASSERT_TRUE(ShowAndWait(d));
   wxGrid* g = d->Grid();
   ASSERT_EQ(g->GetNumberRows(), 2);
   EXPECT_EQ(g->GetColLabelValue(0), wxString::FromUTF8("材料名称"));
@@ -142,7 +140,7 @@ TEST(SectionWindows, TheCompositeGridEditsMaterialsAndCalculates) {
   g->SetFocus();
   g->SetGridCursor(0, 0);
   g->EnableCellEditControl();
-  Settle();
+  ASSERT_TRUE(WaitIdle());
   auto* editor = g->GetCellEditor(0, 0);
   ASSERT_TRUE(editor->IsCreated());
   auto* combo = dynamic_cast<wxComboBox*>(editor->GetControl());
@@ -150,7 +148,7 @@ TEST(SectionWindows, TheCompositeGridEditsMaterialsAndCalculates) {
   combo->SetValue(wxString::FromUTF8("砼-C30"));
   editor->DecRef();
   g->DisableCellEditControl();
-  Settle();
+  ASSERT_TRUE(WaitIdle());
   EXPECT_EQ(g->GetCellValue(0, 0), wxString::FromUTF8("砼-C30"));
   EXPECT_EQ(g->GetCellValue(0, 1), "30000");
   EXPECT_EQ(c.areas[0].modulus, 30000);
@@ -172,8 +170,7 @@ TEST(SectionWindows, TheCompositeGridEditsMaterialsAndCalculates) {
   d->SelectRow(-1);
   EXPECT_EQ(c.currentArea, -1);
   EXPECT_FALSE(d->Calculated());
-  d->Destroy();
-  Settle();
+  DestroyAndWait(d);
 }
 
 TEST(SectionWindows, TheDensityTableEditsInItsGrid) {
@@ -181,8 +178,7 @@ TEST(SectionWindows, TheDensityTableEditsInItsGrid) {
   auto* d = new CDlg_MaterialDensityManage(nullptr, lib.opener());
   std::vector<std::string> told;
   d->notify = [&](const std::string& m) { told.push_back(m); };
-  d->Show();
-  Settle();
+  ASSERT_TRUE(ShowAndWait(d));
   wxGrid* g = d->Grid();
   ASSERT_EQ(g->GetNumberRows(), 6);
   EXPECT_EQ(g->GetCellValue(0, 0), wxString::FromUTF8("铝合金"));
@@ -201,8 +197,7 @@ TEST(SectionWindows, TheDensityTableEditsInItsGrid) {
   ASSERT_TRUE(db.Open(lib.path.c_str()));
   DensityTable t;
   EXPECT_EQ(LoadMaterialTable(db, t), 6);
-  d->Destroy();
-  Settle();
+  DestroyAndWait(d);
 }
 
 TEST(SectionWindows, TheThermalBreakReportForAnotherSpan) {
@@ -212,8 +207,7 @@ TEST(SectionWindows, TheThermalBreakReportForAnotherSpan) {
   c.lowerCentroid = {0, -20, 0};
   c.high = {10, 40}, c.low = {-10, -40};
   auto* d = new CDlg_CompoundProfileGXJCalc(nullptr, c);
-  d->Show();
-  Settle();
+  ASSERT_TRUE(ShowAndWait(d));
   // No length kept: 4 m, 55.24 cm⁴ by hand.
   EXPECT_EQ(d->Length()->GetValue(), "4.000");
   EXPECT_TRUE(d->Report()->GetValue().Contains(wxString::FromUTF8("    X轴的惯性距: \t55.24")));
@@ -224,8 +218,7 @@ TEST(SectionWindows, TheThermalBreakReportForAnotherSpan) {
   ASSERT_TRUE(d->CanCalculate());
   d->Calculate();
   EXPECT_TRUE(d->Report()->GetValue().Contains(wxString::FromUTF8("    X轴的惯性距: \t60.00")));
-  d->Destroy();
-  Settle();
+  DestroyAndWait(d);
 }
 
 }  // namespace
@@ -244,8 +237,7 @@ TEST(SectionWindows, TheHostWindowShowsARegionFlatShaded) {
   AcDbDatabase db;
   acDocManager->adoptDatabase(&db, "");
   auto* frame = new CadFrame(&db);
-  frame->Show();
-  Settle();
+  ASSERT_TRUE(ShowAndWait(frame));
   ArxEditor::instance().setDatabase(&db);
   AcDbVoidPtrArray curves, regions;
   for (auto [x0, y0, x1, y1] : {std::array<double, 4>{0, 0, 60, 100}, std::array<double, 4>{3, 3, 57, 97}}) {
@@ -267,9 +259,7 @@ TEST(SectionWindows, TheHostWindowShowsARegionFlatShaded) {
   };
   auto brightness = [&](const AcGePoint3d& p) {
     frame->Canvas()->LoadView();
-    frame->Canvas()->Refresh();
-    frame->Canvas()->Update();
-    Settle(20);
+    EXPECT_TRUE(Repaint(frame->Canvas()));
     const wxImage im = lumora::testing::GrabScreen(frame->Canvas());
     int x, y;
     frame->Canvas()->ScreenPoint(p, x, y);
@@ -285,8 +275,7 @@ TEST(SectionWindows, TheHostWindowShowsARegionFlatShaded) {
                                                          wxBITMAP_TYPE_PNG);
   run({"SHADEMODE", "2D"});
   EXPECT_LT(brightness(wall), 80);
-  frame->Destroy();
-  Settle();
+  DestroyAndWait(frame);
   acDocManager->closeAll();
   ArxMenuBar::instance().clear();
   ArxEditor::instance().setDatabase(nullptr);

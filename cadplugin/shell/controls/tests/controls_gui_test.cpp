@@ -7,15 +7,28 @@
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
+#include <wx/timer.h>
 
 #include "SharedControls.h"
 #include "WordLibDlg.h"
 
 using namespace linewright::controls;
+using lumora::testing::DestroyAndWait;
 using lumora::testing::GrabScreen;
-using lumora::testing::Settle;
+using lumora::testing::Repaint;
+using lumora::testing::WaitIdle;
 
 namespace {
+
+// Until a timer of the scrolling message's own period has ticked |ticks| times: had the bar's
+// timer gone on, it would have moved the message meanwhile, however slow the machine.
+void WaitTicks(int ticks) {
+  wxTimer timer;
+  int ticked = 0;
+  timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { ++ticked; });
+  timer.Start(ScrollingMessage::kTickMs);
+  EXPECT_TRUE(lumora::testing::WaitFor([&] { return ticked >= ticks; }));
+}
 
 // The rightmost column in the left half of pane 0 that holds a dark (text) pixel: the end of
 // the message's first copy.
@@ -35,18 +48,16 @@ TEST(SharedControls, TheStatusMessageMovesLeftWhileScrollingAndStopsWhenSet) {
   frame->Show();
   bar->SetPaneText(1, "行 1 列 1");
   bar->SetScrollingText("欢迎使用多行文字编辑");
-  Settle();
+  ASSERT_TRUE(lumora::testing::WaitShown(frame));
   ASSERT_TRUE(bar->TimerRunning());
   const wxRect pane0 = bar->PaneRect(0);
   ASSERT_GT(pane0.width, 100);
   for (int i = 0; i < 30; ++i) bar->Advance();
-  bar->Update();
-  Settle();
+  ASSERT_TRUE(Repaint(bar));
   const int before = firstDarkColumn(GrabScreen(bar), pane0);
   const int offset = bar->Message().offset();
   for (int i = 0; i < 20; ++i) bar->Advance();
-  bar->Update();
-  Settle();
+  ASSERT_TRUE(Repaint(bar));
   const int after = firstDarkColumn(GrabScreen(bar), pane0);
   ASSERT_GE(before, 0);
   // Twenty ticks: twenty pixels further left, give or take the ticks the timer added meanwhile.
@@ -55,21 +66,20 @@ TEST(SharedControls, TheStatusMessageMovesLeftWhileScrollingAndStopsWhenSet) {
 
   bar->SetText("就绪");
   EXPECT_FALSE(bar->TimerRunning());
-  Settle(30);  // longer than a tick: nothing moves
+  ASSERT_TRUE(Repaint(bar));
   const wxImage a = GrabScreen(bar);
-  Settle(30);
+  WaitTicks(3);  // nothing moves
+  ASSERT_TRUE(Repaint(bar));
   const wxImage b = GrabScreen(bar);
   EXPECT_EQ(firstDarkColumn(a, pane0), firstDarkColumn(b, pane0));
   EXPECT_EQ(bar->PaneText(1), "行 1 列 1");
-  frame->Destroy();
-  Settle();
+  DestroyAndWait(frame);
 }
 
 TEST(SharedControls, TheWordLibraryRenamesCategoriesButNeverItsRoot) {
   for (int round = 0; round < 2; ++round) {
     CWordLibDlg d(nullptr);
-    d.Show();
-    Settle();
+    ASSERT_TRUE(lumora::testing::ShowAndWait(&d));
     // One column, no words, only the root.
     EXPECT_EQ(d.List()->GetColumnCount(), 1);
     wxListItem col;
@@ -88,16 +98,16 @@ TEST(SharedControls, TheWordLibraryRenamesCategoriesButNeverItsRoot) {
     EXPECT_FALSE(menu->IsEnabled(CWordLibDlg::MenuId(WordLibrary::kDeleteCategory)));
     d.DoubleClick(root);
     d.Tree()->EditLabel(root);  // in place, too
-    Settle();
+    ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(d.Tree()->GetEditControl(), nullptr);
 
     d.Command(WordLibrary::kAddCategory);
-    Settle();
+    ASSERT_TRUE(WaitIdle());
     wxTextCtrl* edit = d.Tree()->GetEditControl();
     ASSERT_NE(edit, nullptr);
     edit->SetValue(wxString::FromUTF8("  玻璃幕墙  "));
     d.Tree()->EndEditLabel(d.ItemOf(1), false);
-    Settle();
+    ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(d.Tree()->GetItemText(d.ItemOf(1)).utf8_string(), "玻璃幕墙");
     EXPECT_TRUE(d.ContextMenu()->IsEnabled(CWordLibDlg::MenuId(WordLibrary::kEditCategory)));
     d.Hide();
@@ -111,8 +121,7 @@ TEST(SharedControls, TheMaskedFieldShowsTheLineSpacing) {
   edit->SetData("067");
   EXPECT_EQ(edit->GetValue().utf8_string(), "0.67倍字高");
   EXPECT_EQ(edit->GetData(), "067");
-  frame->Destroy();
-  Settle();
+  DestroyAndWait(frame);
 }
 
 }  // namespace

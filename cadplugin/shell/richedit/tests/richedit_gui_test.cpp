@@ -14,7 +14,7 @@
 #include "NewRichEditCtrl.h"
 
 using namespace linewright::richedit;
-using lumora::testing::Settle;
+using lumora::testing::WaitIdle;
 
 namespace {
 
@@ -27,7 +27,7 @@ struct Window {
     frame->SetSizer(s);
     frame->Show();
     edit->SetDefaultCharFormat();
-    Settle();
+    EXPECT_TRUE(lumora::testing::WaitShown(frame));
   }
   ~Window() { frame->Destroy(); }
   RunFormat at(long pos) const {
@@ -213,7 +213,7 @@ TEST(RichEditControl, TheWrapWidthFollowsTheCharactersPerLine) {
   w.edit->SetCharsPerLine(40);
   EXPECT_NEAR(w.edit->LineWidthPixels(), 2 * narrow, 2);
   w.edit->SetCharsPerLine(20);
-  Settle();
+  ASSERT_TRUE(WaitIdle());
   // 60 characters at about 20 a line (the sample's average width, slightly narrowed) wrap into
   // three or four lines.
   const int lines = w.edit->GetBuffer().GetLineCount();

@@ -28,8 +28,8 @@ using namespace linewright;
 
 namespace {
 
-using lumora::testing::Settle;
 using lumora::testing::WaitFor;
+using lumora::testing::WaitIdle;
 
 wxWindow* TopLevel(const char* name) {
   for (wxWindow* w : wxTopLevelWindows)
@@ -77,7 +77,7 @@ void WithDialog(const std::function<void()>& command, const std::function<void(w
     wxWindow* d = TopLevel("module-dialog");
     if (looked || !d) return;
     looked = true;
-    Settle();
+    EXPECT_TRUE(lumora::testing::WaitShown(d));
     inspect(d);
   });
   timer.Start(50);
@@ -85,7 +85,7 @@ void WithDialog(const std::function<void()>& command, const std::function<void(w
     command();
     finished = true;
   });
-  EXPECT_TRUE(WaitFor([&] { return finished; }, 15000));
+  EXPECT_TRUE(WaitFor([&] { return finished; }));
   timer.Stop();
   EXPECT_TRUE(looked);
 }
@@ -127,16 +127,14 @@ class DocTabs : public ::testing::Test {
       docs.push_back(acDocManager->curDocument());
     }
     frame = new CadFrame();
-    frame->Show();
-    Settle();
+    ASSERT_TRUE(lumora::testing::ShowAndWait(frame));
     startDocumentTabs();
     frame->Raise();
-    Settle();
+    ASSERT_TRUE(WaitIdle());
   }
   void TearDown() override {
     stopDocumentTabs();
-    frame->Destroy();
-    Settle();
+    lumora::testing::DestroyAndWait(frame);
     acDocManager->closeAll();
     arxSetAppProfile(nullptr);
     fs::remove_all(dir);
@@ -162,7 +160,7 @@ TEST_F(DocTabs, ThreeDrawingsThreeTabsAndAClickSwitchesTheDrawing) {
   ClickScreen(at.x + (tabs[2].from + tabs[2].to) / 2, at.y + pane->GetSize().y / 2);
   ASSERT_TRUE(WaitFor([&] { return acDocManager->curDocument() == docs[2]; }));
   EXPECT_EQ(frame->Database(), docs[2]->database());
-  Settle();
+  ASSERT_TRUE(lumora::testing::Repaint(pane));
   tabs = TabsOnScreen(pane);
   ASSERT_EQ(tabs.size(), 3u);
   EXPECT_FALSE(tabs[0].white);
@@ -186,7 +184,7 @@ TEST_F(DocTabs, TheTabBarDialogMovesTheBarBelowTheDrawing) {
   EXPECT_FALSE(okBefore);  // nothing changed yet
   EXPECT_TRUE(okAfter);
   EXPECT_GT(ink, 50);
-  Settle();
+  ASSERT_TRUE(WaitIdle());
   wxWindow* pane = Pane();
   ASSERT_NE(pane, nullptr);
   EXPECT_GT(pane->GetScreenRect().GetTop() + 1, frame->Canvas()->GetScreenRect().GetBottom());

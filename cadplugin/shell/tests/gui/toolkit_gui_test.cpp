@@ -30,8 +30,8 @@ namespace fs = std::filesystem;
 namespace {
 
 using lumora::testing::Script;
-using lumora::testing::Settle;
 using lumora::testing::WaitFor;
+using lumora::testing::WaitIdle;
 
 using guiscript::ClickAt;
 using guiscript::PointerTo;
@@ -47,18 +47,15 @@ class Toolkit : public ::testing::Test {
   void SetUp() override {
     ArxEditor::instance().clearTranscript();
     frame = new CadFrame(&db);
-    frame->Show();
-    Settle();
+    ASSERT_TRUE(lumora::testing::ShowAndWait(frame));
     // A view with the drawing's origin well inside the window.
     frame->Canvas()->View().setView({50, 25, 0}, 120);
     frame->Canvas()->StoreView();
-    frame->Canvas()->Refresh();
-    Settle();
+    ASSERT_TRUE(lumora::testing::Repaint(frame->Canvas()));
   }
   void TearDown() override {
     acedRegCmds()->removeGroup("HOSTMOD_TEST");
-    frame->Destroy();
-    Settle();
+    lumora::testing::DestroyAndWait(frame);
     acrxDynamicLinker()->quitAll();
     ArxMenuBar::instance().clear();
     ArxEditor::instance().setDatabase(nullptr);
@@ -103,7 +100,7 @@ TEST_F(Toolkit, APickFollowsTheMouseAndTellsAClickOnNothingFromAPick) {
       {[] { return g_first != 0; }, [this] { ClickAt(frame, {50, 0, 0}); }},
       {[] { return g_second != 0; }, [] {}},
   });
-  ASSERT_TRUE(WaitFor([&] { return s.done(); }, 15000)) << ArxEditor::instance().transcript();
+  ASSERT_TRUE(WaitFor([&] { return s.done(); })) << ArxEditor::instance().transcript();
   EXPECT_EQ(g_first, RTNONE);   // the click on empty space
   EXPECT_EQ(g_second, RTNORM);  // the click on the line
   // The filter heard the pointer where XTest put it: its pixels are the drawing point.
@@ -185,7 +182,7 @@ TEST_F(Toolkit, AModuleDialogStepsAsideForAPickAndComesBack) {
        }},
       {[] { return g_dialogResult != 0; }, [] {}},
   });
-  ASSERT_TRUE(WaitFor([&] { return s.done(); }, 15000)) << ArxEditor::instance().transcript();
+  ASSERT_TRUE(WaitFor([&] { return s.done(); })) << ArxEditor::instance().transcript();
   EXPECT_TRUE(lockedWhileShown);
   EXPECT_TRUE(hidden);
   EXPECT_TRUE(freeWhileAside);
@@ -243,7 +240,7 @@ TEST_F(Toolkit, AReportIsSeveralLinesTheUserCannotEdit) {
        }},
       {[] { return g_reportResult != 0; }, [] {}},
   });
-  ASSERT_TRUE(WaitFor([&] { return s.done(); }, 15000)) << ArxEditor::instance().transcript();
+  ASSERT_TRUE(WaitFor([&] { return s.done(); })) << ArxEditor::instance().transcript();
   EXPECT_TRUE(greyedWhileBlank);
   EXPECT_TRUE(multiLine);
   EXPECT_FALSE(editable);
@@ -284,7 +281,7 @@ TEST_F(Toolkit, StartsWithTheToolkitsMenuAndToolBar) {
   ASSERT_TRUE(toolkit.loaded) << acrxDynamicLinker()->lastError();
   ASSERT_TRUE(WaitFor([&] { return frame->Toolbar()->GetChildren().size() == 14; }))
       << frame->Toolbar()->GetChildren().size();
-  Settle();
+  ASSERT_TRUE(WaitIdle());
   wxMenuBar* bar = frame->GetMenuBar();
   int index = bar->FindMenu(wxString::FromUTF8("Lu&mora"));
   ASSERT_NE(index, wxNOT_FOUND);
@@ -293,7 +290,7 @@ TEST_F(Toolkit, StartsWithTheToolkitsMenuAndToolBar) {
 
   // On the screen each button shows its picture: pixels of the picture's own colour.
   frame->Raise();
-  Settle();
+  ASSERT_TRUE(lumora::testing::Repaint(frame->Toolbar()));
   wxImage shot = lumora::testing::GrabScreen(frame->Toolbar());
   wxPoint origin = frame->Toolbar()->GetScreenPosition();
   int drawn = 0;
@@ -367,15 +364,16 @@ TEST_F(Toolkit, TheSectionReportShowsEachValueWithItsLabel) {
            if (w != frame && w->IsShown() && (report = dynamic_cast<wxDialog*>(w))) return true;
          return false;
        },
+       [&] { report->Raise(); }},
+      // The report shown and drawn on top, with all the raise brought.
+      {[&, handled = lumora::testing::Handled()]() mutable { return lumora::testing::Displayed(report) && handled(); },
        [&] {
-         report->Raise();
-         Settle(30);
          for (wxWindow* c : report->GetChildren())
            if (c->GetClassInfo()->GetClassName() == wxString("wxRichTextCtrl")) shot = lumora::testing::GrabScreen(c);
          report->EndModal(wxID_OK);
        }},
   });
-  ASSERT_TRUE(WaitFor([&] { return s.done(); }, 20000)) << ArxEditor::instance().transcript();
+  ASSERT_TRUE(WaitFor([&] { return s.done(); })) << ArxEditor::instance().transcript();
   arxWindowHooks().messageBox = nullptr;
   ASSERT_TRUE(shot.IsOk());
   const auto bands = TextBands(shot);
@@ -431,9 +429,9 @@ TEST_F(Toolkit, TheLibraryManagerShowsEachPropertyWithItsLabelApart) {
          auto* text = dynamic_cast<wxTextEntryBase*>(info);
          return text && text->GetValue().Contains(wxString::FromUTF8("惯性距"));
        },
+       [&] { manager->Raise(); }},
+      {[&, handled = lumora::testing::Handled()]() mutable { return lumora::testing::Displayed(manager) && handled(); },
        [&] {
-         manager->Raise();
-         Settle(30);
          shot = lumora::testing::GrabScreen(info);
          manager->Close();
        }},
@@ -444,7 +442,7 @@ TEST_F(Toolkit, TheLibraryManagerShowsEachPropertyWithItsLabelApart) {
        },
        [] {}},
   });
-  ASSERT_TRUE(WaitFor([&] { return s.done(); }, 30000)) << ArxEditor::instance().transcript();
+  ASSERT_TRUE(WaitFor([&] { return s.done(); })) << ArxEditor::instance().transcript();
   ASSERT_TRUE(shot.IsOk());
   const auto bands = TextBands(shot);
   ASSERT_GE(bands.size(), 6u);

@@ -31,7 +31,6 @@ namespace {
 
 using lumora::testing::GrabScreen;
 using lumora::testing::Script;
-using lumora::testing::Settle;
 using lumora::testing::WaitFor;
 
 wxWindow* ModuleDialog(const char* child) {
@@ -85,17 +84,14 @@ class FindInWindow : public ::testing::Test {
     ms->close();
     acedRegCmds()->addCommand("FIND_GUI_TEST", "XFINDTEXT", "XFINDTEXT", 0, linewright::CTextTool::FindReplaceText);
     frame = new CadFrame(&db);
-    frame->Show();
-    Settle();
+    ASSERT_TRUE(lumora::testing::ShowAndWait(frame));
     frame->Canvas()->View().setView({200, 150, 0}, 400);
     frame->Canvas()->StoreView();
-    frame->Canvas()->Refresh();
-    Settle();
+    ASSERT_TRUE(lumora::testing::Repaint(frame->Canvas()));
   }
   void TearDown() override {
     acedRegCmds()->removeGroup("FIND_GUI_TEST");
-    frame->Destroy();
-    Settle();
+    lumora::testing::DestroyAndWait(frame);
     ArxEditor::instance().setDatabase(nullptr);
     arxSetAppProfile(nullptr);
     fs::remove(profile);
@@ -179,7 +175,7 @@ TEST_F(FindInWindow, TheDialogAndTheBarFindAndZoomToEachHit) {
       {[] { return ModuleDialog("Next") == nullptr; }, [] {}},
       {painted(), [&] { after = shownText(texts[1]); }},
   });
-  ASSERT_TRUE(WaitFor([&] { return s.done(); }, 20000)) << ArxEditor::instance().transcript();
+  ASSERT_TRUE(WaitFor([&] { return s.done(); })) << ArxEditor::instance().transcript();
   EXPECT_TRUE(greyedBeforeTyping);
   EXPECT_TRUE(findableAfter);
   EXPECT_TRUE(replaceGreyed);
@@ -235,7 +231,7 @@ TEST_F(FindInWindow, AClickIntoTheReplaceFieldSelectsItsTextAndTypingReplacesIt)
        }},
       {[] { return ModuleDialog("replace") == nullptr; }, [] {}},
   });
-  ASSERT_TRUE(WaitFor([&] { return s.done(); }, 20000)) << ArxEditor::instance().transcript();
+  ASSERT_TRUE(WaitFor([&] { return s.done(); })) << ArxEditor::instance().transcript();
   EXPECT_EQ(typed, "n");
 }
 

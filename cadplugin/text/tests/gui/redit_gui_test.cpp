@@ -20,8 +20,10 @@
 
 namespace fs = std::filesystem;
 using namespace linewright::text;
+using lumora::testing::DestroyAndWait;
 using lumora::testing::GrabScreen;
-using lumora::testing::Settle;
+using lumora::testing::Repaint;
+using lumora::testing::ShowAndWait;
 using lumora::testing::WaitFor;
 
 namespace {
@@ -93,7 +95,7 @@ TEST_F(Editor, TextCodesSurviveEditorDrawingEditorUnchanged) {
         ASSERT_TRUE(d.Accept()) << c;
       }
       EXPECT_EQ(f.output, (std::vector<std::string>{c, "第二行"})) << c;
-      writeEditedTexts(first, f.output, f.height, f.style);
+      WriteEditedTexts(first, f.output, f.height, f.style);
       // Read back and opened again: the same characters with the same formats.
       EditSource second = source(gid);
       EXPECT_EQ(second.lines, first.lines) << c;
@@ -292,8 +294,7 @@ Ink inkOf(const wxImage& im, const wxRect& r) {
 
 TEST_F(Editor, RichEditInTheWindowWritesTheTypedLinesWhereTheyAreDragged) {
   auto* frame = new CadFrame(&db);
-  frame->Show();
-  Settle();
+  ASSERT_TRUE(ShowAndWait(frame));
   acedRegCmds()->addCommand("REDIT_GUI", "RICHEDIT", "FEDIT", 0, linewright::cmdRichEdit);
   int step = 0;
   wxTimer timer;
@@ -314,7 +315,7 @@ TEST_F(Editor, RichEditInTheWindowWritesTheTypedLinesWhereTheyAreDragged) {
   });
   timer.Start(50);
   frame->Submit("RICHEDIT");
-  ASSERT_TRUE(WaitFor([&] { return step == 2 && !frame->Waiting(); }, 20000)) << ArxEditor::instance().transcript();
+  ASSERT_TRUE(WaitFor([&] { return step == 2 && !frame->Waiting(); })) << ArxEditor::instance().transcript();
   timer.Stop();
   AcDbDictionary* dict = nullptr;
   db.getGroupDictionary(dict, AcDb::kForRead);
@@ -327,19 +328,16 @@ TEST_F(Editor, RichEditInTheWindowWritesTheTypedLinesWhereTheyAreDragged) {
   EXPECT_EQ(written.style, "qunstyle");
   EXPECT_EQ(arxAppProfile().getString(kReditSection, kReditHeightKey, ""), "2.0000");
   acedRegCmds()->removeGroup("REDIT_GUI");
-  frame->Destroy();
-  Settle();
+  DestroyAndWait(frame);
 }
 
 TEST_F(Editor, MRichEditOpensOnAPickedGroupWithItsFormatsDrawn) {
   group({"%%130 20", "a%%ub%%uc", "%%144大%%145字"}, "Standard");
   auto* frame = new CadFrame(&db);
-  frame->Show();
-  Settle();
+  ASSERT_TRUE(ShowAndWait(frame));
   frame->Canvas()->View().setView({20, -5, 0}, 60);
   frame->Canvas()->StoreView();
-  frame->Canvas()->Refresh();
-  Settle();
+  ASSERT_TRUE(Repaint(frame->Canvas()));
   acedRegCmds()->addCommand("REDIT_GUI", "MRICHEDIT", "MFEDIT", 0, linewright::cmdMultiRichEdit);
 
   bool checked = false;
@@ -356,12 +354,11 @@ TEST_F(Editor, MRichEditOpensOnAPickedGroupWithItsFormatsDrawn) {
       step = 2;
       auto* d = static_cast<CReditDlg*>(OpenEditor());
       wxTheApp->CallAfter([&, d] {
-        Settle(20);
+        EXPECT_TRUE(lumora::testing::WaitShown(d));
         wxRichTextCtrl* e = d->Editor();
         text = e->GetValue().utf8_string();
         e->SetSelection(0, 0);
-        e->Update();
-        Settle();
+        EXPECT_TRUE(Repaint(e));
         const wxImage shot = GrabScreen(e);
         auto box = [&](long pos) {
           wxRect r;
@@ -386,7 +383,7 @@ TEST_F(Editor, MRichEditOpensOnAPickedGroupWithItsFormatsDrawn) {
   });
   timer.Start(50);
   frame->Submit("MRICHEDIT");
-  ASSERT_TRUE(WaitFor([&] { return checked && !frame->Waiting(); }, 20000)) << ArxEditor::instance().transcript();
+  ASSERT_TRUE(WaitFor([&] { return checked && !frame->Waiting(); })) << ArxEditor::instance().transcript();
   timer.Stop();
   EXPECT_EQ(text, "! 20\nabc\n大字");
   // The symbol font draws grade I as a circle with a stroke: ink across most of its box, where
@@ -400,8 +397,7 @@ TEST_F(Editor, MRichEditOpensOnAPickedGroupWithItsFormatsDrawn) {
   // The larger character is drawn wider than the smaller one beside it (13 and 8 points).
   EXPECT_GT(largeWidth, smallWidth + 3);
   acedRegCmds()->removeGroup("REDIT_GUI");
-  frame->Destroy();
-  Settle();
+  DestroyAndWait(frame);
 }
 
 }  // namespace

@@ -20,6 +20,23 @@
 #include <type_traits>
 #include <utility>
 
+namespace calccore {
+// The pane item of a load the object takes in its own item where the check point's schema brings
+// none (those groups stand first in the pane).
+template <class C>
+Pane<C> OwnLoad(std::uintptr_t id, const char* group, int at, const char* label, const char* unit, const char* describe,
+                Rule rule = Rule::NonNegative()) {
+  return {.id = id,
+          .group = group,
+          .at = at,
+          .label = label,
+          .unit = unit,
+          .describe = describe,
+          .rule = rule,
+          .shown = &QUNInfoBase::LoadsTyped};
+}
+}  // namespace calccore
+
 template <class Derived, class Base = QUNInfoBase>
 class QUNDesignObject : public Base {
   static_assert(std::is_base_of_v<QUNInfoBase, Base>, "a design object derives from QUNInfoBase");

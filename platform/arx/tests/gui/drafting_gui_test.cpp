@@ -14,8 +14,11 @@
 
 namespace {
 
-using lumora::testing::Settle;
+using lumora::testing::DestroyAndWait;
+using lumora::testing::Repaint;
+using lumora::testing::ShowAndWait;
 using lumora::testing::WaitFor;
+using lumora::testing::WaitIdle;
 
 bool g_done = false;
 
@@ -55,12 +58,10 @@ protected:
         ArxEditor::instance().clearTranscript();
         acDocManager->adoptDatabase(&db, "");
         frame = new CadFrame(&db);
-        frame->Show();
-        Settle();
+        ASSERT_TRUE(ShowAndWait(frame));
     }
     void TearDown() override {
-        frame->Destroy();
-        Settle();
+        DestroyAndWait(frame);
         acDocManager->closeAll();
         ArxMenuBar::instance().clear();
         ArxEditor::instance().setDatabase(nullptr);
@@ -69,9 +70,7 @@ protected:
         acedSetVar("OSMODE", &off);
     }
     wxImage Screen() {
-        frame->Canvas()->Refresh();
-        frame->Canvas()->Update();
-        Settle();
+        EXPECT_TRUE(Repaint(frame->Canvas()));
         return lumora::testing::GrabScreen(frame->Canvas());
     }
     // The brightest pixel within a pixel of where a drawing point shows.
@@ -163,7 +162,7 @@ TEST_F(Drafting, FileMenuMakesANewDrawingAndListsTheOpenOnes) {
     wxCommandEvent click(wxEVT_MENU, newId);
     frame->ProcessWindowEvent(click);
     ASSERT_TRUE(WaitFor([] { return acDocManager->documentCount() == 2 && !ArxEditor::instance().busy(); }));
-    Settle();
+    WaitIdle();  // the title and the menus follow from the event loop
     AcApDocument* second = acDocManager->curDocument();
     EXPECT_NE(second->database(), &db);
     EXPECT_TRUE(frame->GetTitle().Contains(wxString::FromUTF8(second->docTitle()))) << frame->GetTitle();
@@ -177,8 +176,7 @@ TEST_F(Drafting, FileMenuMakesANewDrawingAndListsTheOpenOnes) {
     ASSERT_NE(firstId, wxNOT_FOUND) << firstTitle;
     ASSERT_NE(bar->FindMenuItem(file, wxString::FromUTF8(std::string("2 ") + second->docTitle())), wxNOT_FOUND);
     wxCommandEvent pick(wxEVT_MENU, firstId);
-    frame->ProcessWindowEvent(pick);
-    Settle();
+    frame->ProcessWindowEvent(pick);  // at the prompt the drawing comes up at once
     EXPECT_EQ(acDocManager->curDocument()->database(), &db);
     EXPECT_EQ(Entities().size(), 1u);
 }

@@ -22,10 +22,10 @@
 
 namespace {
 
-using lumora::testing::Settle;
+using lumora::testing::DestroyAndWait;
+using lumora::testing::ShowAndWait;
 using lumora::testing::WaitFor;
-
-constexpr int kHang = 60000;
+using lumora::testing::WaitIdle;
 
 using cadkeys::Idle;
 using cadkeys::Key;
@@ -57,13 +57,11 @@ protected:
         ArxEditor::instance().clearTranscript();
         acDocManager->adoptDatabase(&db, "");
         frame = new CadFrame(&db);
-        frame->Show();
+        ASSERT_TRUE(ShowAndWait(frame));
         frame->Raise();
-        Settle();
     }
     void TearDown() override {
-        frame->Destroy();
-        Settle();
+        DestroyAndWait(frame);
         acDocManager->closeAll();
         ArxMenuBar::instance().clear();
         ArxEditor::instance().setDatabase(nullptr);
@@ -72,7 +70,7 @@ protected:
     void Focus(wxWindow* w) {
         w->GetParent()->Raise();
         w->SetFocus();
-        ASSERT_TRUE(WaitFor([w] { return wxWindow::FindFocus() == w; }, kHang));
+        ASSERT_TRUE(WaitFor([w] { return wxWindow::FindFocus() == w; }));
     }
     const std::string& Said() { return ArxEditor::instance().transcript(); }
     AcDbDatabase db;
@@ -83,7 +81,7 @@ TEST_F(History, KeysTypedInTheHistoryGoToTheCommandLine) {
     Focus(frame->History());
     if (HasFatalFailure()) return;
     TypeKeys("regen\n");
-    ASSERT_TRUE(WaitFor([this] { return Said().find("命令: regen") != std::string::npos; }, kHang)) << Said();
+    ASSERT_TRUE(WaitFor([this] { return Said().find("命令: regen") != std::string::npos; })) << Said();
     EXPECT_EQ(wxWindow::FindFocus(), frame->Input());
     EXPECT_EQ(frame->Input()->GetValue(), "");
 }
@@ -92,36 +90,36 @@ TEST_F(History, KeysTypedInTheHistoryGoToTheCommandLine) {
 // and F2 hides it again.
 TEST_F(History, TheTextWindowShowsTheHistoryAndPassesKeysOn) {
     Type(frame, {"REDRAW"});
-    ASSERT_TRUE(WaitFor(Idle, kHang));
+    ASSERT_TRUE(WaitFor(Idle));
     Focus(frame->Input());
     if (HasFatalFailure()) return;
     Key(XK_F2);
-    ASSERT_TRUE(WaitFor([this] { return frame->TextWindow() && frame->TextWindow()->IsShown(); }, kHang));
+    ASSERT_TRUE(WaitFor([this] { return frame->TextWindow() && frame->TextWindow()->IsShown(); }));
     auto* text = dynamic_cast<wxTextCtrl*>(frame->TextWindow()->GetChildren().GetFirst()->GetData());
     ASSERT_NE(text, nullptr);
     EXPECT_NE(std::string(text->GetValue().utf8_str()).find("命令: REDRAW"), std::string::npos);
-    ASSERT_TRUE(WaitFor([text] { return wxWindow::FindFocus() == text; }, kHang));
+    ASSERT_TRUE(WaitFor([text] { return wxWindow::FindFocus() == text; }));
     TypeKeys("regen\n");
-    ASSERT_TRUE(WaitFor([this] { return Said().find("命令: regen") != std::string::npos; }, kHang)) << Said();
+    ASSERT_TRUE(WaitFor([this] { return Said().find("命令: regen") != std::string::npos; })) << Said();
     // What the command printed shows in the text window as well.
-    EXPECT_TRUE(WaitFor([text] { return std::string(text->GetValue().utf8_str()).find("命令: regen") != std::string::npos; }, kHang));
+    EXPECT_TRUE(WaitFor([text] { return std::string(text->GetValue().utf8_str()).find("命令: regen") != std::string::npos; }));
     Focus(frame->Input());
     if (HasFatalFailure()) return;
     Key(XK_F2);
-    EXPECT_TRUE(WaitFor([this] { return !frame->TextWindow()->IsShown(); }, kHang));
+    EXPECT_TRUE(WaitFor([this] { return !frame->TextWindow()->IsShown(); }));
 }
 
 // Enter and Space on an empty command line run the last command again; a blank typed into a
 // text's answer stays in the text.
 TEST_F(History, EnterAndSpaceOnAnEmptyLineRepeatTheLastCommand) {
     Type(frame, {"REGEN"});
-    ASSERT_TRUE(WaitFor(Idle, kHang));
+    ASSERT_TRUE(WaitFor(Idle));
     Focus(frame->Input());
     if (HasFatalFailure()) return;
     TypeKeys("\n");
-    ASSERT_TRUE(WaitFor([this] { return Count(Said(), "命令: REGEN") == 2; }, kHang)) << Said();
+    ASSERT_TRUE(WaitFor([this] { return Count(Said(), "命令: REGEN") == 2; })) << Said();
     TypeKeys(" ");
-    ASSERT_TRUE(WaitFor([this] { return Count(Said(), "命令: REGEN") == 3; }, kHang)) << Said();
+    ASSERT_TRUE(WaitFor([this] { return Count(Said(), "命令: REGEN") == 3; })) << Said();
     // TEXT (ended by the space) at (0,0), the height and turn offered, then a text of two words.
     // The keys go while the command waits, from the script's timer.
     lumora::testing::Script script({
@@ -129,7 +127,7 @@ TEST_F(History, EnterAndSpaceOnAnEmptyLineRepeatTheLastCommand) {
         {[this] { return Said().find("输入文字:") != std::string::npos; }, [] { TypeKeys("a b\n"); }},
     });
     ASSERT_TRUE(WaitFor(
-        [&] { return script.done() && Said().find("输入文字: a b") != std::string::npos && !ArxEditor::instance().busy(); }, kHang))
+        [&] { return script.done() && Said().find("输入文字: a b") != std::string::npos && !ArxEditor::instance().busy(); }))
         << Said();
     AcDbBlockTableRecord* ms = nullptr;
     ASSERT_EQ(acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead), Acad::eOk);
@@ -145,11 +143,13 @@ TEST_F(History, TheHistoryIsAsHighAsItsSashLeavesIt) {
     wxSplitterWindow* split = frame->Split();
     const int before = frame->History()->GetSize().y;
     split->SetSashPosition(split->GetSashPosition() - 100);
-    Settle();
+    WaitIdle();
     EXPECT_EQ(frame->History()->GetSize().y, before + 100);
+    // The window grows once the server has resized it and the toolkit laid it out anew.
+    const int splitBefore = split->GetSize().y;
     frame->SetSize(frame->GetSize() + wxSize(0, 150));
-    ASSERT_TRUE(WaitFor([&] { return split->GetSize().y > 0 && frame->Canvas()->GetSize().y > 0; }, kHang));
-    Settle();
+    ASSERT_TRUE(WaitFor([&] { return split->GetSize().y == splitBefore + 150; })) << split->GetSize().y;
+    WaitIdle();
     EXPECT_EQ(frame->History()->GetSize().y, before + 100);
 }
 
@@ -159,7 +159,7 @@ TEST_F(History, PlotFromItsDialog) {
         (std::filesystem::temp_directory_path() / ("arx_plot_dialog_" + std::to_string(::getpid()) + ".pdf")).string();
     std::filesystem::remove(pdf);
     Type(frame, {"RECTANG", "0,0", "100,50"});
-    ASSERT_TRUE(WaitFor(Idle, kHang));
+    ASSERT_TRUE(WaitFor(Idle));
     lumora::testing::Script script({
         {[] { return true; }, [this] { Type(frame, {"PLOT"}); }},
         {[] { return Shown("plot-dialog") != nullptr; },
@@ -174,7 +174,7 @@ TEST_F(History, PlotFromItsDialog) {
              Press(d, wxID_OK);
          }},
     });
-    ASSERT_TRUE(WaitFor([&] { return script.done() && !ArxEditor::instance().busy() && !Shown("plot-dialog"); }, kHang)) << Said();
+    ASSERT_TRUE(WaitFor([&] { return script.done() && !ArxEditor::instance().busy() && !Shown("plot-dialog"); })) << Said();
     EXPECT_TRUE(std::filesystem::exists(pdf)) << Said();
     EXPECT_NE(Said().find("已打印到 " + pdf), std::string::npos) << Said();
     std::filesystem::remove(pdf);
@@ -184,7 +184,7 @@ TEST_F(History, PlotFromItsDialog) {
 // text's.
 TEST_F(History, DdeditEditsATextInItsBox) {
     Type(frame, {"TEXT", "J", "BL", "0,0", "5", "0", "旧文字"});
-    ASSERT_TRUE(WaitFor(Idle, kHang));
+    ASSERT_TRUE(WaitFor(Idle));
     std::string old;
     lumora::testing::Script script({
         {[] { return true; }, [this] { Type(frame, {"ED", "2,2"}); }},
@@ -202,7 +202,7 @@ TEST_F(History, DdeditEditsATextInItsBox) {
          }},
         {[] { return !Shown("text-edit-dialog") && ArxEditor::instance().busy(); }, [this] { Type(frame, {""}); }},
     });
-    ASSERT_TRUE(WaitFor([&] { return script.done() && Idle(); }, kHang)) << Said();
+    ASSERT_TRUE(WaitFor([&] { return script.done() && Idle(); })) << Said();
     EXPECT_EQ(old, "旧文字") << "the old text is selected, so that typing replaces it";
     AcDbBlockTableRecord* ms = nullptr;
     ASSERT_EQ(acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead), Acad::eOk);

@@ -29,7 +29,7 @@
 
 namespace {
 
-using lumora::testing::Settle;
+using lumora::testing::DestroyAndWait;
 using lumora::testing::WaitFor;
 
 using cadkeys::display;
@@ -39,9 +39,7 @@ using cadkeys::TypeKeys;
 using cadkeys::typed;
 
 // A loaded machine may hold back the server's events for seconds; every wait below ends on the
-// state it waits for, and this bound only keeps a lost event from hanging the run.
-constexpr int kHang = 60000;
-
+// state it waits for.
 class Input : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -65,19 +63,18 @@ protected:
         frame->Raise();
         // The first repaint follows the layout: before it the drawing's place and size on the
         // screen, which the pointer's targets are computed from, may still change.
-        ASSERT_TRUE(WaitFor([this] { return paints > 0; }, kHang));
+        ASSERT_TRUE(WaitFor([this] { return paints > 0; }));
         // Inside (20..30, 10), through the boxes' right side (20..60, 20), and far off.
         Type(frame, {"LINE", "20,10", "30,10", "", "LINE", "20,20", "60,20", "", "LINE", "80,80", "90,90", "", "ZOOM",
                      "W", "-10,-10", "100,100"});
-        ASSERT_TRUE(WaitFor(Idle, kHang));
+        ASSERT_TRUE(WaitFor(Idle));
         ids = Live();
         ASSERT_EQ(ids.size(), 3u) << ArxEditor::instance().transcript();
         ArxEditor::instance().clearTranscript();
     }
     void TearDown() override {
         XTestFakeButtonEvent(display(), 1, False, 0);
-        frame->Destroy();
-        Settle();
+        DestroyAndWait(frame);
         acDocManager->closeAll();
         ArxMenuBar::instance().clear();
         ArxEditor::instance().setDatabase(nullptr);
@@ -144,12 +141,12 @@ protected:
     }
     void MoveTo(const AcGePoint3d& p) {
         Send(p);
-        ASSERT_TRUE(WaitFor(Seen(p), kHang)) << Told(p);
+        ASSERT_TRUE(WaitFor(Seen(p))) << Told(p);
     }
     void Button(bool down) {
         const int n = (down ? presses : releases) + 1;
         SendButton(down);
-        ASSERT_TRUE(WaitFor(down ? Pressed(n) : Released(n), kHang)) << Told({0, 0, 0});
+        ASSERT_TRUE(WaitFor(down ? Pressed(n) : Released(n))) << Told({0, 0, 0});
     }
     void ClickAt(const AcGePoint3d& p) {
         MoveTo(p);
@@ -191,23 +188,16 @@ protected:
     int presses = 0, releases = 0, paints = 0;
 };
 
-// A step's condition that holds after a number of the script's ticks, so that the events sent
-// before it have been delivered.
-std::function<bool()> After(int ticks) {
-    return [n = 0, ticks]() mutable { return ++n >= ticks; };
-}
-
 TEST_F(Input, KeysTypedAfterAClickInTheDrawingRunTheCommand) {
     // The click picks the first line; LIST typed on the drawing lists it.
     lumora::testing::Script script({
-        {After(3), [this] { Send({25, 10, 0}); }},
+        {lumora::testing::Handled(), [this] { Send({25, 10, 0}); }},
         {Seen({25, 10, 0}), [] { SendButton(true); }},
         {Pressed(1), [] { SendButton(false); }},
         {[this] { return releases >= 1 && frame->Highlighted().size() == 1; }, [] { TypeKeys("list\n"); }},
     });
     ASSERT_TRUE(WaitFor(
-        [&] { return script.done() && ArxEditor::instance().transcript().find("句柄") != std::string::npos; },
-        kHang))
+        [&] { return script.done() && ArxEditor::instance().transcript().find("句柄") != std::string::npos; }))
         << ArxEditor::instance().transcript() << Told({25, 10, 0});
     const std::string& t = ArxEditor::instance().transcript();
     EXPECT_NE(t.find("X=30.0000"), std::string::npos) << t;
@@ -243,14 +233,14 @@ TEST_F(Input, AClosedModuleDialogGivesTheKeysBackToTheDrawing) {
              button->ProcessWindowEvent(ok);
          }},
     });
-    ASSERT_TRUE(WaitFor([&] { return script.done() && !ArxEditor::instance().busy() && !ShownDialog(); }, kHang));
+    ASSERT_TRUE(WaitFor([&] { return script.done() && !ArxEditor::instance().busy() && !ShownDialog(); }));
     // The window's activation, which may move the focus again, comes when the server says so.
-    EXPECT_TRUE(WaitFor([this] { return wxWindow::FindFocus() == frame->Canvas(); }, kHang));
+    EXPECT_TRUE(WaitFor([this] { return wxWindow::FindFocus() == frame->Canvas(); }));
     EXPECT_EQ(wxWindow::FindFocus(), frame->Canvas());
     MoveTo({50, 50, 0});
     // A command that asks nothing, so that the typing does not wait in its prompt.
     TypeKeys("regen\n");
-    EXPECT_TRUE(WaitFor([] { return ArxEditor::instance().transcript().find("regen") != std::string::npos; }, kHang))
+    EXPECT_TRUE(WaitFor([] { return ArxEditor::instance().transcript().find("regen") != std::string::npos; }))
         << ArxEditor::instance().transcript();
     acedRegCmds()->removeGroup("INPUT_TEST");
 }
@@ -292,7 +282,7 @@ TEST_F(Input, AModuleGridTakesClicksAndCellEdits) {
     bool boolEditor = false, choiceEditor = false, fixed = false;
     wxString heading;
     int clickedRow = -1, gridReleases = 0;
-    const auto hang = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHang);
+    const auto hang = std::chrono::steady_clock::now() + lumora::testing::kHang;
     lumora::testing::Script script({
         {[] { return true; }, [this] { Type(frame, {"GRIDDIALOG"}); }},
         {[] { return GridOf(ShownDialog()) != nullptr; },
@@ -331,7 +321,7 @@ TEST_F(Input, AModuleGridTakesClicksAndCellEdits) {
              wxGridEvent e(g->GetId(), wxEVT_GRID_CELL_CHANGED, g, 0, 2);
              g->ProcessWindowEvent(e);
          }},
-        {After(5),
+        {lumora::testing::Handled(),
          [] {
              wxWindow* button = ShownDialog()->FindWindow(wxID_OK);
              wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
@@ -339,7 +329,7 @@ TEST_F(Input, AModuleGridTakesClicksAndCellEdits) {
              button->ProcessWindowEvent(ok);
          }},
     });
-    ASSERT_TRUE(WaitFor([&] { return script.done() && !ArxEditor::instance().busy() && !ShownDialog(); }, kHang));
+    ASSERT_TRUE(WaitFor([&] { return script.done() && !ArxEditor::instance().busy() && !ShownDialog(); }));
     EXPECT_EQ(heading, wxString::FromUTF8("纸张"));
     EXPECT_TRUE(boolEditor);
     EXPECT_TRUE(choiceEditor);
@@ -415,7 +405,7 @@ TEST_F(Input, EnterAfterChoosingInADropDownCellKeepsTheDialog) {
              button->ProcessWindowEvent(ok);
          }},
     });
-    ASSERT_TRUE(WaitFor([&] { return script.done() && !ArxEditor::instance().busy() && !ShownDialog(); }, kHang));
+    ASSERT_TRUE(WaitFor([&] { return script.done() && !ArxEditor::instance().busy() && !ShownDialog(); }));
     EXPECT_TRUE(shown);
     EXPECT_EQ(d.edits, (std::vector<std::string>{"1,3=A4"}));
     EXPECT_EQ(d.rows("g")[1][3], "A4");
@@ -425,17 +415,17 @@ TEST_F(Input, EnterAfterChoosingInADropDownCellKeepsTheDialog) {
 TEST_F(Input, ADragToTheLeftSelectsByCrossingAndShowsItsBox) {
     int green = -1;
     lumora::testing::Script script({
-        {After(1), [this] { Type(frame, {"ERASE"}); }},
+        {lumora::testing::Handled(), [this] { Type(frame, {"ERASE"}); }},
         {[this] { return frame->Waiting(); }, [this] { Send({40, 30, 0}); }},
         {Seen({40, 30, 0}), [] { SendButton(true); }},
         {[] { return ArxEditor::instance().cornerBox != ArxEditor::Box::kNone; }, [this] { Send({25, 15, 0}); }},
         {Seen({25, 15, 0}), [this] { Send({15, 0, 0}); }},
         // While the button is held the crossing's box shows green along its top side.
         {Seen({15, 0, 0}), [&] { green = Coloured({17, 30, 0}, {38, 30, 0}, false, true, false); }},
-        {After(1), [] { SendButton(false); }},
+        {lumora::testing::Handled(), [] { SendButton(false); }},
         {[] { return ArxEditor::instance().cornerBox == ArxEditor::Box::kNone; }, [this] { Type(frame, {""}); }},
     });
-    ASSERT_TRUE(WaitFor([&] { return script.done() && Idle(); }, kHang))
+    ASSERT_TRUE(WaitFor([&] { return script.done() && Idle(); }))
         << ArxEditor::instance().transcript() << Told({15, 0, 0});
     EXPECT_GT(green, 5);
     EXPECT_EQ(Live(), std::vector<AcDbObjectId>{ids[2]}) << ArxEditor::instance().transcript();
@@ -451,17 +441,17 @@ TEST_F(Input, EraseWindowByTwoClicksTakesOnlyWhatLiesInside) {
         };
     };
     lumora::testing::Script script({
-        {After(1), [this] { Type(frame, {"ERASE", "W"}); }},
+        {lumora::testing::Handled(), [this] { Type(frame, {"ERASE", "W"}); }},
         {asking("指定第一个角点: "), [this] { Send({15, 0, 0}); }},
         {Seen({15, 0, 0}), [] { SendButton(true); }},
         {Pressed(1), [] { SendButton(false); }},
         {[&] { return releases >= 1 && asking("指定对角点: ")(); }, [this] { Send({40, 30, 0}); }},
         {Seen({40, 30, 0}), [&] { blue = Coloured({17, 30, 0}, {38, 30, 0}, false, false, true); }},
-        {After(1), [] { SendButton(true); }},
+        {lumora::testing::Handled(), [] { SendButton(true); }},
         {Pressed(2), [] { SendButton(false); }},
         {[&] { return releases >= 2 && asking("选择对象: ")(); }, [this] { Type(frame, {""}); }},
     });
-    ASSERT_TRUE(WaitFor([&] { return script.done() && Idle(); }, kHang))
+    ASSERT_TRUE(WaitFor([&] { return script.done() && Idle(); }))
         << ArxEditor::instance().transcript() << Told({40, 30, 0});
     EXPECT_GT(blue, 30);
     EXPECT_EQ(Live(), (std::vector<AcDbObjectId>{ids[1], ids[2]})) << ArxEditor::instance().transcript();
@@ -475,10 +465,10 @@ TEST_F(Input, ADragAtTheCommandPromptSelectsForTheNextCommand) {
     // The server may hand the drag over after the last settle on a busy machine: wait for the
     // selection itself, or ERASE would ask for objects that no answer follows.
     const std::set<AcDbObjectId> inside{ids[0], ids[1]};
-    ASSERT_TRUE(WaitFor([&] { return frame->Highlighted() == inside; }, kHang))
+    ASSERT_TRUE(WaitFor([&] { return frame->Highlighted() == inside; }))
         << frame->Highlighted().size() << "; " << Told({65, 30, 0});
     Type(frame, {"ERASE"});
-    ASSERT_TRUE(WaitFor(Idle, kHang));
+    ASSERT_TRUE(WaitFor(Idle));
     EXPECT_EQ(Live(), std::vector<AcDbObjectId>{ids[2]}) << ArxEditor::instance().transcript();
 }
 
@@ -490,9 +480,9 @@ TEST_F(Input, ASelectionWindowLeftOpenGoesWithTheCommandTypedNext) {
     MoveTo({15, 0, 0});
     ASSERT_FALSE(HasFatalFailure());
     // The crossing's box shows green along its top side, following the pointer.
-    ASSERT_TRUE(WaitFor([this] { return Coloured({17, 30, 0}, {38, 30, 0}, false, true, false) > 5; }, kHang));
+    ASSERT_TRUE(WaitFor([this] { return Coloured({17, 30, 0}, {38, 30, 0}, false, true, false) > 5; }));
     Type(frame, {"REDRAW"});
-    ASSERT_TRUE(WaitFor(Idle, kHang));
+    ASSERT_TRUE(WaitFor(Idle));
     MoveTo({16, 1, 0});
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(Coloured({17, 30, 0}, {38, 30, 0}, false, true, false), 0);
@@ -516,7 +506,7 @@ TEST_F(Input, TheSnapMarkerShowsBeforeTheClickAndF8HoldsPointsToTheAxes) {
         return [text] { return ArxEditor::instance().transcript().find(text) != std::string::npos; };
     };
     lumora::testing::Script script({
-        {After(1), [this] { Type(frame, {"SETVAR", "OSMODE", "1", "LINE"}); }},
+        {lumora::testing::Handled(), [this] { Type(frame, {"SETVAR", "OSMODE", "1", "LINE"}); }},
         {[this] { return typed() && frame->Waiting(); }, [&] { Send(nearEnd); }},
         {[&] { return Seen(nearEnd)() && frame->Canvas()->Pointer().marker().has_value(); },
          [&] {
@@ -530,7 +520,7 @@ TEST_F(Input, TheSnapMarkerShowsBeforeTheClickAndF8HoldsPointsToTheAxes) {
         {Pressed(2), [] { SendButton(false); }},
         {[this] { return releases >= 2 && Live().size() == 4; }, [this] { Type(frame, {"", "ORTHO", "OFF", "SETVAR", "OSMODE", "0"}); }},
     });
-    ASSERT_TRUE(WaitFor([&] { return script.done() && Idle(); }, kHang))
+    ASSERT_TRUE(WaitFor([&] { return script.done() && Idle(); }))
         << ArxEditor::instance().transcript() << Told(far);
     EXPECT_GT(yellow, 20);
     const std::vector<AcDbObjectId> now = Live();

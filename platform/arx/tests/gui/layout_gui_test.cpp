@@ -16,7 +16,9 @@
 
 namespace {
 
-using lumora::testing::Settle;
+using lumora::testing::DestroyAndWait;
+using lumora::testing::Repaint;
+using lumora::testing::ShowAndWait;
 
 struct Rgb {
     int r, g, b;
@@ -57,8 +59,7 @@ TEST(LayoutTabs, ASheetShowsItsViewportsAtTheirScale) {
     ps->close();
 
     auto* frame = new CadFrame(&db);
-    frame->Show();
-    Settle();
+    ASSERT_TRUE(ShowAndWait(frame));
     EXPECT_EQ(frame->LayoutTabs(), (std::vector<std::string>{"模型", "Layout1"}));
     const AcGePoint3d modelCentre = frame->Canvas()->View().center();
     const double modelHeight = frame->Canvas()->View().height();
@@ -70,9 +71,7 @@ TEST(LayoutTabs, ASheetShowsItsViewportsAtTheirScale) {
     ctab = v.resval.rstring;
     std::free(v.resval.rstring);
     EXPECT_EQ(ctab, "Layout1");
-    frame->Canvas()->Refresh();
-    frame->Canvas()->Update();
-    Settle();
+    ASSERT_TRUE(Repaint(frame->Canvas()));
     wxImage im = lumora::testing::GrabScreen(frame->Canvas());
     int x, y;
     // The circle's rightmost point: 50 sheet units right of the viewport's centre.
@@ -91,8 +90,7 @@ TEST(LayoutTabs, ASheetShowsItsViewportsAtTheirScale) {
     EXPECT_TRUE(frame->Canvas()->View().center().isEqualTo(modelCentre));
     EXPECT_DOUBLE_EQ(frame->Canvas()->View().height(), modelHeight);
     EXPECT_TRUE(frame->Canvas()->Space().isNull());
-    frame->Destroy();
-    Settle();
+    DestroyAndWait(frame);
     ArxEditor::instance().setDatabase(nullptr);
 }
 
@@ -106,14 +104,11 @@ TEST(LayoutTabs, TheWindowKeepsItsTextAfterAHugeTextIsPlotted) {
     layouts->close();
     addToModelSpace(other, new AcDbText({0, 0, 0}, "HUGE", AcDbObjectId(), 100000));
     auto* frame = new CadFrame(&db);
-    frame->Show();
-    Settle();
+    ASSERT_TRUE(ShowAndWait(frame));
     wxWindow* tab = wxWindow::FindWindowByLabel("Layout1", frame);
     ASSERT_NE(tab, nullptr);
     auto ink = [&] {
-        tab->Refresh();
-        tab->Update();
-        Settle();
+        EXPECT_TRUE(Repaint(tab));
         wxImage im = lumora::testing::GrabScreen(tab);
         int dark = 0;
         for (int y = 0; y < im.GetHeight(); ++y)
@@ -131,8 +126,7 @@ TEST(LayoutTabs, TheWindowKeepsItsTextAfterAHugeTextIsPlotted) {
     for (AcDbDatabase* d : {&other, &db, &other}) EXPECT_EQ(arxPlotPdf(d, pdf, d == &other ? huge : ArxPlotSettings{}), Acad::eOk);
     std::filesystem::remove(pdf);
     EXPECT_GT(ink(), before / 2);
-    frame->Destroy();
-    Settle();
+    DestroyAndWait(frame);
     ArxEditor::instance().setDatabase(nullptr);
 }
 

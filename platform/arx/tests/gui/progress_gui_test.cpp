@@ -1,11 +1,11 @@
 // A progress window in the host's window on a virtual display: it shows at (100, 100) while the
 // drawing takes no input; its pause button, clicked through XTest, makes the job wait in the
-// window's event loop (using next to no processor) until the button, now "继续", is clicked again.
+// window's event loop (using next to no processor: it asks whether to go on only when the user has
+// done something) until the button, now "继续", is clicked again.
 #include <gtest/gtest.h>
 #include <testsupport/WxTestEnvironment.h>
 
 #include <X11/extensions/XTest.h>
-#include <time.h>
 
 #include <atomic>
 #include <chrono>
@@ -15,7 +15,8 @@
 
 namespace {
 
-using lumora::testing::Settle;
+using lumora::testing::DestroyAndWait;
+using lumora::testing::ShowAndWait;
 using lumora::testing::WaitFor;
 
 class Job : public AcEdProgressWindow {
@@ -29,12 +30,6 @@ public:
 protected:
     void onUpdate() override { setCaption("pause", state == 1 ? "继续" : "暂停"); }
 };
-
-double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec + t.tv_nsec / 1e9;
-}
 
 wxWindow* ProgressWindow() {
     for (wxWindow* w : wxTopLevelWindows)
@@ -54,30 +49,27 @@ void ClickButton(wxWindow* b) {
 TEST(ProgressWindow, APauseClickedInTheWindowWaitsWithoutUsingTheProcessor) {
     AcDbDatabase db;
     auto* frame = new CadFrame(&db);
-    frame->Show();
-    Settle();
+    ASSERT_TRUE(ShowAndWait(frame));
     Job job;
     bool finished = false, frameLocked = false;
     wxPoint shownAt;
-    double cpu = -1, waited = -1;
     std::string captionWhilePaused;
     // The job's event loop runs the timer too, also between the first click and the job's wait:
-    // the second click waits for the job to be waiting, not for time alone.
-    auto pausedSince = std::chrono::steady_clock::now();
+    // the second click waits for the job to be waiting, and for ten of the timer's events in that
+    // wait, which a wait that polled would spend asking whether to go on.
     bool waiting = false;
-    int clicks = 0;
+    int clicks = 0, ticksWaiting = 0, asked = 0;
     wxTimer timer;
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         wxWindow* w = ProgressWindow();
         wxWindow* b = w ? w->FindWindow(wxString("pause")) : nullptr;
-        if (!b) return;
+        if (!b || !lumora::testing::Displayed(b)) return;  // a click lands only on a button the display shows
         if (clicks == 0) {
             shownAt = w->GetScreenPosition();
             frameLocked = !frame->IsEnabled();
             ClickButton(b);
             ++clicks;
-        } else if (clicks == 1 && waiting &&
-                   std::chrono::steady_clock::now() - pausedSince > std::chrono::milliseconds(400)) {
+        } else if (clicks == 1 && waiting && ++ticksWaiting >= 10) {
             captionWhilePaused = b->GetLabel().utf8_str();
             ClickButton(b);
             ++clicks;
@@ -87,35 +79,31 @@ TEST(ProgressWindow, APauseClickedInTheWindowWaitsWithoutUsingTheProcessor) {
     wxTheApp->CallAfter([&] {
         job.setRange(2);
         job.show();
-        // Working until the user pauses (at most 10 s).
-        for (int i = 0; i < 1000 && job.state != 1; ++i) {
-            job.pump();
-            wxMilliSleep(10);
-        }
+        // Working, and taking the user's presses between its steps, until the user pauses.
+        const auto hang = std::chrono::steady_clock::now() + lumora::testing::kHang;
+        while (job.state != 1 && std::chrono::steady_clock::now() < hang) job.pump();
         job.step();
-        pausedSince = std::chrono::steady_clock::now();
         waiting = true;
-        double before = ThreadSeconds();
-        job.waitUntil([&] { return job.state != 1; });
-        cpu = ThreadSeconds() - before;
-        waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - pausedSince).count();
+        job.waitUntil([&] {
+            ++asked;
+            return job.state != 1;
+        });
         job.step();
         job.close();
         finished = true;
     });
-    ASSERT_TRUE(WaitFor([&] { return finished; }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return finished; }));
     timer.Stop();
     EXPECT_EQ(clicks, 2);
     EXPECT_EQ(shownAt, wxPoint(100, 100));
     EXPECT_TRUE(frameLocked);
     EXPECT_EQ(captionWhilePaused, "继续");
-    EXPECT_GE(waited, 0.4);
-    // The window's event loop sleeps between events; a polling wait would use most of the time.
-    EXPECT_LT(cpu, 0.5 * waited) << cpu << " s of processor in " << waited << " s";
+    // The window's event loop sleeps between events and asks on entering and after the click only.
+    EXPECT_GE(ticksWaiting, 10);
+    EXPECT_LE(asked, 2);
     EXPECT_EQ(ProgressWindow(), nullptr);
     EXPECT_TRUE(frame->IsEnabled());
-    frame->Destroy();
-    Settle();
+    DestroyAndWait(frame);
     ArxEditor::instance().setDatabase(nullptr);
 }
 

@@ -20,8 +20,11 @@
 
 namespace {
 
-using lumora::testing::Settle;
+using lumora::testing::DestroyAndWait;
+using lumora::testing::Repaint;
+using lumora::testing::ShowAndWait;
 using lumora::testing::WaitFor;
+using lumora::testing::WaitIdle;
 
 bool g_typed = false;
 
@@ -61,20 +64,16 @@ protected:
     void SetUp() override {
         ArxEditor::instance().clearTranscript();
         frame = new CadFrame(&db);
-        frame->Show();
-        Settle();
+        ASSERT_TRUE(ShowAndWait(frame));
     }
     void TearDown() override {
-        frame->Destroy();
-        Settle();
+        DestroyAndWait(frame);
         acrxDynamicLinker()->quitAll();
         ArxMenuBar::instance().clear();
         ArxEditor::instance().setDatabase(nullptr);
     }
     wxImage Screen() {
-        frame->Canvas()->Refresh();
-        frame->Canvas()->Update();
-        Settle();
+        EXPECT_TRUE(Repaint(frame->Canvas()));
         return lumora::testing::GrabScreen(frame->Canvas());
     }
     AcDbDatabase db;
@@ -125,7 +124,7 @@ TEST_F(Window, RunsATypedCommandOfALoadedModuleAndShowsTheDrawing) {
 TEST_F(Window, MenuFileLoadedWithMenuloadShowsItsMenuAndRunsItsMacros) {
     Type(frame, {"ARXLOAD", ARX_SAMPLE_MODULE, "BOX", "0,0", "S", "MENULOAD", LUMORA_TEST_DATA_DIR "/sample.mnu"});
     ASSERT_TRUE(WaitFor(Idle));
-    Settle();
+    WaitIdle();  // the menus are rebuilt from the event loop
     EXPECT_TRUE(acedIsMenuGroupLoaded("samplemenu"));
     wxMenuBar* bar = frame->GetMenuBar();
     ASSERT_NE(bar, nullptr);
@@ -144,7 +143,7 @@ TEST_F(Window, MenuFileLoadedWithMenuloadShowsItsMenuAndRunsItsMacros) {
 
     Type(frame, {"MENUUNLOAD", "SampleMenu"});
     ASSERT_TRUE(WaitFor(Idle));
-    Settle();
+    WaitIdle();
     EXPECT_FALSE(acedIsMenuGroupLoaded("SampleMenu"));
     EXPECT_EQ(frame->GetMenuBar()->FindMenu(wxString::FromUTF8("样例(&S)")), wxNOT_FOUND);
     EXPECT_TRUE(frame->Toolbar()->GetChildren().empty());
@@ -238,23 +237,24 @@ TEST_F(Window, DragsAndRubberBandsFollowTheCursor) {
 TEST_F(Window, HistoryShowsItsLastLineAndTheTitleTheSavedName) {
     acDocManager->adoptDatabase(&db, "");
     wxTextCtrl* h = frame->History();
+    // The text scrolls in the toolkit's own idle time.
     auto bottomRow = [h] {
-        Settle();
         long col = 0, row = -1;
         h->HitTest(wxPoint(4, h->GetClientSize().y - 8), &col, &row);
         return row;
     };
+    // The transcript ends with a line break, so the last line with text is the one before.
+    auto lastLineShows = [&] { return bottomRow() >= h->GetNumberOfLines() - 2; };
     Type(frame, std::vector<std::string>(40, "REDRAW"));
     ASSERT_TRUE(WaitFor(Idle));
-    // The transcript ends with a line break, so the last line with text is the one before.
-    EXPECT_GE(bottomRow(), h->GetNumberOfLines() - 2) << h->GetNumberOfLines();
+    EXPECT_TRUE(WaitFor(lastLineShows)) << bottomRow() << " of " << h->GetNumberOfLines();
     h->ShowPosition(0);
-    ASSERT_LT(bottomRow(), 20);
+    ASSERT_TRUE(WaitFor([&] { return bottomRow() < 20; })) << bottomRow();
     std::string file = (wxFileName::GetTempDir() + "/arx_title_" + std::to_string(::getpid()) + ".dxf").utf8_string();
     // The name on the command line, not in a file dialog.
     Type(frame, {"SETVAR", "FILEDIA", "0", "SAVEAS", file, "SETVAR", "FILEDIA", "1"});
     ASSERT_TRUE(WaitFor(Idle));
-    EXPECT_GE(bottomRow(), h->GetNumberOfLines() - 2) << h->GetNumberOfLines();
+    EXPECT_TRUE(WaitFor(lastLineShows)) << bottomRow() << " of " << h->GetNumberOfLines();
     EXPECT_TRUE(frame->GetTitle().EndsWith(wxFileName(wxString::FromUTF8(file)).GetFullName())) << frame->GetTitle();
     acDocManager->closeAll();
     wxRemoveFile(wxString::FromUTF8(file));
@@ -276,8 +276,11 @@ TEST_F(Window, AWindowHeldStillShowsNothingUntilTheLastLockGoes) {
     ms->appendAcDbEntity(line);
     line->close();
     ms->close();
+    // A held window is not drawn: once the event loop has handled the refresh, nothing of it shows.
+    const long draws = lumora::testing::Draws(frame->Canvas());
     frame->Canvas()->Refresh();
-    Settle();
+    WaitIdle();
+    EXPECT_EQ(lumora::testing::Draws(frame->Canvas()), draws);
     EXPECT_LT(BrightnessAt(frame, lumora::testing::GrabScreen(frame->Canvas()), {10, 10, 0}), 80);
     arxUnlockWindowUpdate();
     EXPECT_TRUE(frame->IsFrozen());

@@ -21,7 +21,7 @@ public:
     double codeTextHeight() const { return 0.4 * height(); }
 
     void clear() { pixels_.fill(kBlack); }
-    void drawBaseline() { pixels_.drawLine(0, baseline(), width(), baseline(), kRed); }
+    void DrawBaseline() { pixels_.drawLine(0, baseline(), width(), baseline(), kRed); }
 
     PixelSurface& pixels() { return pixels_; }
     const PixelSurface& pixels() const { return pixels_; }

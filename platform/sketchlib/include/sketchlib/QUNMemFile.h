@@ -34,6 +34,15 @@ class QUNMemFile {
 
   // Reads up to size bytes at the position; answers the number read (0 at the end).
   std::size_t Read(void* buffer, std::size_t size);
+  // The next size bytes where they lie, the position moved past them; null, the position
+  // unchanged, when fewer remain. An archive is read a value at a time, a million of them.
+  const char* Take(std::size_t size) noexcept {
+    const std::size_t length = GetLength();
+    if (m_position > length || length - m_position < size) return nullptr;
+    const char* at = m_bytes.data() + m_position;
+    m_position += size;
+    return at;
+  }
   // Writes size bytes at the position, growing the file; answers size.
   std::size_t Write(const void* buffer, std::size_t size);
   // Writes the text without its terminator; answers a non-negative number, or EOF for null.

@@ -32,16 +32,17 @@ inline Releases& Released() {
   return *releases;
 }
 
+// The pointer moved to |p|; returns once the program has handled what the move brought (a press
+// that follows is made where the pointer is, whatever the program heard of the move).
 inline void MoveTo(const wxPoint& p) {
   XTestFakeMotionEvent(X(), -1, p.x, p.y, CurrentTime);
-  XFlush(X());
-  lumora::testing::Settle(3);
+  lumora::testing::WaitIdle();
 }
 
+// The first button pressed or let go; returns once the program has handled it.
 inline void Button(bool down) {
   XTestFakeButtonEvent(X(), 1, down, CurrentTime);
-  XFlush(X());
-  lumora::testing::Settle(3);
+  lumora::testing::WaitIdle();
 }
 
 // A key pressed and let go (without a window manager the keyboard goes to the window under the

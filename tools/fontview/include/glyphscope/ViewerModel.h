@@ -69,7 +69,7 @@ public:
     void setInput(std::string text) { state_.input = std::move(text); }
 
     // Draws text in preview mode (UTF-8; converted to the big fonts' GBK codes).
-    void previewText(const std::string& text);
+    void PreviewText(const std::string& text);
 
 private:
     void takeChosenFile(const std::string& path);
