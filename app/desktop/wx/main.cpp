@@ -107,7 +107,10 @@ class PylexDesktop : public wxApp {
     }
     started_ = true;
     pylex::CPylexDoc& doc = app_.Document();
-    if (files_.empty() || !doc.OnOpenDocument(files_[0])) doc.OnNewDocument();
+    // A project named on the command line that cannot be opened has given its message; the
+    // program then shows its window and ends, as a failed shell command ends it.
+    const bool shellFailed = !files_.empty() && !doc.OnOpenDocument(files_[0]);
+    if (files_.empty() || shellFailed) doc.OnNewDocument();
     app_.Window().onMessage = AskBox;
     auto* frame = new pylex::CMainWindow(doc, &app_.GetSettings(), app_.GetFolders().program, app_.GetFolders().user);
     frame->openDrawingLibrary = [this] { return app_.OpenDrawingLibrary(); };
@@ -125,6 +128,10 @@ class PylexDesktop : public wxApp {
     pylex::HideSplashScreen(splash);  // gone before the main window shows
     frame->ShowMaximised();
     SetTopWindow(frame);
+    if (shellFailed) {
+      status = pylex::kExitFatal;
+      frame->CallAfter([frame] { frame->Close(); });
+    }
     return true;
   }
   // The last boundary: whatever an event handler outside the commands' own boundary lets escape

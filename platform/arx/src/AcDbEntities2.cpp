@@ -3,10 +3,12 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "arx/AcDbEntities.h"
 #include "arx/AcDbInternal.h"
+#include "arx/AcDbKept.h"
 #include "arx/AcGiTraits.h"
 #include "arx/AcTextMetrics.h"
 
@@ -755,10 +757,12 @@ static bool forEachShown(const AcDbBlockReference& ref, bool attributes, F leaf,
         const AcDbBlockReference* via;
         AcGeMatrix3d viaToWorld;     // the space the reference itself stands in
         std::shared_ptr<const ArxDrawScope> scope;  // the block's entities are drawn in
+        std::shared_ptr<const std::vector<AcDbObjectId>> order;  // by its draw order table, if it has one
         size_t next = 0;
     };
     std::vector<Frame> stack;
     std::unordered_set<Adesk::UInt64> open;
+    std::unordered_map<Adesk::UInt64, std::shared_ptr<const std::vector<AcDbObjectId>>> orders;
     const ArxDrawScope outside = arxCurrentDrawScope() ? *arxCurrentDrawScope() : arxDrawingScope(db);
     auto scopeAround = [&]() -> const ArxDrawScope& { return stack.empty() ? outside : *stack.back().scope; };
     auto enter = [&](const AcDbBlockReference& r, const AcGeMatrix3d& outer) {
@@ -771,7 +775,9 @@ static bool forEachShown(const AcDbBlockReference& ref, bool attributes, F leaf,
             ArxDrawScopeUse around(scopeAround());
             scope = std::make_shared<ArxDrawScope>(arxBlockScope(r, std::sqrt(std::fabs(sc.sx * sc.sy))));
         }
-        stack.push_back({b, outer * planar(r.blockTransform()), &r, outer, std::move(scope)});
+        auto known = orders.find(h);
+        if (known == orders.end()) known = orders.emplace(h, arxDrawOrder(*b)).first;
+        stack.push_back({b, outer * planar(r.blockTransform()), &r, outer, std::move(scope), known->second});
     };
     auto show = [&](const AcDbEntity& e, const AcGeMatrix3d& m, bool identity, const ArxDrawScope& scope) {
         ArxDrawScopeUse use(scope);
@@ -787,7 +793,7 @@ static bool forEachShown(const AcDbBlockReference& ref, bool attributes, F leaf,
     enter(ref, AcGeMatrix3d::kIdentity);
     while (!stack.empty()) {
         Frame& f = stack.back();
-        const auto& ids = f.block->entityIds();
+        const auto& ids = f.order ? *f.order : f.block->entityIds();
         if (f.next >= ids.size()) {
             Frame done = f;
             stack.pop_back();
@@ -995,16 +1001,36 @@ AcGeVector3d AcDbMText::direction() const { return {std::cos(m_rotation), std::s
 
 // Paragraphs at \\P (and at line ends the contents hold); tabs at ^I and as they stand; tab
 // stops from a paragraph code's "t" list (\\pxt4,8; \\pi1,t[4,c8]), for its paragraph and those
-// after it.
+// after it. The codes of height, colour and lines under and over the text cut it into runs.
 std::vector<AcDbMText::Paragraph> AcDbMText::paragraphs() const {
     std::vector<Paragraph> out(1);
     std::vector<double> tabs;
     const std::string& s = m_contents;
-    auto next = [&] { out.push_back({"", tabs}); };
+    Format f;
+    f.height = m_height;
+    std::vector<Format> braces;  // what each open brace brings back when it closes
+    auto next = [&] { out.push_back({"", {}, tabs}); };
+    auto add = [&](const std::string& t) {
+        Paragraph& p = out.back();
+        p.text += t;
+        if (p.runs.empty() || !(p.runs.back().format == f)) p.runs.push_back({"", f});
+        p.runs.back().text += t;
+    };
+    // The value of a code, up to its ';'.
+    auto valueOf = [&](size_t at, size_t& end) {
+        end = s.find(';', at);
+        return s.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+    };
     for (size_t i = 0; i < s.size(); ++i) {
-        std::string& r = out.back().text;
         char c = s[i];
-        if (c == '{' || c == '}') continue;
+        if (c == '{') {
+            if (braces.size() < 64) braces.push_back(f);
+            continue;
+        }
+        if (c == '}') {
+            if (!braces.empty()) f = braces.back(), braces.pop_back();
+            continue;
+        }
         if (c == '\n') {
             next();
             continue;
@@ -1012,30 +1038,58 @@ std::vector<AcDbMText::Paragraph> AcDbMText::paragraphs() const {
         if (c == '^' && i + 1 < s.size() && (s[i + 1] == 'I' || s[i + 1] == 'J' || s[i + 1] == ' ')) {
             const char k = s[++i];
             if (k == 'J') next();
-            else r += k == 'I' ? '\t' : '^';
+            else add(k == 'I' ? "\t" : "^");
             continue;
         }
         if (c != '\\' || i + 1 >= s.size()) {
-            r += c;
+            add(std::string(1, c));
             continue;
         }
         char k = s[++i];
         switch (k) {
         case 'P': next(); break;
-        case '~': r += ' '; break;
-        case '\\': case '{': case '}': r += k; break;
-        case 'L': case 'l': case 'O': case 'o': case 'K': case 'k': break;
+        case '~': add(" "); break;
+        case '\\': case '{': case '}': add(std::string(1, k)); break;
+        case 'L': f.underline = true; break;
+        case 'l': f.underline = false; break;
+        case 'O': f.overline = true; break;
+        case 'o': f.overline = false; break;
+        case 'K': case 'k': break;
         case 'S': {  // stacked text a^b: shown as a/b, apart from a whole number before it
-            size_t e = s.find(';', i);
-            std::string st = s.substr(i + 1, e == std::string::npos ? std::string::npos : e - i - 1);
+            size_t e;
+            std::string st = valueOf(i, e);
             std::replace(st.begin(), st.end(), '^', '/');
             std::replace(st.begin(), st.end(), '#', '/');
-            if (!r.empty() && std::isdigit((unsigned char)r.back())) r += ' ';
-            r += st;
+            const std::string& r = out.back().text;
+            if (!r.empty() && std::isdigit((unsigned char)r.back())) add(" ");
+            add(st);
             i = e == std::string::npos ? s.size() : e;
             break;
         }
-        default: {  // codes with a value up to ';' (\A1; \H2.5x; \f...; \C1; \T; \Q; \W; \p...)
+        case 'H': {  // a height, or a factor of the height before it ("2x")
+            size_t e;
+            const std::string v = valueOf(i, e);
+            char* stop = nullptr;
+            const double n = std::strtod(v.c_str(), &stop);
+            const bool factor = stop && (*stop == 'x' || *stop == 'X');
+            const double height = factor ? f.height * std::fabs(n) : std::fabs(n);
+            if (stop != v.c_str() && std::isfinite(height) && height > 0) f.height = height;
+            i = e == std::string::npos ? s.size() : e;
+            break;
+        }
+        case 'C': case 'c': {  // a colour index (0 by block, 256 by layer), or a true colour as 0xBBGGRR
+            size_t e;
+            const std::string v = valueOf(i, e);
+            char* stop = nullptr;
+            const long n = std::strtol(v.c_str(), &stop, 10);
+            if (stop != v.c_str() && n >= 0) {
+                if (k == 'C' && n <= 256) f.ownColor = false, f.color.setColorIndex(Adesk::Int16(n));
+                else if (k == 'c') f.ownColor = false, f.color.setRGB(n & 255, (n >> 8) & 255, (n >> 16) & 255);
+            }
+            i = e == std::string::npos ? s.size() : e;
+            break;
+        }
+        default: {  // codes with a value up to ';' (\A1; \f...; \T; \Q; \W; \p...)
             size_t e = s.find(';', i);
             if (k == 'p') {
                 // Its tab stops: "t" and a list of numbers (c and r before one centre or
@@ -1078,72 +1132,102 @@ std::vector<AcDbMText::Line> AcDbMText::layout() const {
     const double h = m_height;
     // A little room for rounding: a word that ends on the box's edge stays on its line.
     const double room = m_width > 0 ? m_width + 1e-9 * std::max(1.0, m_width) : 0;
+    auto widthOf = [&](const std::string& t, const Format& f) { return arxtext::advance(t, m_style) * f.height; };
     for (const auto& para : paragraphs()) {
+        Format current;  // the format where the paragraph's lines begin
+        current.height = para.runs.empty() ? h : para.runs.front().format.height;
+        const size_t first = lines.size();
         lines.push_back({});
-        double x = 0;           // where the next unit goes
-        std::string spaces;     // spaces waiting for the next word of the line
-        bool lineStart = true;  // nothing but a paragraph's leading spaces on the line yet
-        bool wrapped = false;   // the line began by wrapping: its leading spaces are dropped
-        auto piece = [&]() -> Piece& {
-            Line& l = lines.back();
-            if (l.pieces.empty()) l.pieces.push_back({x, ""});
-            return l.pieces.back();
+        double x = 0;             // where the next unit goes
+        bool open = false;        // the line's last piece ends at x and takes more of its format
+        std::string spaces;       // spaces waiting for the next word of the line, in their format
+        Format spaceFormat;
+        double spacesWidth = 0;
+        bool lineStart = true;    // nothing but a paragraph's leading spaces on the line yet
+        bool wrapped = false;     // the line began by wrapping: its leading spaces are dropped
+        std::vector<Run> word;    // the word being read, in the formats of its parts
+        auto clearSpaces = [&] {
+            spaces.clear();
+            spacesWidth = 0;
         };
         auto newLine = [&] {
             lines.push_back({});
             x = 0;
-            spaces.clear();
+            open = false;
+            clearSpaces();
             lineStart = true;
             wrapped = true;
         };
-        auto place = [&](const std::string& unit) {
-            double w = arxtext::advance(spaces + unit, m_style) * h;
-            if (room > 0 && !lineStart && x + w > room) {
-                newLine();
-                w = arxtext::advance(unit, m_style) * h;
-            }
-            Piece& p = piece();
-            p.text += spaces + unit;
-            x += w;
-            spaces.clear();
+        auto put = [&](const std::string& t, const Format& f) {
+            Line& l = lines.back();
+            if (!open || l.pieces.empty() || !(l.pieces.back().format == f)) l.pieces.push_back({x, "", f});
+            open = true;
+            l.pieces.back().text += t;
+            x += widthOf(t, f);
+            l.height = std::max(l.height, f.height);
+        };
+        auto place = [&] {
+            if (word.empty()) return;
+            double w = 0;
+            for (const auto& part : word) w += widthOf(part.text, part.format);
+            if (room > 0 && !lineStart && x + spacesWidth + w > room) newLine();
+            if (!spaces.empty()) put(spaces, spaceFormat);
+            for (const auto& part : word) put(part.text, part.format);
+            word.clear();
+            clearSpaces();
             lineStart = false;
             lines.back().width = x;
         };
-        const std::string& t = para.text;
-        for (size_t i = 0; i < t.size();) {
-            const unsigned char c = t[i];
-            if (c == ' ') {
-                if (!(wrapped && lineStart)) spaces += ' ';
-                ++i;
-                continue;
-            }
-            if (c == '\t') {
-                const double stop =
-                    arxtext::nextTabStop((x + arxtext::advance(spaces, m_style) * h) / h, para.tabs) * h;
-                // A stop beyond the width wraps the line, as a space there would.
-                if (room > 0 && !lineStart && stop > room) {
-                    newLine();
+        for (const Run& run : para.runs) {
+            const std::string& t = run.text;
+            current = run.format;
+            for (size_t i = 0; i < t.size();) {
+                const unsigned char c = t[i];
+                if (c == ' ') {
+                    place();
+                    if (!(wrapped && lineStart)) {
+                        if (spaces.empty()) spaceFormat = run.format;
+                        spaces += ' ';
+                        spacesWidth += widthOf(" ", run.format);
+                    }
                     ++i;
                     continue;
                 }
-                lines.back().pieces.push_back({stop, ""});
-                x = stop;
-                spaces.clear();
-                lineStart = false;
-                ++i;
-                continue;
+                if (c == '\t') {
+                    place();
+                    const double stop = arxtext::nextTabStop((x + spacesWidth) / h, para.tabs) * h;
+                    // A stop beyond the width wraps the line, as a space there would.
+                    if (room > 0 && !lineStart && stop > room) {
+                        newLine();
+                        ++i;
+                        continue;
+                    }
+                    x = stop;
+                    open = false;
+                    clearSpaces();
+                    lineStart = false;
+                    ++i;
+                    continue;
+                }
+                // A word: narrow characters up to a space, a tab or a wide character, in as many
+                // runs as it spans; a wide character by itself.
+                size_t j = i;
+                if (c >= 0xE0) {
+                    place();
+                    j = std::min(t.size(), j + (c >= 0xF0 ? 4 : 3));
+                    word.push_back({t.substr(i, j - i), run.format});
+                    place();
+                } else {
+                    while (j < t.size() && t[j] != ' ' && t[j] != '\t' && (unsigned char)t[j] < 0xE0) ++j;
+                    word.push_back({t.substr(i, j - i), run.format});
+                }
+                i = j;
             }
-            // A word: narrow characters up to a space, a tab or a wide character; a wide
-            // character by itself.
-            size_t j = i;
-            if (c >= 0xE0) {
-                j += c >= 0xF0 ? 4 : 3;
-            } else {
-                while (j < t.size() && t[j] != ' ' && t[j] != '\t' && (unsigned char)t[j] < 0xE0) ++j;
-            }
-            place(t.substr(i, std::min(j, t.size()) - i));
-            i = j;
         }
+        place();
+        // Lines of nothing are as high as the text where they stand.
+        for (size_t l = first; l < lines.size(); ++l)
+            if (!(lines[l].height > 0)) lines[l].height = current.height;
     }
     return lines;
 }
@@ -1154,9 +1238,21 @@ double AcDbMText::actualWidth() const {
     return w;
 }
 
-// The height of a text of n lines.
-static double linesHeight(const AcDbMText& t, size_t n) {
-    return t.textHeight() + (std::max<size_t>(n, 1) - 1) * t.textHeight() * 5.0 / 3.0 * t.lineSpacingFactor();
+// Where each line's baseline stands below the text's top: a line as high as its highest piece
+// below the top of its own, the next top 5/3 of that (times the spacing factor) lower.
+static std::vector<double> baselines(const AcDbMText& t, const std::vector<AcDbMText::Line>& lines) {
+    std::vector<double> out;
+    double top = 0;
+    for (const auto& l : lines) {
+        out.push_back(top + l.height);
+        top += l.height * 5.0 / 3.0 * t.lineSpacingFactor();
+    }
+    return out;
+}
+
+// The height of the laid-out text: down to its last line's baseline.
+static double linesHeight(const AcDbMText& t, const std::vector<AcDbMText::Line>& lines) {
+    return lines.empty() ? t.textHeight() : baselines(t, lines).back();
 }
 
 static double widest(const std::vector<AcDbMText::Line>& lines) {
@@ -1165,7 +1261,7 @@ static double widest(const std::vector<AcDbMText::Line>& lines) {
     return w;
 }
 
-double AcDbMText::actualHeight() const { return linesHeight(*this, layout().size()); }
+double AcDbMText::actualHeight() const { return linesHeight(*this, layout()); }
 
 // The box of the laid-out text: as wide as the text's width, or as its widest line where the
 // width is 0; its corner at the top left from the attachment point.
@@ -1175,7 +1271,7 @@ struct MTextBox {
 };
 static MTextBox boxOf(const AcDbMText& t, const std::vector<AcDbMText::Line>& lines) {
     int a = t.attachment() - 1;
-    double w = t.width() > 0 ? t.width() : widest(lines), h = linesHeight(t, lines.size());
+    double w = t.width() > 0 ? t.width() : widest(lines), h = linesHeight(t, lines);
     double dx = (a % 3) * w / 2, dy = (a / 3) * h / 2;
     AcGeVector3d x = t.direction(), y(-x.y, x.x, 0);
     return {t.location() - x * dx + y * dy, w, h};
@@ -1190,6 +1286,37 @@ void AcDbMText::getBoundingPoints(AcGePoint3dArray& points) const {
     points.push_back(b.topLeft + x * b.width - y * b.height);
 }
 
+// The contents with their own heights (\\H codes of a height, not of a factor) `factor` times
+// as high, as the text they stand in grows.
+static std::string scaledHeights(const std::string& s, double factor) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '\\' || i + 1 >= s.size()) {
+            out += s[i];
+            continue;
+        }
+        if (s[i + 1] != 'H') {
+            out += s.substr(i, 2);
+            ++i;
+            continue;
+        }
+        const size_t e = s.find(';', i);
+        const std::string v = s.substr(i + 2, e == std::string::npos ? std::string::npos : e - i - 2);
+        char* stop = nullptr;
+        const double n = std::strtod(v.c_str(), &stop);
+        if (stop == v.c_str() || *stop == 'x' || *stop == 'X' || e == std::string::npos || !std::isfinite(n * factor)) {
+            out += s.substr(i, 2);
+            ++i;
+            continue;
+        }
+        char b[64];
+        std::snprintf(b, sizeof b, "%.12g", n * factor);
+        out += "\\H" + std::string(b) + ";";
+        i = e;
+    }
+    return out;
+}
+
 Acad::ErrorStatus AcDbMText::transformBy(const AcGeMatrix3d& m) {
     if (!writable()) return Acad::eNotOpenForWrite;
     AcGeVector3d x = direction(), y(-x.y, x.x, 0);
@@ -1202,6 +1329,7 @@ Acad::ErrorStatus AcDbMText::transformBy(const AcGeMatrix3d& m) {
     m_location.transformBy(m);
     m_height *= up;
     m_width *= s;
+    if (std::fabs(up - 1) > 1e-12) m_contents = scaledHeights(m_contents, up);
     m_rotation = acge::normalizeAngle(std::atan2(x.y, x.x));
     return Acad::eOk;
 }
@@ -1223,13 +1351,17 @@ Acad::ErrorStatus AcDbMText::explode(AcDbVoidPtrArray& entities) const {
     const MTextBox b = boxOf(*this, lines);
     AcGeVector3d x = direction(), y(-x.y, x.x, 0);
     const int column = (m_attach - 1) % 3;
+    const std::vector<double> down = baselines(*this, lines);
     for (size_t i = 0; i < lines.size(); ++i) {
         const double shift = column == 0 ? 0 : column == 1 ? (b.width - lines[i].width) / 2 : b.width - lines[i].width;
-        const AcGePoint3d base = b.topLeft - y * (m_height + i * m_height * 5.0 / 3.0 * m_spacing) + x * shift;
+        const AcGePoint3d base = b.topLeft - y * down[i] + x * shift;
         for (const auto& piece : lines[i].pieces) {
             if (piece.text.find_first_not_of(' ') == std::string::npos) continue;
-            auto* t = new AcDbText(base + x * piece.x, piece.text.c_str(), m_style, m_height, m_rotation);
+            // Lines under and over it as a single-line text draws them.
+            const std::string text = std::string(piece.format.underline ? "%%u" : "") + (piece.format.overline ? "%%o" : "") + piece.text;
+            auto* t = new AcDbText(base + x * piece.x, text.c_str(), m_style, piece.format.height, m_rotation);
             t->setPropertiesFrom(this);
+            if (!piece.format.ownColor) t->setColor(piece.format.color);
             entities.push_back(t);
         }
     }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "arx/AcDbInternal.h"
 #include "arx/AcDbKept.h"
@@ -68,7 +69,8 @@ void multileaderParts(const ArxDxfRecord& r, Parts& out) {
     bool hasText = false, hasBlock = false, landing = true, dogleg = true, contextColor = false;
     long long lineType = 1, contentType = -1;
     double entityDoglegLength = -1, entityArrowSize = -1;
-    AcDbObjectId arrow;
+    AcDbObjectId arrow, definition;
+    std::vector<std::pair<AcDbObjectId, std::string>> attributes;  // the block's, by their definitions
     std::vector<Leader> leaders;
     enum { kTop, kContext, kLeader, kLine } where = kTop;
     bool inBlockContent = false;
@@ -144,6 +146,8 @@ void multileaderParts(const ArxDxfRecord& r, Parts& out) {
             else if (c == 172) contentType = r.integer(i);
             else if (c == 92) textColor = r.integer(i);
             else if (c == 93) blockColor = r.integer(i);
+            else if (c == 330) definition = r.reference(i);
+            else if (c == 302 && !definition.isNull()) attributes.push_back({definition, std::string(v)}), definition = {};
             break;
         }
     }
@@ -194,7 +198,25 @@ void multileaderParts(const ArxDxfRecord& r, Parts& out) {
         if (blockScale.x != 0 && blockScale.y != 0 && blockScale.z != 0)
             ref->setScaleFactors(AcGeScale3d(blockScale.x, blockScale.y, blockScale.z));
         ref->setRotation(blockRotation);
+        // Its attributes show the values the multileader gives them, placed as their
+        // definitions in the block are.
+        const AcGeMatrix3d placed = ref->blockTransform();
         out.push_back(part(ref, rawColor(blockColor)));
+        for (const auto& [id, value] : attributes) {
+            auto* def = id.database() ? AcDbAttributeDefinition::cast(id.database()->peek(id.handle())) : nullptr;
+            if (!def || def->isInvisible()) continue;
+            auto* a = new AcDbAttribute;
+            if (a->setAttributeFromBlock(def, placed) != Acad::eOk) {
+                delete a;
+                continue;
+            }
+            a->setTextString(value.c_str());
+            // Of layer 0 and by block it takes the multileader's block colour, as the block's
+            // other entities do.
+            if (std::string(def->layer()) == "0") a->setLayer("0");
+            if (def->color().isByBlock()) a->setColor(rawColor(blockColor));
+            out.push_back(a);
+        }
     }
 }
 
@@ -747,7 +769,7 @@ void keptParts(const AcDbKeptEntity& k, Parts& out, std::vector<AcGePoint3dArray
             for (size_t j = 0; face.size() >= 2 && j < face.size(); ++j)
                 out.push_back(part(new AcDbLine(face[j], face[(j + 1) % face.size()]), byBlock));
         }
-    } else if (type == "ACAD_TABLE") {
+    } else if (type == "ACAD_TABLE" || type == "LARGE_RADIAL_DIMENSION") {
         // Its picture is the anonymous block it names.
         size_t i = r.find(2);
         AcDbDatabase* db = k.database();
@@ -821,6 +843,41 @@ void keptParts(const AcDbKeptEntity& k, Parts& out, std::vector<AcGePoint3dArray
 }
 
 }  // namespace
+
+std::shared_ptr<const std::vector<AcDbObjectId>> arxDrawOrder(const AcDbBlockTableRecord& block) {
+    AcDbDatabase* db = block.database();
+    const AcDbObjectId dictId = block.extensionDictionary();
+    auto* dict = db && !dictId.isNull() ? AcDbDictionary::cast(db->peek(dictId.handle())) : nullptr;
+    AcDbObjectId tableId;
+    if (!dict || dict->getAt("ACAD_SORTENTS", tableId) != Acad::eOk) return nullptr;
+    auto* table = AcDbKeptObject::cast(db->peek(tableId.handle()));
+    if (!table || table->isErased()) return nullptr;
+    const ArxDxfRecord& r = table->record();
+    size_t b = 0, e = 0;
+    if (!r.subclass("AcDbSortentsTable", b, e)) return nullptr;
+    // Each entity the table names (331) with the handle it sorts by (5) after it.
+    std::unordered_map<Adesk::UInt64, Adesk::UInt64> sortBy;
+    for (size_t i = b; i + 1 < e; ++i) {
+        if (r.code(i) != 331 || r.code(i + 1) != 5) continue;
+        const AcDbObjectId entity = r.reference(i);
+        const std::string key(r.text(i + 1));
+        char* stop = nullptr;
+        const unsigned long long h = std::strtoull(key.c_str(), &stop, 16);
+        if (!entity.isNull() && stop != key.c_str()) sortBy[entity.handle()] = h;
+        ++i;
+    }
+    if (sortBy.empty()) return nullptr;
+    std::vector<std::pair<Adesk::UInt64, AcDbObjectId>> keyed;
+    for (const auto& id : block.entityIds()) {
+        const auto it = sortBy.find(id.handle());
+        keyed.push_back({it == sortBy.end() ? id.handle() : it->second, id});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    auto order = std::make_shared<std::vector<AcDbObjectId>>();
+    order->reserve(keyed.size());
+    for (const auto& k : keyed) order->push_back(k.second);
+    return order;
+}
 
 void AcDbKeptEntity::draw(AcGiPrimitives& gi) const {
     Parts parts;

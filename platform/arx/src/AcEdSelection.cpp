@@ -7,6 +7,7 @@
 
 #include "arx/AcDbEntities.h"
 #include "arx/AcDbInternal.h"
+#include "arx/AcDbKept.h"
 #include "arx/AcEd.h"
 #include "arx/AcEdModule.h"
 #include "toolbase/Trim.h"
@@ -341,7 +342,9 @@ std::vector<AcDbEntity*> modelSpaceEntities() {
     AcDbDatabase* d = db();
     auto* ms = d ? AcDbBlockTableRecord::cast(d->peek(d->modelSpaceId().handle())) : nullptr;
     if (!ms) return out;
-    for (const auto& id : ms->entityIds()) {
+    // In the order they are drawn, so that a pick takes what shows on top.
+    const auto sorted = arxDrawOrder(*ms);
+    for (const auto& id : sorted ? *sorted : ms->entityIds()) {
         auto* e = AcDbEntity::cast(d->peek(id.handle()));
         if (selectable(e)) out.push_back(e);
     }
@@ -362,7 +365,7 @@ double distanceTo(const AcDbEntity* e, const AcGePoint2d& p) {
     return best;
 }
 
-// The entity nearest the pick within the aperture; the newest wins a tie.
+// The entity nearest the pick within the aperture; of a tie the one drawn last, on top.
 AcDbEntity* pickAt(const AcGePoint3d& p) {
     double ap = pickAperture(), best = 1e300;
     AcDbEntity* hit = nullptr;

@@ -1,5 +1,6 @@
 #include "arx/AcPlot.h"
 #include "arx/AcDbInternal.h"
+#include "arx/AcDbKept.h"
 #include "arx/AcDbPlot.h"
 #include "arx/AcGiTraits.h"
 #include "arx/AcHost.h"
@@ -477,7 +478,8 @@ void drawSpace(Run& run, const AcDbBlockTableRecord* space, CairoPrimitives& gi,
     ArxDrawScopeUse use(scope);
     // The sheet's own view is what the picture shows, not a frame on it.
     const AcDbViewport* overall = sheet ? arxOverallViewport(space) : nullptr;
-    for (const auto& id : space->entityIds()) {
+    const auto sorted = arxDrawOrder(*space);
+    for (const auto& id : sorted ? *sorted : space->entityIds()) {
         auto* e = AcDbEntity::cast(run.db->peek(id.handle()));
         if (!e || e->isErased() || e->visibility() == AcDb::kInvisible || run.hidden.count(id)) continue;
         auto* vp = sheet ? AcDbViewport::cast(e) : nullptr;

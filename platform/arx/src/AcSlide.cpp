@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "arx/AcDbInternal.h"
+#include "arx/AcDbKept.h"
 #include "arx/AcEd.h"
 #include "arx/AcGiTraits.h"
 #include "toolbase/Trim.h"
@@ -88,7 +89,8 @@ ArxSlide arxMakeSlide(AcDbDatabase* db, const ArxView& view) {
     ArxShowBudget budget;
     ArxDrawScope scope = arxDrawingScope(db);
     ArxDrawScopeUse use(scope);
-    for (const auto& id : ms->entityIds()) {
+    const auto sorted = arxDrawOrder(*ms);
+    for (const auto& id : sorted ? *sorted : ms->entityIds()) {
         auto* e = AcDbEntity::cast(db->peek(id.handle()));
         if (!e || e->isErased() || e->visibility() == AcDb::kInvisible || !arxShows(*e)) continue;
         arxDrawEntity(gi, *e);

@@ -21,10 +21,14 @@
 #include "arx/AcGiTraits.h"
 #include "arx/AcPlot.h"
 #include "arx_test_support.h"
+#include "ezdxf_drawn.h"
 #include "testsupport/Process.h"
 
 namespace fs = std::filesystem;
 using lumora::testing::ShellRun;
+using ezdrawn::Drawn;
+using ezdrawn::Ink;
+using ezdrawn::trimmed;
 
 namespace {
 
@@ -40,36 +44,6 @@ std::string readFile(const fs::path& p) {
 
 constexpr int kSize = 600;
 
-// A picture as ink (true) and paper.
-struct Ink {
-    int w = 0, h = 0;
-    std::vector<char> at;
-    bool operator()(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h && at[y * w + x]; }
-    // The ink within r pixels of each pixel.
-    Ink grown(int r) const {
-        Ink g{w, h, std::vector<char>(at.size(), 0)};
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                if (at[y * w + x])
-                    for (int dy = -r; dy <= r; ++dy)
-                        for (int dx = -r; dx <= r; ++dx)
-                            if (x + dx >= 0 && y + dy >= 0 && x + dx < w && y + dy < h) g.at[(y + dy) * w + x + dx] = 1;
-        return g;
-    }
-};
-
-Ink fromPgm(const std::string& bytes) {
-    std::istringstream in(bytes);
-    std::string magic;
-    int w, h, max;
-    in >> magic >> w >> h >> max;
-    in.get();
-    Ink ink{w, h, std::vector<char>(size_t(w) * h)};
-    std::string data((std::istreambuf_iterator<char>(in)), {});
-    for (size_t i = 0; i < ink.at.size() && i < data.size(); ++i) ink.at[i] = (unsigned char)data[i] < 128;
-    return ink;
-}
-
 Ink fromPng(const std::string& path) {
     cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
     cairo_surface_flush(s);
@@ -84,53 +58,6 @@ Ink fromPng(const std::string& path) {
     }
     cairo_surface_destroy(s);
     return ink;
-}
-
-// What ezdxf drew: the window, its texts' strings and boxes, and where each text's baseline
-// starts, how long it is and how high its capitals stand, in pixels.
-struct Drawn {
-    double x0, y0, x1, y1;
-    std::vector<std::string> texts;
-    std::vector<std::array<double, 4>> boxes;
-    struct Line {
-        double x, y, width, cap;
-    };
-    std::vector<Line> lines;
-    // Drawing coordinates to the picture's pixels, as both draw the window.
-    void toPixels(const AcGePoint3d& p, double& px, double& py) const {
-        const double w = x1 - x0, h = y1 - y0, scale = std::min(kSize / w, kSize / h);
-        px = (kSize - w * scale) / 2 - x0 * scale + p.x * scale;
-        py = (kSize + h * scale) / 2 + y0 * scale - p.y * scale;
-    }
-};
-
-// A small reader for the one JSON form the script writes.
-Drawn readDrawn(const std::string& json) {
-    Drawn d{};
-    size_t at = json.find("\"window\"");
-    std::sscanf(json.c_str() + json.find('[', at), "[[%lf, %lf], [%lf, %lf]]", &d.x0, &d.y0, &d.x1, &d.y1);
-    for (size_t p = json.find("\"text\": \""); p != std::string::npos; p = json.find("\"text\": \"", p + 1)) {
-        size_t from = p + 9, to = from;
-        std::string s;
-        for (; to < json.size() && json[to] != '"'; ++to) {
-            if (json[to] == '\\' && to + 1 < json.size()) ++to;
-            s += json[to];
-        }
-        d.texts.push_back(s);
-        std::array<double, 4> b{};
-        std::sscanf(json.c_str() + json.find("\"box\": [", to) + 8, "%lf, %lf, %lf, %lf", &b[0], &b[1], &b[2], &b[3]);
-        d.boxes.push_back(b);
-        Drawn::Line l{};
-        std::sscanf(json.c_str() + json.find("\"baseline\": [", to) + 13, "%lf, %lf], \"width\": %lf, \"cap\": %lf",
-                    &l.x, &l.y, &l.width, &l.cap);
-        d.lines.push_back(l);
-    }
-    return d;
-}
-
-std::string trimmed(const std::string& s) {
-    size_t a = s.find_first_not_of(" \t"), b = s.find_last_not_of(" \t");
-    return a == std::string::npos ? "" : s.substr(a, b - a + 1);
 }
 
 // The texts the host draws of a space's entities, with where each starts.
@@ -184,7 +111,7 @@ protected:
         const auto r = ShellRun(python() + " " + script + " raster " + dxf.string() + " " + layout + " " +
                                 std::to_string(kSize) + " " + std::to_string(kSize) + " " + theirs.string());
         EXPECT_EQ(r.status, 0) << r.err;
-        return readDrawn(readFile(theirs.string() + ".json"));
+        return ezdrawn::readDrawn(readFile(theirs.string() + ".json"), kSize, kSize);
     }
     // The host's plot of the layout in the window ezdxf drew, black on white.
     Ink hostPlots(AcDbDatabase& db, const std::string& layout, const Drawn& drawn, const std::string& name) {
@@ -211,29 +138,16 @@ protected:
         AcDbDatabase db(false);
         ArxDxfReport report;
         EXPECT_EQ(arxDxfIn(&db, hostDxf.string(), &report), Acad::eOk) << report.error;
-        Ink host = hostPlots(db, layout, drawn, name), ez = fromPgm(readFile((dir / ("ez_" + name)).string() + ".pgm"));
+        Ink host = hostPlots(db, layout, drawn, name), ez = ezdrawn::fromPgm(readFile((dir / ("ez_" + name)).string() + ".pgm"));
         lastHostInk = host;
         EXPECT_EQ(host.w, ez.w);
         if (host.w != ez.w) return drawn;
-        // Texts are left out of the pixels, 3 pixels round their boxes.
-        Ink mask{kSize, kSize, std::vector<char>(size_t(kSize) * kSize, 0)};
-        for (const auto& b : drawn.boxes)
-            for (int y = std::max(0, int(b[1]) - 3); y <= std::min(kSize - 1, int(b[3]) + 3); ++y)
-                for (int x = std::max(0, int(b[0]) - 3); x <= std::min(kSize - 1, int(b[2]) + 3); ++x) mask.at[y * kSize + x] = 1;
-        const Ink hostNear = host.grown(2), ezNear = ez.grown(2);
-        long hostInk = 0, hostMatched = 0, ezInk = 0, ezMatched = 0;
-        for (int y = 0; y < kSize; ++y)
-            for (int x = 0; x < kSize; ++x) {
-                if (mask(x, y)) continue;
-                if (host(x, y)) ++hostInk, hostMatched += ezNear(x, y);
-                if (ez(x, y)) ++ezInk, ezMatched += hostNear(x, y);
-            }
-        EXPECT_GT(ezInk, 1000);
-        const double precision = double(hostMatched) / std::max(1L, hostInk), recall = double(ezMatched) / std::max(1L, ezInk);
-        std::printf("%s: host ink %ld (%.4f near ezdxf's), ezdxf ink %ld (%.4f near the host's)\n", name.c_str(), hostInk,
-                    precision, ezInk, recall);
-        EXPECT_GT(precision, 0.98);
-        EXPECT_GT(recall, 0.98);
+        const ezdrawn::InkMatch m = ezdrawn::matchInk(host, ez, drawn);
+        EXPECT_GT(m.ezInk, 1000);
+        std::printf("%s: host ink %ld (%.4f near ezdxf's), ezdxf ink %ld (%.4f near the host's)\n", name.c_str(), m.hostInk,
+                    m.precision(), m.ezInk, m.recall());
+        EXPECT_GT(m.precision(), 0.98);
+        EXPECT_GT(m.recall(), 0.98);
         // Every text ezdxf draws, the host draws (ezdxf draws a paragraph text of an older
         // drawing character by character).
         std::set<std::string> mine = hostTexts(db, db.modelSpaceId());

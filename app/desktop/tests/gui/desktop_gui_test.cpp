@@ -944,7 +944,7 @@ TEST_F(Desktop, TheMenusAndToolBarsAreTheCommandTable) {
     EXPECT_EQ(std::string(item->GetItemLabel().utf8_str()), "新建优化项目(&N)");
   }
   EXPECT_EQ(std::string(bar->FindItem(WxId(kCmdGlassExport))->GetItemLabel().utf8_str()), "优化结果输出(&Y)");
-  // The four the Parts leave without an action (the report takes no cut or paste) stay disabled.
+  // The four that have no action here (the report takes no cut or paste) stay disabled.
   const std::set<int> inert{kCmdEditCut, kCmdEditPaste, kCmdExtractModel, kCmdSetModel};
   for (const CommandRow& r : frame->Model().Commands())
     if (r.id) {
@@ -1499,11 +1499,12 @@ TEST(Program, ADamagedProjectsMessageIsNotHiddenByTheSplash) {
   EXPECT_LT(card, 1000) << "the splash is still on the screen";
   EXPECT_LT(lettering, 50) << "the splash is still on the screen";
 
+  // A project the command line names that cannot be opened ends the program once its window
+  // was shown, as a failed start does: by itself, with the start's failure status.
   AskToClose(display, box);
-  const Window main = WaitForWindow(display, pid, " - Pylex", &exited, &status);
-  EXPECT_NE(main, 0u) << "no main window after the message";
-  if (main) AskToClose(display, main);
-  EXPECT_TRUE(WaitForExit(pid, exited, &status));
+  ASSERT_TRUE(WaitForExit(pid, exited, &status)) << "the program goes on after the failed open";
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), pylex::kExitFatal);
   std::filesystem::remove_all(home);
 }
 

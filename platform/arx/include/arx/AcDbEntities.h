@@ -635,18 +635,32 @@ public:
     // The contents with the format codes taken out, paragraphs as line ends and tabs as tabs
     // ("^I" of drawing files included).
     std::string text() const;
+    // How a stretch of the text is drawn, as its format codes say: its height (\H, in drawing
+    // units), its colour (\C an index, 0 by block and 256 by layer; \c a true colour; the
+    // text's own where none is given) and lines under and over it (\L \l, \O \o). Braces end
+    // what the codes inside them set.
+    struct Format {
+        double height = 0;
+        bool ownColor = true;
+        AcCmColor color;
+        bool underline = false, overline = false;
+        bool operator==(const Format&) const = default;
+    };
     // The text as drawn: its paragraphs wrapped at the width (where it has one) as CAD wraps
     // them, between words and around wide (CJK) characters, a word wider than the width on a
-    // line of its own; each line cut at its tabs into pieces at the tab stops (the paragraph's
-    // own, then every 4 text heights). Pieces start `x` from the line's left edge, in drawing
-    // units; a line is as wide as its last piece reaches.
+    // line of its own; each line cut at its tabs, and where its format changes, into pieces at
+    // the tab stops (the paragraph's own, then every 4 text heights). Pieces start `x` from the
+    // line's left edge, in drawing units; a line is as wide as its last piece reaches and as
+    // high as its highest piece, and the next line's top is 5/3 of that (times the spacing
+    // factor) below its own.
     struct Piece {
         double x = 0;
         std::string text;
+        Format format;
     };
     struct Line {
         std::vector<Piece> pieces;
-        double width = 0;
+        double width = 0, height = 0;
     };
     std::vector<Line> layout() const;
     double textHeight() const { return m_height; }
@@ -678,9 +692,15 @@ public:
     const char* dxfTypeName() const override { return "MTEXT"; }
 
 private:
-    // Each paragraph's text and its tab stops (in text heights).
+    // Each paragraph's text, its stretches of one format (their texts make up the text) and
+    // its tab stops (in text heights).
+    struct Run {
+        std::string text;
+        Format format;
+    };
     struct Paragraph {
         std::string text;
+        std::vector<Run> runs;
         std::vector<double> tabs;
     };
     std::vector<Paragraph> paragraphs() const;

@@ -195,6 +195,12 @@ public:
     const char* dxfTypeName() const;
 };
 
+// The entities of a block in the order they are drawn: by the sort handles of the block's draw
+// order table (SORTENTSTABLE, its extension dictionary's ACAD_SORTENTS, as DRAWORDER leaves it),
+// those the table does not name by their own handles; null where the block has no such table,
+// its entities drawn in the order they stand.
+std::shared_ptr<const std::vector<AcDbObjectId>> arxDrawOrder(const AcDbBlockTableRecord& block);
+
 // Makes an object kept as read: its record (and the records that follow it) becomes the object's,
 // for the object of `self`, at `order` in the file. For readers of files.
 void arxKeepRecord(AcDbObject* o, ArxDxfRecord record, std::vector<ArxDxfRecord> following, size_t order);

@@ -238,12 +238,19 @@ def normal(groups):
     return Counter((c, canonical(unescape(v.strip()))) for c, v in groups if c not in (5, 105, 330))
 
 
-def check(case, original, saved):
-    faults = []
+def read_save(saved):
+    """The saved drawing as ezdxf reads it, or None with why it cannot, printed as a fault."""
     try:
-        doc = ezdxf.readfile(saved)
+        return ezdxf.readfile(saved)
     except Exception as e:  # noqa: BLE001 - any refusal is the fault to report
         print("ezdxf cannot read the save: %s: %s" % (type(e).__name__, e))
+        return None
+
+
+def check(case, original, saved):
+    faults = []
+    doc = read_save(saved)
+    if doc is None:
         return
     auditor = doc.audit()
     faults += ["ezdxf audit: %s" % e.message for e in auditor.errors]

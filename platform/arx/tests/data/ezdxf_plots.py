@@ -453,7 +453,7 @@ class Raster(Backend):
         pass
 
 
-def raster(path, layout_name, width, height, out):
+def raster(path, layout_name, width, height, out, backend_class=None):
     doc = ezdxf.readfile(path)
     layout = doc.modelspace() if layout_name == "Model" else doc.layouts.get(layout_name)
     if layout_name != "Model":
@@ -465,7 +465,7 @@ def raster(path, layout_name, width, height, out):
         # A margin of 2 % keeps lines on the extents off the picture's edge.
         pad = 0.02 * max(ext.size.x, ext.size.y)
         window = ((ext.extmin.x - pad, ext.extmin.y - pad), (ext.extmax.x + pad, ext.extmax.y + pad))
-    backend = Raster(window, width, height)
+    backend = (backend_class or Raster)(window, width, height)
     # Rays and construction lines run to the picture's edge, as CAD shows them.
     config = Configuration.defaults().with_changes(line_policy=LinePolicy.ACCURATE, infinite_line_length=1e7)
     frontend = Frontend(RenderContext(doc), backend, config)
