@@ -42,4 +42,9 @@ void CTroughEmbededAdaptor::AfterApply(QUNWPropListEx&, CQUNPProp& item, QUNTrou
     o.SetContactsTreatment(treatments.front());
 }
 
+void CTroughEmbededAdaptor::ChangeCalcInfo(QUNWPropListEx& list, QUNTroughEmbeddedInfo& o) {
+  for (const std::uintptr_t id : {kSteelOK, kBoltOK, kConcreteOK, kBearingOK})
+    if (auto* verdict = dynamic_cast<CVerdictProp*>(list.FindItemByData(id))) verdict->Refresh(o);
+}
+
 }  // namespace pylex::adaptors

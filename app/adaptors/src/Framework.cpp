@@ -37,63 +37,45 @@ bool SchemaLimited(QUNInfoBase& o) { return !o.LoadsTyped(); }
 
 namespace {
 
-struct Registration {
-  AdaptorInfo info;
-  std::unique_ptr<QUNAdaRC> record;
-};
-
-std::vector<Registration>& Registrations() {
-  static std::vector<Registration> r;
-  return r;
-}
-
 std::vector<AdaptorInfo>& Infos() {
   static std::vector<AdaptorInfo> i;
   return i;
 }
 
-template <class Adaptor>
-void Register(const char* className, const CXRuntimeClass* kernelClass, const char* title, int icon) {
-  AdaptorInfo info{className, kernelClass, title, icon};
-  Infos().push_back(info);
-  Registrations().push_back(
-      {info, std::make_unique<QUNAdaRC>(kernelClass, [] { return std::make_unique<Adaptor>(); })});
-}
-
 }  // namespace
 
 void RegisterAdaptors() {
-  if (!Registrations().empty()) return;
-  // The program's order.
-  Register<CWContextAdaptor>("CWContextAdaptor", QUNWallContext::Desc(), "(工程名称)", 156);
-  Register<CWBaseStructAdaptor>("CWBaseStructAdaptor", QUNWallStruct::Desc(), "(产品信息)", 154);
-  Register<CWCheckPointAdaptor>("CWCheckPointAdaptor", QUNWallCheck::Desc(), "(强度计算信息)", 157);
-  Register<CProjectInfoAdaptor>("CProjectInfoAdaptor", QUNProjectInfo::Desc(), "计算依据及工程说明", 242);
-  Register<CGlassInfoAdaptor>("CGlassInfoAdaptor", QUNGlass::Desc(), "玻璃信息", 173);
-  Register<CStandPoleInfoAdaptor>("CStandPoleInfoAdaptor", QUNPole::Desc(), "立柱信息", 174);
-  Register<CMConnectorAdaptor>("CMConnectorAdaptor", QUNConnectorOfStruct::Desc(), "立柱与主结构连接信息", 176);
-  Register<CEmArchorAreaAdaptor>("CEmArchorAreaAdaptor", QUNEmbeddingAnchorArea::Desc(), "预埋件信息", 179);
-  Register<CFixedBlockInfoAdaptor>("CFixedBlockInfoAdaptor", QUNFixedBlock::Desc(), "固定压块信息", 241);
-  Register<CBeamInfoAdaptor>("CBeamInfoAdaptor", QUNBeamInfo::Desc(), "横梁信息", 175);
-  Register<CSubConnectorAdaptor>("CSubConnectorAdaptor", QUNConnectorOfBeam::Desc(), "横梁连接件信息", 177);
-  Register<CWallKValueAdaptor>("CWallKValueAdaptor", QUNGlassKValue::Desc(), "玻璃U值计算", 276);
-  Register<CBoltAnchorAdaptor>("CBoltAnchorAdaptor", QUNBoltAnchorNMV::Desc(), "后置埋件信息", 270);
-  Register<CLoadInfoAdaptor>("CLoadInfoAdaptor", QUNLoadInfo::Desc(), "荷载计算相关信息", 300);
-  Register<CStabFactorInfoAdaptor>("CStabFactorInfoAdaptor", QUNStabilityFactor::Desc(), "稳定系数计算信息", 306);
-  Register<CWaterSealInfoAdaptor>("CWaterSealInfoAdaptor", QUNWaterSealInfo::Desc(), "水密性能信息", 312);
-  Register<CTroughEmbededAdaptor>("CTroughEmbededAdaptor", QUNTroughEmbeddedInfo::Desc(), "槽式埋件信息", 313);
-  Register<CChemicalBoltAdaptor>("CChemicalBoltAdaptor", QUNChemicalBolt::Desc(), "化学植筋信息", 316);
-  Register<CExpandAnchorBoltAdaptor>("CExpandAnchorBoltAdaptor", QUNExpandAnchorBolt::Desc(), "锚栓信息", 179);
-  Register<CChmAnchorBoltAdaptor>("CChmAnchorBoltAdaptor", QUNChemAnchorBolt::Desc(), "锚栓信息", 179);
-  Register<CWeldingNMVAdaptor>("CWeldingNMVAdaptor", QUNWeldingNMV::Desc(), "端焊缝信息", 256);
-  Register<CLinkPoleAdaptor>("CLinkPoleAdaptor", QUNLinkPole::Desc(), "端接杆件计算", 337);
-  Register<CLinkPoleWeldAdaptor>("CLinkPoleWeldAdaptor", QUNLinkPoleWeld::Desc(), "端部焊接计算", 256);
+  // The program's order; each class registers once, so calling this again changes nothing.
+  const std::string module = kProgramModule;
+  CWContextAdaptor::AdaptorInit(module, "CWContextAdaptor", "(工程名称)", 156);
+  CWBaseStructAdaptor::AdaptorInit(module, "CWBaseStructAdaptor", "(产品信息)", 154);
+  CWCheckPointAdaptor::AdaptorInit(module, "CWCheckPointAdaptor", "(强度计算信息)", 157);
+  CProjectInfoAdaptor::AdaptorInit(module, "CProjectInfoAdaptor", "计算依据及工程说明", 242);
+  CGlassInfoAdaptor::AdaptorInit(module, "CGlassInfoAdaptor", "玻璃信息", 173);
+  CStandPoleInfoAdaptor::AdaptorInit(module, "CStandPoleInfoAdaptor", "立柱信息", 174);
+  CMConnectorAdaptor::AdaptorInit(module, "CMConnectorAdaptor", "立柱与主结构连接信息", 176);
+  CEmArchorAreaAdaptor::AdaptorInit(module, "CEmArchorAreaAdaptor", "预埋件信息", 179);
+  CFixedBlockInfoAdaptor::AdaptorInit(module, "CFixedBlockInfoAdaptor", "固定压块信息", 241);
+  CBeamInfoAdaptor::AdaptorInit(module, "CBeamInfoAdaptor", "横梁信息", 175);
+  CSubConnectorAdaptor::AdaptorInit(module, "CSubConnectorAdaptor", "横梁连接件信息", 177);
+  CWallKValueAdaptor::AdaptorInit(module, "CWallKValueAdaptor", "玻璃U值计算", 276);
+  CBoltAnchorAdaptor::AdaptorInit(module, "CBoltAnchorAdaptor", "后置埋件信息", 270);
+  CLoadInfoAdaptor::AdaptorInit(module, "CLoadInfoAdaptor", "荷载计算相关信息", 300);
+  CStabFactorInfoAdaptor::AdaptorInit(module, "CStabFactorInfoAdaptor", "稳定系数计算信息", 306);
+  CWaterSealInfoAdaptor::AdaptorInit(module, "CWaterSealInfoAdaptor", "水密性能信息", 312);
+  CTroughEmbededAdaptor::AdaptorInit(module, "CTroughEmbededAdaptor", "槽式埋件信息", 313);
+  CChemicalBoltAdaptor::AdaptorInit(module, "CChemicalBoltAdaptor", "化学植筋信息", 316);
+  CExpandAnchorBoltAdaptor::AdaptorInit(module, "CExpandAnchorBoltAdaptor", "锚栓信息", 179);
+  CChmAnchorBoltAdaptor::AdaptorInit(module, "CChmAnchorBoltAdaptor", "锚栓信息", 179);
+  CWeldingNMVAdaptor::AdaptorInit(module, "CWeldingNMVAdaptor", "端焊缝信息", 256);
+  CLinkPoleAdaptor::AdaptorInit(module, "CLinkPoleAdaptor", "端接杆件计算", 337);
+  CLinkPoleWeldAdaptor::AdaptorInit(module, "CLinkPoleWeldAdaptor", "端部焊接计算", 256);
   // Registered so that expansion gaps can be edited in the pane; it has no icon of its own.
-  Register<CRetractileGapAdaptor>("CRetractileGapAdaptor", QUNRetractileGap::Desc(), "伸缩缝信息", 0);
+  CRetractileGapAdaptor::AdaptorInit(module, "CRetractileGapAdaptor", "伸缩缝信息", 0);
   // The setting block and the sound insulation have their panes too (what they cannot take from
   // the check point is typed there); no icons of their own either.
-  Register<CHoldingBlockAdaptor>("CHoldingBlockAdaptor", QUNHoldingBlock::Desc(), "玻璃托块信息", 0);
-  Register<CAntiNoiseAdaptor>("CAntiNoiseAdaptor", QUNAntiNoise::Desc(), "隔音计算信息", 0);
+  CHoldingBlockAdaptor::AdaptorInit(module, "CHoldingBlockAdaptor", "玻璃托块信息", 0);
+  CAntiNoiseAdaptor::AdaptorInit(module, "CAntiNoiseAdaptor", "隔音计算信息", 0);
 }
 
 const std::vector<AdaptorInfo>& RegisteredAdaptors() { return Infos(); }
@@ -106,9 +88,9 @@ int FindIcon(const CbObject* object) {
   return 0;
 }
 
-// The plug-in keeps its adaptor's record itself (its factory is the plug-in's code); the
-// framework only learns what the trees and the icon list need.
-void AddPlugInAdaptor(const AdaptorInfo& info) {
+// The class keeps its record itself (a plug-in's factory is the plug-in's code); the framework
+// only learns what the trees and the icon list need.
+void AddAdaptorInfo(const AdaptorInfo& info) {
   for (const auto& i : Infos())
     if (i.kernelClass == info.kernelClass && i.module == info.module) return;
   Infos().push_back(info);

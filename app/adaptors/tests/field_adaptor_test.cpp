@@ -110,7 +110,7 @@ const calccore::FieldTable<PaneItem>& PaneItem::Fields() {
   return table;
 }
 
-class CPaneItemAdaptor : public CFieldAdaptorOf<PaneItem> {
+class CPaneItemAdaptor : public CFieldAdaptorOf<PaneItem, CPaneItemAdaptor> {
  protected:
   void FillSpecial(PaneBuilder& pane, PaneItem& o) override { pane.ReadOnly(90, "荷载", "说明", o.name, "", 99); }
 };

@@ -45,6 +45,32 @@ TEST(AdaptorFramework, RegistersInTheProgramsOrderOnce) {
   EXPECT_NE(QUNAdaRC::Find(QUNRetractileGap::Desc()), nullptr) << "the expansion gap can be edited";
 }
 
+// The list hands the selected object over through IsAdaptor: an object of another class is
+// refused and the adaptor keeps showing the one it had.
+TEST(AdaptorFramework, IsAdaptorTakesOnlyObjectsOfItsKernelClass) {
+  RegisterAdaptors();
+  QUNPole pole;
+  QUNGlass glass;
+  CStandPoleInfoAdaptor adaptor;
+  EXPECT_EQ(adaptor.IsAdaptor(&pole), 1);
+  EXPECT_EQ(adaptor.GetObject(), &pole);
+  EXPECT_EQ(adaptor.IsAdaptor(&glass), 0);
+  EXPECT_EQ(adaptor.GetObject(), &pole);
+  EXPECT_EQ(adaptor.IsAdaptor(nullptr), 0);
+  EXPECT_EQ(adaptor.GetObject(), &pole);
+
+  // The list finds the class's own record, creates the adaptor through it and gives it the pole.
+  RecordingList list;
+  EXPECT_EQ(CStandPoleInfoAdaptor::Desc(), QUNAdaRC::Find(QUNPole::Desc()));
+  QUNInfoAdaptor* current = list.GetInfoAdaptor(&pole);
+  ASSERT_NE(CStandPoleInfoAdaptor::Cast(current), nullptr);
+  EXPECT_EQ(current->GetObject(), &pole);
+  EXPECT_EQ(CGlassInfoAdaptor::Cast(current), nullptr);
+  EXPECT_EQ(CStandPoleInfoAdaptor::Cast(nullptr), nullptr);
+  EXPECT_EQ(CStandPoleInfoAdaptor::CreateObject(nullptr), nullptr);
+  EXPECT_NE(CStandPoleInfoAdaptor::Cast(CStandPoleInfoAdaptor::CreateObject(&list).get()), nullptr);
+}
+
 TEST(AdaptorFramework, IconOfTheNearestRegisteredClass) {
   RegisterAdaptors();
   QUNWallContext project("工程");

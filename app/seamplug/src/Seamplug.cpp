@@ -132,14 +132,9 @@ void Seamplug::ChangeCalcInfo(QUNWPropListEx& list, QUNMidGlassGlue& o) {
   SetItem(list, kThicknessOfCal, o.GetThicknessOfCal());
 }
 
-std::unique_ptr<const QUNAdaRC> Seamplug::The_Runtime_Class;
-
 void Seamplug::AdaptorInit(void*) {
-  if (!The_Runtime_Class)
-    The_Runtime_Class =
-        std::make_unique<const QUNAdaRC>(QUNMidGlassGlue::Desc(), [] { return std::make_unique<Seamplug>(); });
   // Its icon is this module's own (178, the sealed edge).
-  pylex::adaptors::AddPlugInAdaptor({"Seamplug", QUNMidGlassGlue::Desc(), "结构胶信息", 178, "Seamplug"});
+  CAdaptorOf::AdaptorInit("Seamplug", "Seamplug", "结构胶信息", 178);
 }
 
 extern "C" __attribute__((visibility("default"))) void AdaptorFunctionEntry(void* module) {

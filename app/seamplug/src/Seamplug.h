@@ -8,7 +8,7 @@
 
 class QUNMidGlassGlue;
 
-class Seamplug : public pylex::adaptors::CAdaptorOf<QUNMidGlassGlue> {
+class Seamplug : public pylex::adaptors::CAdaptorOf<QUNMidGlassGlue, Seamplug> {
  public:
   enum : std::uintptr_t {
     kGlueName = 150, kTemperaturePos = 151, kWidthOfCal = 155, kThicknessOfCal = 156, kWidth = 157, kThickness = 158,
@@ -17,18 +17,14 @@ class Seamplug : public pylex::adaptors::CAdaptorOf<QUNMidGlassGlue> {
   };
   std::string GetDescription() const override { return "结构胶信息"; }
   bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
-  // Registers the adaptor for the glass-glue class (once: the host keeps the module loaded);
-  // |module| is the plug-in's handle.
+  // Registers the adaptor for the glass-glue class (once: the host keeps the module loaded), its
+  // icon from this module; |module| is the plug-in's handle.
   static void AdaptorInit(void* module);
 
  protected:
   bool Fill(QUNWPropListEx& list, QUNMidGlassGlue& o) override;
   void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNMidGlassGlue& o) override;
   void ChangeCalcInfo(QUNWPropListEx& list, QUNMidGlassGlue& o) override;
-
- private:
-  // The adaptor's class record, made at the first registration and kept for the whole run.
-  static std::unique_ptr<const QUNAdaRC> The_Runtime_Class;
 };
 
 extern "C" void AdaptorFunctionEntry(void*);

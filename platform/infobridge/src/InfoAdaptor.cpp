@@ -45,8 +45,7 @@ QUNInfoAdaptor* QUNWPropListEx::GetInfoAdaptor(CbObject* object) {
   if (!record) return nullptr;
   auto& slot = adaptors_[record];
   if (!slot) slot = record->CreateAdaptor();
-  if (!slot) return nullptr;
-  slot->SetObject(object);
+  if (!slot || !slot->IsAdaptor(object)) return nullptr;
   current_ = slot.get();
   return current_;
 }

@@ -48,10 +48,10 @@ void RegisterAdaptors();
 const std::vector<AdaptorInfo>& RegisteredAdaptors();
 // The icon id of the object's nearest registered class; 0 when none.
 int FindIcon(const CbObject* object);
-// A plug-in's entry tells the framework of each adaptor it registered with the property list,
-// with its own module as where the icon lives. Comes after the program's own; the same class
-// from the same module again changes nothing.
-void AddPlugInAdaptor(const AdaptorInfo& info);
+// Tells the framework of an adaptor registered with the property list (each class's AdaptorInit
+// does): the program's own first, then the plug-ins' with their own modules as where the icons
+// live. The same class from the same module again changes nothing.
+void AddAdaptorInfo(const AdaptorInfo& info);
 
 // What the adaptors ask of the windows around the list: the program sets them; unset hooks do
 // nothing (the tests and the headless runs).
@@ -126,11 +126,36 @@ class PaneBuilder {
   std::vector<Entry> entries_;
 };
 
-// The part every adaptor shares: the current object cast to its class, the edit entry that marks
-// the project modified and ends with the result refresh, and item builders.
-template <class Kernel>
+// The part every adaptor shares: the class's record and registration, the current object cast to
+// its class, the edit entry that marks the project modified and ends with the result refresh, and
+// item builders. |Self| is the adaptor class itself, whose record this is.
+template <class Kernel, class Self>
 class CAdaptorOf : public QUNInfoAdaptor {
  public:
+  // The class's record; null until the class is registered.
+  static const QUNAdaRC* Desc() { return The_Runtime_Class.get(); }
+  // A new adaptor for |list|; null without a list.
+  static std::unique_ptr<QUNInfoAdaptor> CreateObject(QUNWPropListEx* list) {
+    return list ? std::make_unique<Self>() : nullptr;
+  }
+  // The adaptor as this class, or null when it is another (or none).
+  static Self* Cast(const QUNAdaObject* adaptor) { return const_cast<Self*>(dynamic_cast<const Self*>(adaptor)); }
+  // Registers the class for its kernel class: makes its record, through which the list creates
+  // the adaptor of a selected object, and tells the framework its name, title and icon (an icon
+  // resource of |module|; 0: none). Again changes nothing.
+  static void AdaptorInit(const std::string& module, const char* className, const char* title, int iconId) {
+    if (The_Runtime_Class) return;
+    The_Runtime_Class = std::make_unique<const QUNAdaRC>(Kernel::Desc(), [] { return std::make_unique<Self>(); });
+    AddAdaptorInfo({className, Kernel::Desc(), title, iconId, module});
+  }
+
+  // Takes |object| as the current object when it is of the kernel class (or derives from it);
+  // otherwise answers 0 and keeps the current object.
+  int IsAdaptor(CbObject* object) override {
+    if (!Kernel::Cast(object)) return 0;
+    SetObject(object);
+    return 1;
+  }
   Kernel* Current() const { return Kernel::Cast(GetObject()); }
 
   void FillPropList(QUNWPropListEx& list, int refresh) final {
@@ -167,11 +192,15 @@ class CAdaptorOf : public QUNInfoAdaptor {
   }
   virtual void ChangeCalcInfo(QUNWPropListEx&, Kernel&) {}
   static void MarkModified(CbObject* o);
+
+ private:
+  // Made by the first AdaptorInit and kept for the whole run.
+  inline static std::unique_ptr<const QUNAdaRC> The_Runtime_Class;
 };
 
 void MarkProjectModified(CbObject* o);
-template <class Kernel>
-void CAdaptorOf<Kernel>::MarkModified(CbObject* o) {
+template <class Kernel, class Self>
+void CAdaptorOf<Kernel, Self>::MarkModified(CbObject* o) {
   MarkProjectModified(o);
 }
 

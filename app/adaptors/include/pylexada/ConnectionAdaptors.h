@@ -29,7 +29,7 @@ struct WeldItems {
 // The end weld under moments and shears: leg height and lengths, its section, its loads and the
 // strength verdict. The inputs are the weld's field rows; the adaptor adds the section and the
 // verdict.
-class CWeldingNMVAdaptor : public CFieldAdaptorOf<QUNWeldingNMV>, public WeldItems {
+class CWeldingNMVAdaptor : public CFieldAdaptorOf<QUNWeldingNMV, CWeldingNMVAdaptor>, public WeldItems {
  public:
   std::string GetDescription() const override { return "端焊缝信息"; }
 
@@ -39,7 +39,7 @@ class CWeldingNMVAdaptor : public CFieldAdaptorOf<QUNWeldingNMV>, public WeldIte
 };
 
 // The weld at the end of an end-connected member: the end weld's pane with the normal force N.
-class CLinkPoleWeldAdaptor : public CFieldAdaptorOf<QUNLinkPoleWeld>, public WeldItems {
+class CLinkPoleWeldAdaptor : public CFieldAdaptorOf<QUNLinkPoleWeld, CLinkPoleWeldAdaptor>, public WeldItems {
  public:
   std::string GetDescription() const override { return "端部焊接计算"; }
 
@@ -50,7 +50,7 @@ class CLinkPoleWeldAdaptor : public CFieldAdaptorOf<QUNLinkPoleWeld>, public Wel
 
 // The post-installed anchor plate: bolts, plate and concrete, installation and bolt layout, the
 // tested pull-out force and the verdicts. Its inputs are the plate's field rows.
-class CBoltAnchorAdaptor : public CFieldAdaptorOf<QUNBoltAnchorNMV> {
+class CBoltAnchorAdaptor : public CFieldAdaptorOf<QUNBoltAnchorNMV, CBoltAnchorAdaptor> {
  public:
   enum : std::uintptr_t {
     kD = 101,
@@ -84,7 +84,7 @@ class CBoltAnchorAdaptor : public CFieldAdaptorOf<QUNBoltAnchorNMV> {
 // The transom-to-mullion angle bracket: bracket, bolts on both legs, the forces of an unlimited
 // schema, and the four verdicts. Its inputs are the bracket's field rows; the adaptor adds the
 // sketch and the verdicts.
-class CSubConnectorAdaptor : public CFieldAdaptorOf<QUNConnectorOfBeam> {
+class CSubConnectorAdaptor : public CFieldAdaptorOf<QUNConnectorOfBeam, CSubConnectorAdaptor> {
  public:
   enum : std::uintptr_t {
     kBoltDiameter = 220, kJMMaterial = 221, kJMThickness = 222, kPoleBoltNum = 223, kBeamPOK = 224, kPolePOK = 225,
@@ -100,7 +100,7 @@ class CSubConnectorAdaptor : public CFieldAdaptorOf<QUNConnectorOfBeam> {
 
 // The mullion-to-structure angle bracket: bracket, bolts, the forces of an unlimited schema, and
 // the four verdicts. Its inputs are the bracket's field rows; the adaptor adds the verdicts.
-class CMConnectorAdaptor : public CFieldAdaptorOf<QUNConnectorOfStruct> {
+class CMConnectorAdaptor : public CFieldAdaptorOf<QUNConnectorOfStruct, CMConnectorAdaptor> {
  public:
   enum : std::uintptr_t {
     kBoltDiameter = 190, kMaterial = 191, kThickness = 192, kBoltNumber = 193, kLZPFOK = 194, kJMPFOK = 195,
@@ -139,7 +139,7 @@ struct BondedAnchorItems {
 // adhesive, edge distances and shear rebars, pull-out test with the four verdicts, and forces.
 // Its inputs are the rebar's field rows; the adaptor adds the layout, the installation, the
 // sketches, the test value, the verdicts and the check that the rebar fits its hole.
-class CChemicalBoltAdaptor : public CFieldAdaptorOf<QUNChemicalBolt>, public BondedAnchorItems {
+class CChemicalBoltAdaptor : public CFieldAdaptorOf<QUNChemicalBolt, CChemicalBoltAdaptor>, public BondedAnchorItems {
  public:
   std::string GetDescription() const override { return "化学植筋信息"; }
 
@@ -152,7 +152,8 @@ class CChemicalBoltAdaptor : public CFieldAdaptorOf<QUNChemicalBolt>, public Bon
 
 // The chemical anchor group: as the bonded rebar, with the anchor kind and grade, a free layout
 // that a new plate size rebuilds, four edge distances and the anchorage-zone reinforcement.
-class CChmAnchorBoltAdaptor : public CFieldAdaptorOf<QUNChemAnchorBolt>, public BondedAnchorItems {
+class CChmAnchorBoltAdaptor : public CFieldAdaptorOf<QUNChemAnchorBolt, CChmAnchorBoltAdaptor>,
+                              public BondedAnchorItems {
  public:
   std::string GetDescription() const override { return "锚栓信息"; }
 
@@ -167,7 +168,8 @@ class CChmAnchorBoltAdaptor : public CFieldAdaptorOf<QUNChemAnchorBolt>, public 
 
 // The expansion or undercut anchor group: the pane of the chemical anchor, the anchor kind chosen
 // between the two mechanical kinds (the adaptor's own item: a typed kind is the undercut one).
-class CExpandAnchorBoltAdaptor : public CFieldAdaptorOf<QUNExpandAnchorBolt>, public BondedAnchorItems {
+class CExpandAnchorBoltAdaptor : public CFieldAdaptorOf<QUNExpandAnchorBolt, CExpandAnchorBoltAdaptor>,
+                                 public BondedAnchorItems {
  public:
   std::string GetDescription() const override { return "锚栓信息"; }
 
@@ -182,7 +184,7 @@ class CExpandAnchorBoltAdaptor : public CFieldAdaptorOf<QUNExpandAnchorBolt>, pu
 // The cast-in anchor plate: plate and anchor bars, concrete, the optional weld, the plate thickness
 // and anchorage length checks, and the loads of an unlimited schema. Its inputs are the plate's
 // field rows; the adaptor adds the installation, the sketch and the verdicts.
-class CEmArchorAreaAdaptor : public CFieldAdaptorOf<QUNEmbeddingAnchorArea> {
+class CEmArchorAreaAdaptor : public CFieldAdaptorOf<QUNEmbeddingAnchorArea, CEmArchorAreaAdaptor> {
  public:
   enum : std::uintptr_t {
     kSteelLevel = 200, kDiameter = 201, kThickness = 202, kLayers = 203, kFixedMode = 204, kSteelNumber = 205,
@@ -206,7 +208,7 @@ class CEmArchorAreaAdaptor : public CFieldAdaptorOf<QUNEmbeddingAnchorArea> {
 // The cast-in channel: friction bolts and their contact surfaces, anchor bars, the embedment with
 // its two drawings, concrete, the four verdicts, and the design loads (kN) of an unlimited schema.
 // Its inputs are the channel's field rows; the adaptor adds the drawings and the verdicts.
-class CTroughEmbededAdaptor : public CFieldAdaptorOf<QUNTroughEmbeddedInfo> {
+class CTroughEmbededAdaptor : public CFieldAdaptorOf<QUNTroughEmbeddedInfo, CTroughEmbededAdaptor> {
  public:
   enum : std::uintptr_t {
     kConcrete = 210, kConcreteDiscount = 211, kBoltNum = 213, kBoltLevel = 214, kBoltDiam = 215, kSteelNum = 216,
@@ -221,12 +223,14 @@ class CTroughEmbededAdaptor : public CFieldAdaptorOf<QUNTroughEmbeddedInfo> {
   void ApplySpecial(QUNWPropListEx& list, CQUNPProp& item, QUNTroughEmbeddedInfo& o) override;
   // A treatment the new steel lacks gives way to its first.
   void AfterApply(QUNWPropListEx& list, CQUNPProp& item, QUNTroughEmbeddedInfo& o) override;
+  // The four verdicts the list holds, as the calculation just made left them.
+  void ChangeCalcInfo(QUNWPropListEx& list, QUNTroughEmbeddedInfo& o) override;
 };
 
 // The clamp block holding a panel to its frame: clamp, bolts, how the clamps act on the panel
 // (one- or two-sided, with its lever distances), and the three verdicts; shown whole under every
 // schema. Its inputs are the clamp's field rows; the adaptor adds the sketch and the verdicts.
-class CFixedBlockInfoAdaptor : public CFieldAdaptorOf<QUNFixedBlock> {
+class CFixedBlockInfoAdaptor : public CFieldAdaptorOf<QUNFixedBlock, CFixedBlockInfoAdaptor> {
  public:
   enum : std::uintptr_t {
     kLength = 330, kWidth = 331, kThickness = 332, kMaterial = 333, kBoltNumber = 334, kBoltDiameter = 335,
@@ -242,7 +246,7 @@ class CFixedBlockInfoAdaptor : public CFieldAdaptorOf<QUNFixedBlock> {
 
 // The glass setting block: its ledge and rivets, the pane weight it carries (the check point's
 // glass's when it calculates one, shown as derived; otherwise typed) and its four verdicts.
-class CHoldingBlockAdaptor : public CFieldAdaptorOf<QUNHoldingBlock> {
+class CHoldingBlockAdaptor : public CFieldAdaptorOf<QUNHoldingBlock, CHoldingBlockAdaptor> {
  public:
   enum : std::uintptr_t {
     kMaterial = 400, kW = 401, kT = 402, kL0 = 403, kL = 404, kH0 = 405, kH = 406, kN = 407, kRivet = 408,

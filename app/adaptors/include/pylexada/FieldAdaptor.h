@@ -20,8 +20,8 @@
 
 namespace pylex::adaptors {
 
-template <class Kernel>
-class CFieldAdaptorOf : public CAdaptorOf<Kernel> {
+template <class Kernel, class Self>
+class CFieldAdaptorOf : public CAdaptorOf<Kernel, Self> {
  public:
   using Row = calccore::FieldDef<Kernel>;
 

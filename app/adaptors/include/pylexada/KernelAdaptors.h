@@ -22,7 +22,7 @@ class QUNBeamInfo;
 namespace pylex::adaptors {
 
 // The project: name, site data of its city, design data and design codes.
-class CWContextAdaptor : public CAdaptorOf<QUNWallContext> {
+class CWContextAdaptor : public CAdaptorOf<QUNWallContext, CWContextAdaptor> {
  public:
   enum : std::uintptr_t {
     kName = 100, kCity = 101, kBaseWind = 102, kTempDiff = 103, kSunLight = 104, kAntiWind = 106,
@@ -48,7 +48,7 @@ class CWContextAdaptor : public CAdaptorOf<QUNWallContext> {
 };
 
 // A wall structure ("product"): name, structure and wall type, member materials.
-class CWBaseStructAdaptor : public CAdaptorOf<QUNWallStruct> {
+class CWBaseStructAdaptor : public CAdaptorOf<QUNWallStruct, CWBaseStructAdaptor> {
  public:
   enum : std::uintptr_t { kName = 1110, kStructType = 1111, kWallType = 1112, kMaterialV = 1113, kMaterialH = 1114 };
   std::string GetDescription() const override;
@@ -64,7 +64,7 @@ class CWBaseStructAdaptor : public CAdaptorOf<QUNWallStruct> {
 };
 
 // A check point: its name and, per calculation item of its schema, whether it is calculated.
-class CWCheckPointAdaptor : public CAdaptorOf<QUNWallCheck> {
+class CWCheckPointAdaptor : public CAdaptorOf<QUNWallCheck, CWCheckPointAdaptor> {
  public:
   enum : std::uintptr_t { kName = 120, kFirstItem = 200 };
   std::string GetDescription() const override;
@@ -77,7 +77,7 @@ class CWCheckPointAdaptor : public CAdaptorOf<QUNWallCheck> {
 };
 
 // The design basis and project notes: one multi-line text.
-class CProjectInfoAdaptor : public CAdaptorOf<QUNProjectInfo> {
+class CProjectInfoAdaptor : public CAdaptorOf<QUNProjectInfo, CProjectInfoAdaptor> {
  public:
   enum : std::uintptr_t { kDescription = 200 };
   std::string GetDescription() const override { return "计算依据及工程说明"; }
@@ -88,7 +88,7 @@ class CProjectInfoAdaptor : public CAdaptorOf<QUNProjectInfo> {
 };
 
 // The mullion: lengths, panels, fixing, calculation model, profile and the strength verdicts.
-class CStandPoleInfoAdaptor : public CAdaptorOf<QUNPole> {
+class CStandPoleInfoAdaptor : public CAdaptorOf<QUNPole, CStandPoleInfoAdaptor> {
  public:
   std::string GetDescription() const override { return "立柱信息"; }
   bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
@@ -104,7 +104,7 @@ class CStandPoleInfoAdaptor : public CAdaptorOf<QUNPole> {
 
 // The expansion gap between mullion ends: the width needed against the width built. Its inputs
 // are the gap's field rows; the adaptor adds the verdict.
-class CRetractileGapAdaptor : public CFieldAdaptorOf<QUNRetractileGap> {
+class CRetractileGapAdaptor : public CFieldAdaptorOf<QUNRetractileGap, CRetractileGapAdaptor> {
  public:
   enum : std::uintptr_t {
     kPoleLength = 220, kBuildingError = 221, kConstructError = 222, kAdjustRatio = 223, kRealGap = 224, kGapOK = 225
@@ -116,7 +116,7 @@ class CRetractileGapAdaptor : public CFieldAdaptorOf<QUNRetractileGap> {
 };
 
 // The glass pane: its layers by glass structure, size, support and the strength verdicts.
-class CGlassInfoAdaptor : public CAdaptorOf<QUNGlass> {
+class CGlassInfoAdaptor : public CAdaptorOf<QUNGlass, CGlassInfoAdaptor> {
  public:
   enum : std::uintptr_t {
     kOuterType = 130, kStructure = 131, kHeight = 134, kWidth = 135, kOuterThickness = 136, kInnerThickness = 137,
@@ -134,7 +134,7 @@ class CGlassInfoAdaptor : public CAdaptorOf<QUNGlass> {
 };
 
 // The water-tightness item: wind coefficient, elevation and the resulting value.
-class CWaterSealInfoAdaptor : public CFieldAdaptorOf<QUNWaterSealInfo> {
+class CWaterSealInfoAdaptor : public CFieldAdaptorOf<QUNWaterSealInfo, CWaterSealInfoAdaptor> {
  public:
   enum : std::uintptr_t { kElevation = 210, kRatioC = 211, kSealValue = 212 };
   std::string GetDescription() const override { return "水密性能信息"; }
@@ -146,7 +146,7 @@ class CWaterSealInfoAdaptor : public CFieldAdaptorOf<QUNWaterSealInfo> {
 
 // The transom: panels above and below, model, profile, section type, width-thickness check and
 // the strength verdicts.
-class CBeamInfoAdaptor : public CAdaptorOf<QUNBeamInfo> {
+class CBeamInfoAdaptor : public CAdaptorOf<QUNBeamInfo, CBeamInfoAdaptor> {
  public:
   enum : std::uintptr_t {
     kLength = 210, kUpHeight = 211, kUpWeight = 212, kUpMaterial = 213, kDownHeight = 214, kDownWeight = 215,
@@ -165,7 +165,7 @@ class CBeamInfoAdaptor : public CAdaptorOf<QUNBeamInfo> {
 
 // The end-connected member: material, lever arms, section, end forces and its two verdicts. Its
 // inputs are the member's field rows; the adaptor adds its section and the verdicts.
-class CLinkPoleAdaptor : public CFieldAdaptorOf<QUNLinkPole> {
+class CLinkPoleAdaptor : public CFieldAdaptorOf<QUNLinkPole, CLinkPoleAdaptor> {
  public:
   enum : std::uintptr_t {
     kDistVX = 200, kDistVY = 204, kVX = 205, kVY = 206, kMX = 207, kMY = 208, kN = 209, kMaterial = 210,
@@ -180,7 +180,7 @@ class CLinkPoleAdaptor : public CFieldAdaptorOf<QUNLinkPole> {
 };
 
 // The stability factor of a member's section: lengths, section class and section values.
-class CStabFactorInfoAdaptor : public CFieldAdaptorOf<QUNStabilityFactor> {
+class CStabFactorInfoAdaptor : public CFieldAdaptorOf<QUNStabilityFactor, CStabFactorInfoAdaptor> {
  public:
   enum : std::uintptr_t { kLx = 200, kLy = 201, kSecType = 205, kFactor = 212 };
   std::string GetDescription() const override { return "稳定系数计算信息"; }
@@ -195,7 +195,7 @@ class CStabFactorInfoAdaptor : public CFieldAdaptorOf<QUNStabilityFactor> {
 // The load object: elevation, importance, dead weight, wind shape coefficients, subordinate areas.
 // Its inputs are the load object's field rows; the adaptor adds where the areas and the panel
 // weight come from while members write them.
-class CLoadInfoAdaptor : public CFieldAdaptorOf<QUNLoadInfo> {
+class CLoadInfoAdaptor : public CFieldAdaptorOf<QUNLoadInfo, CLoadInfoAdaptor> {
  public:
   enum : std::uintptr_t {
     kElevation = 121, kImportant = 122, kWeight = 123, kInner = 124, kClosed = 125, kGivenP = 126, kGiven = 127,
@@ -216,7 +216,7 @@ class CLoadInfoAdaptor : public CFieldAdaptorOf<QUNLoadInfo> {
 // The sound insulation item: the glazing (the check point's glass when it calculates one, shown
 // as derived; otherwise typed), the opaque wall and its area, and the insulation the book
 // calculates.
-class CAntiNoiseAdaptor : public CFieldAdaptorOf<QUNAntiNoise> {
+class CAntiNoiseAdaptor : public CFieldAdaptorOf<QUNAntiNoise, CAntiNoiseAdaptor> {
  public:
   enum : std::uintptr_t {
     kGlassSource = 420, kStructure = 421, kOuter = 422, kInner = 423, kMGlass = 424, kGlassArea = 425,
@@ -233,7 +233,7 @@ class CAntiNoiseAdaptor : public CFieldAdaptorOf<QUNAntiNoise> {
 };
 
 // The U value of the glass and of the wall with its frame.
-class CWallKValueAdaptor : public CFieldAdaptorOf<QUNGlassKValue> {
+class CWallKValueAdaptor : public CFieldAdaptorOf<QUNGlassKValue, CWallKValueAdaptor> {
  public:
   enum : std::uintptr_t {
     kGlassK = 500,

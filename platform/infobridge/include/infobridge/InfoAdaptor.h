@@ -47,6 +47,13 @@ class QUNInfoAdaptor : public QUNAdaObject {
   void SetObject(CbObject* object) { object_ = object; }
   CbObject* GetObject() const { return object_; }
 
+  // Takes |object| as the current object when this adaptor shows its kind: nonzero then, else 0
+  // with the current object kept. The list hands the selected object over through it. An adaptor
+  // that tells no kinds apart takes every object, as the list found its record for it.
+  virtual int IsAdaptor(CbObject* object) {
+    SetObject(object);
+    return 1;
+  }
   // Builds the list's groups and items from the object; |flag| 1 after a selection change.
   virtual void FillPropList(QUNWPropListEx& list, int flag) = 0;
   // True when the edited value (already in the item) may be taken.
