@@ -121,20 +121,11 @@ private:
     // (below the baseline when positive).
     static bool ink(const Face& f, std::uint32_t cp, const char* utf8, double& height, double& bottom) {
         if (f.charset && !FcCharSetHasChar(f.charset, cp)) return false;
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
-        cairo_t* cr = cairo_create(surface);
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        cairo_set_font_options(cr, options);
-        cairo_font_options_destroy(options);
-        cairo_set_font_face(cr, f.face);
-        cairo_set_font_size(cr, 1000);
+        const arxtext::ScratchContext cr = arxtext::unhintedContext(1000);
+        cairo_set_font_face(cr.get(), f.face);
         cairo_text_extents_t e;
-        cairo_text_extents(cr, utf8, &e);
-        const bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS && e.height > 0;
-        cairo_destroy(cr);
-        cairo_surface_destroy(surface);
+        cairo_text_extents(cr.get(), utf8, &e);
+        const bool ok = cairo_status(cr.get()) == CAIRO_STATUS_SUCCESS && e.height > 0;
         if (!ok) return false;
         height = e.height / 1000;
         bottom = (e.y_bearing + e.height) / 1000;
@@ -312,14 +303,8 @@ struct Outline {
 };
 Outline outlineAtEm(const std::string& s) {
     Outline o;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
-    cairo_t* cr = cairo_create(surface);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_set_font_options(cr, options);
-    cairo_font_options_destroy(options);
-    cairo_set_font_size(cr, kOutlineEm);
+    const ScratchContext scratch = unhintedContext(kOutlineEm);
+    cairo_t* cr = scratch.get();
     cairo_move_to(cr, 0, 0);
     eachRun(cr, s, [&](const arxtext::FaceRun& r) { cairo_text_path(cr, r.text.c_str()); });
     if (cairo_has_current_point(cr)) {
@@ -327,8 +312,6 @@ Outline outlineAtEm(const std::string& s) {
         cairo_get_current_point(cr, &o.advance, &y);
     }
     o.path.reset(cairo_copy_path(cr));
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
     return o;
 }
 
@@ -358,6 +341,21 @@ void showText(cairo_t* cr, const std::string& s, bool asPath) {
     double dx = o.advance, dy = 0;
     cairo_matrix_transform_distance(&font, &dx, &dy);
     cairo_move_to(cr, x + dx, y + dy);
+}
+
+void ContextDeleter::operator()(cairo_t* cr) const { cairo_destroy(cr); }
+
+ScratchContext unhintedContext(double em) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+    ScratchContext cr(cairo_create(surface));
+    cairo_surface_destroy(surface);  // the context keeps it
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_set_font_options(cr.get(), options);
+    cairo_font_options_destroy(options);
+    cairo_set_font_size(cr.get(), em);
+    return cr;
 }
 
 double textAdvance(cairo_t* cr, const std::string& s) {

@@ -46,15 +46,7 @@ public:
                  const std::string& given) {
         if (given.empty() || !(height > 0) || dir.isZeroLength()) return;
         std::string s = toolbase::isValidUtf8(given) ? given : toolbase::utf16ToUtf8(toolbase::utf8ToUtf16(given));
-        std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
-            cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1), cairo_surface_destroy);
-        std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(surface.get()), cairo_destroy);
-        std::unique_ptr<cairo_font_options_t, decltype(&cairo_font_options_destroy)> options(cairo_font_options_create(),
-                                                                                           cairo_font_options_destroy);
-        cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
-        cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
-        cairo_set_font_options(cr.get(), options.get());
-        cairo_set_font_size(cr.get(), kEm);
+        const arxtext::ScratchContext cr = arxtext::unhintedContext(kEm);
         cairo_set_tolerance(cr.get(), 0.05);  // of kEm: a glyph's curves within 1/2000 of the height
         cairo_move_to(cr.get(), 0, 0);
         arxtext::showText(cr.get(), s, true);

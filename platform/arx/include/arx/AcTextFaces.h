@@ -4,6 +4,7 @@
 // locale the program runs under: Chinese texts look the same under C.UTF-8 and zh_CN.UTF-8.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,5 +36,13 @@ std::vector<std::string> faceFamilies(const std::string& utf8);
 void showText(cairo_t* cr, const std::string& utf8, bool asPath = false);
 // How far showText advances, in user units of cr.
 double textAdvance(cairo_t* cr, const std::string& utf8);
+
+// A context of its own on a 1 x 1 surface, unhinted, at font size |em|: glyphs measured or
+// outlined on it are the face's own shapes, whatever the screen's hinting.
+struct ContextDeleter {
+    void operator()(cairo_t* cr) const;
+};
+using ScratchContext = std::unique_ptr<cairo_t, ContextDeleter>;
+ScratchContext unhintedContext(double em);
 
 }  // namespace arxtext
