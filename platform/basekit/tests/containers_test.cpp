@@ -52,6 +52,29 @@ TEST(DataMap, IteratesInInsertionOrderAfterRemovalAndCopy) {
   EXPECT_EQ(copy.Extent(), 5);
 }
 
+// A moved map answers from the nodes it took over: its index still finds every key, new keys
+// follow in order, and the map it came from is empty and usable.
+TEST(DataMap, MovedMapKeepsItsIndexAndOrder) {
+  TCollection_DataMapOfBase<std::string, int> map(7);
+  const std::vector<std::string> keys{"a key longer than any short text", "b", "c"};
+  for (std::size_t i = 0; i < keys.size(); ++i) map.Bind(keys[i], static_cast<int>(i));
+  TCollection_DataMapOfBase<std::string, int> moved(std::move(map));
+  TCollection_DataMapOfBase<std::string, int> assigned;
+  assigned = std::move(moved);
+  for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(assigned.Find(keys[i]), static_cast<int>(i));
+  EXPECT_EQ(assigned.NbBuckets(), 7);
+  EXPECT_FALSE(assigned.Bind(std::string("b"), 9));
+  EXPECT_TRUE(assigned.Bind(std::string("d"), 3));
+  EXPECT_EQ(assigned.Find("b"), 9);
+  EXPECT_EQ(keysOf(TCollection_DataMapIterator<std::string, int>(assigned)),
+            (std::vector<std::string>{keys[0], "b", "c", "d"}));
+  EXPECT_TRUE(map.IsEmpty());
+  EXPECT_TRUE(moved.IsEmpty());
+  EXPECT_EQ(moved.Seek("b"), nullptr);
+  EXPECT_TRUE(moved.Bind("b", 1));
+  EXPECT_EQ(moved.Find("b"), 1);
+}
+
 TEST(DataMap, FailedLookupsCarryTheirTexts) {
   TCollection_DataMapOfBase<long, int> map;
   map.Bind(-7, 1);

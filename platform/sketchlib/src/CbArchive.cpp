@@ -93,19 +93,18 @@ void writeUnsigned(CbArchive& archive, U value) {
   archive.Write(bytes, sizeof(U));
 }
 
+}  // namespace
+
 template <class U>
-U readUnsigned(CbArchive& archive) {
+U CbArchive::ReadFixedChecked() {
   unsigned char bytes[sizeof(U)];
-  // A project is read a value at a time, a million of them: the bytes are taken where they
-  // lie. Anything else (a stream that ends, an archive that stores) goes the checked way, which
-  // fails with the reason.
-  const char* at = archive.IsLoading() ? archive.GetFile()->Take(sizeof(U)) : nullptr;
-  if (at) std::memcpy(bytes, at, sizeof(U));
-  else archive.Read(bytes, sizeof(U));
+  Read(bytes, sizeof(U));
   return getLittleEndian<U>(bytes);
 }
-
-}  // namespace
+template std::uint8_t CbArchive::ReadFixedChecked<std::uint8_t>();
+template std::uint16_t CbArchive::ReadFixedChecked<std::uint16_t>();
+template std::uint32_t CbArchive::ReadFixedChecked<std::uint32_t>();
+template std::uint64_t CbArchive::ReadFixedChecked<std::uint64_t>();
 
 CbArchive& CbArchive::operator<<(int value) {
   writeUnsigned(*this, static_cast<std::uint32_t>(value));
@@ -143,37 +142,6 @@ CbArchive& CbArchive::operator<<(char value) {
   return *this;
 }
 
-CbArchive& CbArchive::operator>>(int& value) {
-  value = static_cast<int>(readUnsigned<std::uint32_t>(*this));
-  return *this;
-}
-
-CbArchive& CbArchive::operator>>(unsigned& value) {
-  value = readUnsigned<std::uint32_t>(*this);
-  return *this;
-}
-
-CbArchive& CbArchive::operator>>(long& value) {
-  value = static_cast<std::int32_t>(readUnsigned<std::uint32_t>(*this));
-  return *this;
-}
-
-CbArchive& CbArchive::operator>>(double& value) {
-  const std::uint64_t bits = readUnsigned<std::uint64_t>(*this);
-  std::memcpy(&value, &bits, sizeof(bits));
-  return *this;
-}
-
-CbArchive& CbArchive::operator>>(bool& value) {
-  value = readUnsigned<std::uint8_t>(*this) != 0;
-  return *this;
-}
-
-CbArchive& CbArchive::operator>>(char& value) {
-  value = static_cast<char>(readUnsigned<std::uint8_t>(*this));
-  return *this;
-}
-
 // Text lengths: one byte below 0xFF; else 0xFF and 16 bits below 0xFFFE; else 0xFF, 0xFFFF
 // and 32 bits. On reading, 0xFF 0xFFFE announces UTF-16 text whose length follows in the same
 // form, counted in 16-bit units.
@@ -195,16 +163,16 @@ void CbArchive::WriteLength(std::size_t length) {
 std::size_t CbArchive::ReadLength(bool* utf16) {
   *utf16 = false;
   for (int marks = 0;; ++marks) {
-    const std::uint8_t small = readUnsigned<std::uint8_t>(*this);
+    const std::uint8_t small = ReadFixed<std::uint8_t>();
     if (small < 0xFF) return small;
-    const std::uint16_t medium = readUnsigned<std::uint16_t>(*this);
+    const std::uint16_t medium = ReadFixed<std::uint16_t>();
     if (medium == 0xFFFE) {
       if (marks > 0) Fail("文字长度已损坏");
       *utf16 = true;
       continue;
     }
     if (medium < 0xFFFF) return medium;
-    const std::uint32_t large = readUnsigned<std::uint32_t>(*this);
+    const std::uint32_t large = ReadFixed<std::uint32_t>();
     if (large == 0xFFFFFFFFu) Fail("文字长度超出范围");
     return large;
   }
@@ -234,7 +202,7 @@ CbArchive& CbArchive::operator>>(std::string& text) {
     return *this;
   }
   std::u16string units(length, u'\0');
-  for (std::size_t i = 0; i < length; ++i) units[i] = static_cast<char16_t>(readUnsigned<std::uint16_t>(*this));
+  for (std::size_t i = 0; i < length; ++i) units[i] = static_cast<char16_t>(ReadFixed<std::uint16_t>());
   text = toolbase::utf16ToUtf8(units);
   return *this;
 }
@@ -252,7 +220,7 @@ void CbArchive::WriteCount(std::size_t count) {
 }
 
 int CbArchive::ReadCount(std::size_t minElementSize) {
-  const std::uint32_t count = readUnsigned<std::uint32_t>(*this);
+  const std::uint32_t count = ReadFixed<std::uint32_t>();
   if (count > static_cast<std::uint32_t>(INT_MAX) || count > Remaining() / (minElementSize ? minElementSize : 1))
     Fail("数目 " + std::to_string(count) + " 超出数据末尾");
   return static_cast<int>(count);
@@ -309,10 +277,10 @@ CbArchive& CbArchive::operator>>(CbObject*& object) {
   return *this;
 }
 
-bool CbArchive::ReadObject(CbObject*& object, bool (*accepts)(const CbObject*)) {
+bool CbArchive::ReadObject(CbObject*& object, void* (*cast)(CbObject*), void** castTo) {
   RequireLoading();
   object = nullptr;
-  const std::uint32_t mark = readUnsigned<std::uint32_t>(*this);
+  const std::uint32_t mark = ReadFixed<std::uint32_t>();
   if (mark == kNullObject) return false;
 
   const CbClassRegistration* registration = nullptr;
@@ -337,7 +305,8 @@ bool CbArchive::ReadObject(CbObject*& object, bool (*accepts)(const CbObject*)) 
   if (m_depth >= kMaxObjectDepth) Fail("对象嵌套太深");
   CbObject* created = registration->CreateObject();
   if (!created) Fail(std::string("类 “") + registration->GetClassName() + "” 未能创建对象");
-  if (accepts && !accepts(created)) {
+  void* const typed = cast ? cast(created) : nullptr;
+  if (cast && !typed) {
     delete created;
     Fail(std::string("此处应为另一个类的对象, 却是类 “") + registration->GetClassName() + "” 的对象");
   }
@@ -355,6 +324,7 @@ bool CbArchive::ReadObject(CbObject*& object, bool (*accepts)(const CbObject*)) 
   }
   --m_depth;
   object = created;
+  if (castTo) *castTo = typed;
   return true;
 }
 

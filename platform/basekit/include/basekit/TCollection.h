@@ -88,6 +88,21 @@ class TCollection_DataMapOfBase : public TCollection_BasicMap {
   explicit TCollection_DataMapOfBase(int nbBuckets = 1) : TCollection_BasicMap(nbBuckets) {}
   TCollection_DataMapOfBase(const TCollection_DataMapOfBase& other) : TCollection_BasicMap(other) { copyFrom(other); }
   TCollection_DataMapOfBase& operator=(const TCollection_DataMapOfBase& other) { return Assign(other); }
+  // Moving hands over the nodes themselves: the index keeps pointing into them, so nothing is
+  // copied or hashed again. A moved-from map is left empty.
+  TCollection_DataMapOfBase(TCollection_DataMapOfBase&& other) noexcept
+      : TCollection_BasicMap(other), m_nodes(std::move(other.m_nodes)), m_index(std::move(other.m_index)) {
+    other.Clear();
+  }
+  TCollection_DataMapOfBase& operator=(TCollection_DataMapOfBase&& other) noexcept {
+    if (this != &other) {
+      ReSize(other.NbBuckets());
+      m_nodes = std::move(other.m_nodes);
+      m_index = std::move(other.m_index);
+      other.Clear();
+    }
+    return *this;
+  }
   TCollection_DataMapOfBase& Assign(const TCollection_DataMapOfBase& other) {
     if (this != &other) {
       Clear();
@@ -111,6 +126,17 @@ class TCollection_DataMapOfBase : public TCollection_BasicMap {
       return false;
     }
     m_nodes.emplace_back(key, item);
+    auto node = std::prev(m_nodes.end());
+    m_index.emplace(&node->first, node);
+    return true;
+  }
+  // The same, taking over the key and the item (a map read from a stream).
+  bool Bind(K&& key, I&& item) {
+    if (auto found = m_index.find(&key); found != m_index.end()) {
+      found->second->second = std::move(item);
+      return false;
+    }
+    m_nodes.emplace_back(std::move(key), std::move(item));
     auto node = std::prev(m_nodes.end());
     m_index.emplace(&node->first, node);
     return true;

@@ -7,8 +7,10 @@
 // Reading checks every length, count and number against the bytes left and against fixed
 // limits: a truncated or damaged stream throws CbArchiveException, never reads past the end and
 // never allocates more than the stream can describe.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -99,12 +101,32 @@ class CbArchive {
   CbArchive& operator<<(const QUNMemFile& file);
   CbArchive& operator<<(const CbObject* object);
 
-  CbArchive& operator>>(int& value);
-  CbArchive& operator>>(unsigned& value);
-  CbArchive& operator>>(long& value);
-  CbArchive& operator>>(double& value);
-  CbArchive& operator>>(bool& value);
-  CbArchive& operator>>(char& value);
+  // Numbers are read inline: a project is a million of them, and a call into the library, a
+  // second test of the direction and a byte-by-byte assembly for each cost more than the value.
+  CbArchive& operator>>(int& value) {
+    value = static_cast<int>(ReadFixed<std::uint32_t>());
+    return *this;
+  }
+  CbArchive& operator>>(unsigned& value) {
+    value = ReadFixed<std::uint32_t>();
+    return *this;
+  }
+  CbArchive& operator>>(long& value) {
+    value = static_cast<std::int32_t>(ReadFixed<std::uint32_t>());
+    return *this;
+  }
+  CbArchive& operator>>(double& value) {
+    value = std::bit_cast<double>(ReadFixed<std::uint64_t>());
+    return *this;
+  }
+  CbArchive& operator>>(bool& value) {
+    value = ReadFixed<std::uint8_t>() != 0;
+    return *this;
+  }
+  CbArchive& operator>>(char& value) {
+    value = static_cast<char>(ReadFixed<std::uint8_t>());
+    return *this;
+  }
   CbArchive& operator>>(std::string& text);
   CbArchive& operator>>(QZUtil::String& text);
   CbArchive& operator>>(QUNMemFile& file);
@@ -157,9 +179,9 @@ class CbArchive {
       K key{};
       I item{};
       *this >> key >> item;
-      if (!loaded.Bind(key, item)) Fail("映射中同一个键出现两次");
+      if (!loaded.Bind(std::move(key), std::move(item))) Fail("映射中同一个键出现两次");
     }
-    map = loaded;
+    map = std::move(loaded);
     return *this;
   }
 
@@ -170,9 +192,12 @@ class CbArchive {
   template <class T>
   T* ReadObjectAs(bool* created = nullptr) {
     CbObject* object = nullptr;
-    const bool fresh = ReadObject(object, [](const CbObject* o) { return CbObjectCast<T>(o) != nullptr; });
+    void* cast = nullptr;
+    const bool fresh = ReadObject(object, [](CbObject* o) -> void* { return CbObjectCast<T>(o); }, &cast);
     if (created) *created = fresh;
     if (!object) return nullptr;
+    // A new object was cast when it was checked, before its values were read.
+    if (fresh) return static_cast<T*>(cast);
     if (T* typed = CbObjectCast<T>(object)) return typed;
     RejectObject(object, fresh);
     return nullptr;
@@ -181,7 +206,32 @@ class CbArchive {
   // Throws a CbArchiveException whose text tells the failure and the stream offset.
   [[noreturn]] void Fail(const std::string& what) const;
 
+  // A little-endian number of sizeof(U) bytes at the position. The bytes of a loading archive
+  // are taken where they lie; anything else (a stream that ends, an archive that stores) goes
+  // the checked way, which fails with the reason.
+  template <class U>
+  U ReadFixed() {
+    static_assert(std::is_unsigned_v<U>);
+    if (!m_storing)
+      if (const char* at = m_file->Take(sizeof(U))) {
+        U value;
+        std::memcpy(&value, at, sizeof(U));
+        if constexpr (std::endian::native != std::endian::little) value = FromLittleEndian(value);
+        return value;
+      }
+    return ReadFixedChecked<U>();
+  }
+
  private:
+  template <class U>
+  static U FromLittleEndian(U stored) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&stored);
+    U value = 0;
+    for (std::size_t i = 0; i < sizeof(U); ++i) value |= static_cast<U>(bytes[i]) << (8 * i);
+    return value;
+  }
+  template <class U>
+  U ReadFixedChecked();
   void WriteLength(std::size_t length);
   std::size_t ReadLength(bool* utf16);
   void WriteCount(std::size_t count);
@@ -190,8 +240,9 @@ class CbArchive {
   void RequireStoring() const;
   void RequireLoading() const;
   // Answers whether the object was created by this read (false for a null or a reference).
-  // With accepts, a new object that it refuses is deleted unread and the read fails.
-  bool ReadObject(CbObject*& object, bool (*accepts)(const CbObject*) = nullptr);
+  // With cast, a new object that it answers null for is deleted unread and the read fails;
+  // what it answers for the object taken goes to *cast.
+  bool ReadObject(CbObject*& object, void* (*cast)(CbObject*) = nullptr, void** castTo = nullptr);
   [[noreturn]] void RejectObject(CbObject* object, bool fresh);
 
   template <class T>
@@ -215,3 +266,8 @@ class CbArchive {
   std::vector<const CbClassRegistration*> m_loadedClasses;
   std::vector<CbObject*> m_loadedObjects;
 };
+
+extern template std::uint8_t CbArchive::ReadFixedChecked<std::uint8_t>();
+extern template std::uint16_t CbArchive::ReadFixedChecked<std::uint16_t>();
+extern template std::uint32_t CbArchive::ReadFixedChecked<std::uint32_t>();
+extern template std::uint64_t CbArchive::ReadFixedChecked<std::uint64_t>();
