@@ -29,7 +29,12 @@ std::string twoNodeModel(int poleDirect, double L) {
 
 }  // namespace
 
-QUNPoleDivInfo::QUNPoleDivInfo() { SetToLength(4.0); }
+// A member is made with the model of its default length, thousands of them when a project is
+// read (where the stored model replaces it at once): the text of that model is built once.
+QUNPoleDivInfo::QUNPoleDivInfo() {
+  static const std::string model = twoNodeModel(1, 4.0);
+  m_strContext = model;
+}
 
 QUNPoleDivInfo& QUNPoleDivInfo::operator=(const QUNPoleDivInfo& other) {
   if (this != &other) {
@@ -98,7 +103,10 @@ bool QUNPoleDivInfo::CheckNeedCalcStability(const std::string& text, QUNStringAr
   return result;
 }
 
-QUNWinBeamDivInfo::QUNWinBeamDivInfo() { SetToLength(1.0); }
+QUNWinBeamDivInfo::QUNWinBeamDivInfo() {
+  static const std::string model = twoNodeModel(0, 1.0);
+  m_strContext = model;
+}
 
 QUNWinBeamDivInfo::QUNWinBeamDivInfo(double L, EN_HORIZONPOLE_TYPE kind, double b, double c, int n) {
   if (kind == 0) SetToLength(L);

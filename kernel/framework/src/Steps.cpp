@@ -40,8 +40,7 @@ int SolveCatalogueStep(QUNResultGenerator& step, const char* className) {
   return step.DoMySolve(*symbol);
 }
 
-void SerializeCalcType(CbArchive& ar, int formatVersion, const char* family, std::int32_t& calcType) {
-  const StepFamilyInfo* info = FindStepFamily(family);
+void SerializeCalcType(CbArchive& ar, int formatVersion, const StepFamilyInfo* info, std::int32_t& calcType) {
   if (!info || info->storedFromVersion < 0) return;
   if (SerialVersion(ar, formatVersion) >= info->storedFromVersion) Field(ar, calcType);
 }

@@ -283,18 +283,19 @@ bool CbArchive::ReadObject(CbObject*& object, void* (*cast)(CbObject*), void** c
   const std::uint32_t mark = ReadFixed<std::uint32_t>();
   if (mark == kNullObject) return false;
 
-  const CbClassRegistration* registration = nullptr;
+  LoadedClass* loaded = nullptr;
   if (mark == kNewClass) {
     std::string name;
     *this >> name;
     if (name.empty() || name.size() > kMaxClassName) Fail("类名已损坏");
-    registration = CbClassRegistration::Find(name.c_str());
+    const CbClassRegistration* registration = CbClassRegistration::Find(name.c_str());
     if (!registration) Fail("未知的类 “" + Printable(name) + "”");
-    m_loadedClasses.push_back(registration);
+    loaded = &m_loadedClasses.emplace_back();
+    loaded->registration = registration;
   } else if (mark & kKnownClass) {
     const std::uint32_t number = mark & ~kKnownClass;
     if (number == 0 || number > m_loadedClasses.size()) Fail("类编号 " + std::to_string(number) + " 未定义");
-    registration = m_loadedClasses[number - 1];
+    loaded = &m_loadedClasses[number - 1];
   } else {
     if (mark > m_loadedObjects.size()) Fail("对象编号 " + std::to_string(mark) + " 未定义");
     object = m_loadedObjects[mark - 1];
@@ -303,9 +304,24 @@ bool CbArchive::ReadObject(CbObject*& object, void* (*cast)(CbObject*), void** c
   }
 
   if (m_depth >= kMaxObjectDepth) Fail("对象嵌套太深");
+  const CbClassRegistration* const registration = loaded->registration;
   CbObject* created = registration->CreateObject();
   if (!created) Fail(std::string("类 “") + registration->GetClassName() + "” 未能创建对象");
-  void* const typed = cast ? cast(created) : nullptr;
+  void* typed = nullptr;
+  if (cast) {
+    // Every object of a stored class is made by the same registration, so where the asked
+    // class lies in it follows from its class: the cast is made once and its offset used for
+    // the class's further objects (the class's own type is compared, in case a registration
+    // makes objects of several classes).
+    LoadedClass::Cast& memo = loaded->cast;
+    const std::type_info* const type = &typeid(*created);
+    if (memo.with == cast && memo.type == type) {
+      typed = memo.is ? reinterpret_cast<char*>(created) + memo.offset : nullptr;
+    } else {
+      typed = cast(created);
+      memo = {cast, type, typed ? static_cast<char*>(typed) - reinterpret_cast<char*>(created) : 0, typed != nullptr};
+    }
+  }
   if (cast && !typed) {
     delete created;
     Fail(std::string("此处应为另一个类的对象, 却是类 “") + registration->GetClassName() + "” 的对象");

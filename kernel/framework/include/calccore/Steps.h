@@ -58,8 +58,9 @@ StepSituation StepSituationOf(const QUNResultGenerator& step);
 // Builds the step's symbol and solves it: 1 when done, 0 on failure; a step that loads no
 // template in the situation answers 1 at once.
 int SolveCatalogueStep(QUNResultGenerator& step, const char* className);
-// Stores or loads the calc type when the object's format version holds it.
-void SerializeCalcType(CbArchive& ar, int formatVersion, const char* family, std::int32_t& calcType);
+// Stores or loads the calc type when the object's format version holds it (family: the
+// family's row, null for none).
+void SerializeCalcType(CbArchive& ar, int formatVersion, const StepFamilyInfo* family, std::int32_t& calcType);
 int FamilyMaxCalCount(const char* family);
 }  // namespace calccore
 
@@ -70,9 +71,11 @@ int FamilyMaxCalCount(const char* family);
   Enum GetCalcType() const { return m_nCalcType; }                                         \
   int GetCalcIndex() const override { return m_nCalcType; }                                \
   int GetMaxCalCount() const override { return calccore::FamilyMaxCalCount(#Family); }     \
+  /* A project holds tens of thousands of steps: the family's row is looked up once. */    \
   void Serialize(CbArchive& ar) override {                                                 \
     QUNResultGenerator::Serialize(ar);                                                     \
-    calccore::SerializeCalcType(ar, m_nFormatVersion, #Family, m_nCalcType);               \
+    static const calccore::StepFamilyInfo* const family = calccore::FindStepFamily(#Family); \
+    calccore::SerializeCalcType(ar, m_nFormatVersion, family, m_nCalcType);                \
   }                                                                                        \
                                                                                            \
  protected:                                                                                \

@@ -262,8 +262,18 @@ class CbArchive {
   // Storing: class names and objects already written, with their numbers.
   std::unordered_map<std::string, std::uint32_t> m_storedClasses;
   std::unordered_map<const CbObject*, std::uint32_t> m_storedObjects;
-  // Loading: registrations and objects read so far (number i at position i - 1).
-  std::vector<const CbClassRegistration*> m_loadedClasses;
+  // Loading: classes and objects read so far (number i at position i - 1). A class keeps the
+  // last cast asked of its objects: the function, the objects' type, the result's offset.
+  struct LoadedClass {
+    const CbClassRegistration* registration = nullptr;
+    struct Cast {
+      void* (*with)(CbObject*) = nullptr;
+      const std::type_info* type = nullptr;
+      std::ptrdiff_t offset = 0;
+      bool is = false;
+    } cast;
+  };
+  std::vector<LoadedClass> m_loadedClasses;
   std::vector<CbObject*> m_loadedObjects;
 };
 
