@@ -238,9 +238,16 @@ std::string RowTable(RowList list) {
 bool HasRow(RowList list, const std::string& value) {
   CADOEXDatabase* db = g_pDataBase.get();
   if (!db || !db->IsOpen()) return true;
-  // Within a book every check point asks for the same few values: each is read once.
-  const std::string key = "hasRow\x1f" + std::to_string(static_cast<int>(list)) + "\x1f" + value;
-  if (std::optional<QZUtil::Value> known = RememberedLookUp(key)) return known->isNumber() && known->number() != 0;
+  // Within a book every check point asks for the same few values: each is read once. Opening a
+  // project asks tens of thousands of times, so the key is composed in a buffer the thread keeps
+  // and a value asked before costs no allocation.
+  thread_local std::string asked;
+  asked.assign("hasRow\x1f");
+  asked += std::to_string(static_cast<int>(list));
+  asked += '\x1f';
+  asked += value;
+  if (std::optional<QZUtil::Value> known = RememberedLookUp(asked)) return known->isNumber() && known->number() != 0;
+  const std::string key = asked;  // judging may ask for other rows
   bool has = true;
   try {
     if (TableExists(*db, SourceOf(list).table)) has = Judge(list, value, *db);
