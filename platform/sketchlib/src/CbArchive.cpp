@@ -233,11 +233,11 @@ CbArchive& CbArchive::operator<<(const QUNMemFile& file) {
 }
 
 CbArchive& CbArchive::operator>>(QUNMemFile& file) {
-  const int length = ReadCount(1);
-  QUNMemFile loaded(static_cast<std::size_t>(length));
-  loaded.SetLength(static_cast<std::size_t>(length));
-  Read(loaded.GetBuffer(), static_cast<std::size_t>(length));
-  file = std::move(loaded);
+  const std::size_t length = static_cast<std::size_t>(ReadCount(1));
+  // Taken where they lie: the count was checked against what remains.
+  const char* at = length > 0 ? m_file->Take(length) : "";
+  if (!at) Fail("数据提前结束: 需要 " + std::to_string(length) + " 字节, 只剩 " + std::to_string(Remaining()) + " 字节");
+  file.Assign(at, length);
   return *this;
 }
 

@@ -37,6 +37,14 @@ QUNMemFile& QUNMemFile::operator=(QUNMemFile&& other) noexcept {
   return *this;
 }
 
+void QUNMemFile::Assign(const char* bytes, std::size_t size) {
+  m_bytes.reserve(size + 1);
+  m_bytes.assign(bytes, bytes + size);
+  m_bytes.push_back('\0');
+  m_position = 0;
+  m_open = true;
+}
+
 bool QUNMemFile::Open() {
   m_open = true;
   m_position = 0;

@@ -137,6 +137,38 @@ TEST(CbArchive, EveryValueTypeRoundTrips) {
   EXPECT_EQ(it.Key(), "QUNPole左");  // entries come back in their stored order
 }
 
+// A memory file or map read into one that already holds something (an object's default picture,
+// a map filled by a constructor) holds exactly what was stored, open and at its start.
+TEST(CbArchive, ReadingReplacesWhatTheTargetHeld) {
+  QUNMemFile slide;
+  slide.Write("AC", 2);
+  TCollection_DataMapOfBase<std::string, int> calcInfo;
+  calcInfo.Bind("QUNPole", 1);
+  QUNMemFile file;
+  {
+    CbArchive ar(file, true);
+    ar << slide << calcInfo << QUNMemFile();
+  }
+  file.Seek(0, 0);
+  CbArchive ar(file, false);
+  QUNMemFile held;
+  held.Write("a longer picture held before", 28);
+  held.Close();
+  TCollection_DataMapOfBase<std::string, int> map;
+  map.Bind("QUNBeam", 0);
+  QUNMemFile emptied;
+  emptied.Write("x", 1);
+  ar >> held >> map >> emptied;
+  EXPECT_EQ(bytesOf(held), "AC");
+  EXPECT_EQ(std::string(held.GetBuffer()), "AC");  // still followed by its zero byte
+  EXPECT_TRUE(held.IsOpen());
+  EXPECT_EQ(held.GetPosition(), 0u);
+  EXPECT_EQ(emptied.GetLength(), 0u);
+  ASSERT_EQ(map.Extent(), 1);
+  EXPECT_EQ(map.Find("QUNPole"), 1);
+  EXPECT_FALSE(map.IsBound("QUNBeam"));
+}
+
 TEST(CbArchive, LittleEndianLayout) {
   QUNMemFile file;
   CbArchive ar(file, true);

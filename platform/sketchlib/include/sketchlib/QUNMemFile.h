@@ -59,6 +59,9 @@ class QUNMemFile {
   void SetLength(std::size_t size);
   // Empties the file.
   void Clear();
+  // Makes the file a copy of size bytes at bytes, open and positioned at its start, in the room
+  // it has where that suffices (an archive reads thousands of pictures into new objects).
+  void Assign(const char* bytes, std::size_t size);
 
  private:
   std::vector<char> m_bytes;  // contents plus the trailing zero byte
