@@ -340,6 +340,8 @@ TEST(CbArchive, DamagedStreamsSayWhatIsWrong) {
       // Each row takes at least its own 4-byte count.
       {"row count beyond the bytes", u32(4) + u32(0) + u32(0) + u32(0), kRows, "数目 4 超出数据末尾"},
       {"text length beyond the bytes", "\xFF\xFF\xFF" + u32(1000) + "abc", kText, "文字长度 1000 超出数据末尾"},
+      {"short text length beyond the bytes", "\x04" "abc", kText, "文字长度 4 超出数据末尾 (位于第 1 字节)"},
+      {"no text length at all", "", kText, "数据提前结束: 需要 1 字节, 只剩 0 字节 (位于第 0 字节)"},
       {"repeated wide-text marks", "\xFF\xFE\xFF\xFF\xFE\xFF", kText, "文字长度已损坏"},
       {"unknown class", u32(0xFFFFFFFF) + "\x05Ghost", kObject, "未知的类 “Ghost”"},
       // A damaged name is shown with its bytes spelt out, never as raw bytes.
