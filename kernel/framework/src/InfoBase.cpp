@@ -302,8 +302,11 @@ void QUNInfoBase::ListStepResults(QUNStringArray& texts, QUNIntArray& indices, i
       m_bCalcFailed = true;
       break;
     }
-    const QUNStringArray lines = StepResultLines(step);
-    for (int i = 0; i < lines.length(); ++i) texts.append(lines[i]);
+    // The lines are the listing's own copy: moved in, not copied once more.
+    QUNStringArray lines = StepResultLines(step);
+    const int first = texts.length();
+    texts.setLogicalLength(first + lines.length());
+    for (int i = 0; i < lines.length(); ++i) texts[first + i] = std::move(lines[i]);
     const QUNIntArray calc = step->GetCalIndexs();
     for (int i = 0; i < calc.length(); ++i) indices.append(calc[i]);
     for (int i = calc.length(); i < lines.length(); ++i) indices.append(step->GetCalcIndex());

@@ -109,15 +109,14 @@ int QUNResultGenerator::DoMySolve(const std::string& symbol) {
       // The caption first: a template that fails still shows under its own heading.
       m_strCaption = found->first;
       const std::string& text = found->second;
-      QZUtil::String unescaped;
-      QZUtil::String expanded;
-      if (expander) {
-        expander->Unescape(text, unescaped, false);
-        expander->Expand(unescaped.str(), expanded);
-      } else {
-        expanded = QZUtil::String(text);
-      }
-      m_aResult.append(expanded.str() + "\r\n");
+      // The step's result is the expanded text itself, made in place and moved in: a book's
+      // steps write megabytes, which copies would only move about.
+      std::string result;
+      if (expander) expander->ExpandTemplate(text, result);
+      else result = text;
+      result += "\r\n";
+      m_aResult.setLogicalLength(1);
+      m_aResult[0] = std::move(result);
       m_aCalIndexs.append(GetCalcIndex());
     } else {
       m_strMissing = symbol;
