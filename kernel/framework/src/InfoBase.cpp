@@ -222,7 +222,9 @@ void QUNInfoBase::SolveFormulaSources() {
   // state they have now, so that it never reads a value an earlier edit made stale.
   if (!SchemaIsLimited()) return;
   QUNWallCheck::SolvePass pass;
-  QUNWallCheck::SolvePass::MarkSolved(this);
+  // Marked already in the open pass, it had the objects before it solved in this pass (the
+  // listing asks again after the book's call did): visiting them once more would find nothing.
+  if (!QUNWallCheck::SolvePass::MarkSolved(this)) return;
   GetQUNWallCheck()->SolveObjectsBefore(this);
 }
 
