@@ -196,7 +196,11 @@ void QUNInfoBase::FormulaPass(bool begin) {
   const auto& map = check->GetQUNWallStruct()->GetQUNSchemaBase()->GetMapOfFormula();
   for (TCollection_DataMapIterator<std::string, std::string> it(map); it.More(); it.Next()) {
     const std::string& var = it.Key();
-    if (var.compare(0, prefix.size(), prefix) != 0 || !QUNSchemaBase::IsUsableOverride(var, it.Value())) continue;
+    // Most of the schema's formulas are other objects' and part from the prefix at its first
+    // letter, which is told without comparing the rest.
+    const bool mine = var.size() >= prefix.size() && (prefix.empty() || var[0] == prefix[0]) &&
+                      var.compare(0, prefix.size(), prefix) == 0;
+    if (!mine || !QUNSchemaBase::IsUsableOverride(var, it.Value())) continue;
     if (begin) {
       std::string value;
       check->Process(it.Value(), value);
