@@ -388,9 +388,13 @@ struct CXExpRex::Expansion {
     }
   }
 
+  // What marker k is: read on its first expansion, then kept with the template.
   const Token& marker(std::size_t k) {
     Token& m = tokens[k];
-    if (m.what != Token::What::Unread) return m;
+    if (m.what == Token::What::Unread) [[unlikely]] read(m);
+    return m;
+  }
+  [[gnu::noinline]] static void read(Token& m) {
     using W = Token::What;
     std::string_view rest;
     if (m.body.starts_with("--")) m.what = W::Comment;
@@ -402,7 +406,6 @@ struct CXExpRex::Expansion {
     else if (directive(m.body, "end", rest)) m.what = W::End;
     else m.what = W::Value;
     m.rest = rest;
-    return m;
   }
 
   // Expands tokens [from, to) onto out.
