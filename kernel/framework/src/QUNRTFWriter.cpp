@@ -14,6 +14,8 @@
 #include <toolbase/Trim.h>
 
 #include <map>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -541,12 +543,82 @@ void QUNRTFWriter::RenderText(std::string_view text, bool superscriptN, const st
   writer.Finish();
 }
 
+namespace {
+
+// A print renders the same texts again and again: every check point of a book repeats the
+// captions, titles and fixed lines of its templates, and check points of one wall under one load
+// repeat whole results. The rendering is a function of the text and the rendering's settings
+// alone, so each text is rendered once per settings and its RTF copied from then on: finding a
+// text costs a hash and a comparison of its bytes, a fraction of parsing and escaping them.
+class RenderMemo {
+ public:
+  // The RTF of |text| under the settings, rendered now when it is not held yet.
+  const std::string& Rendered(std::string_view text, bool superscriptN, const std::string& style,
+                              const std::string& font, bool book, const std::string& failed) {
+    Settings& settings = SettingsFor(superscriptN, style, font, book, failed);
+    if (const auto it = settings.rendered.find(text); it != settings.rendered.end()) return it->second->rtf;
+    auto entry = std::make_unique<Entry>();
+    QUNRTFWriter::RenderText(text, superscriptN, style, font, book, entry->rtf, failed);
+    const std::size_t size = text.size() + entry->rtf.size();
+    if (size > kBudget) {  // a text too long to hold is rendered each time
+      scratch_ = std::move(entry->rtf);
+      return scratch_;
+    }
+    // Texts that do not come again (every number differs) must not pile up: the memo is
+    // emptied when full, and the texts that do repeat are soon held again.
+    if (held_ + size > kBudget) {
+      for (const auto& s : settings_) s->rendered.clear();
+      held_ = 0;
+    }
+    held_ += size;
+    entry->text.assign(text);
+    const std::string_view key = entry->text;
+    return settings.rendered.emplace(key, std::move(entry)).first->second->rtf;
+  }
+
+ private:
+  // The bytes of texts and their RTF held at most: far above what the distinct texts of a book
+  // of repeated check points take, and little beside the book itself.
+  static constexpr std::size_t kBudget = std::size_t{4} << 20;
+
+  struct Entry {
+    std::string text;  // the key's bytes, which the node keeps in place
+    std::string rtf;
+  };
+  struct Settings {
+    bool superscriptN, book;
+    std::string style, font, failed;
+    std::unordered_map<std::string_view, std::unique_ptr<Entry>> rendered;
+  };
+
+  // A book renders with a handful of settings (title, caption, text), one after the other.
+  Settings& SettingsFor(bool superscriptN, const std::string& style, const std::string& font, bool book,
+                        const std::string& failed) {
+    for (const auto& s : settings_)
+      if (s->superscriptN == superscriptN && s->book == book && s->style == style && s->font == font &&
+          s->failed == failed)
+        return *s;
+    // Settings are few in any print; a caller cycling through many only loses what it held.
+    if (settings_.size() >= kMaxSettings) {
+      settings_.clear();
+      held_ = 0;
+    }
+    settings_.push_back(std::make_unique<Settings>(Settings{superscriptN, book, style, font, failed, {}}));
+    return *settings_.back();
+  }
+  static constexpr std::size_t kMaxSettings = 32;
+
+  std::vector<std::unique_ptr<Settings>> settings_;
+  std::size_t held_ = 0;
+  std::string scratch_;
+};
+
+}  // namespace
+
 const std::string& QUNRTFWriter::Rendered(std::string_view text, bool superscriptN, const std::string& style,
                                            const std::string& font, bool book, const std::string& failed) {
-  thread_local std::string rtf;
-  rtf.clear();
-  RenderText(text, superscriptN, style, font, book, rtf, failed);
-  return rtf;
+  thread_local RenderMemo memo;
+  return memo.Rendered(text, superscriptN, style, font, book, failed);
 }
 
 void QUNRTFWriter::WriteRTF(const std::string& text, const std::string& style, const std::string& font,

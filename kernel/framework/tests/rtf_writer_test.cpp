@@ -228,6 +228,36 @@ TEST(RtfWriterRender, RenderingWhileParsingWritesWhatTheSegmentsWrite) {
   }
 }
 
+// A book hands each text to the renderer again for every check point, and what it rendered
+// before is given back: it must be what rendering the text writes under exactly these settings,
+// however the calls interleave, when the held texts overflow and for a text too long to hold.
+TEST(RtfWriterRender, RenderedAgainIsRenderedUnderTheSameSettings) {
+  struct Settings {
+    bool superscriptN, book;
+    std::string style, font, failed;
+  };
+  const Settings settings[] = {
+      {true, true, "\\s1 ", "\\f17 ", ""},          {true, true, "\\s1 ", "\\f17 ", "\\cs20\\b\\cf2 "},
+      {false, true, "\\s1 ", "\\f17 ", ""},         {true, false, "\\s1 ", "\\f17 ", ""},
+      {true, true, "\\s2 ", "\\f17 ", ""},          {true, true, "\\s1 ", "\\fs21 \\f17 ", ""},
+      {true, true, "Normal", "\\f17 ", "Failed Check"},
+  };
+  std::vector<std::string> texts = {"", "x^n = 2 不满足\r\n|a|b|\r\n", "x^n", "标题", "标题 "};
+  texts.push_back(std::string(std::size_t{5} << 20, 'a'));  // more than is ever held
+  for (int k = 0; k < 90; ++k)  // distinct texts that overflow what is held
+    texts.push_back(std::to_string(k) + std::string(std::size_t{64} << 10, '_') + "x_1");
+  for (int round = 0; round < 2; ++round) {
+    for (const std::string& text : texts) {
+      for (const Settings& s : settings) {
+        std::string expected;
+        QUNRTFWriter::RenderText(text, s.superscriptN, s.style, s.font, s.book, expected, s.failed);
+        const std::string& rendered = QUNRTFWriter::Rendered(text, s.superscriptN, s.style, s.font, s.book, s.failed);
+        ASSERT_EQ(rendered, expected) << text.substr(0, 40) << " round " << round;
+      }
+    }
+  }
+}
+
 // The failed style comes from the template: its character style "Failed Check", else bold in
 // the red of its colour table, else bold alone; a style given as control words stays.
 TEST(RtfWriterStyles, FailedStyleFromTheTemplate) {
