@@ -2,6 +2,7 @@
 
 #include <toolbase/Encoding.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdio>
@@ -556,22 +557,35 @@ class RenderMemo {
   const std::string& Rendered(std::string_view text, bool superscriptN, const std::string& style,
                               const std::string& font, bool book, const std::string& failed) {
     Settings& settings = SettingsFor(superscriptN, style, font, book, failed);
-    if (const auto it = settings.rendered.find(text); it != settings.rendered.end()) return it->second->rtf;
-    auto entry = std::make_unique<Entry>();
-    QUNRTFWriter::RenderText(text, superscriptN, style, font, book, entry->rtf, failed);
-    const std::size_t size = text.size() + entry->rtf.size();
-    if (size > kBudget) {  // a text too long to hold is rendered each time
-      scratch_ = std::move(entry->rtf);
+    const auto render = [&]() -> std::string& {
+      scratch_.clear();
+      QUNRTFWriter::RenderText(text, superscriptN, style, font, book, scratch_, failed);
       return scratch_;
+    };
+    if (settings.skip > 0) {
+      --settings.skip;
+      return render();
     }
+    if (const auto it = settings.rendered.find(text); it != settings.rendered.end()) {
+      settings.hitBytes += text.size();
+      return it->second->rtf;
+    }
+    const std::string& rtf = render();
+    if (!Pays(settings, text.size())) return rtf;
+    const std::size_t size = text.size() + rtf.size();
+    if (size > kBudget) return rtf;  // a text too long to hold is rendered each time
     // Texts that do not come again (every number differs) must not pile up: the memo is
     // emptied when full, and the texts that do repeat are soon held again.
     if (held_ + size > kBudget) {
-      for (const auto& s : settings_) s->rendered.clear();
+      for (const auto& s : settings_) {
+        s->rendered.clear();
+        s->held = 0;
+      }
       held_ = 0;
     }
     held_ += size;
-    entry->text.assign(text);
+    settings.held += size;
+    auto entry = std::make_unique<Entry>(Entry{std::string(text), rtf});
     const std::string_view key = entry->text;
     return settings.rendered.emplace(key, std::move(entry)).first->second->rtf;
   }
@@ -580,6 +594,12 @@ class RenderMemo {
   // The bytes of texts and their RTF held at most: far above what the distinct texts of a book
   // of repeated check points take, and little beside the book itself.
   static constexpr std::size_t kBudget = std::size_t{4} << 20;
+  // Settings are few in any print; a caller cycling through many only loses what it held.
+  static constexpr std::size_t kMaxSettings = 32;
+  // How many bytes of text a settings' misses take before the memo judges whether it pays, and
+  // how long it then renders without it at most (in texts).
+  static constexpr std::size_t kJudgeBytes = std::size_t{256} << 10;
+  static constexpr unsigned kMaxSkip = 1u << 16;
 
   struct Entry {
     std::string text;  // the key's bytes, which the node keeps in place
@@ -589,16 +609,37 @@ class RenderMemo {
     bool superscriptN, book;
     std::string style, font, failed;
     std::unordered_map<std::string_view, std::unique_ptr<Entry>> rendered;
+    std::size_t held = 0, hitBytes = 0, missBytes = 0;
+    unsigned skip = 0, backOff = 0;
   };
 
-  // A book renders with a handful of settings (title, caption, text), one after the other.
+  // Whether a miss of |bytes| is worth holding. A miss costs the hash and the copies, a hit
+  // saves the rendering, some ten times as much: settings whose texts come back less than that
+  // (results whose every number differs) render without the memo for a while, twice as long
+  // each time it does not pay, so a print of distinct texts costs little more than without it.
+  bool Pays(Settings& settings, std::size_t bytes) {
+    settings.missBytes += bytes;
+    if (settings.missBytes < kJudgeBytes) return true;
+    const bool pays = settings.hitBytes * 8 >= settings.missBytes;
+    settings.hitBytes = settings.missBytes = 0;
+    if (pays) {
+      settings.backOff = 0;
+      return true;
+    }
+    settings.backOff = settings.backOff == 0 ? 256 : std::min(settings.backOff * 2, kMaxSkip);
+    settings.skip = settings.backOff;
+    settings.rendered.clear();
+    held_ -= settings.held;
+    settings.held = 0;
+    return false;
+  }
+
   Settings& SettingsFor(bool superscriptN, const std::string& style, const std::string& font, bool book,
                         const std::string& failed) {
     for (const auto& s : settings_)
       if (s->superscriptN == superscriptN && s->book == book && s->style == style && s->font == font &&
           s->failed == failed)
         return *s;
-    // Settings are few in any print; a caller cycling through many only loses what it held.
     if (settings_.size() >= kMaxSettings) {
       settings_.clear();
       held_ = 0;
@@ -606,11 +647,10 @@ class RenderMemo {
     settings_.push_back(std::make_unique<Settings>(Settings{superscriptN, book, style, font, failed, {}}));
     return *settings_.back();
   }
-  static constexpr std::size_t kMaxSettings = 32;
 
   std::vector<std::unique_ptr<Settings>> settings_;
   std::size_t held_ = 0;
-  std::string scratch_;
+  std::string scratch_;  // what a text not held renders into, reused by every call
 };
 
 }  // namespace
