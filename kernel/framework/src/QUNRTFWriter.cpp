@@ -571,9 +571,9 @@ class RenderMemo {
       return it->second->rtf;
     }
     const std::string& rtf = render();
-    if (!Pays(settings, text.size())) return rtf;
     const std::size_t size = text.size() + rtf.size();
     if (size > kBudget) return rtf;  // a text too long to hold is rendered each time
+    if (!Pays(settings, text.size())) return rtf;
     // Texts that do not come again (every number differs) must not pile up: the memo is
     // emptied when full, and the texts that do repeat are soon held again.
     if (held_ + size > kBudget) {
