@@ -48,6 +48,21 @@ void Define(QZUtil::CXInterpreter* ip, const std::string& statement, bool evalua
     QZUtil::Debug::log((std::string("statement failed: ") + e.what()).c_str(), 2, __FILE__, __LINE__);
   }
 }
+
+void Define(QZUtil::CXInterpreter* ip, const calccore::Assignment& a) {
+  if (!ip) return;
+  // A hook sees every statement as text, so with one set the statement runs as it stands.
+  if (!Hook()) {
+    ip->setFlagEvaluateFunctions(false);
+    try {
+      if (a.AssignTo(*ip)) return;
+    } catch (const std::exception& e) {
+      QZUtil::Debug::log((std::string("statement failed: ") + e.what()).c_str(), 2, __FILE__, __LINE__);
+      return;
+    }
+  }
+  Define(ip, a.Statement(), false);
+}
 }  // namespace
 
 namespace calccore {
@@ -144,9 +159,15 @@ void QUNWallCheck::RunStatement(QZUtil::CXInterpreter* ip, const std::string& st
   Define(ip, statement, false);
 }
 
+void QUNWallCheck::RunStatement(QZUtil::CXInterpreter* ip, const calccore::Assignment& assignment) {
+  Define(ip, assignment);
+}
+
 void QUNWallCheck::Process(const std::string& statement, bool evaluate) {
   Define(GetInterpreter(), statement, evaluate);
 }
+
+void QUNWallCheck::Process(const calccore::Assignment& assignment) { Define(GetInterpreter(), assignment); }
 
 void QUNWallCheck::Process(const std::string& statement, QZUtil::String& result) {
   QZUtil::CXInterpreter* ip = GetInterpreter();

@@ -121,6 +121,14 @@ void QUNWallContext::Run(QZUtil::CXInterpreter* ip, const std::string& statement
   ForEachCheck(this, [&](QUNWallStruct*, QUNWallCheck* c) { c->Process(statement, false); });
 }
 
+void QUNWallContext::Run(QZUtil::CXInterpreter* ip, const calccore::Assignment& assignment) {
+  if (ip) {
+    QUNWallCheck::RunStatement(ip, assignment);
+    return;
+  }
+  ForEachCheck(this, [&](QUNWallStruct*, QUNWallCheck* c) { c->Process(assignment); });
+}
+
 const calccore::FieldTable<QUNWallContext>& QUNWallContext::Fields() {
   using calccore::Field;
   using Sink = calccore::StatementSink;
@@ -213,7 +221,8 @@ std::vector<std::string> QUNWallContext::DescribeRefusedInputs() const {
 }
 
 calccore::StatementSink QUNWallContext::Sink(QZUtil::CXInterpreter* ip) {
-  return [this, ip](const std::string& statement) { Run(ip, statement); };
+  return {[this, ip](const std::string& statement) { Run(ip, statement); },
+          [this, ip](const calccore::Assignment& assignment) { Run(ip, assignment); }};
 }
 
 void QUNWallContext::Process_AntiWLevel(QZUtil::CXInterpreter* ip) { Publish(&QUNWallContext::m_nAntiWindLevel, ip); }

@@ -792,6 +792,20 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     return true;
   }
 
+  // A published literal's effect without its text (assignLiteral): as tryPlainAssignment and
+  // runGuarded leave the interpreter for the statement.
+  void assignPlain(std::string_view name, Value v) {
+    formulaDepth = 0;
+    Running guard(*this);
+    try {
+      assign(slotFor(name), v);
+      setLast(std::move(v));
+    } catch (const std::bad_alloc&) {
+      clearLast();
+      throw;
+    }
+  }
+
   void run(std::string_view text) {
     if (tryPlainAssignment(text)) return;
     if (evaluateFunctions) {
@@ -1658,6 +1672,19 @@ std::unique_ptr<CXInterpreter> CXInterpreter::copy() {
 }
 
 void CXInterpreter::define(std::string_view statement) { impl_->runGuarded(statement); }
+
+bool CXInterpreter::assignLiteral(std::string_view name, double value) {
+  if (!isValidName(name)) return false;
+  impl_->assignPlain(name, value);
+  return true;
+}
+
+bool CXInterpreter::assignLiteral(std::string_view name, std::string_view text) {
+  // A text beyond a value's limit fails in the statement, with its message.
+  if (text.size() > Value::kMaxText || !isValidName(name)) return false;
+  impl_->assignPlain(name, Value::text(std::string(text)));
+  return true;
+}
 
 int CXInterpreter::process(std::string_view statement, String& result) {
   impl_->runGuarded(statement);
