@@ -63,6 +63,17 @@ void Define(QZUtil::CXInterpreter* ip, const calccore::Assignment& a) {
   }
   Define(ip, a.Statement(), false);
 }
+
+void Define(QZUtil::CXInterpreter* ip, QZUtil::CXInterpreter::CompiledStatement& statement) {
+  if (!ip || statement.text().empty()) return;
+  if (Hook()) Hook()(ip, statement.text());
+  ip->setFlagEvaluateFunctions(false);
+  try {
+    ip->run(statement);
+  } catch (const std::exception& e) {
+    QZUtil::Debug::log((std::string("statement failed: ") + e.what()).c_str(), 2, __FILE__, __LINE__);
+  }
+}
 }  // namespace
 
 namespace calccore {
@@ -168,6 +179,8 @@ void QUNWallCheck::Process(const std::string& statement, bool evaluate) {
 }
 
 void QUNWallCheck::Process(const calccore::Assignment& assignment) { Define(GetInterpreter(), assignment); }
+
+void QUNWallCheck::Process(QZUtil::CXInterpreter::CompiledStatement& statement) { Define(GetInterpreter(), statement); }
 
 void QUNWallCheck::Process(const std::string& statement, QZUtil::String& result) {
   QZUtil::CXInterpreter* ip = GetInterpreter();

@@ -3,6 +3,7 @@
 // into which everything they need is published.
 #include <calccore/QUNWallStruct.h>
 
+#include <exprcalc/Interpreter.h>
 #include <exprcalc/Value.h>
 #include <toolbase/QZString.h>
 
@@ -71,6 +72,9 @@ class QUNWallCheck : public QUNWallContextObject {
   void Process(const std::string& statement, bool evaluate);
   // A published assignment, with function evaluation off, as Process of its statement.
   void Process(const calccore::Assignment& assignment);
+  // A statement run in many check points (a schema's formula in each of its structure's), with
+  // function evaluation off, as Process of its text: parsed once, bound in each interpreter.
+  void Process(QZUtil::CXInterpreter::CompiledStatement& statement);
   void Process(const std::string& statement, QZUtil::String& result);
   void Process(const std::string& statement, std::string& result);
   // Runs the statements with function evaluation on and returns the last one's value (an empty
