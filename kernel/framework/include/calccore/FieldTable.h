@@ -24,6 +24,8 @@
 
 #include <algorithm>
 #include <any>
+#include <array>
+#include <cstring>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -73,7 +75,7 @@ template <class C>
 class FieldDef {
  public:
   template <class T>
-  FieldDef(const char* name, T C::*member) : m_name(name), m_member(member) {
+  FieldDef(const char* name, T C::*member) : m_name(name), m_member(member), m_memberBytes(BytesOf(member)) {
     m_serialize = [member](C& object, CbArchive& ar) {
       if (ar.IsStoring()) ar << object.*member;
       else ar >> object.*member;
@@ -234,6 +236,9 @@ class FieldDef {
   const char* Variable() const { return m_variable; }
   template <class T>
   bool Is(T C::*member) const {
+    // The member pointer's bytes tell most other fields at once (a table is searched field by
+    // field for every value published); the type is asked only of a field whose bytes match.
+    if (BytesOf(member) != m_memberBytes) return false;
     const auto* p = std::any_cast<T C::*>(&m_member);
     return p && *p == member;
   }
@@ -414,6 +419,16 @@ class FieldDef {
 
   std::string m_name;
   std::any m_member;
+  // The member pointer's representation (a data member's offset), zero for a row without one.
+  using MemberBytes = std::array<unsigned char, 2 * sizeof(void*)>;
+  template <class T>
+  static MemberBytes BytesOf(T C::*member) {
+    static_assert(sizeof member <= sizeof(MemberBytes));
+    MemberBytes bytes{};
+    std::memcpy(bytes.data(), &member, sizeof member);
+    return bytes;
+  }
+  MemberBytes m_memberBytes{};
   int m_since = kNotStored;
   const char* m_variable = nullptr;
   bool m_publishable = false;
