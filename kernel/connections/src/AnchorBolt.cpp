@@ -599,8 +599,8 @@ calccore::FieldDef<D> QUNPostAnchor<D, L, A>::SideConcreteField(int since) {
       .Since(since)
       .Range(0, 2, "边缘配筋类别")
       .PublishWith([](D& o, const calccore::StatementSink& run) {
-        run(calccore::AssignInt(o.GetPrefixText() + "SIDECONTYPE", o.GetSideConcreteType()));
-        run(calccore::AssignText(o.GetPrefixText() + "SIDECONTYPEDESC",
+        run(calccore::Assignment::Integer("", o.GetPrefixText() + "SIDECONTYPE", o.GetSideConcreteType()));
+        run(calccore::Assignment::Text("", o.GetPrefixText() + "SIDECONTYPEDESC",
                                  calccore::SideConcreteText(o.GetSideConcreteType())));
       });
 }
@@ -885,8 +885,8 @@ const calccore::FieldTable<QUNChemicalBolt>& QUNChemicalBolt::Fields() {
           .Since(283)
           .Range(0, 2, "边缘配筋类别")
           .PublishWith([](C& o, const calccore::StatementSink& run) {
-            run(calccore::AssignInt("CHEMBOLT_SIDECONTYPE", o.m_nSideConcreteType));
-            run(calccore::AssignText("CHEMBOLT_SIDECONTYPEDESC", calccore::SideConcreteText(o.m_nSideConcreteType)));
+            run(calccore::Assignment::Integer("", "CHEMBOLT_SIDECONTYPE", o.m_nSideConcreteType));
+            run(calccore::Assignment::Text("", "CHEMBOLT_SIDECONTYPEDESC", calccore::SideConcreteText(o.m_nSideConcreteType)));
           })
           .Pane(BondedPane<C>(bonded::kSideConcrete, bonded::kRebar)),
       Field("SteelLevel", &C::m_strSteelLevel)

@@ -172,7 +172,7 @@ void QUNInfoBase::ProcessMatrixVariant(const std::string& name, const std::strin
   // template that indexes it fails with its error instead of computing with stale numbers.
   const std::string variable = GetPrefixText() + name;
   if (IsMatrixText(matrix) && IsMatrixLiteral(matrix)) Publish(variable + "=" + matrix);
-  else Publish(calccore::AssignText(variable, matrix));
+  else Publish(calccore::Assignment::Text("", variable, matrix));
 }
 void QUNInfoBase::ProcessLongString(const std::string& name, const std::string& text) {
   if (QUNWallCheck* c = GetQUNWallCheck()) c->AddStringDefine(GetPrefixText() + name, text);
