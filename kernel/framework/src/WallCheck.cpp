@@ -59,9 +59,10 @@ void Define(QZUtil::CXInterpreter* ip, const calccore::Assignment& a) {
   if (!ip) return;
   // A hook sees every statement as text, so with one set the statement runs as it stands; so
   // does what the interpreter takes only as a statement.
+  const bool hooked = static_cast<bool>(Hook());
   bool taken = true;  // also when it failed: a failure is logged once, as the statement's is
-  if (!Hook()) Guarded(ip, false, [&] { taken = a.AssignTo(*ip); });
-  if (Hook() || !taken) Define(ip, a.Statement(), false);
+  if (!hooked) Guarded(ip, false, [&] { taken = a.AssignTo(*ip); });
+  if (hooked || !taken) Define(ip, a.Statement(), false);
 }
 
 void Define(QZUtil::CXInterpreter* ip, QZUtil::CXInterpreter::CompiledStatement& statement) {
