@@ -2,6 +2,7 @@
 
 #include <toolbase/Encoding.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdio>
@@ -14,6 +15,8 @@
 #include <toolbase/Trim.h>
 
 #include <map>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -541,12 +544,121 @@ void QUNRTFWriter::RenderText(std::string_view text, bool superscriptN, const st
   writer.Finish();
 }
 
+namespace {
+
+// A print renders the same texts again and again: every check point of a book repeats the
+// captions, titles and fixed lines of its templates, and check points of one wall under one load
+// repeat whole results. The rendering is a function of the text and the rendering's settings
+// alone, so each text is rendered once per settings and its RTF copied from then on: finding a
+// text costs a hash and a comparison of its bytes, a fraction of parsing and escaping them.
+class RenderMemo {
+ public:
+  // The RTF of |text| under the settings, rendered now when it is not held yet.
+  const std::string& Rendered(std::string_view text, bool superscriptN, const std::string& style,
+                              const std::string& font, bool book, const std::string& failed) {
+    Settings& settings = SettingsFor(superscriptN, style, font, book, failed);
+    const auto render = [&]() -> std::string& {
+      scratch_.clear();
+      QUNRTFWriter::RenderText(text, superscriptN, style, font, book, scratch_, failed);
+      return scratch_;
+    };
+    if (settings.skip > 0) {
+      --settings.skip;
+      return render();
+    }
+    if (const auto it = settings.rendered.find(text); it != settings.rendered.end()) {
+      settings.hitBytes += text.size();
+      return it->second->rtf;
+    }
+    const std::string& rtf = render();
+    const std::size_t size = text.size() + rtf.size();
+    if (size > kBudget) return rtf;  // a text too long to hold is rendered each time
+    if (!Pays(settings, text.size())) return rtf;
+    // Texts that do not come again (every number differs) must not pile up: the memo is
+    // emptied when full, and the texts that do repeat are soon held again.
+    if (held_ + size > kBudget) {
+      for (const auto& s : settings_) {
+        s->rendered.clear();
+        s->held = 0;
+      }
+      held_ = 0;
+    }
+    held_ += size;
+    settings.held += size;
+    auto entry = std::make_unique<Entry>(Entry{std::string(text), rtf});
+    const std::string_view key = entry->text;
+    return settings.rendered.emplace(key, std::move(entry)).first->second->rtf;
+  }
+
+ private:
+  // The bytes of texts and their RTF held at most: far above what the distinct texts of a book
+  // of repeated check points take, and little beside the book itself.
+  static constexpr std::size_t kBudget = std::size_t{4} << 20;
+  // Settings are few in any print; a caller cycling through many only loses what it held.
+  static constexpr std::size_t kMaxSettings = 32;
+  // How many bytes of text a settings' misses take before the memo judges whether it pays, and
+  // how long it then renders without it at most (in texts).
+  static constexpr std::size_t kJudgeBytes = std::size_t{256} << 10;
+  static constexpr unsigned kMaxSkip = 1u << 16;
+
+  struct Entry {
+    std::string text;  // the key's bytes, which the node keeps in place
+    std::string rtf;
+  };
+  struct Settings {
+    bool superscriptN, book;
+    std::string style, font, failed;
+    std::unordered_map<std::string_view, std::unique_ptr<Entry>> rendered;
+    std::size_t held = 0, hitBytes = 0, missBytes = 0;
+    unsigned skip = 0, backOff = 0;
+  };
+
+  // Whether a miss of |bytes| is worth holding. A miss costs the hash and the copies, a hit
+  // saves the rendering, some ten times as much: settings whose texts come back less than that
+  // (results whose every number differs) render without the memo for a while, twice as long
+  // each time it does not pay, so a print of distinct texts costs little more than without it.
+  bool Pays(Settings& settings, std::size_t bytes) {
+    settings.missBytes += bytes;
+    if (settings.missBytes < kJudgeBytes) return true;
+    const bool pays = settings.hitBytes * 8 >= settings.missBytes;
+    settings.hitBytes = settings.missBytes = 0;
+    if (pays) {
+      settings.backOff = 0;
+      return true;
+    }
+    settings.backOff = settings.backOff == 0 ? 256 : std::min(settings.backOff * 2, kMaxSkip);
+    settings.skip = settings.backOff;
+    settings.rendered.clear();
+    held_ -= settings.held;
+    settings.held = 0;
+    return false;
+  }
+
+  Settings& SettingsFor(bool superscriptN, const std::string& style, const std::string& font, bool book,
+                        const std::string& failed) {
+    for (const auto& s : settings_)
+      if (s->superscriptN == superscriptN && s->book == book && s->style == style && s->font == font &&
+          s->failed == failed)
+        return *s;
+    if (settings_.size() >= kMaxSettings) {
+      settings_.clear();
+      held_ = 0;
+    }
+    settings_.push_back(std::make_unique<Settings>(Settings{superscriptN, book, style, font, failed, {}}));
+    return *settings_.back();
+  }
+
+  std::vector<std::unique_ptr<Settings>> settings_;
+  std::size_t held_ = 0;
+  std::string scratch_;  // what a text not held renders into, reused by every call
+};
+
+}  // namespace
+
 const std::string& QUNRTFWriter::Rendered(std::string_view text, bool superscriptN, const std::string& style,
                                            const std::string& font, bool book, const std::string& failed) {
-  thread_local std::string rtf;
-  rtf.clear();
-  RenderText(text, superscriptN, style, font, book, rtf, failed);
-  return rtf;
+  thread_local RenderMemo memo;
+  return memo.Rendered(text, superscriptN, style, font, book, failed);
 }
 
 void QUNRTFWriter::WriteRTF(const std::string& text, const std::string& style, const std::string& font,

@@ -228,6 +228,42 @@ TEST(RtfWriterRender, RenderingWhileParsingWritesWhatTheSegmentsWrite) {
   }
 }
 
+// A book hands each text to the renderer again for every check point, and what it rendered
+// before is given back: it must be what rendering the text writes under exactly these settings,
+// however the calls interleave, when the held texts overflow and for a text too long to hold.
+TEST(RtfWriterRender, RenderedAgainIsRenderedUnderTheSameSettings) {
+  struct Settings {
+    bool superscriptN, book;
+    std::string style, font, failed;
+  };
+  const Settings settings[] = {
+      {true, true, "\\s1 ", "\\f17 ", ""},          {true, true, "\\s1 ", "\\f17 ", "\\cs20\\b\\cf2 "},
+      {false, true, "\\s1 ", "\\f17 ", ""},         {true, false, "\\s1 ", "\\f17 ", ""},
+      {true, true, "\\s2 ", "\\f17 ", ""},          {true, true, "\\s1 ", "\\fs21 \\f17 ", ""},
+      {true, true, "Normal", "\\f17 ", "Failed Check"},
+  };
+  const std::vector<std::string> held = {"", "x^n = 2 不满足\r\n|a|b|\r\n", "x^n", "标题", "标题 "};
+  // Distinct texts, more than is held: given twice each, so that holding them pays, then a
+  // text too long to hold, then texts given once each, so that holding them does not pay.
+  std::vector<std::string> overflowing;
+  for (int k = 0; k < 80; ++k) {
+    if (k == 40) overflowing.push_back(std::string(std::size_t{2200} << 10, 'a'));
+    overflowing.push_back(std::to_string(k) + std::string(std::size_t{16} << 10, '_') + "x_1");
+    if (k < 40) overflowing.push_back(overflowing.back());
+  }
+  // Held, given again, pushed out by texts that do not pay, and rendered again after them.
+  for (const std::vector<std::string>* texts : {&held, &held, static_cast<const std::vector<std::string>*>(&overflowing), &held}) {
+    for (const std::string& text : *texts) {
+      for (const Settings& s : settings) {
+        std::string expected;
+        QUNRTFWriter::RenderText(text, s.superscriptN, s.style, s.font, s.book, expected, s.failed);
+        const std::string& rendered = QUNRTFWriter::Rendered(text, s.superscriptN, s.style, s.font, s.book, s.failed);
+        ASSERT_EQ(rendered, expected) << text.substr(0, 40);
+      }
+    }
+  }
+}
+
 // The failed style comes from the template: its character style "Failed Check", else bold in
 // the red of its colour table, else bold alone; a style given as control words stays.
 TEST(RtfWriterStyles, FailedStyleFromTheTemplate) {

@@ -77,8 +77,9 @@ class QUNRTFWriter {
   // RenderSegments write, appended to |out|, without holding the segments.
   static void RenderText(std::string_view text, bool superscriptN, const std::string& style,
                          const std::string& font, bool book, std::string& out, const std::string& failed = {});
-  // What RenderText writes, in a buffer of the calling thread's that the next call overwrites: a
-  // book writes tens of thousands of texts, and one buffer serves them all.
+  // What RenderText writes, held by the calling thread until its next call: a book writes tens
+  // of thousands of texts, most of them again and again, so each text is rendered once for each
+  // settings and what it gave is handed out again (within a bounded memory).
   static const std::string& Rendered(std::string_view text, bool superscriptN, const std::string& style,
                                      const std::string& font, bool book, const std::string& failed = {});
 
