@@ -50,7 +50,7 @@ class StatementSink {
   using Run = std::function<void(const std::string& statement)>;
   using Take = std::function<void(const Assignment& assignment)>;
   template <class F>
-    requires std::is_invocable_v<const F&, const std::string&>
+    requires(!std::is_same_v<std::decay_t<F>, StatementSink> && std::is_invocable_v<const F&, const std::string&>)
   StatementSink(F run) : m_run(std::move(run)) {}  // NOLINT: a statement runner is a sink
   StatementSink(Run run, Take take) : m_run(std::move(run)), m_take(std::move(take)) {}
 
