@@ -8,6 +8,7 @@
 #include <sketchlib/MaterialStrength.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <exception>
 #include <string_view>
@@ -238,16 +239,23 @@ std::string RowTable(RowList list) {
 bool HasRow(RowList list, const std::string& value) {
   CADOEXDatabase* db = g_pDataBase.get();
   if (!db || !db->IsOpen()) return true;
-  // Within a book every check point asks for the same few values: each is read once.
-  const std::string key = "hasRow\x1f" + std::to_string(static_cast<int>(list)) + "\x1f" + value;
+  // Within a book every check point asks for the same few values: each is read once. The key
+  // is made in a buffer of this thread's, as every listing asks again for every row it checks.
+  thread_local std::string key;
+  key.assign("hasRow\x1f");
+  char number[16];
+  key.append(number, std::to_chars(number, number + sizeof number, static_cast<int>(list)).ptr);
+  key += '\x1f';
+  key += value;
   if (std::optional<QZUtil::Value> known = RememberedLookUp(key)) return known->isNumber() && known->number() != 0;
+  const std::string asked = key;  // reading the table may ask for other rows meanwhile
   bool has = true;
   try {
     if (TableExists(*db, SourceOf(list).table)) has = Judge(list, value, *db);
   } catch (const std::exception&) {
     has = false;  // a table that cannot be read gives no row
   }
-  RememberLookUp(key, QZUtil::Value(has ? 1.0 : 0.0));
+  RememberLookUp(asked, QZUtil::Value(has ? 1.0 : 0.0));
   return has;
 }
 

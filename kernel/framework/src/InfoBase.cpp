@@ -202,7 +202,11 @@ void QUNInfoBase::FormulaPass(bool begin) {
   const auto& map = check->GetQUNWallStruct()->GetQUNSchemaBase()->GetMapOfFormula();
   for (TCollection_DataMapIterator<std::string, std::string> it(map); it.More(); it.Next()) {
     const std::string& var = it.Key();
-    if (var.compare(0, prefix.size(), prefix) != 0 || !QUNSchemaBase::IsUsableOverride(var, it.Value())) continue;
+    // Most of the schema's formulas are other objects' and part from the prefix at its first
+    // letter, which is told without comparing the rest.
+    const bool mine = var.size() >= prefix.size() && (prefix.empty() || var[0] == prefix[0]) &&
+                      var.compare(0, prefix.size(), prefix) == 0;
+    if (!mine || !QUNSchemaBase::IsUsableOverride(var, it.Value())) continue;
     if (begin) {
       std::string value;
       check->Process(it.Value(), value);
@@ -228,7 +232,9 @@ void QUNInfoBase::SolveFormulaSources() {
   // state they have now, so that it never reads a value an earlier edit made stale.
   if (!SchemaIsLimited()) return;
   QUNWallCheck::SolvePass pass;
-  QUNWallCheck::SolvePass::MarkSolved(this);
+  // Marked already in the open pass, it had the objects before it solved in this pass (the
+  // listing asks again after the book's call did): visiting them once more would find nothing.
+  if (!QUNWallCheck::SolvePass::MarkSolved(this)) return;
   GetQUNWallCheck()->SolveObjectsBefore(this);
 }
 
@@ -308,8 +314,11 @@ void QUNInfoBase::ListStepResults(QUNStringArray& texts, QUNIntArray& indices, i
       m_bCalcFailed = true;
       break;
     }
-    const QUNStringArray lines = StepResultLines(step);
-    for (int i = 0; i < lines.length(); ++i) texts.append(lines[i]);
+    // The lines are the listing's own copy: moved in, not copied once more.
+    QUNStringArray lines = StepResultLines(step);
+    const int first = texts.length();
+    texts.setLogicalLength(first + lines.length());
+    for (int i = 0; i < lines.length(); ++i) texts[first + i] = std::move(lines[i]);
     const QUNIntArray calc = step->GetCalIndexs();
     for (int i = 0; i < calc.length(); ++i) indices.append(calc[i]);
     for (int i = calc.length(); i < lines.length(); ++i) indices.append(step->GetCalcIndex());

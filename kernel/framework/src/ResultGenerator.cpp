@@ -81,20 +81,21 @@ int QUNResultGenerator::DoMySolve(const std::string& symbol) {
   m_strMissing.clear();
   QUNWallCheck* check = GetWallCheck();
   QUNCalc_IP* expander = check ? check->GetCalc_IP() : nullptr;
-  CADOEXRecordset rs(g_pDataBase.get());
+  std::optional<CADOEXRecordset> rs;  // only a template not remembered is read
   try {
     // The template remembered within the book is taken where it lies, not copied for each step.
     const std::pair<std::string, std::string>* found = calccore::RememberedTemplate(symbol);
     std::optional<std::pair<std::string, std::string>> read;
     if (!found) {
       // The symbol goes in as a bound parameter, never into the statement text.
-      rs.Open("Select TITLE,CONTEXT From 计算模板 Where SYMBOL = ?", {CADOValue(symbol)});
-      if (!rs.IsBof() && !rs.IsEof()) {
+      rs.emplace(g_pDataBase.get());
+      rs->Open("Select TITLE,CONTEXT From 计算模板 Where SYMBOL = ?", {CADOValue(symbol)});
+      if (!rs->IsBof() && !rs->IsEof()) {
         std::string title;
-        rs.GetFieldValue("TITLE", title, "");
-        const long size = rs.GetChunk("CONTEXT", nullptr);
+        rs->GetFieldValue("TITLE", title, "");
+        const long size = rs->GetChunk("CONTEXT", nullptr);
         std::vector<char> buffer(static_cast<std::size_t>(size > 0 ? size : 0) + 1, '\0');
-        if (size > 0) rs.GetChunk("CONTEXT", buffer.data());
+        if (size > 0) rs->GetChunk("CONTEXT", buffer.data());
         std::string text(buffer.data());
         // Texts of another code page would come out as stray characters or nothing at all.
         if (!toolbase::isValidUtf8(title) || !toolbase::isValidUtf8(text))
@@ -103,28 +104,27 @@ int QUNResultGenerator::DoMySolve(const std::string& symbol) {
         calccore::RememberTemplate(symbol, read->first, read->second);
         found = &*read;
       }
-      rs.Close();
+      rs->Close();
     }
     if (found) {
       // The caption first: a template that fails still shows under its own heading.
       m_strCaption = found->first;
       const std::string& text = found->second;
-      QZUtil::String unescaped;
-      QZUtil::String expanded;
-      if (expander) {
-        expander->Unescape(text, unescaped, false);
-        expander->Expand(unescaped.str(), expanded);
-      } else {
-        expanded = QZUtil::String(text);
-      }
-      m_aResult.append(expanded.str() + "\r\n");
+      // The step's result is the expanded text itself, made in place and moved in: a book's
+      // steps write megabytes, which copies would only move about.
+      std::string result;
+      if (expander) expander->ExpandTemplate(text, result);
+      else result = text;
+      result += "\r\n";
+      m_aResult.setLogicalLength(1);
+      m_aResult[0] = std::move(result);
       m_aCalIndexs.append(GetCalcIndex());
     } else {
       m_strMissing = symbol;
     }
     return 1;
   } catch (const std::exception& e) {
-    if (rs.IsOpen()) rs.Close();
+    if (rs && rs->IsOpen()) rs->Close();
     // The step shows what failed in place of its result, so neither the report view nor the
     // book passes over it in silence.
     m_strError = "计算出错: 模板 " + symbol + ": " + e.what();

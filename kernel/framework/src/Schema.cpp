@@ -294,7 +294,12 @@ QUNSchemaCalcInfo::~QUNSchemaCalcInfo() {
 
 bool QUNSchemaCalcInfo::GetHasClass(const CXRuntimeClass* cls, const std::string& name) const {
   if (!cls) return false;
-  const int* flag = m_calcInfo.Seek(std::string(cls->GetClassName()) + name);
+  // Asked for every listed object of every check point a book prints: the key is made in a
+  // buffer of this thread's rather than a new text each time (the look-up calls nothing back).
+  thread_local std::string key;
+  key.assign(cls->GetClassName());
+  key += name;
+  const int* flag = m_calcInfo.Seek(key);
   return flag && *flag > 0;
 }
 

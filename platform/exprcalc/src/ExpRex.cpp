@@ -171,27 +171,28 @@ std::shared_ptr<CXExpRex::Unescaped> CXExpRex::Unescaping(std::string_view t, bo
   return u;
 }
 
-void CXExpRex::Unescape(std::string_view t, String& out, bool keepLineEnds) {
+std::shared_ptr<CXExpRex::Unescaped> CXExpRex::KeptUnescaping(std::string_view t, bool keepLineEnds) {
   thread_local TextMap<std::shared_ptr<Unescaped>> kept[2];
   // The templates of a book come from the same few strings again and again: one whose text lies
-  // where it lay last time is found by comparing the bytes, which costs less than hashing them.
-  struct Recent {
-    const char* at = nullptr;
-    std::shared_ptr<Unescaped> unescaped;
-  };
-  thread_local std::array<Recent, 64> recent[2];
+  // where it lay last time is found by its address and checked by comparing the bytes, which
+  // costs less than hashing them.
+  thread_local std::unordered_map<const char*, std::shared_ptr<Unescaped>> byAddress[2];
   const int k = keepLineEnds ? 1 : 0;
-  Recent& r = recent[k][(reinterpret_cast<std::uintptr_t>(t.data()) >> 4 ^ t.size()) & 63];
-  if (r.at != t.data() || !r.unescaped || r.unescaped->source != t) {
-    auto& cache = kept[k];
-    auto it = cache.find(t);
-    if (it == cache.end()) {
-      if (cache.size() >= kKeptTemplates) cache.clear();
-      it = cache.emplace(std::string(t), Unescaping(t, keepLineEnds)).first;
-    }
-    r = Recent{t.data(), it->second};
+  auto& recent = byAddress[k];
+  if (const auto r = recent.find(t.data()); r != recent.end() && r->second->source == t) return r->second;
+  auto& cache = kept[k];
+  auto it = cache.find(t);
+  if (it == cache.end()) {
+    if (cache.size() >= kKeptTemplates) cache.clear();
+    it = cache.emplace(std::string(t), Unescaping(t, keepLineEnds)).first;
   }
-  unescaped_ = r.unescaped;
+  if (recent.size() >= kKeptTemplates) recent.clear();
+  recent.insert_or_assign(t.data(), it->second);
+  return it->second;
+}
+
+void CXExpRex::Unescape(std::string_view t, String& out, bool keepLineEnds) {
+  unescaped_ = KeptUnescaping(t, keepLineEnds);
   out = String(unescaped_->text);
 }
 
@@ -237,6 +238,7 @@ struct CXExpRex::Expansion {
   String value;
   std::size_t iterations = 0;
   CXInterpreter* interpreter = nullptr;  // the expander's, when it gives one
+  std::size_t start = 0;                  // where this expansion's text begins in its output
 
   // The marker's statement run in the interpreter; its value, valid until the next statement.
   const Value& run(const Token& m, std::string_view statement) {
@@ -386,9 +388,13 @@ struct CXExpRex::Expansion {
     }
   }
 
+  // What marker k is: read on its first expansion, then kept with the template.
   const Token& marker(std::size_t k) {
     Token& m = tokens[k];
-    if (m.what != Token::What::Unread) return m;
+    if (m.what == Token::What::Unread) [[unlikely]] read(m);
+    return m;
+  }
+  [[gnu::noinline]] static void read(Token& m) {
     using W = Token::What;
     std::string_view rest;
     if (m.body.starts_with("--")) m.what = W::Comment;
@@ -400,7 +406,6 @@ struct CXExpRex::Expansion {
     else if (directive(m.body, "end", rest)) m.what = W::End;
     else m.what = W::Value;
     m.rest = rest;
-    return m;
   }
 
   // Expands tokens [from, to) onto out.
@@ -408,7 +413,7 @@ struct CXExpRex::Expansion {
     using W = Token::What;
     for (std::size_t k = from; k < to; ++k) {
       const Token& t = tokens[k];
-      if (out.size() > kMaxExpanded) throw ExprError("expanded template longer than 16 MB");
+      if (out.size() - start > kMaxExpanded) throw ExprError("expanded template longer than 16 MB");
       if (t.kind == Kind::Text) {
         out.append(t.text);
         continue;
@@ -545,12 +550,23 @@ struct CXExpRex::Expansion {
 };
 
 void CXExpRex::Expand(std::string_view t, String& out) {
+  std::string s;
+  ExpandText(t, unescaped_ && unescaped_->text == t ? unescaped_.get() : nullptr, s);
+  out = String(std::move(s));
+}
+
+void CXExpRex::ExpandTemplate(std::string_view templateText, std::string& out) {
+  unescaped_ = KeptUnescaping(templateText, false);
+  const std::shared_ptr<Unescaped> u = unescaped_;  // a nested expansion may replace unescaped_
+  ExpandText(u->text, u.get(), out);
+}
+
+void CXExpRex::ExpandText(std::string_view t, Unescaped* u, std::string& out) {
   // Line numbers count the template's own lines, also those Unescape joined away.
   static const std::vector<std::size_t> kNone;
-  const bool unescapedHere = unescaped_ && unescaped_->text == t;
-  const std::vector<std::size_t>& joins = unescapedHere ? unescaped_->joins : kNone;
+  const std::vector<std::size_t>& joins = u ? u->joins : kNone;
   thread_local TextMap<std::shared_ptr<Parsed>> kept;
-  std::shared_ptr<Parsed> parsed = unescapedHere ? unescaped_->parsed : nullptr;
+  std::shared_ptr<Parsed> parsed = u ? u->parsed : nullptr;
   if (!parsed)
     if (auto it = kept.find(t); it != kept.end() && it->second->joins == joins) parsed = it->second;
   if (!parsed) {
@@ -562,13 +578,16 @@ void CXExpRex::Expand(std::string_view t, String& out) {
     if (kept.size() >= kKeptTemplates) kept.clear();
     kept.insert_or_assign(std::string(t), parsed);
   }
-  if (unescapedHere) unescaped_->parsed = parsed;
+  if (u) u->parsed = parsed;
   // The kept template is held here: a nested expansion may start the cache again.
-  Expansion x{*this, parsed->tokens, {}, 0, MarkerInterpreter()};
-  std::string s;
-  s.reserve(t.size() + t.size() / 4);
-  x.expand(0, x.tokens.size(), s);
-  out = String(std::move(s));
+  Expansion x{*this, parsed->tokens, {}, 0, MarkerInterpreter(), out.size()};
+  out.reserve(out.size() + t.size() + t.size() / 4);
+  try {
+    x.expand(0, x.tokens.size(), out);
+  } catch (...) {
+    out.resize(x.start);
+    throw;
+  }
 }
 
 CXInterpreter* CXExpRex::MarkerInterpreter() { return nullptr; }

@@ -92,7 +92,16 @@ char* fixedDigits(double value, int decimals, char* const end) {
   } else {
     const int k = -e;
     const unsigned __int128 scaled = static_cast<unsigned __int128>(m) * kPow10[decimals];  // < 2^103
-    if (k >= 128) {
+    if (decimals <= 3 && k < 64) {
+      // What books write most (up to three decimals, magnitudes from 2^-11): m < 2^53 and
+      // 10^3 < 2^10, so the same rounding takes 64-bit shifts, which 128-bit ones are not.
+      const std::uint64_t small = m * kPow10[decimals];
+      std::uint64_t whole = small >> k;
+      const std::uint64_t rest = small & ((std::uint64_t{1} << k) - 1);
+      const std::uint64_t half = std::uint64_t{1} << (k - 1);
+      if (rest > half || (rest == half && (whole & 1))) ++whole;
+      q = whole;
+    } else if (k >= 128) {
       q = 0;  // scaled < 2^103 < half of 2^k
     } else {
       q = scaled >> k;
@@ -124,7 +133,14 @@ char* fixedDigits(double value, int decimals, char* const end) {
   // The decimals first; division by a constant is a multiplication, by 10^decimals it would not be.
   const auto writeFraction = [&](auto& v) {
     if (decimals == 0) return;
-    for (int i = 0; i < decimals; ++i) {
+    int left = decimals;
+    for (; left >= 2; left -= 2) {  // two digits a division, as the whole part
+      const auto pair = static_cast<std::size_t>(v % 100) * 2;
+      v /= 100;
+      *--d = kPairs[pair + 1];
+      *--d = kPairs[pair];
+    }
+    if (left == 1) {
       *--d = static_cast<char>('0' + static_cast<int>(v % 10));
       v /= 10;
     }

@@ -127,6 +127,38 @@ TEST_F(ExprcalcTemplateTest, FailuresNameTheMarker) {
   }
 }
 
+// What books do with a stored template, at once, gives what unescaping and then expanding it
+// gives: the same text, appended, and the same errors with the template's own line numbers,
+// leaving what was there before a failure.
+TEST_F(ExprcalcTemplateTest, ExpandingAStoredTemplateAtOnceGivesWhatTheTwoStepsGive) {
+  in.define("a=2");
+  const char* const templates[] = {
+      "a=${a}$\nb\n${for k, x in [1, 2]}${k}:${x#1}\r${end}$$",
+      "${if a > 1}big${else}small${end}\n",
+      "a\r\n${let x=1}$\r\nb\r\n\r\n${1/0}",
+      "${if a}x",
+  };
+  for (const char* t : templates) {
+    SCOPED_TRACE(t);
+    const std::string error = errorOf(t);
+    std::string atOnce = "before|";
+    try {
+      x.ExpandTemplate(t, atOnce);
+    } catch (const ExprError& e) {
+      EXPECT_EQ(e.what(), error);
+      EXPECT_EQ(atOnce, "before|");
+      continue;
+    }
+    EXPECT_EQ(error, "(no error)");
+    const std::string twoSteps = expand(t);
+    EXPECT_EQ(atOnce, "before|" + twoSteps);
+    // And again, from the template kept.
+    std::string again;
+    x.ExpandTemplate(t, again);
+    EXPECT_EQ(again, twoSteps);
+  }
+}
+
 TEST(ExprcalcTemplateBase, HooksFallBackAndTheBaseHasNoEvaluator) {
   struct Plain : QZUtil::CXExpRex {
     using QZUtil::CXExpRex::GetValue;

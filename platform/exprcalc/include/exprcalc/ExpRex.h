@@ -61,6 +61,11 @@ class CXExpRex {
   // Throws ExprError naming the marker (its number, its line in the template Unescape was
   // given, and its text) that failed.
   void Expand(std::string_view unescaped, String& out);
+  // Unescape(templateText, text, false) and then Expand(text, ...), the expansion appended to
+  // out: the same text and the same errors, without making the unescaped text or finding it
+  // again by its bytes. What a book does with each stored template. On failure out is left as
+  // it was.
+  void ExpandTemplate(std::string_view templateText, std::string& out);
 
   // A value text with the given decimals; non-numeric texts are returned unchanged.
   static std::string applyDecimals(std::string_view value, int decimals);
@@ -70,6 +75,10 @@ class CXExpRex {
   friend struct Expansion;
   struct Unescaped;
   static std::shared_ptr<Unescaped> Unescaping(std::string_view templateText, bool keepLineEnds);
+  // The kept unescaping of a template, made on its first use.
+  static std::shared_ptr<Unescaped> KeptUnescaping(std::string_view templateText, bool keepLineEnds);
+  // Expands text onto out; u, when given, is the unescaping text came from.
+  void ExpandText(std::string_view text, Unescaped* u, std::string& out);
   // What the last Unescape gave (its text, where it joined lines away, the template read from
   // it), shared with the next Unescape of the same template, so that Expand can give the
   // template's own line numbers and find the template read without looking for it.
