@@ -9,6 +9,8 @@
 #include <deque>
 #include <functional>
 #include <stdexcept>
+#include <string>
+#include <type_traits>
 
 namespace {
 
@@ -355,21 +357,34 @@ template <class Owner, class Self>
 void QUNFreeBoltLayout<Owner, Self>::Process_All() {
   QUNWallCheck* check = m_pOwner ? m_pOwner->GetQUNWallCheck() : nullptr;
   if (!check) return;
-  auto numbers = [](const auto& list, const char* format) {
-    std::string text;
-    char item[64];
+  // NAME=[[x...],[y...],[vx...],[vy...],[xV,yV],[xN,yN]], the numbers as "%g" writes them and the
+  // flags as "%d" does, written straight into the one statement.
+  std::string statement = m_strName;
+  statement += "=[[";
+  const auto numbers = [&statement](const auto& list) {
     for (int i = 0; i < list.length(); ++i) {
-      std::snprintf(item, sizeof item, format, list[i]);
-      text += (i ? "," : "") + std::string(item);
+      if (i) statement += ',';
+      if constexpr (std::is_floating_point_v<std::decay_t<decltype(list[i])>>) statement += calccore::FormatNumber(list[i]);
+      else statement += std::to_string(list[i]);
     }
-    return text;
   };
-  char points[160];
-  std::snprintf(points, sizeof points, "],[%g,%g],[%g,%g]]", m_dForceVPosX, m_dForceVPosY, m_dForceNPosX,
-                m_dForceNPosY);
-  check->Process(m_strName + "=[[" + numbers(m_adPositionX, "%g") + "],[" + numbers(m_adPositionY, "%g") + "],[" +
-                     numbers(m_anLoadVX, "%d") + "],[" + numbers(m_anLoadVY, "%d") + points,
-                 false);
+  const auto point = [&statement](double x, double y) {
+    statement += "],[";
+    statement += calccore::FormatNumber(x);
+    statement += ',';
+    statement += calccore::FormatNumber(y);
+  };
+  numbers(m_adPositionX);
+  statement += "],[";
+  numbers(m_adPositionY);
+  statement += "],[";
+  numbers(m_anLoadVX);
+  statement += "],[";
+  numbers(m_anLoadVY);
+  point(m_dForceVPosX, m_dForceVPosY);
+  point(m_dForceNPosX, m_dForceNPosY);
+  statement += "]]";
+  check->Process(statement, false);
 }
 
 template <class Owner, class Self>
@@ -584,8 +599,8 @@ calccore::FieldDef<D> QUNPostAnchor<D, L, A>::SideConcreteField(int since) {
       .Since(since)
       .Range(0, 2, "边缘配筋类别")
       .PublishWith([](D& o, const calccore::StatementSink& run) {
-        run(calccore::AssignInt(o.GetPrefixText() + "SIDECONTYPE", o.GetSideConcreteType()));
-        run(calccore::AssignText(o.GetPrefixText() + "SIDECONTYPEDESC",
+        run(calccore::Assignment::Integer("", o.GetPrefixText() + "SIDECONTYPE", o.GetSideConcreteType()));
+        run(calccore::Assignment::Text("", o.GetPrefixText() + "SIDECONTYPEDESC",
                                  calccore::SideConcreteText(o.GetSideConcreteType())));
       });
 }
@@ -870,8 +885,8 @@ const calccore::FieldTable<QUNChemicalBolt>& QUNChemicalBolt::Fields() {
           .Since(283)
           .Range(0, 2, "边缘配筋类别")
           .PublishWith([](C& o, const calccore::StatementSink& run) {
-            run(calccore::AssignInt("CHEMBOLT_SIDECONTYPE", o.m_nSideConcreteType));
-            run(calccore::AssignText("CHEMBOLT_SIDECONTYPEDESC", calccore::SideConcreteText(o.m_nSideConcreteType)));
+            run(calccore::Assignment::Integer("", "CHEMBOLT_SIDECONTYPE", o.m_nSideConcreteType));
+            run(calccore::Assignment::Text("", "CHEMBOLT_SIDECONTYPEDESC", calccore::SideConcreteText(o.m_nSideConcreteType)));
           })
           .Pane(BondedPane<C>(bonded::kSideConcrete, bonded::kRebar)),
       Field("SteelLevel", &C::m_strSteelLevel)

@@ -430,7 +430,7 @@ const calccore::FieldTable<QUNBoltAnchorNMV>& QUNBoltAnchorNMV::Fields() {
           .SelectsRow(calccore::RowList::kBoltMaterial, "螺栓材料"),
       // Published in N·mm: the value is kept in kN·m.
       Field("ForceT", &C::m_dForceT).Since(456).PublishWith([](C& o, const calccore::StatementSink& run) {
-        run(calccore::AssignNumber(o.GetPrefixText() + "FORCET", o.m_dForceT * 1000000));
+        run(calccore::Assignment::Number("", o.GetPrefixText() + "FORCET", o.m_dForceT * 1000000));
       }),
       // Where the wall's schema brings no mullion reactions (独立计算条目) the forces are the user's.
       Field("ForceNv", &C::m_dForceNv)

@@ -207,9 +207,9 @@ const calccore::FieldTable<QUNEmbeddingAnchorArea>& QUNEmbeddingAnchorArea::Fiel
           .Since(442)
           .PublishWith([](C& o, const calccore::StatementSink& run) {
             const EN_ANCHORSTEEL_STYLE s = o.m_nAnchorStyle;
-            run(calccore::AssignInt("AMJ_ANCHORSTYLE", s));
-            run(calccore::AssignText("AMJ_ANCHORSTYLEDESC", GetAnchorStyleDesc(s)));
-            run(calccore::AssignText("AMJ_ANCHORSTYLENAME", IsStyle(s) ? kStyleNames[s] : ""));
+            run(calccore::Assignment::Integer("", "AMJ_ANCHORSTYLE", s));
+            run(calccore::Assignment::Text("", "AMJ_ANCHORSTYLEDESC", GetAnchorStyleDesc(s)));
+            run(calccore::Assignment::Text("", "AMJ_ANCHORSTYLENAME", IsStyle(s) ? kStyleNames[s] : ""));
           })
           .Setter(&C::SetAnchorStyle)
           .Pane({.id = 255,

@@ -149,13 +149,13 @@ double QUNHoldingBlock::GetPaneWeight() const {
 void QUNHoldingBlock::Process_G() {
   const std::string p = GetPrefixText();
   const QUNGlass* glass = QUNGlass::CalculatedGlass(GetQUNWallCheck());
-  Publish(calccore::AssignNumber(p + "G", GetPaneWeight()));
-  Publish(calccore::AssignInt(p + "GSOURCE", glass ? 1 : 0));
+  Publish(calccore::Assignment::Number("", p + "G", GetPaneWeight()));
+  Publish(calccore::Assignment::Integer("", p + "GSOURCE", glass ? 1 : 0));
   if (!glass) return;
-  Publish(calccore::AssignNumber(p + "GA", glass->GetWidth()));
-  Publish(calccore::AssignNumber(p + "GB", glass->GetHeight()));
-  Publish(calccore::AssignNumber(p + "GT", glass->GetGlassThickness()));
-  Publish(calccore::AssignNumber(p + "GGAMMA", QUNGlass::GlassUnitWeight()));
+  Publish(calccore::Assignment::Number("", p + "GA", glass->GetWidth()));
+  Publish(calccore::Assignment::Number("", p + "GB", glass->GetHeight()));
+  Publish(calccore::Assignment::Number("", p + "GT", glass->GetGlassThickness()));
+  Publish(calccore::Assignment::Number("", p + "GGAMMA", QUNGlass::GlassUnitWeight()));
 }
 
 // The pane weight is taken from the glass as it is when the block is calculated.

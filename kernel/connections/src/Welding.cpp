@@ -145,7 +145,7 @@ const calccore::FieldTable<QUNWeldingAngle_NV>& QUNWeldingAngle_NV::Fields() {
       Field("Force", &C::m_dForce).Since(69).Publish("Force"),
       // The templates read the number of welds: the index of "单肢"/"双肢" plus one.
       Field("Double", &C::m_nDouble).Since(69).PublishWith([](C& o, const calccore::StatementSink& run) {
-        run(calccore::AssignInt(o.GetPrefixText() + "Double", o.m_nDouble + 1L));
+        run(calccore::Assignment::Integer("", o.GetPrefixText() + "Double", o.m_nDouble + 1L));
       }),
       Field("Angle", &C::m_dAngle).Since(69).Publish("Angle"),
   };

@@ -104,10 +104,10 @@ void PublishMemberStrength(QUNInfoBase& owner, const std::string& material, doub
   double f = 0, fv = 0, E = 0;
   std::string source;
   if (MemberMaterialStrength(material, thickness, f, fv, E, source)) {
-    check->Process(AssignNumber(prefix + "f", f), false);
-    check->Process(AssignNumber(prefix + "fv", fv), false);
-    check->Process(AssignNumber(prefix + "E", E), false);
-    check->Process(AssignText(prefix + "fSRC", source), false);
+    check->Process(calccore::Assignment::Number(prefix, "f", f));
+    check->Process(calccore::Assignment::Number(prefix, "fv", fv));
+    check->Process(calccore::Assignment::Number(prefix, "E", E));
+    check->Process(calccore::Assignment::Text(prefix, "fSRC", source));
     return;
   }
   if (g_FeStrength.GetCount() + g_AlumStrength.GetCount() > 0)
@@ -145,7 +145,7 @@ const calccore::FieldTable<QUNPole>& QUNPole::Fields() {
       Field("RealCalLength", &C::m_dRealCalLength).Since(111).Publish("Hreal"),
       Field("DrawingSize", &C::m_dDrawingSize).Since(111).Publish("DRAWSIZE"),
       Field("SecType", &C::m_nSecType).Since(111).PublishWith([](C& o, const StatementSink& run) {
-        run(calccore::AssignInt("POLE_MQVSECT", o.m_nSecType));
+        run(calccore::Assignment::Integer("", "POLE_MQVSECT", o.m_nSecType));
         if (QUNWallCheck* c = o.GetQUNWallCheck())
           c->AddStringDefine("POLE_MQVSECTHEORYDESC", calccore::SectionTheoryText(o.m_nSecType));
       }),
@@ -383,7 +383,7 @@ const calccore::FieldTable<QUNBeamInfo>& QUNBeamInfo::Fields() {
       Field("ImportantCoef", &C::m_dImportantCoef).Since(175).Publish("IMPORTANTCOEF"),
       Field("Wk", &C::m_dWk).Since(175).Publish("WK"),
       Field("SecType", &C::m_nSecType).Since(221).PublishWith([](C& o, const StatementSink& run) {
-        run(calccore::AssignInt("BEAM_SECT", o.m_nSecType));
+        run(calccore::Assignment::Integer("", "BEAM_SECT", o.m_nSecType));
         if (QUNWallCheck* c = o.GetQUNWallCheck())
           c->AddStringDefine("BEAM_SECTHEORYDESC", calccore::SectionTheoryText(o.m_nSecType));
       }),
@@ -583,7 +583,7 @@ const calccore::FieldTable<QUNLinkPole>& QUNLinkPole::Fields() {
       Field("Material", &C::m_strMaterial)
           .Since(353)
           .PublishWith([](C& o, const StatementSink& run) {
-            run(calccore::AssignText("LINKPOLE_MATERIAL", o.m_strMaterial));
+            run(calccore::Assignment::Text("", "LINKPOLE_MATERIAL", o.m_strMaterial));
             o.Process_Strength();
           })
           .Pane({.id = 210,

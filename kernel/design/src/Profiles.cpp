@@ -81,12 +81,12 @@ void QUNSectionValues::CopySection(const QUNSectionValues& o) {
 
 void QUNSectionValues::PublishNumber(Value v, double value) {
   const std::string name = VariableName(v);
-  if (!name.empty()) RunStatement(calccore::AssignNumber(name, value));
+  if (!name.empty()) RunAssignment(calccore::Assignment::Number("", name, value));
 }
 
 void QUNSectionValues::PublishText(Value v, const std::string& value) {
   const std::string name = VariableName(v);
-  if (!name.empty()) RunStatement(calccore::AssignText(name, value));
+  if (!name.empty()) RunAssignment(calccore::Assignment::Text("", name, value));
 }
 
 double& QUNSectionValues::TurningField(Value v) {
@@ -115,12 +115,12 @@ void QUNSectionValues::PublishTurning(Value v, double value) {
 
 void QUNSectionValues::Process_ProID() {
   const std::string name = VariableName(ProID);
-  if (!name.empty()) RunStatement(calccore::AssignInt(name, GetProfileID()));
+  if (!name.empty()) RunAssignment(calccore::Assignment::Integer("", name, GetProfileID()));
 }
 
 void QUNSectionValues::Process_Sld() {
   const std::string name = VariableName(Sld);
-  if (!name.empty()) RunStatement(calccore::AssignInt(name, m_nSlideHandle));
+  if (!name.empty()) RunAssignment(calccore::Assignment::Integer("", name, m_nSlideHandle));
 }
 
 void QUNSectionValues::Process_Rotated() {
@@ -244,6 +244,9 @@ QUNWallCheck* QUNProfileBase::GetPublishCheck() const {
 void QUNProfileBase::RunStatement(const std::string& statement) {
   if (QUNWallCheck* c = GetPublishCheck()) c->Process(statement, false);
 }
+void QUNProfileBase::RunAssignment(const calccore::Assignment& assignment) {
+  if (QUNWallCheck* c = GetPublishCheck()) c->Process(assignment);
+}
 
 std::string QUNProfileBase::SlideName() const {
   QUNInfoBase* info = GetCurrentInfo();
@@ -252,12 +255,14 @@ std::string QUNProfileBase::SlideName() const {
 
 std::string QUNProfileBase::VariableName(Value v) const { return v == Sld ? SlideName() : std::string(); }
 
-void QUNProfileBase::Process_BInsulation() { RunStatement(calccore::AssignInt(GetPrefix() + "INSUPRO", m_bInsulation ? 1 : 0)); }
-void QUNProfileBase::Process_Length() { RunStatement(calccore::AssignNumber(GetPrefix() + "INSULENGTH", m_dLength)); }
-void QUNProfileBase::Process_ParamC() { RunStatement(calccore::AssignNumber(GetPrefix() + "INSUPARAMC", m_dParamC)); }
-void QUNProfileBase::Process_ParamE() { RunStatement(calccore::AssignNumber(GetPrefix() + "INSUPARAME", m_dParamE)); }
+void QUNProfileBase::Process_BInsulation() {
+  RunAssignment(calccore::Assignment::Integer(GetPrefix(), "INSUPRO", m_bInsulation ? 1 : 0));
+}
+void QUNProfileBase::Process_Length() { RunAssignment(calccore::Assignment::Number(GetPrefix(), "INSULENGTH", m_dLength)); }
+void QUNProfileBase::Process_ParamC() { RunAssignment(calccore::Assignment::Number(GetPrefix(), "INSUPARAMC", m_dParamC)); }
+void QUNProfileBase::Process_ParamE() { RunAssignment(calccore::Assignment::Number(GetPrefix(), "INSUPARAME", m_dParamE)); }
 void QUNProfileBase::Process_SldBaseFunction(const std::string& name) {
-  RunStatement(calccore::AssignInt(name, GetSlideHandle()));
+  RunAssignment(calccore::Assignment::Integer("", name, GetSlideHandle()));
 }
 
 void QUNProfileBase::Process_All() {
@@ -542,6 +547,9 @@ std::string QUNSubProfileBase::VariableName(Value v) const { return QUNProfileBa
 
 void QUNSubProfileBase::RunStatement(const std::string& statement) {
   if (QUNWallCheck* c = GetQUNWallCheck()) c->Process(statement, false);
+}
+void QUNSubProfileBase::RunAssignment(const calccore::Assignment& assignment) {
+  if (QUNWallCheck* c = GetQUNWallCheck()) c->Process(assignment);
 }
 
 void QUNSubProfileBase::SetProID(int id) {

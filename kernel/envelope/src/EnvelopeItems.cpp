@@ -70,7 +70,7 @@ const calccore::FieldTable<QUNRetractileGap>& QUNRetractileGap::Fields() {
   static const calccore::FieldTable<C> table{
       calccore::Published<C>("MemberMaterial",
                              [](C& o, const calccore::StatementSink& run) {
-                               run(calccore::AssignText("PGAP_MATERIAL", o.GetMemberMaterial()));
+                               run(calccore::Assignment::Text("", "PGAP_MATERIAL", o.GetMemberMaterial()));
                              })
           .PublishAt(0),
       Field("RealGap", &C::m_dRealGap)

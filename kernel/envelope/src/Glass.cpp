@@ -36,13 +36,13 @@ const calccore::FieldTable<QUNGlass>& QUNGlass::Fields() {
           .Since(29)
           .Range(0, 3, "结构类型")
           .PublishWith([](C& o, const Sink& run) {
-            run(calccore::AssignInt("GLS_STRUCT", o.m_nGlassStructure));
+            run(calccore::Assignment::Integer("", "GLS_STRUCT", o.m_nGlassStructure));
             const int s = o.m_nGlassStructure;
             const bool two = s == 1 || s == 2, three = s == 3;
-            run(calccore::AssignNumber("GLS_ti", two || three ? o.m_dThicknessOfInner : 0));
-            run(calccore::AssignNumber("GLS_tm", two || three ? o.m_dThicknessOfMid : 0));
-            run(calccore::AssignNumber("GLS_tmg", three ? o.m_dThicknessOfMGlass : 0));
-            run(calccore::AssignNumber("GLS_tml", three ? o.m_dThicknessOfMLast : 0));
+            run(calccore::Assignment::Number("", "GLS_ti", two || three ? o.m_dThicknessOfInner : 0));
+            run(calccore::Assignment::Number("", "GLS_tm", two || three ? o.m_dThicknessOfMid : 0));
+            run(calccore::Assignment::Number("", "GLS_tmg", three ? o.m_dThicknessOfMGlass : 0));
+            run(calccore::Assignment::Number("", "GLS_tml", three ? o.m_dThicknessOfMLast : 0));
           }),
       Field("GlassStrength", &C::m_nGlassStrength).Since(29),
       Field("GlassMidStrength", &C::m_nGlassMidStrength).Since(29),
@@ -161,7 +161,7 @@ void QUNGlass::SetGlassInnerStrength(EN_GLASS_STRENGTH v) {
 void QUNGlass::ProcessStrength(const char* variable, EN_GLASS_STRENGTH index) {
   const QUNStringArray& list = QUNGlobalInfos::GetGlassStrengthList();
   if (index < 0 || index >= list.length()) return;
-  Publish(calccore::AssignText(variable, list[index]));
+  Publish(calccore::Assignment::Text("", variable, list[index]));
 }
 
 double QUNGlass::GetGlassThickness() const {

@@ -478,7 +478,7 @@ bool QUNAntiNoise::IsGlassFromCheckPoint() const { return QUNGlass::CalculatedGl
 void QUNAntiNoise::PreProcessInfo() {
   const QUNGlass* glass = QUNGlass::CalculatedGlass(GetQUNWallCheck());
   const std::string p = GetPrefixText();
-  Publish(calccore::AssignInt(p + "GLASSSOURCE", glass ? 1 : 0));
+  Publish(calccore::Assignment::Integer("", p + "GLASSSOURCE", glass ? 1 : 0));
   if (!glass) {
     Process_GlassStruct();
     Process_Ti();
@@ -489,15 +489,15 @@ void QUNAntiNoise::PreProcessInfo() {
     Process_AreaOfGlass();
     return;
   }
-  Publish(calccore::AssignInt(p + "GLASSSTRUCT", glass->GetGlassStructure()));
-  Publish(calccore::AssignNumber(p + "to", glass->GetThicknessOfOuter()));
-  Publish(calccore::AssignNumber(p + "ti", glass->GetThicknessOfInner()));
-  Publish(calccore::AssignNumber(p + "tm", glass->GetThicknessOfMid()));
-  Publish(calccore::AssignNumber(p + "tmg", glass->GetThicknessOfMGlass()));
-  Publish(calccore::AssignNumber(p + "tml", glass->GetThicknessOfMLast()));
-  Publish(calccore::AssignNumber(p + "GA", glass->GetWidth()));
-  Publish(calccore::AssignNumber(p + "GB", glass->GetHeight()));
-  Publish(calccore::AssignNumber(p + "GLASSAREA", glass->GetWidth() * glass->GetHeight()));
+  Publish(calccore::Assignment::Integer("", p + "GLASSSTRUCT", glass->GetGlassStructure()));
+  Publish(calccore::Assignment::Number("", p + "to", glass->GetThicknessOfOuter()));
+  Publish(calccore::Assignment::Number("", p + "ti", glass->GetThicknessOfInner()));
+  Publish(calccore::Assignment::Number("", p + "tm", glass->GetThicknessOfMid()));
+  Publish(calccore::Assignment::Number("", p + "tmg", glass->GetThicknessOfMGlass()));
+  Publish(calccore::Assignment::Number("", p + "tml", glass->GetThicknessOfMLast()));
+  Publish(calccore::Assignment::Number("", p + "GA", glass->GetWidth()));
+  Publish(calccore::Assignment::Number("", p + "GB", glass->GetHeight()));
+  Publish(calccore::Assignment::Number("", p + "GLASSAREA", glass->GetWidth() * glass->GetHeight()));
 }
 
 // The glazing is taken as it is when the item is calculated.

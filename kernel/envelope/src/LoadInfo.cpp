@@ -92,7 +92,7 @@ const calccore::FieldTable<QUNLoadInfo>& QUNLoadInfo::Fields() {
       Field("Closed", &C::m_dClosed)
           .Since(126)
           .PublishWith(
-              [](C& o, const Sink& run) { run(calccore::AssignInt("LOAD_CLOSED", o.m_dClosed != 0.0 ? 1 : 0)); })
+              [](C& o, const Sink& run) { run(calccore::Assignment::Integer("", "LOAD_CLOSED", o.m_dClosed != 0.0 ? 1 : 0)); })
           .Pane({.id = 125,
                  .group = kShape,
                  .at = 170,
@@ -180,7 +180,7 @@ const calccore::FieldTable<QUNLoadInfo>& QUNLoadInfo::Fields() {
       // The seismic combination coefficient keeps the code's own name, without the prefix.
       Field("EarthQuakeCombCoef", &C::m_dEarthQuakeCombCoef)
           .Since(468)
-          .PublishWith([](C& o, const Sink& run) { run(calccore::AssignNumber("ψE", o.m_dEarthQuakeCombCoef)); })
+          .PublishWith([](C& o, const Sink& run) { run(calccore::Assignment::Number("", "ψE", o.m_dEarthQuakeCombCoef)); })
           .Pane({.id = 139, .group = kOther, .at = 210, .label = "地震组合系数", .describe = "地震效应组合系数"}),
       Field("GivenBaseWeight", &C::m_bGivenBaseWeight).Since(478),
   };

@@ -148,6 +148,10 @@ void QUNDrawingBase::Publish(const std::string& statement) {
   QUNInfoBase* info = GetOwnerInfo();
   if (QUNWallCheck* c = info ? info->GetQUNWallCheck() : nullptr) c->Process(statement, false);
 }
+void QUNDrawingBase::Publish(const calccore::Assignment& assignment) {
+  QUNInfoBase* info = GetOwnerInfo();
+  if (QUNWallCheck* c = info ? info->GetQUNWallCheck() : nullptr) c->Process(assignment);
+}
 
 int QUNDrawingBase::GetDrawingData(int id) {
   CADOEXRecordset rs(g_pCurrentDwgDatabase.get());
@@ -206,11 +210,11 @@ void QUNDrawingBase::Process_All() {
 
 void QUNDrawingBase::Process_Sld() {
   QUNInfoBase* info = GetOwnerInfo();
-  if (info) Publish(calccore::AssignInt(info->GetPrefix() + "DRAWSLD", m_nHandle));
+  if (info) Publish(calccore::Assignment::Integer(info->GetPrefix(), "DRAWSLD", m_nHandle));
 }
 
 void QUNDrawingBase::Process_SldBaseFunction(const std::string& name) {
-  Publish(calccore::AssignInt(name, m_nHandle));
+  Publish(calccore::Assignment::Integer("", name, m_nHandle));
 }
 
 void QUNDrawingBase::Serialize(CbArchive& ar) {
@@ -245,13 +249,13 @@ QUNDrawingBaseSt::QUNDrawingBaseSt(QUNDrawingBaseSt* other)
 }
 
 void QUNDrawingBaseSt::Process_ID() {
-  Publish(calccore::AssignInt(m_strPrefix + "DRAWID" + m_strPostfix, GetID()));
+  Publish(calccore::Assignment::Integer("", m_strPrefix + "DRAWID" + m_strPostfix, GetID()));
 }
 void QUNDrawingBaseSt::Process_DrawDesc() {
-  Publish(calccore::AssignText(m_strPrefix + "DRAWDESC" + m_strPostfix, GetDrawDesc()));
+  Publish(calccore::Assignment::Text("", m_strPrefix + "DRAWDESC" + m_strPostfix, GetDrawDesc()));
 }
 void QUNDrawingBaseSt::Process_Sld() {
-  Publish(calccore::AssignInt(m_strPrefix + "DRAWSLD" + m_strPostfix, GetSlideHandle()));
+  Publish(calccore::Assignment::Integer("", m_strPrefix + "DRAWSLD" + m_strPostfix, GetSlideHandle()));
 }
 
 void QUNDrawingBaseSt::Serialize(CbArchive& ar) {
@@ -294,8 +298,10 @@ QUNFixedDrawing::QUNFixedDrawing(QUNInfoBase* info, const QUNDrawingKind& kind) 
   }
 }
 
-void QUNFixedDrawing::Process_ID() { Publish(calccore::AssignInt(Kind().idVariable, GetID())); }
-void QUNFixedDrawing::Process_DrawDesc() { Publish(calccore::AssignText(Kind().descVariable, GetDrawDesc())); }
+void QUNFixedDrawing::Process_ID() { Publish(calccore::Assignment::Integer("", Kind().idVariable, GetID())); }
+void QUNFixedDrawing::Process_DrawDesc() {
+  Publish(calccore::Assignment::Text("", Kind().descVariable, GetDrawDesc()));
+}
 void QUNFixedDrawing::Process_Sld() {
   if (Kind().sldVariable[0]) Process_SldBaseFunction(Kind().sldVariable);
   else QUNDrawingBase::Process_Sld();

@@ -125,36 +125,42 @@ void QUNInfoBase::Publish(const std::string& statement) {
   if (QUNWallCheck* c = GetQUNWallCheck()) c->Process(statement, false);
 }
 
+void QUNInfoBase::Publish(const calccore::Assignment& assignment) {
+  if (QUNWallCheck* c = GetQUNWallCheck()) c->Process(assignment);
+}
+
 void QUNInfoBase::ProcessVariant(const std::string& name, double value) {
-  Publish(calccore::AssignNumber(GetPrefixText() + name, value));
+  Publish(calccore::Assignment::Number(GetPrefixText(), name, value));
 }
 void QUNInfoBase::ProcessVariant(const std::string& name, const std::string& text) {
-  Publish(calccore::AssignText(GetPrefixText() + name, text));
+  Publish(calccore::Assignment::Text(GetPrefixText(), name, text));
 }
 void QUNInfoBase::ProcessVariant(const std::string& name, int value) {
-  Publish(calccore::AssignInt(GetPrefixText() + name, value));
+  Publish(calccore::Assignment::Integer(GetPrefixText(), name, value));
 }
 void QUNInfoBase::ProcessVariant(const std::string& name, bool value) {
-  Publish(calccore::AssignInt(GetPrefixText() + name, value ? 1 : 0));
+  Publish(calccore::Assignment::Integer(GetPrefixText(), name, value ? 1 : 0));
 }
 void QUNInfoBase::ProcessVariant(const std::string& name, const QUNVariant& v) {
-  const std::string n = GetPrefixText() + name;
+  // The prefix is kept apart from the name: the assignment joins them where it needs them.
+  const std::string prefix = GetPrefixText();
+  using calccore::Assignment;
   switch (v.type) {
     case QUNVariant::Empty:
-    case QUNVariant::Null: Publish(calccore::AssignText(n, "")); break;
-    case QUNVariant::I2: Publish(calccore::AssignInt(n, static_cast<std::int16_t>(v.integer))); break;
-    case QUNVariant::UI1: Publish(calccore::AssignInt(n, static_cast<std::uint8_t>(v.integer))); break;
+    case QUNVariant::Null: Publish(Assignment::Text(prefix, name, "")); break;
+    case QUNVariant::I2: Publish(Assignment::Integer(prefix, name, static_cast<std::int16_t>(v.integer))); break;
+    case QUNVariant::UI1: Publish(Assignment::Integer(prefix, name, static_cast<std::uint8_t>(v.integer))); break;
     case QUNVariant::I4:
     case QUNVariant::UI4:
-    case QUNVariant::Int: Publish(calccore::AssignInt(n, static_cast<std::int32_t>(static_cast<std::uint32_t>(v.integer)))); break;
-    case QUNVariant::R4: Publish(calccore::AssignNumber(n, static_cast<float>(v.real))); break;
-    case QUNVariant::R8: Publish(calccore::AssignNumber(n, v.real)); break;
-    case QUNVariant::Text: Publish(calccore::AssignText(n, v.text)); break;
-    case QUNVariant::Bool: Publish(calccore::AssignInt(n, v.integer == -1 ? 1 : 0)); break;
+    case QUNVariant::Int: Publish(Assignment::Integer(prefix, name, static_cast<std::int32_t>(static_cast<std::uint32_t>(v.integer)))); break;
+    case QUNVariant::R4: Publish(Assignment::Number(prefix, name, static_cast<float>(v.real))); break;
+    case QUNVariant::R8: Publish(Assignment::Number(prefix, name, v.real)); break;
+    case QUNVariant::Text: Publish(Assignment::Text(prefix, name, v.text)); break;
+    case QUNVariant::Bool: Publish(Assignment::Integer(prefix, name, v.integer == -1 ? 1 : 0)); break;
     case QUNVariant::Decimal: {
       const double mantissa = static_cast<double>(v.hi32) * 18446744073709551616.0 + static_cast<double>(v.lo64);
       const double value = (v.negative ? -mantissa : mantissa) / std::pow(10.0, v.scale);
-      Publish(calccore::AssignNumber(n, value));
+      Publish(Assignment::Number(prefix, name, value));
       break;
     }
     case QUNVariant::Other: break;
@@ -166,7 +172,7 @@ void QUNInfoBase::ProcessMatrixVariant(const std::string& name, const std::strin
   // template that indexes it fails with its error instead of computing with stale numbers.
   const std::string variable = GetPrefixText() + name;
   if (IsMatrixText(matrix) && IsMatrixLiteral(matrix)) Publish(variable + "=" + matrix);
-  else Publish(calccore::AssignText(variable, matrix));
+  else Publish(calccore::Assignment::Text("", variable, matrix));
 }
 void QUNInfoBase::ProcessLongString(const std::string& name, const std::string& text) {
   if (QUNWallCheck* c = GetQUNWallCheck()) c->AddStringDefine(GetPrefixText() + name, text);

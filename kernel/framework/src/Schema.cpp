@@ -112,8 +112,10 @@ void QUNSchemaBase::Process_Formula(QZUtil::CXInterpreter* ip) {
     if (ip) {
       QUNWallCheck::RunStatement(ip, statement);
     } else if (m_pOwner) {
+      // The same formula in every check point of the structure: parsed once, not once a check point.
+      QZUtil::CXInterpreter::CompiledStatement compiled(statement);
       for (QUNWallCheck* c = m_pOwner->GetFirstQUNWallCheck(); c; c = m_pOwner->GetNextQUNWallCheck(c))
-        c->Process(statement, false);
+        c->Process(compiled);
     }
   }
 }

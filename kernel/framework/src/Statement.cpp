@@ -1,8 +1,51 @@
 #include "calccore/Statement.h"
 
+#include <exprcalc/Interpreter.h>
+
+#include <cstring>
 #include <exprcalc/Publish.h>
 
 namespace calccore {
+
+std::string Assignment::Statement() const {
+  switch (m_kind) {
+    case Kind::Number: return QZUtil::formatNumberStatement(m_prefix, m_name, m_number);
+    case Kind::Integer: return QZUtil::formatIntStatement(m_prefix, m_name, m_integer);
+    case Kind::Text: return QZUtil::formatTextStatement(m_prefix, m_name, m_text);
+    case Kind::None: break;
+  }
+  return {};
+}
+
+bool Assignment::AssignTo(QZUtil::CXInterpreter& ip) const {
+  // "%d" of an integer reads back as itself (from_chars rounds beyond 2^53 as the conversion
+  // does; those stay with the statement all the same).
+  double number = 0;
+  switch (m_kind) {
+    case Kind::Number:
+      if (!QZUtil::readBackNumber6(m_number, number)) return false;
+      break;
+    case Kind::Integer:
+      if (m_integer > 1'000'000'000'000'000L || m_integer < -1'000'000'000'000'000L) return false;
+      number = static_cast<double>(m_integer);
+      break;
+    case Kind::Text: break;
+    case Kind::None: return false;
+  }
+  // prefix+name joined on the stack rather than in a string a statement (names are short).
+  const std::size_t size = m_prefix.size() + m_name.size();
+  char joined[256];
+  std::string longer;
+  char* at = joined;
+  if (size > sizeof joined) {
+    longer.resize(size);
+    at = longer.data();
+  }
+  if (!m_prefix.empty()) std::memcpy(at, m_prefix.data(), m_prefix.size());
+  if (!m_name.empty()) std::memcpy(at + m_prefix.size(), m_name.data(), m_name.size());
+  const std::string_view name(at, size);
+  return m_kind == Kind::Text ? ip.assignLiteral(name, m_text) : ip.assignLiteral(name, number);
+}
 
 std::string FormatNumber(double value) { return QZUtil::formatNumber6(value); }
 std::string QuoteText(std::string_view text) { return QZUtil::quoteText(text); }

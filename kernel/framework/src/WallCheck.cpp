@@ -37,16 +37,38 @@ void Status(const char* text) {
   if (Window()) Window()->SetStatusText(0, text);
 }
 
-void Define(QZUtil::CXInterpreter* ip, const std::string& statement, bool evaluate) {
-  if (!ip || statement.empty()) return;
-  if (Hook()) Hook()(ip, statement);
+template <class Run>
+void Guarded(QZUtil::CXInterpreter* ip, bool evaluate, const Run& run) {
   ip->setFlagEvaluateFunctions(evaluate);
+  // Every way of publishing fails here, so the debug log tells a failure the same way whichever.
   try {
-    ip->define(statement);
+    run();
   } catch (const std::exception& e) {
     // One bad formula must not stop the rest of the publishing; it shows in the debug log.
     QZUtil::Debug::log((std::string("statement failed: ") + e.what()).c_str(), 2, __FILE__, __LINE__);
   }
+}
+
+void Define(QZUtil::CXInterpreter* ip, const std::string& statement, bool evaluate) {
+  if (!ip || statement.empty()) return;
+  if (Hook()) Hook()(ip, statement);
+  Guarded(ip, evaluate, [&] { ip->define(statement); });
+}
+
+void Define(QZUtil::CXInterpreter* ip, const calccore::Assignment& a) {
+  if (!ip) return;
+  // A hook sees every statement as text, so with one set the statement runs as it stands; so
+  // does what the interpreter takes only as a statement.
+  const bool hooked = static_cast<bool>(Hook());
+  bool taken = true;  // also when it failed: a failure is logged once, as the statement's is
+  if (!hooked) Guarded(ip, false, [&] { taken = a.AssignTo(*ip); });
+  if (hooked || !taken) Define(ip, a.Statement(), false);
+}
+
+void Define(QZUtil::CXInterpreter* ip, QZUtil::CXInterpreter::CompiledStatement& statement) {
+  if (!ip || statement.text().empty()) return;
+  if (Hook()) Hook()(ip, statement.text());
+  Guarded(ip, false, [&] { ip->run(statement); });
 }
 }  // namespace
 
@@ -144,9 +166,17 @@ void QUNWallCheck::RunStatement(QZUtil::CXInterpreter* ip, const std::string& st
   Define(ip, statement, false);
 }
 
+void QUNWallCheck::RunStatement(QZUtil::CXInterpreter* ip, const calccore::Assignment& assignment) {
+  Define(ip, assignment);
+}
+
 void QUNWallCheck::Process(const std::string& statement, bool evaluate) {
   Define(GetInterpreter(), statement, evaluate);
 }
+
+void QUNWallCheck::Process(const calccore::Assignment& assignment) { Define(GetInterpreter(), assignment); }
+
+void QUNWallCheck::Process(QZUtil::CXInterpreter::CompiledStatement& statement) { Define(GetInterpreter(), statement); }
 
 void QUNWallCheck::Process(const std::string& statement, QZUtil::String& result) {
   QZUtil::CXInterpreter* ip = GetInterpreter();

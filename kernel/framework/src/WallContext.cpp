@@ -121,6 +121,14 @@ void QUNWallContext::Run(QZUtil::CXInterpreter* ip, const std::string& statement
   ForEachCheck(this, [&](QUNWallStruct*, QUNWallCheck* c) { c->Process(statement, false); });
 }
 
+void QUNWallContext::Run(QZUtil::CXInterpreter* ip, const calccore::Assignment& assignment) {
+  if (ip) {
+    QUNWallCheck::RunStatement(ip, assignment);
+    return;
+  }
+  ForEachCheck(this, [&](QUNWallStruct*, QUNWallCheck* c) { c->Process(assignment); });
+}
+
 const calccore::FieldTable<QUNWallContext>& QUNWallContext::Fields() {
   using calccore::Field;
   using Sink = calccore::StatementSink;
@@ -141,7 +149,7 @@ const calccore::FieldTable<QUNWallContext>& QUNWallContext::Fields() {
           .Range(0, 5, "抗震设防烈度")
           .PublishWith([](QUNWallContext& p, const Sink& run) {
             if (p.m_nEarthQuakeLevel >= 0 && p.m_nEarthQuakeLevel <= 5)
-              run(calccore::AssignInt("DegOfEq", p.m_nEarthQuakeLevel + 6));
+              run(calccore::Assignment::Integer("", "DegOfEq", p.m_nEarthQuakeLevel + 6));
           }),
       // Published by its setter only: a given design pressure is the anti-wind level's business
       // when the whole project is published.
@@ -153,7 +161,7 @@ const calccore::FieldTable<QUNWallContext>& QUNWallContext::Fields() {
           .PublishWith([](QUNWallContext& p, const Sink& run) {
             static const char* const kRegion[] = {"A", "B", "C", "D"};
             if (p.m_nBuildingArea >= 0 && p.m_nBuildingArea <= 3)
-              run(calccore::AssignText("REGION", kRegion[p.m_nBuildingArea]));
+              run(calccore::Assignment::Text("", "REGION", kRegion[p.m_nBuildingArea]));
           }),
       Field("BaseWindPressure", &QUNWallContext::m_dBaseWindPressure).Since(36).Publish("ω0"),
       // -4 to 4: 一级 to 九级, 5 a given design pressure, 6 to be calculated.
@@ -164,10 +172,10 @@ const calccore::FieldTable<QUNWallContext>& QUNWallContext::Fields() {
             const int level = p.m_nAntiWindLevel;
             if (level >= -4 && level <= 4) p.m_dDesignWindPress = 3.0 + 0.5 * level;
             if (level >= -4 && level <= 5) {
-              run(calccore::AssignNumber("LOAD_GIVEWK", p.m_dDesignWindPress));
-              run(calccore::AssignInt("ISGIVENW", 1));
+              run(calccore::Assignment::Number("", "LOAD_GIVEWK", p.m_dDesignWindPress));
+              run(calccore::Assignment::Integer("", "ISGIVENW", 1));
             } else {
-              run(calccore::AssignInt("ISGIVENW", 0));
+              run(calccore::Assignment::Integer("", "ISGIVENW", 0));
             }
           }),
       Field("ClimateDistribution", &QUNWallContext::m_strClimate).Since(266).Publish("GLOB_CLIMATE"),
@@ -184,8 +192,8 @@ const calccore::FieldTable<QUNWallContext>& QUNWallContext::Fields() {
           .SelectsRow(calccore::RowList::kAlumCode, "铝材强度规范")
           .PublishWith([](QUNWallContext& p, const Sink& run) {
             const int code = static_cast<int>(p.m_nAlumCodeID);
-            run(calccore::AssignText("GLOB_ALUMCODE", calccore::AluminiumCodeName(code)));
-            run(calccore::AssignText("GLOB_ALUMSRC", calccore::AluminiumStrengthSource(code)));
+            run(calccore::Assignment::Text("", "GLOB_ALUMCODE", calccore::AluminiumCodeName(code)));
+            run(calccore::Assignment::Text("", "GLOB_ALUMSRC", calccore::AluminiumStrengthSource(code)));
           }),
       Field("Province", &QUNWallContext::m_strProvince).Since(465).Publish("GLOB_PROVINCE"),
       Field("LoadCodeYear", &QUNWallContext::m_nLoadCodeYear).Since(470).OneOf({2006, 2012}, "荷载规范时间"),
@@ -213,7 +221,8 @@ std::vector<std::string> QUNWallContext::DescribeRefusedInputs() const {
 }
 
 calccore::StatementSink QUNWallContext::Sink(QZUtil::CXInterpreter* ip) {
-  return [this, ip](const std::string& statement) { Run(ip, statement); };
+  return {[this, ip](const std::string& statement) { Run(ip, statement); },
+          [this, ip](const calccore::Assignment& assignment) { Run(ip, assignment); }};
 }
 
 void QUNWallContext::Process_AntiWLevel(QZUtil::CXInterpreter* ip) { Publish(&QUNWallContext::m_nAntiWindLevel, ip); }

@@ -80,6 +80,14 @@ void QUNWallStruct::Run(QZUtil::CXInterpreter* ip, const std::string& statement)
   for (QUNWallCheck* c = GetFirstQUNWallCheck(); c; c = GetNextQUNWallCheck(c)) c->Process(statement, false);
 }
 
+void QUNWallStruct::Run(QZUtil::CXInterpreter* ip, const calccore::Assignment& assignment) {
+  if (ip) {
+    QUNWallCheck::RunStatement(ip, assignment);
+    return;
+  }
+  for (QUNWallCheck* c = GetFirstQUNWallCheck(); c; c = GetNextQUNWallCheck(c)) c->Process(assignment);
+}
+
 void QUNWallStruct::PostProcess_WallType(QZUtil::CXInterpreter* ip) {
   Run(ip, calccore::AssignText("GLOB_WALLTYPE", m_strWallType));
   Run(ip, calccore::AssignText("GLOB_BOARDMATERIAL", m_pSchema ? m_pSchema->GetBoardMaterial() : std::string()));
@@ -119,7 +127,8 @@ const calccore::FieldTable<QUNWallStruct>& QUNWallStruct::Fields() {
 }
 
 calccore::StatementSink QUNWallStruct::Sink(QZUtil::CXInterpreter* ip) {
-  return [this, ip](const std::string& statement) { Run(ip, statement); };
+  return {[this, ip](const std::string& statement) { Run(ip, statement); },
+          [this, ip](const calccore::Assignment& assignment) { Run(ip, assignment); }};
 }
 
 std::vector<std::string> QUNWallStruct::RefusedInputs() const { return Fields().Refusals(*this); }

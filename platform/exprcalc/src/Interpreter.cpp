@@ -289,6 +289,15 @@ class NameIndex {
     keeping_ = false;
     own_.add(sharedName(name), name.hash, slot);
   }
+  // Whether |name|, to take |slot| (the one after the last), is the next name of the order this
+  // index keeps to. Such a name is in no part of the index (an order's names differ, were looked
+  // for in the shared index when they joined it, and an index keeping to an order has no names
+  // of its own), so it takes its slot without being hashed and looked for.
+  bool isNextOfOrder(std::string_view name, std::int32_t slot) const {
+    return keeping_ && order_ && slot == first_ + static_cast<std::int32_t>(followed_) &&
+           followed_ < order_->count() && SiblingOrder::sameName(order_->name(followed_), name);
+  }
+
   // The index of the names shared with other copies, to tell copies of one prepared dictionary.
   // Whoever compares it later holds it, so that no other index can take its address meanwhile.
   std::shared_ptr<const void> sharedPart() const { return shared_; }
@@ -534,6 +543,18 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     const HashedName hashed{name, NameHash{}(name)};
     bool next = false;
     if (const std::int32_t known = slotIndex.find(hashed, next); known >= 0) return known;
+    return newSlot(hashed, next);
+  }
+  // slotFor of a published name. Check points of one kind publish the same names in the same
+  // order, most of them for the first time, so the name is most often the next of the order the
+  // dictionary keeps to, which tells its slot without a look-up.
+  std::int32_t publishedSlot(std::string_view name) {
+    if (slotIndex.isNextOfOrder(name, static_cast<std::int32_t>(slots.size())))
+      return newSlot(HashedName{name, 0}, true);  // the order's next name needs no hash
+    return slotFor(name);
+  }
+  // A new slot for the name not in the index; |next| as find gave it.
+  std::int32_t newSlot(HashedName hashed, bool next) {
     auto idx = static_cast<std::int32_t>(slots.size());
     // A quarter more each time rather than double: a check point's print adds a hundred names
     // or so to the several hundred it was opened with, and the spare room stays small. A copy
@@ -790,6 +811,20 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     assign(idx, v);
     setLast(std::move(v));
     return true;
+  }
+
+  // A published literal's effect without its text (assignLiteral): as tryPlainAssignment and
+  // runGuarded leave the interpreter for the statement.
+  void assignPlain(std::string_view name, Value v) {
+    formulaDepth = 0;
+    Running guard(*this);
+    try {
+      assign(publishedSlot(name), v);
+      setLast(std::move(v));
+    } catch (const std::bad_alloc&) {
+      clearLast();
+      throw;
+    }
   }
 
   void run(std::string_view text) {
@@ -1658,6 +1693,19 @@ std::unique_ptr<CXInterpreter> CXInterpreter::copy() {
 }
 
 void CXInterpreter::define(std::string_view statement) { impl_->runGuarded(statement); }
+
+bool CXInterpreter::assignLiteral(std::string_view name, double value) {
+  if (!isValidName(name)) return false;
+  impl_->assignPlain(name, value);
+  return true;
+}
+
+bool CXInterpreter::assignLiteral(std::string_view name, std::string_view text) {
+  // A text beyond a value's limit fails in the statement, with its message.
+  if (text.size() > Value::kMaxText || !isValidName(name)) return false;
+  impl_->assignPlain(name, Value::text(std::string(text)));
+  return true;
+}
 
 int CXInterpreter::process(std::string_view statement, String& result) {
   impl_->runGuarded(statement);

@@ -70,6 +70,23 @@ std::string formatNumber6(double value) {
 }
 std::string formatNumberExact(double value) { return print(value, 17); }
 
+bool readBackNumber6(double value, double& out) {
+  if (!std::isfinite(value)) return false;
+  // A whole number below a million is written with all its digits, which read back as itself;
+  // most of what a project publishes is one (lengths, counts, codes).
+  if (const double a = std::fabs(value); a < 1e6 && std::trunc(value) == value && (value != 0 || !std::signbit(value))) {
+    out = value;
+    return true;
+  }
+  // Otherwise the text, read as the statement reads it: from_chars, which is what the
+  // interpreter's own reading of plain decimals gives too. The text fits the small buffer of a
+  // string, so nothing is allocated.
+  std::string text;
+  if (!printSix(value, text)) text = print(value, 6);
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), out);
+  return r.ec == std::errc() && r.ptr == text.data() + text.size();
+}
+
 namespace {
 // "prefix name=" in a string with room for |value| more bytes: a statement is allocated once.
 std::string assignmentOf(std::string_view prefix, std::string_view name, std::size_t value) {

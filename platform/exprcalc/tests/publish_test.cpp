@@ -103,4 +103,83 @@ TEST(ExprcalcPublishTest, NumbersReadAsPrintfWritesThem) {
   }
 }
 
+// Publishing a value without its statement leaves the interpreter as the statement does: the
+// name's value and the last value (its text too), and whatever the typed way refuses (a name the
+// language does not take, a number that is not finite) the statement then gives.
+TEST(ExprcalcPublishTest, ALiteralAssignedWithoutItsTextHasTheStatementsEffect) {
+  const auto same = [](QZUtil::CXInterpreter& byText, QZUtil::CXInterpreter& typed, const std::string& name) {
+    ASSERT_EQ(byText.isDefined(name), typed.isDefined(name)) << name;
+    EXPECT_STREQ(byText.result(), typed.result()) << name;
+    if (!byText.isDefined(name)) return;
+    const QZUtil::Value a = byText.value(name), b = typed.value(name);
+    ASSERT_EQ(a.kind(), b.kind()) << name;
+    if (a.isNumber()) {
+      std::uint64_t x, y;
+      const double na = a.number(), nb = b.number();
+      std::memcpy(&x, &na, sizeof x);
+      std::memcpy(&y, &nb, sizeof y);
+      EXPECT_EQ(x, y) << name << " " << std::hexfloat << na << " " << nb;
+    } else {
+      EXPECT_EQ(a.text(), b.text()) << name;
+    }
+  };
+  QZUtil::CXInterpreter byText, typed;
+  byText.setFlagEvaluateFunctions(false);
+  typed.setFlagEvaluateFunctions(false);
+
+  // Numbers: the value "%lg" reads back as, rounded to six digits; a whole number below a
+  // million exactly; what is not finite only by its statement.
+  std::vector<double> numbers = {0.0, -0.0, 1.0, -1.0, 999999.0, 1e6, 1234567.0, 0.1 + 0.2, 123.4567891, -0.000123456789,
+                                 9.9999995, 1e-5, 4.9e-324, 1e300, std::numeric_limits<double>::max(),
+                                 std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+  std::mt19937_64 random(78);
+  for (int i = 0; i < 2000; ++i) {
+    const std::uint64_t bits = random();
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    numbers.push_back(i % 2 ? v : static_cast<double>(static_cast<std::int64_t>(bits % 2000000) - 1000000) / 1000.0);
+  }
+  for (const double v : numbers) {
+    double read = 0;
+    byText.define(QZUtil::formatNumberStatement("P_", "N", v));
+    if (QZUtil::readBackNumber6(v, read)) ASSERT_TRUE(typed.assignLiteral("P_N", read));
+    else typed.define(QZUtil::formatNumberStatement("P_", "N", v));
+    // Only what is not finite, or beyond the range of normal numbers, keeps to its statement.
+    if (!std::isfinite(v)) {
+      EXPECT_FALSE(QZUtil::readBackNumber6(v, read));
+    } else if (v == 0 || (std::isnormal(v) && std::fabs(v) < 1e308)) {
+      EXPECT_TRUE(QZUtil::readBackNumber6(v, read)) << v;
+    }
+    same(byText, typed, "P_N");
+  }
+
+  // Texts, with quotes, line ends and a NUL inside; one beyond a value's limit is refused.
+  for (const std::string& t : {std::string(), std::string("O'Brien"), std::string("'; EVIL=1; X='"),
+                               std::string("东方\r\n大厦"), std::string("a\0b", 3)}) {
+    byText.define(QZUtil::formatTextStatement("", "T", t));
+    ASSERT_TRUE(typed.assignLiteral("T", t));
+    same(byText, typed, "T");
+  }
+  EXPECT_FALSE(typed.assignLiteral("T", std::string(QZUtil::Value::kMaxText + 1, 'x')));
+
+  // Names no plain assignment takes are refused, and nothing is assigned.
+  for (const char* name : {"", "1X", "A B", "A=B", "and", "nan", "X;Y"}) {
+    EXPECT_FALSE(typed.assignLiteral(name, 1.0)) << name;
+    EXPECT_FALSE(typed.assignLiteral(name, "t")) << name;
+  }
+  EXPECT_FALSE(typed.isDefined("A"));
+  EXPECT_TRUE(typed.assignLiteral("名称_1", 2.0));
+  byText.define("名称_1=2");
+  same(byText, typed, "名称_1");
+
+  // A literal replaces a formula the name held, as the statement does.
+  byText.define("F=P_N*2");
+  typed.define("F=P_N*2");
+  byText.define("F=3");
+  ASSERT_TRUE(typed.assignLiteral("F", 3.0));
+  byText.define("P_N=10");
+  typed.define("P_N=10");
+  same(byText, typed, "F");
+}
+
 }  // namespace

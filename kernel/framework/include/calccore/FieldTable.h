@@ -24,6 +24,8 @@
 
 #include <algorithm>
 #include <any>
+#include <array>
+#include <cstring>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -40,8 +42,28 @@
 namespace calccore {
 
 // Runs one statement: into one interpreter, into every check point, or through a design
-// object's publishing.
-using StatementSink = std::function<void(const std::string& statement)>;
+// object's publishing. A field row hands it its assignment typed, which a sink that can take it
+// so gives the interpreter without writing the statement and parsing it back (most of what a
+// project publishes is such rows); any other sink runs the assignment's statement.
+class StatementSink {
+ public:
+  using Run = std::function<void(const std::string& statement)>;
+  using Take = std::function<void(const Assignment& assignment)>;
+  template <class F>
+    requires(!std::is_same_v<std::decay_t<F>, StatementSink> && std::is_invocable_v<const F&, const std::string&>)
+  StatementSink(F run) : m_run(std::move(run)) {}  // NOLINT: a statement runner is a sink
+  StatementSink(Run run, Take take) : m_run(std::move(run)), m_take(std::move(take)) {}
+
+  void operator()(const std::string& statement) const { m_run(statement); }
+  void operator()(const Assignment& assignment) const {
+    if (m_take) m_take(assignment);
+    else if (const std::string statement = assignment.Statement(); !statement.empty()) m_run(statement);
+  }
+
+ private:
+  Run m_run;
+  Take m_take;
+};
 
 // How a number becomes an assignment. Automatic: floating point by "%lg", integers and flags
 // (1 or 0) as integers. Texts are always quoted.
@@ -53,7 +75,7 @@ template <class C>
 class FieldDef {
  public:
   template <class T>
-  FieldDef(const char* name, T C::*member) : m_name(name), m_member(member) {
+  FieldDef(const char* name, T C::*member) : m_name(name), m_member(member), m_memberBytes(BytesOf(member)) {
     m_serialize = [member](C& object, CbArchive& ar) {
       if (ar.IsStoring()) ar << object.*member;
       else ar >> object.*member;
@@ -73,8 +95,8 @@ class FieldDef {
       if (v && object) object->*member = *v;
       return v.has_value();
     };
-    m_statement = [member](const C& object, const std::string& variable, Format format) {
-      return Statement(variable, object.*member, format);
+    m_assignment = [member](const C& object, std::string_view prefix, const char* variable, Format format) {
+      return Typed(prefix, variable, object.*member, format);
     };
     if constexpr (std::is_convertible_v<const T&, std::string_view>) {
       m_text = [member](const C& object) { return std::string(object.*member); };
@@ -214,6 +236,9 @@ class FieldDef {
   const char* Variable() const { return m_variable; }
   template <class T>
   bool Is(T C::*member) const {
+    // The member pointer's bytes tell most other fields at once (a table is searched field by
+    // field for every value published); the type is asked only of a field whose bytes match.
+    if (BytesOf(member) != m_memberBytes) return false;
     const auto* p = std::any_cast<T C::*>(&m_member);
     return p && *p == member;
   }
@@ -235,7 +260,7 @@ class FieldDef {
   }
   void PublishTo(C& object, const std::string& prefix, const StatementSink& sink) const {
     if (m_custom) m_custom(object, sink);
-    else if (m_variable) sink(m_statement(object, prefix + m_variable, m_format));
+    else if (m_variable) sink(m_assignment(object, prefix, m_variable, m_format));
   }
 
   // ---- the field in the pane (null pane: the row is no item)
@@ -375,16 +400,17 @@ class FieldDef {
   };
 
  private:
+  // The member's assignment (its value is read now; the text a view of the member).
   template <class T>
-  static std::string Statement(const std::string& variable, const T& value, Format format) {
+  static Assignment Typed(std::string_view prefix, const char* variable, const T& value, Format format) {
     if constexpr (std::is_convertible_v<const T&, std::string_view>) {
-      return AssignText(variable, value);
+      return Assignment::Text(prefix, variable, std::string_view(value));
     } else if constexpr (std::is_same_v<T, bool>) {
-      return AssignInt(variable, value ? 1 : 0);
+      return Assignment::Integer(prefix, variable, value ? 1 : 0);
     } else if constexpr (std::is_arithmetic_v<T>) {
       if (format == Format::Number || (format == Format::Automatic && std::is_floating_point_v<T>))
-        return AssignNumber(variable, static_cast<double>(value));
-      return AssignInt(variable, static_cast<long>(value));
+        return Assignment::Number(prefix, variable, static_cast<double>(value));
+      return Assignment::Integer(prefix, variable, static_cast<long>(value));
     } else {
       // Publish refuses such a member when the table is built.
       return {};
@@ -393,13 +419,23 @@ class FieldDef {
 
   std::string m_name;
   std::any m_member;
+  // The member pointer's representation (a data member's offset), zero for a row without one.
+  using MemberBytes = std::array<unsigned char, 2 * sizeof(void*)>;
+  template <class T>
+  static MemberBytes BytesOf(T C::*member) {
+    static_assert(sizeof member <= sizeof(MemberBytes));
+    MemberBytes bytes{};
+    std::memcpy(bytes.data(), &member, sizeof member);
+    return bytes;
+  }
+  MemberBytes m_memberBytes{};
   int m_since = kNotStored;
   const char* m_variable = nullptr;
   bool m_publishable = false;
   Format m_format = Format::Automatic;
   std::function<void(C&, CbArchive&)> m_serialize;
   std::function<void(C&, const C&)> m_copy;
-  std::function<std::string(const C&, const std::string&, Format)> m_statement;
+  std::function<Assignment(const C&, std::string_view, const char*, Format)> m_assignment;
   std::function<void(C&, const StatementSink&)> m_custom;
   std::function<bool(C*, const std::any&)> m_assign;
   std::any m_default;

@@ -106,6 +106,7 @@ class QUNDesignObject : public Base {
  private:
   Derived& Self() { return static_cast<Derived&>(*this); }
   calccore::StatementSink Sink() {
-    return [this](const std::string& statement) { this->Publish(statement); };
+    return {[this](const std::string& statement) { this->Publish(statement); },
+            [this](const calccore::Assignment& assignment) { this->Publish(assignment); }};
   }
 };

@@ -67,6 +67,7 @@ class QUNDrawingBase : public QUNWallContextObject {
  protected:
   // Runs a statement in the check point of the owning object.
   void Publish(const std::string& statement);
+  void Publish(const calccore::Assignment& assignment);
 
  private:
   static const calccore::FieldTable<QUNDrawingBase>& Fields();

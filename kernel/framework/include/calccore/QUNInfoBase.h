@@ -177,6 +177,7 @@ class QUNInfoBase : public QUNWallContextObject {
 
   // The statement of one publish through the check point (nothing without a check point).
   void Publish(const std::string& statement);
+  void Publish(const calccore::Assignment& assignment);
   // Which steps the result listing takes: 1 take, 0 skip, -1 stop here. Every step by default.
   virtual int StepFilter(QUNResultGenerator*) { return 1; }
   // The result lines a listing shows for a solved step: the step's own by default.

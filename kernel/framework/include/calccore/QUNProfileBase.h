@@ -51,6 +51,8 @@ class QUNSectionValues {
   virtual std::string VariableName(Value v) const = 0;
   // Runs one statement where the section publishes (nowhere without an owner).
   virtual void RunStatement(const std::string& statement) = 0;
+  // One assignment where the section publishes: its statement unless the section hands it on typed.
+  virtual void RunAssignment(const calccore::Assignment& assignment) { RunStatement(assignment.Statement()); }
 
   // Setters of the ten values that turn with the section: store, then publish under the own
   // name, or under the partner's name while the section is turned.
@@ -243,6 +245,7 @@ class QUNProfileBase : public QUNWallContextObject, public QUNSectionValues {
   QUNSubProfileBase* GetSubProfile(int role) const { return role >= 0 && role < 4 ? m_pSub[role] : nullptr; }
 
   void RunStatement(const std::string& statement) override;
+  void RunAssignment(const calccore::Assignment& assignment) override;
   std::string VariableName(Value v) const override;
 
  protected:
@@ -317,6 +320,7 @@ class QUNSubProfileBase : public QUNWallContextObject, public QUNSectionValues {
 
   std::string VariableName(Value v) const override;
   void RunStatement(const std::string& statement) override;
+  void RunAssignment(const calccore::Assignment& assignment) override;
   void Serialize(CbArchive& ar) override;
   void PostProcessLoad() override;
 

@@ -3,6 +3,7 @@
 // into which everything they need is published.
 #include <calccore/QUNWallStruct.h>
 
+#include <exprcalc/Interpreter.h>
 #include <exprcalc/Value.h>
 #include <toolbase/QZString.h>
 
@@ -69,6 +70,11 @@ class QUNWallCheck : public QUNWallContextObject {
   // that one bad formula does not stop the rest); the String form throws the interpreter's
   // error; the text form gives an empty text on error.
   void Process(const std::string& statement, bool evaluate);
+  // A published assignment, with function evaluation off, as Process of its statement.
+  void Process(const calccore::Assignment& assignment);
+  // A statement run in many check points (a schema's formula in each of its structure's), with
+  // function evaluation off, as Process of its text: parsed once, bound in each interpreter.
+  void Process(QZUtil::CXInterpreter::CompiledStatement& statement);
   void Process(const std::string& statement, QZUtil::String& result);
   void Process(const std::string& statement, std::string& result);
   // Runs the statements with function evaluation on and returns the last one's value (an empty
@@ -81,6 +87,9 @@ class QUNWallCheck : public QUNWallContextObject {
   static void RunPluginFunction(QZUtil::CXInterpreter* ip);
   // Runs |statement| in |ip| with function evaluation off; the single door every publisher uses.
   static void RunStatement(QZUtil::CXInterpreter* ip, const std::string& statement);
+  // The assignment as RunStatement of its statement: the hook sees that text when one is set;
+  // otherwise the interpreter takes the value without the text being written and read back.
+  static void RunStatement(QZUtil::CXInterpreter* ip, const calccore::Assignment& assignment);
 
   // Observer of every statement run in any check point's interpreter (tests, diagnostics).
   using StatementHook = std::function<void(QZUtil::CXInterpreter*, const std::string&)>;

@@ -180,6 +180,7 @@ class QUNWallContext : public CbObject {
   }
   // Runs one statement in |ip|, or in every check point when |ip| is null.
   void Run(QZUtil::CXInterpreter* ip, const std::string& statement);
+  void Run(QZUtil::CXInterpreter* ip, const calccore::Assignment& assignment);
   void ReadObjects(CbArchive& ar);
   void DeleteContents();
 

@@ -141,6 +141,7 @@ class QUNWallStruct : public QUNWallContextObject {
   friend struct QUNStructSchema;
   friend struct QUNContextStructs;
   void Run(QZUtil::CXInterpreter* ip, const std::string& statement);
+  void Run(QZUtil::CXInterpreter* ip, const calccore::Assignment& assignment);
   void MaterialChanged();
   static const calccore::FieldTable<QUNWallStruct>& Fields();
   calccore::StatementSink Sink(QZUtil::CXInterpreter* ip);

@@ -6,7 +6,51 @@
 #include <string>
 #include <string_view>
 
+namespace QZUtil {
+class CXInterpreter;
+}
+
 namespace calccore {
+
+// One published assignment kept typed: prefix and name, and the number, integer or text. An
+// interpreter takes it without a statement being written and parsed back (AssignTo); Statement()
+// is the text it stands for, for whoever must see or run the text. Views only: it lives as long
+// as the publishing call that made it.
+class Assignment {
+ public:
+  enum class Kind : unsigned char { None, Number, Integer, Text };
+  static Assignment Number(std::string_view prefix, std::string_view name, double value) {
+    Assignment a(Kind::Number, prefix, name);
+    a.m_number = value;
+    return a;
+  }
+  static Assignment Integer(std::string_view prefix, std::string_view name, long value) {
+    Assignment a(Kind::Integer, prefix, name);
+    a.m_integer = value;
+    return a;
+  }
+  static Assignment Text(std::string_view prefix, std::string_view name, std::string_view text) {
+    Assignment a(Kind::Text, prefix, name);
+    a.m_text = text;
+    return a;
+  }
+  // Nothing to publish (a member of a type no statement takes): the empty statement.
+  Assignment() = default;
+
+  Kind GetKind() const { return m_kind; }
+  // The statement: what AssignNumber, AssignInt or AssignText write of prefix+name.
+  std::string Statement() const;
+  // The statement's effect on the interpreter without its text; false, with nothing done, where
+  // only the statement gives the effect (and its message): the caller then runs Statement().
+  bool AssignTo(QZUtil::CXInterpreter& ip) const;
+
+ private:
+  Assignment(Kind kind, std::string_view prefix, std::string_view name) : m_kind(kind), m_prefix(prefix), m_name(name) {}
+  Kind m_kind = Kind::None;
+  std::string_view m_prefix, m_name, m_text;
+  double m_number = 0;
+  long m_integer = 0;
+};
 
 // name=<number by "%lg"> (the same text "%g" gives).
 std::string AssignNumber(std::string_view name, double value);

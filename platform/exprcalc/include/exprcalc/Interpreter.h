@@ -77,6 +77,15 @@ class CXInterpreter : public interpreterIface {
   void addNumberFunction(std::string_view name, int minArgs, int maxArgs, NumberFunction fn);
   bool hasFunction(std::string_view name) const;
 
+  // Publishing without a statement text: what define("name=<literal>") does, where the literal
+  // reads back as |value| (the caller gives the number its text reads as) or is |text| quoted.
+  // The name takes the value, which is also the last value, as the statement leaves them; the
+  // evaluation flag is the caller's to set as for define. False, with nothing done, for what no
+  // plain assignment takes (a name the language refuses or one of its words, a text too long
+  // for a value): the statement gives those their message. Throws only std::bad_alloc.
+  bool assignLiteral(std::string_view name, double value);
+  bool assignLiteral(std::string_view name, std::string_view text);
+
   // Direct access to the dictionary.
   void setValue(std::string_view name, Value value);
   // Throws ExprError for an unknown name.
