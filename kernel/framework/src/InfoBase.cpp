@@ -1,5 +1,6 @@
 #include "calccore/QUNInfoBase.h"
 #include "calccore/Book.h"
+#include "calccore/LibraryReads.h"
 
 #include "calccore/QUNDrawingBase.h"
 #include "calccore/QUNProfileBase.h"
@@ -214,10 +215,11 @@ void QUNInfoBase::FormulaPass(bool begin) {
       // and with all its digits, so the variable holds exactly the value the text gave.
       char* end = nullptr;
       const double number = std::strtod(value.c_str(), &end);
+      // Typed, the assignment is not written and parsed back; a statement hook still sees its text.
       if (!value.empty() && end && *end == '\0')
-        check->Process(calccore::AssignExactNumber(var, number), false);
+        check->Process(calccore::Assignment::ExactNumber("", var, number));
       else
-        check->Process(calccore::AssignText(var, value), false);
+        check->Process(calccore::Assignment::Text("", var, value));
     } else {
       check->Process(var + "=" + it.Value() + "*1", false);
     }
@@ -275,11 +277,17 @@ const char* const kLaterStepsSkipped = "（本项其后的计算因上述错误�
 // The listing's line for inputs that cannot be calculated with; empty when there are none.
 std::string RefusalText(const QUNInfoBase& object) {
   // The project's and the structure's values hold for the whole check point.
+  // Within a book they are asked once (InputRefusalScope), not again for each object.
   std::vector<std::string> refused;
   if (const QUNWallCheck* check = object.GetQUNWallCheck()) {
     if (const QUNWallStruct* s = check->GetQUNWallStruct()) {
-      if (const QUNWallContext* p = s->GetQUNWallContext()) refused = p->RefusedInputs();
-      for (std::string& why : s->RefusedInputs()) refused.push_back(std::move(why));
+      if (const std::vector<std::string>* kept = calccore::RememberedRefusals(s)) {
+        refused = *kept;
+      } else {
+        if (const QUNWallContext* p = s->GetQUNWallContext()) refused = p->RefusedInputs();
+        for (std::string& why : s->RefusedInputs()) refused.push_back(std::move(why));
+        calccore::RememberRefusals(s, refused);
+      }
     }
   }
   for (std::string& why : object.RefusedInputs()) refused.push_back(std::move(why));
