@@ -14,6 +14,8 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -44,9 +46,15 @@ bool HeadlessVerb(const std::vector<std::string>& args) {
   return !args.empty() && (pylex::IsPrintVerb(args.front()) || pylex::IsCleanUpVerb(args.front()));
 }
 
-// The desktop module is found where the program's own libraries are (its run path).
+// The desktop module lies beside the program, or else where the program's own libraries are (its
+// run path). The path is made here rather than left to the loader's search: a sanitizer's dlopen
+// searches from its own library, whose run path is not the program's.
 int RunDesktop(pylex::CPylexApp& app, int argc, char** argv, const std::vector<std::string>& args) {
-  void* handle = ::dlopen(pylex::kDesktopModule, RTLD_NOW | RTLD_LOCAL);
+  std::error_code ec;
+  const std::filesystem::path beside = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() /
+                                       pylex::kDesktopModule;
+  const bool there = !ec && std::filesystem::exists(beside, ec);
+  void* handle = ::dlopen(there ? beside.c_str() : pylex::kDesktopModule, RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     std::fprintf(stderr, "无法加载桌面程序模块: %s\n", ::dlerror());
     return pylex::kExitFatal;

@@ -278,16 +278,13 @@ class NameIndex {
   std::int32_t find(std::string_view name) const { return find(HashedName{name, NameHash{}(name)}); }
   // A name not in the index yet, with the slot after the last one; |next| as find gave it.
   void add(HashedName name, std::int32_t slot, bool next) {
-    // A slot whose name a failed allocation lost parts the index from the order.
-    if (keeping_ && slot == first_ + static_cast<std::int32_t>(followed_)) {
-      if (next) {
-        ++followed_;
-        return;
-      }
-      if (keep(name)) return;
+    // Most names a check point adds are the next of its order: that case alone stays inline, so
+    // it does not pay for setting up the rest.
+    if (next && keeping_ && slot == first_ + static_cast<std::int32_t>(followed_)) {
+      ++followed_;
+      return;
     }
-    keeping_ = false;
-    own_.add(sharedName(name), name.hash, slot);
+    addInFull(name, slot, next);
   }
   // Whether |name|, to take |slot| (the one after the last), is the next name of the order this
   // index keeps to. Such a name is in no part of the index (an order's names differ, were looked
@@ -296,6 +293,12 @@ class NameIndex {
   bool isNextOfOrder(std::string_view name, std::int32_t slot) const {
     return keeping_ && order_ && slot == first_ + static_cast<std::int32_t>(followed_) &&
            followed_ < order_->count() && SiblingOrder::sameName(order_->name(followed_), name);
+  }
+  // isNextOfOrder for a name given as its process-wide copy: the pool holds one copy of each
+  // name, so comparing the copies' addresses compares the names.
+  bool isNextOfOrderPooled(const char* pooled, std::int32_t slot) const {
+    return keeping_ && order_ && slot == first_ + static_cast<std::int32_t>(followed_) &&
+           followed_ < order_->count() && order_->name(followed_) == pooled;
   }
 
   // The index of the names shared with other copies, to tell copies of one prepared dictionary.
@@ -353,6 +356,18 @@ class NameIndex {
   }
 
  private:
+  [[gnu::noinline]] void addInFull(HashedName name, std::int32_t slot, bool next) {
+    // A slot whose name a failed allocation lost parts the index from the order.
+    if (keeping_ && slot == first_ + static_cast<std::int32_t>(followed_)) {
+      if (next) {
+        ++followed_;
+        return;
+      }
+      if (keep(name)) return;
+    }
+    keeping_ = false;
+    own_.add(sharedName(name), name.hash, slot);
+  }
   // Takes the name as the next of an order of the family this index can keep to; false when
   // there is none.
   bool keep(HashedName name) {
@@ -545,13 +560,35 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     if (const std::int32_t known = slotIndex.find(hashed, next); known >= 0) return known;
     return newSlot(hashed, next);
   }
-  // slotFor of a published name. Check points of one kind publish the same names in the same
-  // order, most of them for the first time, so the name is most often the next of the order the
-  // dictionary keeps to, which tells its slot without a look-up.
-  std::int32_t publishedSlot(std::string_view name) {
-    if (slotIndex.isNextOfOrder(name, static_cast<std::int32_t>(slots.size())))
-      return newSlot(HashedName{name, 0}, true);  // the order's next name needs no hash
-    return slotFor(name);
+  // slotFor of a name a statement bound in another interpreter recorded, given as its
+  // process-wide copy. Check points of one kind meet a template's names in the same order, so the
+  // name is most often the next of the order this dictionary keeps to: its slot without a hash.
+  std::int32_t recordedSlot(std::string_view pooled) {
+    if (slotIndex.isNextOfOrderPooled(pooled.data(), static_cast<std::int32_t>(slots.size())))
+      return newSlot(HashedName{pooled, 0}, true);
+    return slotFor(pooled);
+  }
+  // A published name looked up, not added yet: its slot when known, else what newSlot needs.
+  struct PublishedName {
+    HashedName hashed{};
+    std::int32_t known = -1;
+    bool next = false;
+  };
+  // slotFor's look-up of a published name, which the caller has not checked. Check points of one
+  // kind publish the same names in the same order, most of them for the first time, so the name
+  // is most often the next of the order the dictionary keeps to, which tells its slot without a
+  // look-up. False, with nothing done, for a name the language refuses or one of its words.
+  // Every name the index holds (and so every name of an order) was valid when it was added (the
+  // parser's, a checked assignment's or a define's), so only a name met for the first time is
+  // scanned.
+  bool lookUpPublished(std::string_view name, PublishedName& out) const {
+    if (slotIndex.isNextOfOrder(name, static_cast<std::int32_t>(slots.size()))) {
+      out = PublishedName{HashedName{name, 0}, -1, true};  // the order's next name needs no hash
+      return true;
+    }
+    out.hashed = HashedName{name, NameHash{}(name)};
+    out.known = slotIndex.find(out.hashed, out.next);
+    return out.known >= 0 || out.next || CXInterpreter::isValidName(name);
   }
   // A new slot for the name not in the index; |next| as find gave it.
   std::int32_t newSlot(HashedName hashed, bool next) {
@@ -815,11 +852,11 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
 
   // A published literal's effect without its text (assignLiteral): as tryPlainAssignment and
   // runGuarded leave the interpreter for the statement.
-  void assignPlain(std::string_view name, Value v) {
+  void assignPlain(const PublishedName& name, Value v) {
     formulaDepth = 0;
     Running guard(*this);
     try {
-      assign(publishedSlot(name), v);
+      assign(name.known >= 0 ? name.known : newSlot(name.hashed, name.next), v);
       setLast(std::move(v));
     } catch (const std::bad_alloc&) {
       clearLast();
@@ -850,24 +887,29 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
 
   void bind(CompiledStatement& s) {
     if (s.owner_ == serial) return;
+    // Check points of one kind added their own names in the same order: all of them in place,
+    // which the order they keep to tells at once. The usual case, kept apart from the rest so
+    // that it costs no more than these tests.
+    if (s.program_ && s.order_ && s.sharedNames_.get() == slotIndex.sharedPartId() &&
+        s.copiedSlots_ == copiedSlots && slotIndex.holdsOrder(s.order_, s.orderNeeds_)) {
+      s.owner_ = serial;
+      return;
+    }
+    bindInFull(s);
+  }
+  [[gnu::noinline]] void bindInFull(CompiledStatement& s) {
     if (s.program_) {
       // Copies of one prepared dictionary give its names the same slots, and an own name is the
       // same when its slot holds the same process-wide copy of it: neither needs a look-up. A
       // name met here for the first time is looked up, which adds it, as the text's parse would.
       const bool sameIndex = s.sharedNames_.get() == slotIndex.sharedPartId() && s.copiedSlots_ == copiedSlots;
-      // Check points of one kind added their own names in the same order: all of them in place,
-      // which the order they keep to tells at once.
-      if (sameIndex && s.order_ && slotIndex.holdsOrder(s.order_, s.orderNeeds_)) {
-        s.owner_ = serial;
-        return;
-      }
       bool same = sameIndex && slotIndex.ownHoldsAll(s.ownNames_);
       if (!same) {
         same = true;
         for (std::size_t k = 0; k < s.names_.size() && same; ++k) {
           const std::int32_t slot = s.slots_[k];
           if (sameIndex && (slot < copiedSlots || slotIndex.ownHolds(slot, s.names_[k].data()))) continue;
-          same = slotFor(s.names_[k]) == slot;
+          same = recordedSlot(s.names_[k]) == slot;
         }
       }
       if (same) {
@@ -1695,15 +1737,17 @@ std::unique_ptr<CXInterpreter> CXInterpreter::copy() {
 void CXInterpreter::define(std::string_view statement) { impl_->runGuarded(statement); }
 
 bool CXInterpreter::assignLiteral(std::string_view name, double value) {
-  if (!isValidName(name)) return false;
-  impl_->assignPlain(name, value);
+  Impl::PublishedName published;
+  if (!impl_->lookUpPublished(name, published)) return false;
+  impl_->assignPlain(published, value);
   return true;
 }
 
 bool CXInterpreter::assignLiteral(std::string_view name, std::string_view text) {
   // A text beyond a value's limit fails in the statement, with its message.
-  if (text.size() > Value::kMaxText || !isValidName(name)) return false;
-  impl_->assignPlain(name, Value::text(std::string(text)));
+  Impl::PublishedName published;
+  if (text.size() > Value::kMaxText || !impl_->lookUpPublished(name, published)) return false;
+  impl_->assignPlain(published, Value::text(std::string(text)));
   return true;
 }
 

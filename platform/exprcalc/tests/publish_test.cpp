@@ -168,6 +168,22 @@ TEST(ExprcalcPublishTest, ALiteralAssignedWithoutItsTextHasTheStatementsEffect) 
     EXPECT_FALSE(typed.assignLiteral(name, "t")) << name;
   }
   EXPECT_FALSE(typed.isDefined("A"));
+  // Copies that keep to their siblings' order of names, where a known name is not scanned again,
+  // refuse them alike.
+  {
+    auto first = typed.copy();
+    auto second = typed.copy();
+    for (auto* in : {first.get(), second.get()}) {
+      EXPECT_TRUE(in->assignLiteral("K_1", 1.0));
+      for (const char* name : {"", "1X", "A B", "and", "nan", "X;Y", "K_1 "}) {
+        EXPECT_FALSE(in->assignLiteral(name, 1.0)) << name;
+        EXPECT_FALSE(in->assignLiteral(name, "t")) << name;
+      }
+      EXPECT_TRUE(in->assignLiteral("K_2", "t"));
+      EXPECT_TRUE(in->assignLiteral("K_1", 3.0));
+      EXPECT_EQ(in->value("K_1").number(), 3.0);
+    }
+  }
   EXPECT_TRUE(typed.assignLiteral("名称_1", 2.0));
   byText.define("名称_1=2");
   same(byText, typed, "名称_1");
