@@ -206,6 +206,7 @@ BookResult WriteLayout(QUNWallContext& project, QUNRTFWriter& settings, Layout l
   StepFailureScope failures;
   {
     const LibraryReadScope reads;
+    const InputRefusalScope refusals;  // nothing edits the inputs while the book is written
     body(writer, out);
   }
   out << "}";
@@ -476,6 +477,7 @@ std::vector<BookResult> WriteBook(QUNWallContext& project, QUNRTFWriter& writer)
     // the same templates and tables as the one book of the same check points would. The books
     // are put in place together, each whole and on disk (see AtomicFileBatch).
     const LibraryReadScope reads;
+    const InputRefusalScope refusals;
     toolbase::AtomicFileBatch batch;
     std::string writableFolder;
     for (QUNWallCheck* check : CheckPoints(writer)) {

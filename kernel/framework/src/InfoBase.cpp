@@ -1,5 +1,6 @@
 #include "calccore/QUNInfoBase.h"
 #include "calccore/Book.h"
+#include "calccore/LibraryReads.h"
 
 #include "calccore/QUNDrawingBase.h"
 #include "calccore/QUNProfileBase.h"
@@ -10,6 +11,7 @@
 #include "calccore/QUNWallStruct.h"
 #include "calccore/Statement.h"
 
+#include <charconv>
 #include <cmath>
 #include <exprcalc/Interpreter.h>
 #include <toolbase/Trim.h>
@@ -39,6 +41,19 @@ bool IsMatrixLiteral(const std::string& m) {
   } catch (const std::exception&) {
     return false;
   }
+}
+
+// Whether all of the text reads as a number as strtod reads it, and the number. from_chars reads
+// what the interpreter writes of a number (correctly rounded, as strtod is) at a fraction of the
+// cost; whatever it does not take whole (blanks, a sign, hexadecimal, a number beyond range) is
+// left to strtod itself.
+bool ReadsWhollyAsNumber(const std::string& text, double& number) {
+  if (text.empty()) return false;
+  const char* const last = text.data() + text.size();
+  if (const auto r = std::from_chars(text.data(), last, number); r.ec == std::errc() && r.ptr == last) return true;
+  char* end = nullptr;
+  number = std::strtod(text.c_str(), &end);
+  return end && *end == '\0';
 }
 
 // The leading integer of a text, as C's atoi reads it.
@@ -208,16 +223,18 @@ void QUNInfoBase::FormulaPass(bool begin) {
                       var.compare(0, prefix.size(), prefix) == 0;
     if (!mine || !QUNSchemaBase::IsUsableOverride(var, it.Value())) continue;
     if (begin) {
+      // The value's text (a number to ten digits, as the books show it) is put back as a value,
+      // never as code, and with all its digits, so the variable holds exactly the value the text
+      // gave. The text is the interpreter's own: a formula that fails or leaves no value gives
+      // the empty text.
       std::string value;
       check->Process(it.Value(), value);
-      // The value text came out of the interpreter; it is put back as a value, never as code,
-      // and with all its digits, so the variable holds exactly the value the text gave.
-      char* end = nullptr;
-      const double number = std::strtod(value.c_str(), &end);
-      if (!value.empty() && end && *end == '\0')
-        check->Process(calccore::AssignExactNumber(var, number), false);
+      // Typed, the assignment is not written and parsed back; a statement hook still sees its text.
+      double number = 0;
+      if (ReadsWhollyAsNumber(value, number))
+        check->Process(calccore::Assignment::ExactNumber("", var, number));
       else
-        check->Process(calccore::AssignText(var, value), false);
+        check->Process(calccore::Assignment::Text("", var, value));
     } else {
       check->Process(var + "=" + it.Value() + "*1", false);
     }
@@ -275,11 +292,17 @@ const char* const kLaterStepsSkipped = "（本项其后的计算因上述错误�
 // The listing's line for inputs that cannot be calculated with; empty when there are none.
 std::string RefusalText(const QUNInfoBase& object) {
   // The project's and the structure's values hold for the whole check point.
+  // Within a book they are asked once (InputRefusalScope), not again for each object.
   std::vector<std::string> refused;
   if (const QUNWallCheck* check = object.GetQUNWallCheck()) {
     if (const QUNWallStruct* s = check->GetQUNWallStruct()) {
-      if (const QUNWallContext* p = s->GetQUNWallContext()) refused = p->RefusedInputs();
-      for (std::string& why : s->RefusedInputs()) refused.push_back(std::move(why));
+      if (const std::vector<std::string>* kept = calccore::RememberedRefusals(s)) {
+        refused = *kept;
+      } else {
+        if (const QUNWallContext* p = s->GetQUNWallContext()) refused = p->RefusedInputs();
+        for (std::string& why : s->RefusedInputs()) refused.push_back(std::move(why));
+        calccore::RememberRefusals(s, refused);
+      }
     }
   }
   for (std::string& why : object.RefusedInputs()) refused.push_back(std::move(why));

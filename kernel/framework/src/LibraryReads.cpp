@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <unordered_map>
+#include <vector>
 
 namespace calccore {
 
@@ -93,6 +94,42 @@ const std::string* RememberedFile(const std::string& path) {
 void RememberFile(const std::string& path, const std::string& text) {
   Reads& r = ThisThread();
   if (r.depth > 0) r.files.insert_or_assign(path, text);
+}
+
+namespace {
+struct Refusals {
+  int depth = 0;
+  std::unordered_map<const void*, std::vector<std::string>> kept;
+};
+Refusals& ThisThreadRefusals() {
+  thread_local Refusals refusals;
+  return refusals;
+}
+}  // namespace
+
+InputRefusalScope::InputRefusalScope() { ++ThisThreadRefusals().depth; }
+
+InputRefusalScope::~InputRefusalScope() {
+  Refusals& r = ThisThreadRefusals();
+  if (--r.depth == 0) r.kept.clear();
+}
+
+const std::vector<std::string>* RememberedRefusals(const void* owner) {
+  Refusals& r = ThisThreadRefusals();
+  if (r.depth == 0) return nullptr;
+  auto it = r.kept.find(owner);
+  return it == r.kept.end() ? nullptr : &it->second;
+}
+
+const std::vector<std::string>* RememberRefusals(const void* owner, std::vector<std::string> refusals) {
+  Refusals& r = ThisThreadRefusals();
+  if (r.depth == 0) return nullptr;
+  return &r.kept.insert_or_assign(owner, std::move(refusals)).first->second;
+}
+
+void ForgetRefusals(const void* owner) {
+  Refusals& r = ThisThreadRefusals();
+  if (r.depth > 0) r.kept.erase(owner);
 }
 
 }  // namespace calccore

@@ -11,6 +11,13 @@ std::string Assignment::Statement() const {
   switch (m_kind) {
     case Kind::Number: return QZUtil::formatNumberStatement(m_prefix, m_name, m_number);
     case Kind::Integer: return QZUtil::formatIntStatement(m_prefix, m_name, m_integer);
+    case Kind::ExactNumber: {
+      std::string s(m_prefix);
+      s += m_name;
+      s += '=';
+      s += QZUtil::formatNumberExact(m_number);
+      return s;
+    }
     case Kind::Text: return QZUtil::formatTextStatement(m_prefix, m_name, m_text);
     case Kind::None: break;
   }
@@ -24,6 +31,11 @@ bool Assignment::AssignTo(QZUtil::CXInterpreter& ip) const {
   switch (m_kind) {
     case Kind::Number:
       if (!QZUtil::readBackNumber6(m_number, number)) return false;
+      break;
+    case Kind::ExactNumber:
+      // Seventeen digits read back as the value itself, and "inf", "-inf", "nan" as what they
+      // name, so the statement leaves the number exactly as it is given here.
+      number = m_number;
       break;
     case Kind::Integer:
       if (m_integer > 1'000'000'000'000'000L || m_integer < -1'000'000'000'000'000L) return false;

@@ -1,6 +1,7 @@
 #include "calccore/QUNWallStruct.h"
 
 #include "calccore/QUNGlobalInfos.h"
+#include "calccore/LibraryReads.h"
 #include "calccore/QUNInfoBase.h"
 #include "calccore/QUNResultGenerator.h"
 #include "calccore/QUNSchema.h"
@@ -63,6 +64,7 @@ QUNWallStruct::~QUNWallStruct() {
   delete m_pSchema;  // its destructor unlinks it
   m_pSchema = nullptr;
   if (QUNWallContext* p = m_structLink.owner) StructRelation::remove(p, this);
+  calccore::ForgetRefusals(this);  // another structure may come to this address
 }
 
 void QUNWallStruct::AddQUNSchemaBase(QUNSchemaBase* s) { SchemaRelation::add(this, s); }

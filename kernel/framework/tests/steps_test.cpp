@@ -4,9 +4,11 @@
 #include "KernelTestKit.h"
 
 #include <calccore/QUNRTFWriter.h>
+#include <calccore/Statement.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <sstream>
 #include <string>
@@ -221,6 +223,27 @@ TEST_F(CalccoreSteps, FormulaPassKeepsTheValueTheInterpreterGave) {
   // The book writes the unformatted value to four significant figures, from that full value.
   EXPECT_EQ(texts[1], "3.704\r\n");
   EXPECT_EQ(Value(check, "TST_COMP"), "3.70370367");
+}
+
+TEST(CalccoreAssignment, AnExactNumberLeavesWhatItsStatementLeaves) {
+  // The formula pass puts a value read back from the interpreter in typed; the statement it
+  // stands for (what a hook sees, and what ran before) must leave every such value bit for bit.
+  const double values[] = {3.70370367, 0.1, -0.0, 1e-300, 5e-324, -1.7976931348623157e308,
+                           123456789012345678.0, INFINITY, -INFINITY, NAN};
+  for (const double v : values) {
+    const calccore::Assignment a = calccore::Assignment::ExactNumber("P_", "X", v);
+    EXPECT_EQ(a.Statement(), calccore::AssignExactNumber("P_X", v));
+    QZUtil::CXInterpreter typed, stated;
+    ASSERT_TRUE(a.AssignTo(typed)) << a.Statement();
+    stated.define(a.Statement());
+    const double t = typed.value("P_X").number(), s = stated.value("P_X").number();
+    if (std::isnan(v)) {
+      EXPECT_TRUE(std::isnan(t) && std::isnan(s)) << a.Statement();
+    } else {
+      EXPECT_EQ(std::memcmp(&t, &v, sizeof t), 0) << a.Statement();
+      EXPECT_EQ(std::memcmp(&s, &v, sizeof s), 0) << a.Statement();
+    }
+  }
 }
 
 TEST_F(CalccoreSteps, DesignObjectSettersReplacementAndRuntimeFilter) {

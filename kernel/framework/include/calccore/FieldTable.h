@@ -212,6 +212,7 @@ class FieldDef {
   // Why the object's value cannot be used ("混凝土级别 'C150' 不在混凝土强度表中", "抗震设防烈度
   // 的取值 9 超出范围 0 至 5"); empty when it can.
   std::string Refusal(const C& object) const {
+    if (!CanRefuse()) return {};
     if (m_ranged) {
       const long long v = m_integer(object);
       if (!m_values.empty()) {
@@ -229,6 +230,8 @@ class FieldDef {
     return {};
   }
 
+  // Only a ranged or row-selecting value can be refused.
+  bool CanRefuse() const { return m_ranged || m_rows.has_value(); }
   const std::string& Name() const { return m_name; }
   int StoredSince() const { return m_since; }
   int PublishPlace() const { return m_publishAt; }
@@ -466,7 +469,10 @@ template <class C>
 class FieldTable {
  public:
   FieldTable(std::initializer_list<FieldDef<C>> fields) : m_fields(fields) {
-    for (std::size_t i = 0; i < m_fields.size(); ++i) m_publishOrder.push_back(i);
+    for (std::size_t i = 0; i < m_fields.size(); ++i) {
+      m_publishOrder.push_back(i);
+      if (m_fields[i].CanRefuse()) m_refusing.push_back(i);
+    }
     std::stable_sort(m_publishOrder.begin(), m_publishOrder.end(), [this](std::size_t a, std::size_t b) {
       const int pa = m_fields[a].PublishPlace(), pb = m_fields[b].PublishPlace();
       return pa >= 0 && (pb < 0 || pa < pb);
@@ -504,9 +510,11 @@ class FieldTable {
   const std::vector<FieldDef<C>>& Fields() const { return m_fields; }
   // Why values of the object cannot be used, field by field in table order (see Refusal).
   std::vector<std::string> Refusals(const C& object) const {
+    // Only the few fields that can refuse are asked: every object of every check point is asked
+    // when a project opens and again when its book is written.
     std::vector<std::string> out;
-    for (const FieldDef<C>& f : m_fields)
-      if (std::string why = f.Refusal(object); !why.empty()) out.push_back(std::move(why));
+    for (std::size_t i : m_refusing)
+      if (std::string why = m_fields[i].Refusal(object); !why.empty()) out.push_back(std::move(why));
     return out;
   }
   // The row of the pane item with that data id, or null.
@@ -519,6 +527,7 @@ class FieldTable {
  private:
   std::vector<FieldDef<C>> m_fields;
   std::vector<std::size_t> m_publishOrder;
+  std::vector<std::size_t> m_refusing;  // the fields that can refuse (CanRefuse), in table order
 };
 
 }  // namespace calccore

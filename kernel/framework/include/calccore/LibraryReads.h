@@ -46,4 +46,23 @@ std::uint64_t RememberedDesignConstantsSerial();
 std::optional<QZUtil::Value> RememberedLookUp(const std::string& key);
 void RememberLookUp(const std::string& key, const QZUtil::Value& value);
 
+// Keeps, for as long as it lives (the writing of one book), why each structure's and its project's
+// inputs cannot be calculated with: every object of every check point lists them, and nothing
+// edits the inputs while a book is written. The desktop edits them between listings, so nothing
+// is kept once the outermost scope ends. Scopes nest.
+class InputRefusalScope {
+ public:
+  InputRefusalScope();
+  ~InputRefusalScope();
+  InputRefusalScope(const InputRefusalScope&) = delete;
+  InputRefusalScope& operator=(const InputRefusalScope&) = delete;
+};
+
+// The refusals kept in this scope for that owner (a structure); null outside a scope or when not
+// kept yet. Remember keeps them (nothing outside a scope); the pointer stays valid until the scope ends.
+const std::vector<std::string>* RememberedRefusals(const void* owner);
+const std::vector<std::string>* RememberRefusals(const void* owner, std::vector<std::string> refusals);
+// An owner that goes lets go of what was kept for it.
+void ForgetRefusals(const void* owner);
+
 }  // namespace calccore

@@ -18,9 +18,16 @@ namespace calccore {
 // as the publishing call that made it.
 class Assignment {
  public:
-  enum class Kind : unsigned char { None, Number, Integer, Text };
+  enum class Kind : unsigned char { None, Number, Integer, Text, ExactNumber };
   static Assignment Number(std::string_view prefix, std::string_view name, double value) {
     Assignment a(Kind::Number, prefix, name);
+    a.m_number = value;
+    return a;
+  }
+  // A value that must keep every bit (one read back from the interpreter): its statement is
+  // AssignExactNumber's, whose digits read back as the value itself.
+  static Assignment ExactNumber(std::string_view prefix, std::string_view name, double value) {
+    Assignment a(Kind::ExactNumber, prefix, name);
     a.m_number = value;
     return a;
   }
