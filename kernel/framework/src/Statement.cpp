@@ -11,13 +11,7 @@ std::string Assignment::Statement() const {
   switch (m_kind) {
     case Kind::Number: return QZUtil::formatNumberStatement(m_prefix, m_name, m_number);
     case Kind::Integer: return QZUtil::formatIntStatement(m_prefix, m_name, m_integer);
-    case Kind::ExactNumber: {
-      std::string s(m_prefix);
-      s += m_name;
-      s += '=';
-      s += QZUtil::formatNumberExact(m_number);
-      return s;
-    }
+    case Kind::ExactNumber: return AssignExactNumber(std::string(m_prefix).append(m_name), m_number);
     case Kind::Text: return QZUtil::formatTextStatement(m_prefix, m_name, m_text);
     case Kind::None: break;
   }

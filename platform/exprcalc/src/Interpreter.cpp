@@ -291,14 +291,20 @@ class NameIndex {
   // for in the shared index when they joined it, and an index keeping to an order has no names
   // of its own), so it takes its slot without being hashed and looked for.
   bool isNextOfOrder(std::string_view name, std::int32_t slot) const {
-    return keeping_ && order_ && slot == first_ + static_cast<std::int32_t>(followed_) &&
-           followed_ < order_->count() && SiblingOrder::sameName(order_->name(followed_), name);
+    const char* next = nextOfOrder(slot);
+    return next && SiblingOrder::sameName(next, name);
   }
   // isNextOfOrder for a name given as its process-wide copy: the pool holds one copy of each
   // name, so comparing the copies' addresses compares the names.
   bool isNextOfOrderPooled(const char* pooled, std::int32_t slot) const {
-    return keeping_ && order_ && slot == first_ + static_cast<std::int32_t>(followed_) &&
-           followed_ < order_->count() && order_->name(followed_) == pooled;
+    const char* next = nextOfOrder(slot);
+    return next && next == pooled;
+  }
+  // The order's name that |slot| (the one after the last) would take, or null.
+  const char* nextOfOrder(std::int32_t slot) const {
+    return keeping_ && order_ && slot == first_ + static_cast<std::int32_t>(followed_) && followed_ < order_->count()
+               ? order_->name(followed_)
+               : nullptr;
   }
 
   // The index of the names shared with other copies, to tell copies of one prepared dictionary.
