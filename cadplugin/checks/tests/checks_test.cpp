@@ -572,9 +572,10 @@ namespace {
 // statistics count it with the paragraph texts.
 TEST_F(Checks, MultileaderNotesAreCheckedAndCountedAsParagraphTexts) {
   const fs::path notes = dir / "notes.dxf";
-  ASSERT_EQ(lumora::testing::ShellOutput("/usr/bin/python3 " LUMORA_SOURCE_DIR
-                                         "/platform/arx/tests/data/ezdxf_received_drawings.py '" + dir.string() + "' 2>&1"),
-            "");
+  const lumora::testing::ShellResult written = lumora::testing::ShellRun(
+      "/usr/bin/python3 " LUMORA_SOURCE_DIR "/platform/arx/tests/data/ezdxf_received_drawings.py '" + dir.string() +
+      "'");
+  ASSERT_EQ(written.status, 0) << written.err;
   ASSERT_EQ(db.dxfIn(notes.c_str()), Acad::eOk);
   acDocManager->adoptDatabase(&db, notes.string());
   ArxEditor::instance().setDatabase(&db);
