@@ -671,7 +671,9 @@ TEST(KeptDrawing, TheModelLayoutNamesModelSpaceWhereItsOwnBlockIsMissing) {
         "print(' '.join(e.dxftype() for e in doc.modelspace()), model.dxf.block_record_handle,"
         " doc.block_records.get('*Model_Space').dxf.handle, doc.block_records.get('*Model_Space').dxf.layout,"
         " len(doc.audit().errors))\n";
-    EXPECT_EQ(ShellOutput(python() + " -c \"" + code + "\" " + saved.string() + " 2>&1"), "POLYLINE 1F 1F 22 0\n");
+    const auto read = RunPython("-c \"" + code + "\" " + saved.string());
+    EXPECT_TRUE(read.ok()) << read.said();
+    EXPECT_EQ(read.out, "POLYLINE 1F 1F 22 0\n");
 }
 
 TEST(KeptDrawing, WhatTheHostHasNoClassForKeepsItsRecordAndItsReferences) {
