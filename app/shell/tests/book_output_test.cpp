@@ -2,6 +2,8 @@
 // chosen check points, and the Word hand-over.
 #include "ShellTestKit.h"
 
+#include <testsupport/SaveFaults.h>
+
 #include <pylex/BookOutput.h>
 #include <pylex/Office.h>
 #include <pylex/Settings.h>
@@ -148,4 +150,41 @@ TEST_F(Books, WordDocumentsAreConvertedByLibreOffice) {
   EXPECT_FALSE(ConvertToDocx(tmp / "P_A_S1.doc", tmp / "P_A_S1.docx", &why));
   EXPECT_NE(why.find("正在被打开"), std::string::npos);
   EXPECT_EQ(ReadFile(tmp / "P_A_S1.docx"), docx);
+}
+
+// Every write, flush, rename and close of a print fails in turn, for one book and for a book per
+// check point: each book is its previous file or the whole new one, a failure is said with its
+// reason and no temporary is left.
+TEST_F(Books, EveryFailingCallKeepsEachBookWhole) {
+  for (const int choice : {1, 0}) {  // the grouped book; a book per check point
+    SCOPED_TRACE(choice);
+    OutputSettings out;
+    out.folder = (tmp / "books").string() + "/";
+    fs::create_directories(tmp / "books");
+    out.outputChoice = choice;
+    out.checkPoints = AllCheckPoints(project);
+    const BookResult first = WriteCalculationBook(project, out, settings, program, caught.window);
+    ASSERT_TRUE(first.ok()) << (first.errors.empty() ? "" : first.errors[0]);
+    const auto reset = [&] {
+      for (const fs::path& b : first.books) WriteFile(b, "previous book");
+    };
+    reset();
+    testsupport::ForEverySaveFault(
+        [&] {
+          const BookResult r = WriteCalculationBook(project, out, settings, program, caught.window);
+          std::string said;
+          for (const std::string& e : r.errors) said += e + "\n";
+          return testsupport::SaveAttempt{r.ok() && r.books.size() == first.books.size(), said};
+        },
+        [&](const testsupport::SaveFault&, const testsupport::SaveAttempt& a) {
+          for (const fs::path& b : first.books) {
+            const std::string text = ReadFile(b);
+            const bool whole = text.rfind("{\\rtf1", 0) == 0 && text.back() == '}';
+            EXPECT_TRUE(a.saved ? whole : whole || text == "previous book") << b;
+          }
+          reset();
+        },
+        {tmp / "books"});
+    fs::remove_all(tmp / "books");
+  }
 }

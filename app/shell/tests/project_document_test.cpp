@@ -2,6 +2,8 @@
 // failed saves and loads that keep what was there.
 #include "ShellTestKit.h"
 
+#include <testsupport/SaveFaults.h>
+
 #include <calccore/FormatVersion.h>
 #include <pylex/GlobalWinFunc.h>
 #include <pylex/ProjectDocument.h>
@@ -672,4 +674,44 @@ TEST_F(Documents, SaveModifiedAsksOnlyForAModifiedProject) {
   CPylexDoc read;
   ASSERT_TRUE(read.OnOpenDocument(tmp / "empty.cwx"));
   EXPECT_EQ(read.GetProject()->GetName(), kNewProjectName);
+}
+
+// Every write, flush, rename and close of a project save with its backup fails in turn: the
+// project stays as it was (its backup is the older one, or a whole copy of the project), the
+// project stays modified, no temporary is left, and the message says the reason.
+TEST_F(Documents, EveryFailingCallOfASaveKeepsTheProjectAndItsBackup) {
+  const fs::path project = tmp / "p.cwx", backup = tmp / "p.cwx.bak";
+  CPylexDoc doc;
+  MakeProject(doc, "保存前的工程");
+  ASSERT_TRUE(doc.OnSaveDocument(project));
+  const std::string before = ReadFile(project);
+  const auto reset = [&] {
+    WriteFile(project, before);
+    WriteFile(backup, "older backup");
+  };
+  reset();
+  doc.GetProject()->SetName("保存的工程");
+  doc.SetModifiedFlag(true);
+  answer = kIdYes;  // the file rewritten between runs is taken for the one the window read
+  testsupport::ForEverySaveFault(
+      [&] {
+        const bool saved = doc.OnSaveDocument(project);
+        return testsupport::SaveAttempt{saved, doc.GetLastError()};
+      },
+      [&](const testsupport::SaveFault&, const testsupport::SaveAttempt& a) {
+        if (a.saved) {
+          EXPECT_TRUE(ReadFile(backup) == before);
+          CPylexDoc reread;
+          ASSERT_TRUE(reread.OnOpenDocument(project, CPylexDoc::OpenMode::ReadOnly));
+          EXPECT_EQ(reread.GetProject()->GetName(), "保存的工程");
+        } else {
+          EXPECT_TRUE(ReadFile(project) == before);
+          const std::string b = ReadFile(backup);
+          EXPECT_TRUE(b == "older backup" || b == before);
+          EXPECT_TRUE(doc.IsModified());
+        }
+        reset();
+        doc.SetModifiedFlag(true);
+      },
+      {tmp.path()});
 }

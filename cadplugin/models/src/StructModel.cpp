@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "toolbase/AtomicFile.h"
+#include "ModelFile.h"
 
 namespace linewright::models {
 
@@ -111,7 +111,7 @@ StructModel parseStructModel(const std::string& text) {
 }
 
 bool writeStructModel(const std::string& path, const StructModel& m) {
-  return toolbase::writeFileAtomic(path, formatStructModel(m));
+  return SaveModelFile(path, formatStructModel(m));
 }
 
 bool readStructModel(const std::string& path, StructModel& m) {

@@ -536,6 +536,14 @@ AtomicFileStream::~AtomicFileStream() { rdbuf(nullptr); }
 
 std::string AtomicFileStream::temporaryPath() const { return buffer_ ? buffer_->temp : std::string(); }
 
+bool AtomicFileStream::failed(std::string* error, int* errorNumber) const {
+  const Buffer& b = *buffer_;
+  if (!b.failure) return false;
+  if (error) *error = Describe(b.failure, path_, b.failureErrno);
+  if (errorNumber) *errorNumber = b.failureErrno;
+  return true;
+}
+
 bool AtomicFileStream::flushToDisk(std::string* error, int* errorNumber) {
   Buffer& b = *buffer_;
   b.drain();

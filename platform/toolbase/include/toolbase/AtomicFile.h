@@ -106,6 +106,10 @@ class AtomicFileStream : public std::ostream {
   // commit after a failure fails the same way.
   bool flushToDisk(std::string* error = nullptr, int* errorNumber = nullptr);
 
+  // True when the stream has failed (a refusal, a write): described as commit() would, without
+  // putting anything in place, for a writer that stops at the failure its own code met first.
+  bool failed(std::string* error = nullptr, int* errorNumber = nullptr) const;
+
   // The permissions the file gets in place. Unless set, those of the file it replaces, and for a
   // new file those the process gives new files (0666 less the umask). The temporary file stays
   // private to its owner until then, except a new file of a batch, whose temporary has a new
