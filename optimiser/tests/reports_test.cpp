@@ -250,23 +250,16 @@ TEST(ResultFile, AReadOnlyFileIsRefusedAndEveryFailingCallKeepsThePreviousOne) {
   cutplan::SetMessageSink(&messages);
   BarFixture f;
   const fs::path out = dir / "books" / "plan.rtf";
-  const auto previous = [&] {
-    std::ofstream(out, std::ios::trunc) << "previous";
-  };
   const auto read = [&] {
     std::stringstream s;
     s << std::ifstream(out).rdbuf();
     return s.str();
   };
-  previous();
-  testsupport::ForEverySaveFault(
+  testsupport::ForEverySaveFaultOf(
+      out,
       [&] {
         const bool saved = f.cur->WriteRTF(tmpl, out.string());
         return testsupport::SaveAttempt{saved, messages.shown.empty() ? "" : messages.shown.back().first};
-      },
-      [&](const testsupport::SaveFault&, const testsupport::SaveAttempt& a) {
-        EXPECT_EQ(read() == "previous", !a.saved);
-        previous();
       },
       {dir / "books"});
   fs::permissions(out, fs::perms(0444));

@@ -134,6 +134,39 @@ TEST_F(Books, AFolderThatCannotTakeTheBookIsReportedOnce) {
   EXPECT_EQ(caught.shown.back(), r.errors[0]);
 }
 
+// A read-only book in the window: the message says why and the book's file dialog opens again;
+// the book goes to the name chosen there, and the read-only one stays. Cancelled there, the book
+// is cancelled.
+TEST_F(Books, AReadOnlyBookAsksForAnotherName) {
+  OutputSettings out;
+  out.folder = tmp.path().string() + "/";
+  out.outputChoice = 1;  // one book
+  out.checkPoints = AllCheckPoints(project);
+  const fs::path locked = tmp / "只读.rtf", other = tmp / "另存.rtf";
+  WriteFile(locked, "signed book");
+  fs::permissions(locked, fs::perms(0444));
+  std::vector<std::string> asked;
+  std::string next = other.string();
+  caught.window.onAskReportFileName = [&](const std::string&, const std::string& proposed) {
+    asked.push_back(proposed);
+    return asked.size() == 1 ? locked.string() : next;
+  };
+  BookResult r = WriteCalculationBook(project, out, settings, program, caught.window);
+  ASSERT_TRUE(r.ok()) << (r.errors.empty() ? "" : r.errors[0]);
+  ASSERT_EQ(r.books, std::vector<fs::path>{other});
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[1], locked.string());
+  EXPECT_NE(caught.shown.front().find("文件是只读的。请另存为其他文件。"), std::string::npos) << caught.shown.front();
+  EXPECT_EQ(ReadFile(locked), "signed book");
+  asked.clear();
+  next.clear();
+  r = WriteCalculationBook(project, out, settings, program, caught.window);
+  EXPECT_TRUE(r.books.empty());
+  EXPECT_TRUE(r.errors.empty());  // the user cancelled: no error
+  EXPECT_EQ(ReadFile(locked), "signed book");
+  caught.window.onAskReportFileName = nullptr;
+}
+
 TEST_F(Books, WordDocumentsAreConvertedByLibreOffice) {
   if (FindOffice().empty()) GTEST_SKIP() << "LibreOffice is not installed";
   OutputSettings out;

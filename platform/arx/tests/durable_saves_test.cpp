@@ -5,6 +5,8 @@
 
 #include <testsupport/SaveFaults.h>
 
+#include "arx/AcAp.h"
+#include "arx/AcEd.h"
 #include "arx/AcHost.h"
 #include "arx/AcPlot.h"
 #include "arx/AcSlide.h"
@@ -248,4 +250,65 @@ TEST(DurableSaves, EveryFailingCallOfASaveKeepsTheOldFiles) {
             std::ofstream(slide, std::ios::trunc) << "old";
         },
         {f.path});
+}
+
+// The user's own alias file, made from the shipped one on first use: each failing call leaves
+// none (the next use makes it) and says why.
+TEST(DurableSaves, EveryFailingCallOfTheAliasFileLeavesNone) {
+    Folder f;
+    const char* before = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = before ? before : "";
+    ::setenv("XDG_CONFIG_HOME", f.path.c_str(), 1);
+    testsupport::ForEverySaveFault(
+        [&] {
+            std::string why;
+            const bool made = arxProvideUserAliasFile(&why);
+            return testsupport::SaveAttempt{made, why};
+        },
+        [&](const testsupport::SaveFault&, const testsupport::SaveAttempt& a) {
+            EXPECT_EQ(fs::exists(arxUserAliasFile()), a.saved);
+            fs::remove(arxUserAliasFile());
+        },
+        {arxUserAliasFile().parent_path()});
+    if (before) ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else ::unsetenv("XDG_CONFIG_HOME");
+}
+
+// SAVE over a read-only drawing where the window lends its file dialogs says why and asks for
+// another name: the drawing goes there and takes that name; the read-only file stays as it was.
+TEST(DurableSaves, SaveOverAReadOnlyDrawingAsksForAnotherName) {
+    Folder f;
+    const fs::path locked = f.path / "只读.dxf", other = f.path / "另存.dxf";
+    AcDbDatabase db;
+    addToModelSpace(db, new AcDbLine({0, 0, 0}, {10, 0, 0}));
+    AcApDocument* doc = acDocManager->adoptDatabase(&db, "");
+    ASSERT_NE(doc, nullptr);
+    ArxEditor& ed = ArxEditor::instance();
+    ed.queueAnswers({"SAVEAS", locked.string()});
+    ed.runScript();
+    ASSERT_EQ(std::string(doc->fileName()), locked.string());
+    const std::string before = readAll(locked);
+    fs::permissions(locked, fs::perms(0444));
+    std::string proposed;
+    arxHostUi().chooseFile = [&](const std::string&, bool save, const std::string& name) {
+        EXPECT_TRUE(save);
+        proposed = name;
+        return other.string();
+    };
+    resbuf dialogs{};
+    dialogs.restype = RTSHORT;
+    dialogs.resval.rint = 1;
+    acedSetVar("FILEDIA", &dialogs);
+    ed.clearTranscript();
+    ed.queueAnswers({"QSAVE"});
+    ed.runScript();
+    dialogs.resval.rint = 0;
+    acedSetVar("FILEDIA", &dialogs);
+    arxHostUi().chooseFile = nullptr;
+    EXPECT_NE(ed.transcript().find("文件是只读的。请另存为其他文件。"), std::string::npos) << ed.transcript();
+    EXPECT_EQ(proposed, locked.string());
+    EXPECT_EQ(std::string(doc->fileName()), other.string());
+    EXPECT_TRUE(fs::exists(other));
+    EXPECT_EQ(readAll(locked), before);
+    acDocManager->closeAll();
 }

@@ -1,5 +1,6 @@
 // The durable save's refusals, its temporaries' writers, and its behaviour under failing calls.
 #include "toolbase/AtomicFile.h"
+#include "toolbase/CrlfWriter.h"
 #include "toolbase/SaveFaults.h"
 #include "toolbase/SystemError.h"
 
@@ -286,6 +287,13 @@ TEST_F(DurableSave, EveryFailingCallKeepsTheOldFile) {
          std::string e;
          const bool ok = out.flushToDisk(&e) && out.commit(&e);
          return said(ok, e);
+       }},
+      {"CrlfWriter",
+       [&](const fs::path& p) {
+         toolbase::CrlfWriter w;
+         w.text(large);
+         std::string e;
+         return said(w.save(p, &e), e);
        }},
       {"copyFileAtomic",
        [&](const fs::path& p) {

@@ -10,6 +10,8 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -68,6 +70,25 @@ inline int ForEverySaveFault(const std::function<SaveAttempt()>& save,
     }
   }
   return runs;
+}
+
+// The common case, one file saved over: before each run |file| holds "previous"; after a failed
+// one it still does, after a saved one it holds something else.
+inline int ForEverySaveFaultOf(const std::filesystem::path& file, const std::function<SaveAttempt()>& save,
+                               const std::vector<std::filesystem::path>& folders) {
+  const auto previous = [&] { std::ofstream(file, std::ios::binary | std::ios::trunc) << "previous"; };
+  const auto read = [&] {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  previous();
+  return ForEverySaveFault(
+      save,
+      [&](const SaveFault&, const SaveAttempt& a) {
+        EXPECT_EQ(read() == "previous", !a.saved) << file;
+        previous();
+      },
+      folders);
 }
 
 }  // namespace testsupport
