@@ -279,7 +279,9 @@ TEST_F(FindDialog, TheBarWithOneNoneOrANonTextHit) {
 // rest of each note as it was.
 TEST_F(FindDialog, MultileaderNotesAreFoundAndReplacedAsParagraphTexts) {
   const std::string data = "/usr/bin/python3 " LUMORA_SOURCE_DIR "/platform/arx/tests/data/";
-  ASSERT_EQ(ShellOutput(data + "ezdxf_received_drawings.py '" + dir.string() + "' 2>&1"), "");
+  const lumora::testing::ShellResult written =
+      lumora::testing::ShellRun(data + "ezdxf_received_drawings.py '" + dir.string() + "'");
+  ASSERT_EQ(written.status, 0) << written.err;
   const fs::path in = dir / "notes.dxf", out = dir / "notes-saved.dxf";
   AcDbDatabase notes(false);
   ASSERT_EQ(notes.dxfIn(in.c_str()), Acad::eOk);

@@ -21,9 +21,10 @@ struct Drawings {
     fs::path dir = fs::temp_directory_path() / ("arx_received_" + std::to_string(::getpid()));
     Drawings() {
         fs::create_directories(dir);
-        const std::string out = lumora::testing::ShellOutput("/usr/bin/python3 " LUMORA_TEST_DATA_DIR
-                                                             "/ezdxf_received_drawings.py '" + dir.string() + "' 2>&1");
-        EXPECT_EQ(out, "");
+        // Judged by its status: the drawing add-on's font lookup may warn on standard error.
+        const lumora::testing::ShellResult run = lumora::testing::ShellRun(
+            "/usr/bin/python3 " LUMORA_TEST_DATA_DIR "/ezdxf_received_drawings.py '" + dir.string() + "'");
+        EXPECT_EQ(run.status, 0) << run.err;
     }
     ~Drawings() { fs::remove_all(dir); }
 };
