@@ -1,4 +1,5 @@
 #include "ZoomText.h"
+#include "SpaceWalked.h"
 
 #include <deque>
 
@@ -153,9 +154,13 @@ void CZoomText::Run() {
   char input[256] = "";
   int rc = acedGetString(0, "\n请输入要察看的属性文字: ", input, sizeof input);
   if (rc != RTNORM && rc != RTNONE) return;
+  LWRAPI::TellModelSpaceWalked(acdbCurDwg());
   if (!CollectMatches(input)) return;
   int n = int(m_hits.size()), index = 0;
-  if (n == 0) return;
+  if (n == 0) {
+    acutPrintf("\n没有找到属性值或文字为\"%s\"的对象。", input);
+    return;
+  }
   for (;;) {
     if (index < 0 || index >= n) {
       m_hits.clear();  // before the texts go: the records hold no highlight on erased texts
