@@ -37,14 +37,18 @@ struct Checks : ::testing::Test {
   AcDbDatabase db{false};
 
   static void SetUpTestSuite() {
-    const std::pair<const char*, AcRxFunctionPtr> cmds[] = {
-        {"CHECKTEXTCOIN", linewright::cmdCheckTextOverlap}, {"DETB", linewright::cmdDeleteTextOverlapBoxes},
-        {"PROCHECK", linewright::cmdCheckProfile},          {"STRUCTCHECK", linewright::cmdCheckStructure},
-        {"DDCC", linewright::cmdCheckDrawing},              {"ZEROCORDZ", linewright::cmdZeroZ},
-        {"CLRDUPENT", linewright::cmdClearDuplicates},      {"STATLINE", linewright::cmdStatLine},
-        {"BLOCKSTAT", linewright::cmdBlockStat},            {"STATLBWORD", linewright::cmdPanelStat},
-        {"STATWORD", linewright::cmdStatWord},
-        {"LBDIM", linewright::cmdPanelLabel}};
+    const std::pair<const char*, AcRxFunctionPtr> cmds[] = {{"CHECKTEXTCOIN", linewright::cmdCheckTextOverlap},
+                                                            {"DETB", linewright::cmdDeleteTextOverlapBoxes},
+                                                            {"PROCHECK", linewright::ProfileDrawingCheck},
+                                                            {"STRUCTCHECK", linewright::StructureDrawingCheck},
+                                                            {"DDCC", linewright::DrawingOpenPointCheck},
+                                                            {"ZEROCORDZ", linewright::cmdZeroZ},
+                                                            {"CLRDUPENT", linewright::ClearDuplicateEntities},
+                                                            {"STATLINE", linewright::cmdStatLine},
+                                                            {"BLOCKSTAT", linewright::cmdBlockStat},
+                                                            {"STATLBWORD", linewright::cmdPanelStat},
+                                                            {"STATWORD", linewright::cmdStatWord},
+                                                            {"LBDIM", linewright::cmdPanelLabel}};
     for (auto [name, fn] : cmds) acedRegCmds()->addCommand("CHECKS_TEST", name, name, 0, fn);
   }
   static void TearDownTestSuite() { acedRegCmds()->removeGroup("CHECKS_TEST"); }
@@ -182,8 +186,8 @@ TEST(TextBoxes, RotatedTextsGetRotatedBoxesAndTouchingBoxesCount) {
     b.corner = {AcGePoint2d(x0, 0), AcGePoint2d(x0 + 1, 0), AcGePoint2d(x0 + 1, 1), AcGePoint2d(x0, 1)};
     return b;
   };
-  EXPECT_EQ(overlappingBoxes({square(0), square(1)}).size(), 2u);
-  EXPECT_EQ(overlappingBoxes({square(0), square(1.01)}).size(), 0u);
+  EXPECT_EQ(FilterOverlappingBoxes({square(0), square(1)}).size(), 2u);
+  EXPECT_EQ(FilterOverlappingBoxes({square(0), square(1.01)}).size(), 0u);
   // Two titles running across 5000 small texts, far longer than the texts: every text and both
   // titles overlap.
   std::vector<TextBox> many;
@@ -193,10 +197,10 @@ TEST(TextBoxes, RotatedTextsGetRotatedBoxesAndTouchingBoxesCount) {
     title.corner = {AcGePoint2d(-1, y), AcGePoint2d(1e5, y), AcGePoint2d(1e5, y + 0.2), AcGePoint2d(-1, y + 0.2)};
     many.push_back(title);
   }
-  EXPECT_EQ(overlappingBoxes(many).size(), 5002u);
+  EXPECT_EQ(FilterOverlappingBoxes(many).size(), 5002u);
   many.pop_back();
   many.pop_back();
-  EXPECT_EQ(overlappingBoxes(many).size(), 0u);
+  EXPECT_EQ(FilterOverlappingBoxes(many).size(), 0u);
 }
 
 struct ProfileCase {
@@ -456,7 +460,7 @@ TEST_F(Checks, SelectedTextsStaySelectedAfterTheTextCountWhenAsked) {
   c.pattern = "*LB02*";
   c.countModelSpace();
   c.selectAfterExit = true;
-  c.exit();
+  c.OnExit();
   EXPECT_EQ(ArxEditor::instance().pickFirst, c.matched);
   ASSERT_EQ(c.matched.size(), 1u);
   StatWordController again;
@@ -479,6 +483,7 @@ TEST_F(Checks, TextStatisticsThroughTheDialogsFieldsAndCheckBoxes) {
   EXPECT_TRUE(contains(out, "“统计(&S)”不可用。")) << out;
   EXPECT_TRUE(contains(out, "“选择统计”不可用。")) << out;
   EXPECT_TRUE(contains(out, "“report”只读,不能修改。")) << out;
+  EXPECT_TRUE(contains(out, "提示：'*'匹配所有文字；'?'匹配单个文字；'#'匹配单个数字")) << out;  // under the pattern
   EXPECT_TRUE(contains(out, "共 1 个\r\n其中\r\n    1200x1500(LB02)  \t1个")) << out;
   EXPECT_TRUE(contains(out, "共 2 个\r\n其中\r\n    1200x1500(LB02)  \t2个")) << out;
   // 选中 leaves the two matched texts selected and is kept for the next time.
