@@ -451,7 +451,7 @@ def unchanged(before, after, skip, edited=()):
 def sheets(original, saved):
     doc = ezdxf_as_read.read_save(saved)
     if doc is None:
-        return
+        return 1
     faults = ["ezdxf audit: %s" % e.message for e in doc.audit().errors]
     before, after = ezdxf_as_read.records(original), ezdxf_as_read.records(saved)
     edited = set()
@@ -481,6 +481,7 @@ def sheets(original, saved):
                if not (after[h][0][1] == "LAYER" and ezdxf_as_read.value(after[h], 2) in named)]
     for f in faults:
         print(f)
+    return 1 if faults else 0
 
 
 def undefined_layers(records):
@@ -494,7 +495,7 @@ def check(original, saved):
     faults = []
     doc = ezdxf_as_read.read_save(saved)
     if doc is None:
-        return
+        return 1
     faults += ["ezdxf audit: %s" % e.message for e in doc.audit().errors]
     before, after = ezdxf_as_read.records(original), ezdxf_as_read.records(saved)
     # What the edit changed: the note, the multileader and the dimension with its block.
@@ -556,6 +557,7 @@ def check(original, saved):
             faults.append("the moved dimension's arrowheads are %s" % sorted(s.dxftype() for s in block))
     for f in faults:
         print(f)
+    return 1 if faults else 0
 
 
 if __name__ == "__main__":
@@ -564,8 +566,8 @@ if __name__ == "__main__":
     elif sys.argv[1] == "edited":
         edited(sys.argv[2], sys.argv[3])
     elif sys.argv[1] == "check":
-        check(sys.argv[2], sys.argv[3])
+        sys.exit(check(sys.argv[2], sys.argv[3]))
     elif sys.argv[1] == "sheets":
-        sheets(sys.argv[2], sys.argv[3])
+        sys.exit(sheets(sys.argv[2], sys.argv[3]))
     elif sys.argv[1] == "raster":
         ezdxf_plots.raster(sys.argv[2], sys.argv[3], int(sys.argv[4]), int(sys.argv[5]), sys.argv[6], SheetRaster)
