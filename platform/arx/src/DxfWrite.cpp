@@ -24,6 +24,7 @@
 #include "toolbase/Encoding.h"
 #include "toolbase/Trim.h"
 #include "toolbase/AtomicFile.h"
+#include "toolbase/SystemError.h"
 #include "DxfPageSetups.h"
 #include "DxfRecords.h"
 
@@ -2113,6 +2114,11 @@ Acad::ErrorStatus AcDbDatabase::dxfOut(const ACHAR* fileName, int) {
     namespace fs = std::filesystem;
     m_fileError.clear();
     if (!fileName || !*fileName) return Acad::eInvalidInput;
+    // A file that may not be replaced is refused before the drawing is written out at all.
+    if (const int refused = toolbase::SaveRefusal(fileName)) {
+        m_fileError = "无法保存 " + std::string(fileName) + ": " + toolbase::ErrorText(refused);
+        return Acad::eFileAccessErr;
+    }
     ArxDxfWriteNotes notes;
     const fs::path target(fileName);
     auto fail = [&](const std::string& why) {
@@ -2127,7 +2133,8 @@ Acad::ErrorStatus AcDbDatabase::dxfOut(const ACHAR* fileName, int) {
         out << text;
     }  // the text goes before the file is read back: a save holds no more than an open
     int number = 0;
-    if (!out.flushToDisk(nullptr, &number)) return fail("无法写入 " + target.string() + ": " + std::strerror(number));
+    if (!out.flushToDisk(nullptr, &number))
+        return fail("无法写入 " + target.string() + ": " + toolbase::ErrorText(number));
     // What was written is read back as the next open will read it, group by group: a file that
     // does not hold the drawing does not take the place of one that did.
     std::string written;
@@ -2149,10 +2156,10 @@ Acad::ErrorStatus AcDbDatabase::dxfOut(const ACHAR* fileName, int) {
         fs::path bak = target;
         bak.replace_extension(".bak");
         if (!toolbase::copyFileAtomic(target, bak, nullptr, &number))
-            return fail("无法备份为 " + bak.string() + ": " + std::strerror(number));
+            return fail("无法备份为 " + bak.string() + ": " + toolbase::ErrorText(number));
         if (!sameBytes(target, bak)) return fail("备份 " + bak.string() + " 读回时与原文件不符, 原文件保持不变");
     }
-    if (!out.commit(nullptr, &number)) return fail("无法替换 " + target.string() + ": " + std::strerror(number));
+    if (!out.commit(nullptr, &number)) return fail("无法替换 " + target.string() + ": " + toolbase::ErrorText(number));
     m_fileName = fileName;
     markSaved();
     return Acad::eOk;
