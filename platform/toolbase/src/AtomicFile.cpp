@@ -370,6 +370,21 @@ std::filesystem::path ResolveLinks(const std::filesystem::path& path) {
 
 int SaveRefusal(const std::filesystem::path& path) { return RefusalOf(ResolveLinks(path)); }
 
+std::string AskWritableName(const std::function<std::string(const std::string& proposed)>& ask,
+                            const std::function<void(const std::string& name, int refusal)>& refused,
+                            const std::string& proposed) {
+  std::string name = ask(proposed);
+  while (!name.empty()) {
+    const int refusal = SaveRefusal(name);
+    if (!refusal) break;
+    if (refused) refused(name, refusal);
+    std::string other = ask(name);
+    if (other == name) break;
+    name = std::move(other);
+  }
+  return name;
+}
+
 std::vector<std::filesystem::path> LeftTemporaries(const std::filesystem::path& path) {
   namespace fs = std::filesystem;
   const fs::path file = ResolveLinks(path);
