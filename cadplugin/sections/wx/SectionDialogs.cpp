@@ -311,7 +311,7 @@ class CGridkitMaterialDensity : public wxGridTableBase {
   int GetNumberRows() override { return m_e.rowCount() - 1; }
   int GetNumberCols() override { return DensityEditor::kColumns - 1; }
   wxString GetValue(int row, int col) override { return U(m_e.cellText(row + 1, col + 1)); }
-  void SetValue(int row, int col, const wxString& v) override { m_e.EndEdit(row + 1, col + 1, v.utf8_string()); }
+  void SetValue(int row, int col, const wxString& v) override { m_e.OnEndEditCell(row + 1, col + 1, v.utf8_string()); }
   wxString GetColLabelValue(int col) override { return U(DensityEditor::header(col + 1)); }
   wxString GetRowLabelValue(int row) override { return U(m_e.cellText(row + 1, 0)); }
   wxString GetCornerLabelValue() const override { return U(DensityEditor::header(0)); }
@@ -346,11 +346,9 @@ CDlg_MaterialDensityManage::CDlg_MaterialDensityManage(wxWindow* parent, Library
   SetSizer(top);
   notify = [this](const std::string& m) { wxMessageBox(U(m), U("材料密度管理"), wxOK | wxICON_ERROR, this); };
 
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { DeleteSelected(); }, kDelete);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) {
-    Save();  // the dialog closes whatever the outcome
-    e.Skip();
-  }, wxID_OK);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { DeleteSelectedRows(); }, kDelete);
+  Bind(wxEVT_BUTTON, &CDlg_MaterialDensityManage::OnOK, this, wxID_OK);
   Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(m_editor.IsModified()); }, wxID_OK);
   Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
     const wxArrayInt rows = m_grid->GetSelectedRows();
@@ -363,15 +361,19 @@ CDlg_MaterialDensityManage::CDlg_MaterialDensityManage(wxWindow* parent, Library
   }, kDelete);
   Bind(wxEVT_GRID_CELL_CHANGED, [this](wxGridEvent& e) {
     e.Skip();
-    Reload();
+    SetRecordset();
   });
 
-  if (m_library && m_library(m_db)) m_editor.Load(m_db);
-  Reload();
+  LoadDensityTable();
   CentreOnParent();
 }
 
-void CDlg_MaterialDensityManage::Reload() {
+void CDlg_MaterialDensityManage::LoadDensityTable() {
+  if (m_library && m_library(m_db)) m_editor.LoadDensityTable(m_db);
+  SetRecordset();
+}
+
+void CDlg_MaterialDensityManage::SetRecordset() {
   // The row count changes with an added or deleted material: the grid is bound anew.
   const int r = m_grid->GetGridCursorRow(), c = m_grid->GetGridCursorCol();
   m_grid->SetTable(new CGridkitMaterialDensity(m_editor), true, wxGrid::wxGridSelectCells);
@@ -387,7 +389,7 @@ void CDlg_MaterialDensityManage::Reload() {
   UpdateButtons();
 }
 
-void CDlg_MaterialDensityManage::DeleteSelected() {
+void CDlg_MaterialDensityManage::DeleteSelectedRows() {
   int top = -1, bottom = -1;
   for (const auto& b : m_grid->GetSelectedBlocks()) {
     top = b.GetTopRow() + 1;
@@ -396,17 +398,22 @@ void CDlg_MaterialDensityManage::DeleteSelected() {
   }
   if (top < 0) top = bottom = m_grid->GetGridCursorRow() + 1;
   if (!m_editor.CanDelete(top)) return;
-  m_editor.DeleteRows(top, bottom);
+  m_editor.DeleteSelectedRows(top, bottom);
   m_grid->ClearSelection();
   m_grid->SetGridCursor(0, 0);
-  Reload();
+  SetRecordset();
 }
 
-bool CDlg_MaterialDensityManage::Save() {
+bool CDlg_MaterialDensityManage::SaveDensityTable() {
   std::string error;
-  if (m_editor.Save(m_db, &error)) return true;
+  if (m_editor.SaveDensityTable(m_db, &error)) return true;
   if (notify) notify(error);
   return false;
+}
+
+void CDlg_MaterialDensityManage::OnOK(wxCommandEvent& e) {
+  // A failed save leaves the dialog open with every edit, to try again or to copy them.
+  if (SaveDensityTable()) e.Skip();
 }
 
 void CDlg_MaterialDensityManage::UpdateButtons() { FindWindow(wxID_OK)->Enable(m_editor.IsModified()); }

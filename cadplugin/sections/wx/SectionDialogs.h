@@ -116,14 +116,19 @@ class CDlg_MaterialDensityManage : public wxDialog {
   CDlg_MaterialDensityManage(wxWindow* parent, LibraryOpener library);
   wxGrid* Grid() const { return m_grid; }
   DensityEditor& Editor() { return m_editor; }
-  void Reload();
-  void DeleteSelected();
-  // Writes the changes (OK); false with the message shown when the library refused them.
-  bool Save();
+  // The library's table into the grid; the grid bound anew to the editor's rows (after an edit
+  // added or deleted a material).
+  void LoadDensityTable();
+  void SetRecordset();
+  void DeleteSelectedRows();
+  // Writes the changes (OK); false with the message shown when the library refused them, and
+  // then the dialog stays open with the edits.
+  bool SaveDensityTable();
   void UpdateButtons();
   std::function<void(const std::string&)> notify;
 
  private:
+  void OnOK(wxCommandEvent& e);
   LibraryOpener m_library;
   CADOEXDatabase m_db;
   DensityEditor m_editor;
