@@ -6,6 +6,7 @@
 #include <map>
 
 #include "cutplan/Random.h"
+#include "toolbase/Debug.h"
 
 namespace cutplan {
 namespace {
@@ -333,7 +334,7 @@ bool SingleStockSolver::Offer(DoubleRows plan, DoubleRows uncut, Source source) 
   return true;
 }
 
-void SingleStockSolver::Search(CXStepInterface* step) {
+void SingleStockSolver::DoLineOptim(CXStepInterface* step) {
   m_wide = true;
   bool narrowed = false;
   for (int r = 1; r <= m_passes; ++r) {
@@ -355,6 +356,8 @@ void SingleStockSolver::Search(CXStepInterface* step) {
         W.erase(W.begin());
         C.erase(C.begin());
       }
+      // The trace of every bar begun, as the solver has always written it (with LUMORA_DEBUG_LOG).
+      QZUtil::Debug::log("OK2", 1, "DoLineOptim", 373);
       BarStep(remaining, W, C, cur, P, Q);
       if (!Q.empty() && !W.empty() && Q[0][0] != W[0]) Q.clear();
     }
@@ -418,7 +421,7 @@ void SingleStockSolver::Run(CXStepInterface* step) {
   if (m_passes <= 0) return;
   m_passesDone = 0;
   try {
-    Search(step);
+    DoLineOptim(step);
   } catch (const SearchTimedOut&) {
     m_timedOut = true;
   }
