@@ -576,11 +576,11 @@ namespace {
 // have them): the overlap check boxes a note's text where a text lies over it, and the text
 // statistics count it with the paragraph texts.
 TEST_F(Checks, MultileaderNotesAreCheckedAndCountedAsParagraphTexts) {
+  LUMORA_SKIP_UNLESS_PYTHON_MODULE("ezdxf");
   const fs::path notes = dir / "notes.dxf";
-  const lumora::testing::ShellResult written = lumora::testing::ShellRun(
-      "/usr/bin/python3 " LUMORA_SOURCE_DIR "/platform/arx/tests/data/ezdxf_received_drawings.py '" + dir.string() +
-      "'");
-  ASSERT_EQ(written.status, 0) << written.err;
+  const auto written = lumora::testing::RunPython(
+      LUMORA_SOURCE_DIR "/platform/arx/tests/data/ezdxf_received_drawings.py " + lumora::testing::Quoted(dir));
+  ASSERT_TRUE(written.ok()) << written.said();
   ASSERT_EQ(db.dxfIn(notes.c_str()), Acad::eOk);
   acDocManager->adoptDatabase(&db, notes.string());
   ArxEditor::instance().setDatabase(&db);

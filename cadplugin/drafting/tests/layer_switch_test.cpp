@@ -76,6 +76,7 @@ std::string statesAfter(HostRun& run, const std::string& script, const char* nam
 }
 
 TEST(LayerSwitch, ShowOnlyHideAndShowAllByScript) {
+  LUMORA_SKIP_UNLESS_PYTHON_MODULE("ezdxf");  // the save is audited by ezdxf
   HostRun run("lw_layers", fixture);
   // Keeping the glass switches off every other layer, the current layer 0 included; 辅助 was off.
   // (Defpoints holds the definition points of the fixture's dimension.)

@@ -391,7 +391,7 @@ def check(original, saved):
     faults = []
     doc = ezdxf_as_read.read_save(saved)
     if doc is None:
-        return
+        return 1
     faults += ["ezdxf audit: %s" % e.message for e in doc.audit().errors]
     before, after = ezdxf_as_read.records(original), ezdxf_as_read.records(saved)
     # What the edit changed: the note, the multileader and the dimension with its block.
@@ -476,6 +476,7 @@ def check(original, saved):
             faults.append("the moved dimension's arrowheads are %s" % sorted(s.dxftype() for s in block))
     for f in faults:
         print(f)
+    return 1 if faults else 0
 
 
 if __name__ == "__main__":
@@ -484,6 +485,6 @@ if __name__ == "__main__":
     elif sys.argv[1] == "edited":
         edited(sys.argv[2], sys.argv[3])
     elif sys.argv[1] == "check":
-        check(sys.argv[2], sys.argv[3])
+        sys.exit(check(sys.argv[2], sys.argv[3]))
     elif sys.argv[1] == "raster":
         ezdxf_plots.raster(sys.argv[2], sys.argv[3], int(sys.argv[4]), int(sys.argv[5]), sys.argv[6], SheetRaster)
