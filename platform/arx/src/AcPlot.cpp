@@ -19,6 +19,7 @@
 
 #include "toolbase/Encoding.h"
 #include "toolbase/AtomicFile.h"
+#include "toolbase/SystemError.h"
 
 namespace {
 
@@ -549,7 +550,7 @@ cairo_status_t appendTo(void* closure, const unsigned char* data, unsigned int l
 Acad::ErrorStatus writePlot(const std::string& bytes, const std::string& path, ArxPlotReport& r) {
     int number = 0;
     if (toolbase::writeFileAtomic(path, bytes, nullptr, &number)) return Acad::eOk;
-    r.error = std::strerror(number);
+    r.error = toolbase::ErrorText(number);
     return Acad::eFileAccessErr;
 }
 
