@@ -155,9 +155,12 @@ TEST_F(Frame, AFailedWriteIsSaidWithItsReason) {
   CXFEDataUtil util;
   EXPECT_FALSE(util.WriteStructModel());
   const std::string said = ed.transcript();
-  const std::size_t at = said.find("结构分析模型数据文件没有写入:\n" + file.string() + "\n");
+  const std::string head = "结构分析模型数据文件没有写入:\n" + file.string() + "\n";
+  const std::size_t at = said.find(head);
   ASSERT_NE(at, std::string::npos) << said;
-  EXPECT_NE(said.find("No such file or directory", at), std::string::npos) << said;
+  // The reason follows on its own line, whatever words the system gives it.
+  const std::size_t from = at + head.size(), end = said.find('\n', from);
+  EXPECT_GT((end == std::string::npos ? said.size() : end) - from, 0u) << said;
   EXPECT_FALSE(fs::exists(file.parent_path()));
 }
 
