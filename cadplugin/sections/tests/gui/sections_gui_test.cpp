@@ -156,7 +156,7 @@ TEST(SectionWindows, TheCompositeGridEditsMaterialsAndCalculates) {
 
   d->SetMaterial(0, "铝合金");
   d->SelectRow(0);
-  d->Calculate();
+  d->OnCalcSection();
   ASSERT_TRUE(d->Calculated());
   EXPECT_TRUE(d->Report()->GetValue().Contains("126.237cm^4"));
   EXPECT_FALSE(d->FindWindow(CDlg_CompSectionMaterialInfo::kCalculate)->IsEnabled());
@@ -228,7 +228,7 @@ TEST(SectionWindows, TheThermalBreakReportForAnotherSpan) {
   EXPECT_FALSE(d->CanCalculate());
   d->Length()->SetValue("1e4");
   ASSERT_TRUE(d->CanCalculate());
-  d->Calculate();
+  d->OnCalculate();
   EXPECT_TRUE(d->Report()->GetValue().Contains(wxString::FromUTF8("    X轴的惯性距: \t60.00")));
   DestroyAndWait(d);
 }
