@@ -1,4 +1,5 @@
 #include "CDlg_LBInfoStat.h"
+#include "SpaceWalked.h"
 
 #include <algorithm>
 #include <vector>
@@ -110,12 +111,15 @@ CDlg_LBInfoStat::CDlg_LBInfoStat(wxWindow* parent, PanelStatController& c, AcDbD
     return d.ShowModal() == wxID_OK ? d.GetFormat() : std::string();
   };
 
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    m_c.ExtractFromModelSpace(m_db);
-    Reload();
-  }, kExtract);
   Bind(
-      wxEVT_BUTTON, [this](wxCommandEvent&) { PickAndExtract(); }, kPick);
+      wxEVT_BUTTON,
+      [this](wxCommandEvent&) {
+        LWRAPI::TellModelSpaceWalked(m_db);
+        m_c.ExtractFromModelSpace(m_db);
+        Reload();
+      },
+      kExtract);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { PickAndExtract(); }, kPick);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     TakeSelection();
     if (!m_c.canSort()) return;
