@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "ModelFile.h"
+#include "toolbase/AtomicFile.h"
 
 namespace linewright::models {
 
@@ -110,8 +110,8 @@ StructModel parseStructModel(const std::string& text) {
   return m;
 }
 
-bool writeStructModel(const std::string& path, const StructModel& m) {
-  return SaveModelFile(path, formatStructModel(m));
+bool writeStructModel(const std::string& path, const StructModel& m, std::string* why) {
+  return toolbase::writeFileAtomic(path, formatStructModel(m), why);
 }
 
 bool readStructModel(const std::string& path, StructModel& m) {

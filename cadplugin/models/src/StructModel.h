@@ -34,9 +34,9 @@ std::string formatStructModel(const StructModel& m);
 // the file lacks (the caller skips those).
 StructModel parseStructModel(const std::string& text);
 
-// Saves the model as every model file is saved (ModelFile.h): a failed write keeps the old file
-// and is said on the command line. False when it could not be written.
-bool writeStructModel(const std::string& path, const StructModel& m);
+// Saves the model through toolbase::writeFileAtomic, so a failed write keeps the old file. False
+// when it could not be written, with the reason in |why| when given.
+bool writeStructModel(const std::string& path, const StructModel& m, std::string* why = nullptr);
 // False when the file cannot be opened.
 bool readStructModel(const std::string& path, StructModel& m);
 
