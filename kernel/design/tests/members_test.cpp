@@ -43,8 +43,11 @@ class Members : public KernelFixture {
     g_pCurrentDwgDatabase = nullptr;
     MaterialStrength::UnInitialize();
     XPlot::g_nAlumStrengthCodeID = savedAlumCode_;
+    std::filesystem::remove(EditedCopy());
     KernelFixture::TearDown();
   }
+  // Where a test edits the template database: a copy of its own, removed with the test.
+  std::filesystem::path EditedCopy() const { return dbPath_.string() + ".edited"; }
   // Every result line of the object's listing, one string.
   static std::string Listing(QUNInfoBase* o, std::vector<std::string>* captions = nullptr) {
     QUNStringArray texts;
@@ -584,6 +587,7 @@ TEST_F(Members, TheImportanceCoefficientMultipliesTheMembersLoadEffects) {
 TEST_F(Members, AStrengthTheUserChangedIsCitedAsTheUsers) {
   auto* beam = new QUNBeamInfo(check);
   beam->GetProfileBase()->SetThickness(2.5);
+  ASSERT_TRUE(UseShippedTemplatesCopy(EditedCopy()));
   ASSERT_TRUE(g_pDataBase->BeginTransaction());
   ASSERT_TRUE(g_pDataBase->Execute("UPDATE 铝材强度表 SET f = 100, 来源 = '用户修改' "
                                    "WHERE 牌号 = '铝-6063' AND 状态 = 'T5' AND CODEID = 1"));
@@ -611,6 +615,7 @@ TEST_F(Members, ACodeChangeOrATableEditReachesThePublishedStrengths) {
   project->SetAlumCodeID(1);
   EXPECT_EQ(Value(check, "BEAM_f"), "140");
   EXPECT_EQ(Value(check, "BEAM_fSRC"), "铝材强度表，JGJ 102-2003 表5.2.2");
+  ASSERT_TRUE(UseShippedTemplatesCopy(EditedCopy()));
   ASSERT_TRUE(g_pDataBase->BeginTransaction());
   ASSERT_TRUE(g_pDataBase->Execute("UPDATE 铝材强度表 SET f = 120, 来源 = '用户修改' "
                                    "WHERE 牌号 = '铝-6063' AND 状态 = 'T6' AND CODEID = 1"));
