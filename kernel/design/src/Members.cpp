@@ -17,6 +17,7 @@
 #include <sketchlib/MaterialStrength.h>
 #include <sketchlib/XPlot.h>
 #include <toolbase/Debug.h>
+#include <toolbase/Format.h>
 
 #include <cstdlib>
 #include <exception>
@@ -144,11 +145,14 @@ const calccore::FieldTable<QUNPole>& QUNPole::Fields() {
   static const calccore::FieldTable<C> table{
       Field("RealCalLength", &C::m_dRealCalLength).Since(111).Publish("Hreal"),
       Field("DrawingSize", &C::m_dDrawingSize).Since(111).Publish("DRAWSIZE"),
-      Field("SecType", &C::m_nSecType).Since(111).PublishWith([](C& o, const StatementSink& run) {
-        run(calccore::Assignment::Integer("", "POLE_MQVSECT", o.m_nSecType));
-        if (QUNWallCheck* c = o.GetQUNWallCheck())
-          c->AddStringDefine("POLE_MQVSECTHEORYDESC", calccore::SectionTheoryText(o.m_nSecType));
-      }),
+      Field("SecType", &C::m_nSecType)
+          .Since(111)
+          .Range(0, 2, "组合类型")
+          .PublishWith([](C& o, const StatementSink& run) {
+            run(calccore::Assignment::Integer("", "POLE_MQVSECT", o.m_nSecType));
+            if (QUNWallCheck* c = o.GetQUNWallCheck())
+              c->AddStringDefine("POLE_MQVSECTHEORYDESC", calccore::SectionTheoryText(o.m_nSecType));
+          }),
       Field("SecMaterial", &C::m_strSecMaterial)
           .Since(111)
           .Publish("MVDH")
@@ -156,11 +160,13 @@ const calccore::FieldTable<QUNPole>& QUNPole::Fields() {
       Field("RightWidth", &C::m_dRightWidth).Since(111).Publish("Br"),
       Field("RightMaterialWeight", &C::m_dRightMaterialWeight).Since(111).Publish("GAKVR"),
       Field("RightMaterial", &C::m_strRightMaterial).Since(111),
-      Field("PoleFixedMode", &C::m_nPoleFixedMode).Since(111).Publish("FIXEDMODEV"),
+      // 0 吊挂式, 1 座立式 (QUNGlobalInfos::GetPoleFixedModeArray).
+      Field("PoleFixedMode", &C::m_nPoleFixedMode).Since(111).Publish("FIXEDMODEV").Range(0, 1, "固定方式"),
       Field("LeftWidth", &C::m_dLeftWidth).Since(111).Publish("Bl"),
       Field("LeftMaterialWeight", &C::m_dLeftMaterialWeight).Since(111).Publish("GAKVL"),
       Field("LeftMaterial", &C::m_strLeftMaterial).Since(111),
-      Field("CalcMode", &C::m_nCalcMode).Since(111).Publish("CONBEAM"),
+      // 0 公式模式, 1 有限元模式.
+      Field("CalcMode", &C::m_nCalcMode).Since(111).Publish("CONBEAM").Range(0, 1, "计算模型"),
       Field("CalcLength", &C::m_dCalcLength).Since(111).Publish("Hvcal"),
       Field("PoleDivInfo", &C::m_PoleDivInfo).Since(111).PublishWith([](C& o, const StatementSink&) {
         o.m_PoleDivInfo.ProcessInfo(o.GetQUNWallCheck(), "POLE_INFO");
@@ -283,15 +289,35 @@ void QUNPole::SetCalcLength(double L) {
   SetLength(L);
   if (m_nCalcMode == 1) {
     m_PoleDivInfo.SetToLength(L);
+    m_PoleDivInfo.SetFixingMode(m_nPoleFixedMode);
     ModelChanged();
   } else {
     ResetSupports();
   }
 }
 
+// A model the user gave says how the mullion is fixed: the fixing mode follows its supports
+// along the member (hanging when each piece hangs from its top support, else standing).
 void QUNPole::SetPoleDivInfo(const QUNPoleDivInfo& model) {
   m_PoleDivInfo = model;
   ModelChanged();
+  if (const int mode = QUNPoleDivInfo::FixingModeOf(m_PoleDivInfo.GetContext()); m_nCalcMode == 1 && mode >= 0)
+    SetField(&QUNPole::m_nPoleFixedMode, mode);
+}
+
+// Hanging or standing, the model is held along the member where the mode says (the seated
+// mullion's dead load then compresses it, and its stability is checked as in the formula mode).
+void QUNPole::SetPoleFixedMode(int v) {
+  SetField(&QUNPole::m_nPoleFixedMode, v);
+  if (m_nCalcMode == 1 && (v == 0 || v == 1) && m_PoleDivInfo.SetFixingMode(v)) ModelChanged();
+}
+
+void QUNPole::Serialize(CbArchive& ar) {
+  QUNDesignObject::Serialize(ar);
+  // The finite-element mode calculated with the model's supports whatever the stored fixing mode
+  // said: the mode is what the model holds.
+  if (ar.IsLoading() && m_nCalcMode == 1)
+    if (const int mode = QUNPoleDivInfo::FixingModeOf(m_PoleDivInfo.GetContext()); mode >= 0) m_nPoleFixedMode = mode;
 }
 
 namespace {
@@ -300,8 +326,11 @@ std::string PoleModelPicture(QUNInfoBase& object, std::string& caption) {
   caption.clear();
   auto* pole = dynamic_cast<QUNPole*>(&object);
   if (!pole || pole->GetCalcMode() != 1) return {};
-  std::string picture = calccore::MullionModelSketch(pole->GetPoleDivInfo().GetContext(), "水平荷载 q");
-  if (!picture.empty()) caption = "立柱计算模型简图（节点编号与高度、支座、单元连接、水平荷载）";
+  std::string picture =
+      calccore::MullionModelSketch(pole->GetPoleDivInfo().GetContext(), "水平荷载 q", pole->GetDrawingSize());
+  if (!picture.empty())
+    caption = "立柱计算模型简图（节点编号与高度、支座、单元连接、水平荷载；图高 " +
+              toolbase::formatDouble(pole->GetDrawingSize()) + " mm，按图形绘制尺寸）";
   return picture;
 }
 const bool kPoleModelPicture = calccore::RegisterBookPicture(PoleModelPicture);
@@ -322,6 +351,7 @@ void QUNPole::SetCalcMode(int mode) {
   SetField(&QUNPole::m_nCalcMode, mode);
   if (mode == 1) {
     m_PoleDivInfo.SetToLength(m_dCalcLength);
+    m_PoleDivInfo.SetFixingMode(m_nPoleFixedMode);
     Process_DivInfo();
     SetNeedCalcStability(QUNPoleDivInfo::CheckNeedCalcStability(m_PoleDivInfo.GetContext(), m_Supports));
   } else {
@@ -375,18 +405,21 @@ const calccore::FieldTable<QUNBeamInfo>& QUNBeamInfo::Fields() {
       Field("DownWeight", &C::m_dDownWeight).Since(108).Publish("GAKHD"),
       Field("DownMaterial", &C::m_strDownMaterial).Since(108),
       Field("DownHeight", &C::m_dDownHeight).Since(108).Publish("Hhd"),
-      Field("CalcMode", &C::m_nCalcMode).Since(108).Publish("HBEAM"),
+      Field("CalcMode", &C::m_nCalcMode).Since(108).Publish("HBEAM").Range(0, 1, "计算模型"),
       Field("CalcLength", &C::m_dCalcLength).Since(108).Publish("Bh"),
       Field("BeamDivInfo", &C::m_BeamDivInfo).Since(108).PublishWith([](C& o, const StatementSink&) {
         o.m_BeamDivInfo.ProcessInfo(o.GetQUNWallCheck(), "BEAM_INFO");
       }),
       Field("ImportantCoef", &C::m_dImportantCoef).Since(175).Publish("IMPORTANTCOEF"),
       Field("Wk", &C::m_dWk).Since(175).Publish("WK"),
-      Field("SecType", &C::m_nSecType).Since(221).PublishWith([](C& o, const StatementSink& run) {
-        run(calccore::Assignment::Integer("", "BEAM_SECT", o.m_nSecType));
-        if (QUNWallCheck* c = o.GetQUNWallCheck())
-          c->AddStringDefine("BEAM_SECTHEORYDESC", calccore::SectionTheoryText(o.m_nSecType));
-      }),
+      Field("SecType", &C::m_nSecType)
+          .Since(221)
+          .Range(0, 2, "组合类型")
+          .PublishWith([](C& o, const StatementSink& run) {
+            run(calccore::Assignment::Integer("", "BEAM_SECT", o.m_nSecType));
+            if (QUNWallCheck* c = o.GetQUNWallCheck())
+              c->AddStringDefine("BEAM_SECTHEORYDESC", calccore::SectionTheoryText(o.m_nSecType));
+          }),
       Field("SecMaterial", &C::m_strSecMaterial)
           .Since(221)
           .Publish("D")

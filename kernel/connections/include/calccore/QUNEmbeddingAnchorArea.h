@@ -30,7 +30,6 @@ class QUNEmbeddingAnchorArea : public QUNDesignObject<QUNEmbeddingAnchorArea>, p
   void Process_All() override;
   void PreProcessInfo() override;
   void PostProcessLoad() override;
-  void Serialize(CbArchive& ar) override;
 
   // What the area step reads of its owner.
   bool IsEmbeddedPlate() const override { return true; }
