@@ -3,20 +3,35 @@
 set(LUMORA_TEST_DIR ${CMAKE_BINARY_DIR}/tests)
 set(LUMORA_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 
-# lumora_test(<name> SOURCES ... [LIBS ...] [GUI])
+# lumora_test(<name> SOURCES ... [LIBS ...] [GUI] [APART <suffix> <filter>])
 # A GoogleTest executable registered with CTest as one test: all its cases in one process, in
 # shuffled order and twice, so that state one case leaves behind shows up in another.
 # GUI tests run on an X server of their own (cmake/run-with-xserver), without a race for the display.
+# A program whose cases passed but some skipped, for want of an outside program, ends with 77:
+# CTest shows it as skipped, never as passed. APART runs the cases of a GoogleTest filter as a test
+# of their own, <name>_<suffix>: those that need a program no package here provides, so that
+# their skip does not hide the rest of the program.
 function(lumora_test name)
-  cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS;APART" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} lumora_test_main GTest::gtest GTest::gmock Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${LUMORA_TEST_DIR})
   target_compile_definitions(${name} PRIVATE
     LUMORA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     LUMORA_BIN_DIR="${LUMORA_BIN_DIR}"
     LUMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   set(shuffled --gtest_shuffle --gtest_repeat=2)
+  if(T_APART)
+    list(GET T_APART 0 apart_suffix)
+    list(GET T_APART 1 apart_filter)
+    set(apart_name ${name}_${apart_suffix})
+    add_test(NAME ${apart_name} COMMAND ${name} ${shuffled} --gtest_filter=${apart_filter})
+    set(apart_tmp "${CMAKE_BINARY_DIR}/test-tmp/${apart_name}")
+    file(MAKE_DIRECTORY "${apart_tmp}")
+    set_tests_properties(${apart_name} PROPERTIES SKIP_RETURN_CODE 77 ENVIRONMENT
+      "LUMORA_MACHINE_CONFIG=${CMAKE_BINARY_DIR}/test-machine;TEST_TMPDIR=${apart_tmp}/;TMPDIR=${apart_tmp}")
+    list(APPEND shuffled --gtest_filter=-${apart_filter})
+  endif()
   # Each test program gets a temporary folder of its own, so that runs of other build trees on the
   # same machine (and other programs of this run) never share a scratch file with it.
   set(tmp "${CMAKE_BINARY_DIR}/test-tmp/${name}")
@@ -29,6 +44,7 @@ function(lumora_test name)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT
       "LUMORA_MACHINE_CONFIG=${CMAKE_BINARY_DIR}/test-machine;TEST_TMPDIR=${tmp}/;TMPDIR=${tmp}")
   endif()
+  set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
 endfunction()
 
 # lumora_fuzz(<name> SOURCES ... [LIBS ...] CORPUS <dir>)

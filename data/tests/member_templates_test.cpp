@@ -68,6 +68,8 @@ struct MemberTemplates : ::testing::Test {
     // A mullion of 3.6 m between floors, 1.2 m panels both sides, 6063-T5 aluminium.
     in.define("POLE_Hvcal=3.6; POLE_Bl=1.2; POLE_Br=1.2; POLE_WK=1.5; POLE_GAKVL=0.5; POLE_GAKVR=0.5");
     in.define("GLOB_MV='铝-6063-T5'; POLE_f=85.5; POLE_fv=49.6; POLE_E=70000; POLE_NEEDCALCSTAB=0; POLE_FIXEDMODEV=0");
+    in.define("POLE_MATKIND='铝'; POLE_MATNAME='铝-6063-T5'; BEAM_MATKIND='铝'; BEAM_MATNAME='铝-6063-T5'");
+    in.define("POLE_IMPORTANTCOEF=1; BEAM_IMPORTANTCOEF=1");
     in.define("POLE_fSRC='铝材强度表，JGJ 102-2003'; BEAM_fSRC='铝材强度表，JGJ 102-2003'");
     in.define("POLE_LNKRID='支座最大反力组合'; POLE_TRUESBEAM=1; POLE_STLAYERHIGH=3.6");
     in.define("POLE_Av=12; POLE_Ivz=400; POLE_Wvz1=60; POLE_Wvz2=60; POLE_Svz=35; POLE_tv=3; POLE_PRODESCV='立柱 A'");
@@ -87,7 +89,7 @@ struct MemberTemplates : ::testing::Test {
     in.define("LINKPOLE_VX=10; LINKPOLE_VY=10; LINKPOLE_MX=0; LINKPOLE_MY=0; LINKPOLE_N=10");
     in.define("LINKPOLE_LengthVX=0.3; LINKPOLE_LengthVY=0.3; LINKPOLE_Length=0.3; LINKPOLE_MATERIAL='钢-Q235'");
     in.define("LINKPOLE_f=215; LINKPOLE_fv=125; LINKPOLE_E=206000; LINKPOLE_PRODESC='方管 100×100×5'");
-    in.define("LINKPOLE_fSRC='钢材强度表，GB 50017-2017'");
+    in.define("LINKPOLE_fSRC='钢材强度表，GB 50017-2017'; LINKPOLE_MATKIND='钢'; LINKPOLE_MATNAME='钢-Q235'");
     in.define("LINKPOLE_Area=18.36; LINKPOLE_Iz=271; LINKPOLE_Iy=271; LINKPOLE_Wz1=54.2; LINKPOLE_Wz2=54.2");
     in.define("LINKPOLE_Wy1=54.2; LINKPOLE_Wy2=54.2; LINKPOLE_Sz=32.4; LINKPOLE_Sy=32.4; LINKPOLE_t=5; LINKPOLE_SLD=0");
     in.define("LPWELD_VX=10; LPWELD_VY=10; LPWELD_MX=1; LPWELD_MY=1; LPWELD_N=10; LPWELD_LengthVX=180");
@@ -170,7 +172,10 @@ TEST_F(MemberTemplates, MullionFormulaModeWorkedExample) {
   // wk = 2.2: qwk = 2.64, qw = 3.696, M = 3.696 x 12.96/8 = 5.98752 kN·m,
   // σ = 2.16 + 5.98752e6/63000 = 2.16 + 95.04 = 97.20 > 85.5; df = 14.06 x 2.64/1.8 = 20.62 > 20.
   in.define("POLE_WK=2.2");
-  EXPECT_NE(expand("POLESTRENGTH").find("σ = 97.20 N/mm^2 > f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003），立柱强度不满足要求"), std::string::npos);
+  EXPECT_NE(
+      expand("POLESTRENGTH")
+          .find("γ0·σ = 1×97.20 = 97.20 N/mm^2 > f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003），立柱强度不满足要求"),
+      std::string::npos);
   EXPECT_EQ(num("POLE_FLESS"), 0);
   EXPECT_NE(expand("POLEHARDNESS").find("df = 20.62 mm > 20.00 mm"), std::string::npos);
   EXPECT_EQ(num("POLE_DFLESS"), 0);
@@ -218,7 +223,10 @@ TEST_F(MemberTemplates, AMullionsShearTakesTheTotalWebThickness) {
   EXPECT_EQ(num("POLE_TVLESS"), 1);
   in.define("POLE_tv=0.35");
   out = expand("POLESHEARFORCE");
-  EXPECT_NE(out.find("τ = 56.70 N/mm^2 > fv = 49.6 N/mm^2（铝材强度表，JGJ 102-2003），立柱抗剪不满足要求"), std::string::npos) << out;
+  EXPECT_NE(
+      out.find("γ0·τ = 1×56.70 = 56.70 N/mm^2 > fv = 49.6 N/mm^2（铝材强度表，JGJ 102-2003），立柱抗剪不满足要求"),
+      std::string::npos)
+      << out;
   EXPECT_EQ(num("POLE_TVLESS"), 0);
   calccore::ReleaseSlide(handle);
 }
@@ -469,7 +477,11 @@ TEST_F(MemberTemplates, TransomWorkedExamplesInBothModes) {
     EXPECT_NE(out.find("竖向剪力设计值 Vx = γG·VGk = 1.35×0.450 = 0.607 kN"), std::string::npos) << out;
     EXPECT_NE(out.find("τy = Vy·Sy/(Iy·ty) = 1.134×10^3×5000/(300000×2.5) = 7.56 N/mm^2"), std::string::npos) << out;
     EXPECT_NE(out.find("τx = Vx·Sx/(Ix·tx) = 0.607×10^3×7000/(600000×2.5) = 2.83 N/mm^2"), std::string::npos) << out;
-    EXPECT_NE(out.find("max(τy, τx) = 7.56 N/mm^2 ≤ fv = 49.6 N/mm^2（铝材强度表，JGJ 102-2003），横梁抗剪满足要求"), std::string::npos) << out;
+    EXPECT_NE(
+        out.find(
+            "γ0·max(τy, τx) = 1×7.56 = 7.56 N/mm^2 ≤ fv = 49.6 N/mm^2（铝材强度表，JGJ 102-2003），横梁抗剪满足要求"),
+        std::string::npos)
+        << out;
     EXPECT_EQ(num("BEAM_FTHLESS"), 1);
   }
   // b0/t = 35/2.5 = 14 <= 50 (both edges stiffened); t = 2.5 >= 2.5 for a span over 1.2 m.
@@ -479,7 +491,10 @@ TEST_F(MemberTemplates, TransomWorkedExamplesInBothModes) {
   // wk = 3.0 doubles My: σ = 16.07 + 132.75 = 148.82 > 85.5.
   in.define("BEAM_WK=3.0");
   for (const char* sym : {"BEAMSTRENGTH", "BEAMSTRENGTHTABLE"}) {
-    EXPECT_NE(expand(sym).find("σ = 148.82 N/mm^2 > f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003），横梁强度不满足要求"), std::string::npos) << sym;
+    EXPECT_NE(expand(sym).find(
+                  "γ0·σ = 1×148.82 = 148.82 N/mm^2 > f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003），横梁强度不满足要求"),
+              std::string::npos)
+        << sym;
     EXPECT_EQ(num("BEAM_FLESS"), 0);
   }
 }
@@ -520,7 +535,10 @@ TEST_F(MemberTemplates, ThePermanentLoadCombinationTakesTheVerticalLoadsOnly) {
     const std::string out = expand(sym);
     EXPECT_NE(out.find("由永久荷载效应控制的组合 B 起控制：σ = max(σA, σB) = max(81.57, 86.79) = 86.79 N/mm^2"),
               std::string::npos) << out;
-    EXPECT_NE(out.find("σ = 86.79 N/mm^2 > f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003），横梁强度不满足要求"), std::string::npos) << out;
+    EXPECT_NE(
+        out.find("γ0·σ = 1×86.79 = 86.79 N/mm^2 > f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003），横梁强度不满足要求"),
+        std::string::npos)
+        << out;
     EXPECT_EQ(num("BEAM_FLESS"), 0);
   }
 }
@@ -633,7 +651,10 @@ TEST_F(MemberTemplates, ABoxTransomsVerticalShearTakesBothWallsAndThePermanentLo
     SCOPED_TRACE(sym);
     const std::string out = expand(sym);
     EXPECT_NE(out.find("= 50.19 N/mm^2（JGJ 102-2003 第6.2.5条）"), std::string::npos) << out;
-    EXPECT_NE(out.find("max(τy, τx) = 50.19 N/mm^2 > fv = 49.6 N/mm^2（铝材强度表，JGJ 102-2003），横梁抗剪不满足要求"), std::string::npos) << out;
+    EXPECT_NE(out.find("γ0·max(τy, τx) = 1×50.19 = 50.19 N/mm^2 > fv = 49.6 N/mm^2（铝材强度表，JGJ "
+                       "102-2003），横梁抗剪不满足要求"),
+              std::string::npos)
+        << out;
     EXPECT_EQ(num("BEAM_FTHLESS"), 0);
     EXPECT_NEAR(num("BEAM_RQG"), 4.05, 1e-9);
   }
@@ -655,8 +676,8 @@ TEST_F(MemberTemplates, ACompositeTransomSharesTheWindByTheAuxiliaryProfilesWind
       {"BEAMSTRENGTHTABLECOMP", "= 55.90 N/mm^2 ≤ f"},
       {"BEAMHARDNESSCOMP", "dfy = 2.58 mm"},
       {"BEAMHARDNESSTABLE", "dfy = 2.58 mm"},
-      {"BEAMSHEARFORCECOMP", "max(τy, τx) = 4.54 N/mm^2"},
-      {"BEAMSHEARFORCETABLECOMP", "max(τy, τx) = 4.54 N/mm^2"},
+      {"BEAMSHEARFORCECOMP", "max(τy, τx) = 1×4.54 = 4.54 N/mm^2"},
+      {"BEAMSHEARFORCETABLECOMP", "max(τy, τx) = 1×4.54 = 4.54 N/mm^2"},
   };
   for (const auto& c : cases) {
     const std::string out = expand(c.symbol);
@@ -725,7 +746,10 @@ TEST_F(MemberTemplates, ATransomInFiniteElementModeCarriesThePointLoadsOfItsMode
   out = expand("MG_BEAMSTRENGTHTABLE");
   EXPECT_NE(out.find("|0.750|0.500|"), std::string::npos) << out;
   EXPECT_NE(out.find("Mx = 0.270 kN·m，水平弯矩设计值 My = 0.820 kN·m"), std::string::npos) << out;
-  EXPECT_NE(out.find("σ = 119.05 N/mm^2 > f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003），横梁强度不满足要求"), std::string::npos) << out;
+  EXPECT_NE(
+      out.find("γ0·σ = 1×119.05 = 119.05 N/mm^2 > f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003），横梁强度不满足要求"),
+      std::string::npos)
+      << out;
   EXPECT_EQ(num("BEAM_FLESS"), 0);
   EXPECT_NE(expand("BEAMHARDNESSTABLE").find("dfy = 5.97 mm（绕竖轴，E·Iy），竖向挠度 dfx = 1.38 mm"), std::string::npos);
 
@@ -736,38 +760,60 @@ TEST_F(MemberTemplates, ATransomInFiniteElementModeCarriesThePointLoadsOfItsMode
   in.define("ValOfEq=0.16");
   out = expand("BEAMSTRENGTHTABLE");
   EXPECT_NE(out.find("Mx = 0.270 kN·m，水平弯矩设计值 My = 0.627 kN·m"), std::string::npos) << out;
-  EXPECT_NE(out.find("σ = 96.02 N/mm^2 > f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003），横梁强度不满足要求"), std::string::npos) << out;
+  EXPECT_NE(out.find("γ0·σ = 1×96.02 = 96.02 N/mm^2 > f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003），横梁强度不满足要求"),
+            std::string::npos)
+      << out;
   EXPECT_EQ(num("BEAM_FLESS"), 0);
 }
 
 // Stability factor, b class, l0 = 4 m, i = √(160e4/1000) = 40 mm: λ = 100,
 // λn = 100/π × √(235/206000) = 1.0751; φ = [(0.965 + 0.3 × 1.0751 + 1.1559) - √(2.4434^2 - 4 × 1.1559)]
 // / (2 × 1.1559) = 0.555, the value GB 50017-2017 Table D.0.2 prints for λ = 100.
-// End weld: Mx = My = 1 + 10 × 0.18 = 2.8 kN·m; σf = 10000/2040 + 2 × 2.8e6/52000 = 4.90 + 107.69
-// = 112.59; τf = √200 × 1000/2040 = 6.93; √((112.59/1.22)^2 + 6.93^2) = 92.55 <= 160 N/mm2.
-// Its sides, from the weld section's outline: I/W = 270.4/52 = 5.2 cm to either edge, 104 mm a
-// side >= max(8 × 7, 40) = 56 mm (GB 50017-2017 11.3.5); an hf of 14 mm would need 112 mm.
+// End weld, its section computed from the outline it prints: I/W = 270.4/52 = 5.2 cm to either
+// edge, so l_x = l_y = 104 mm; h_f = 7, h_e = 4.9; one closed weld whose start and stop lie in one
+// vertical side: l_wx = 104 (two), l_wy1 = 104 − 14 = 90, l_wy2 = 104;
+// A_w = 4.9 × (208 + 90 + 104) = 1969.8 mm² (the library's 20.4 cm² is not the outline's);
+// x_0 = 4.9 × 14 × 52/1969.8 = 1.81 mm; I_wx = 2 × 4.9 × 104 × 52² + 4.9 × 104³/12 + 4.9 × (104³ − 14³)/12
+// = 2 755 917 + 459 319 + 458 199 = 3 673 435 mm⁴, W_wx = 3 673 435/52 = 70 643 mm³;
+// I_wy = 2 × 4.9 × 104³/12 + 4.9 × 194 × 52² − 1969.8 × 1.81² = 918 639 + 2 570 422 − 6460 = 3 482 601 mm⁴,
+// W_wy = 3 482 601/53.81 = 64 719 mm³.
+// Mx = My = 1 + 10 × 0.18 = 2.8 kN·m: σf = 10000/1969.8 + 2.8e6/70 643 + 2.8e6/64 719 = 5.08 + 39.64 +
+// 43.26 = 87.98; VX by the two horizontal welds τx = 10000/(2 × 4.9 × 104) = 9.81, VY by the vertical
+// ones τy = 10000/(4.9 × 194) = 10.52, τf = √(9.81² + 10.52²) = 14.39;
+// √((87.98/1.22)² + 14.39²) = 73.53 ≤ 160 N/mm². The sides: min(104, 90) ≥ max(8 × 7, 40) = 56 mm
+// (GB 50017-2017 11.3.5); an h_f of 14 leaves l_wy1 = 104 − 28 = 76 < 112 mm. All sides ≤ 60h_f = 420 mm:
+// α_f = 1. MX = MY = 5 kN·m: Mx = My = 6.8, σf = 5.08 + 96.26 + 105.07 = 206.40,
+// √((206.40/1.22)² + 14.39²) = 169.79 > 160: fails.
 TEST_F(MemberTemplates, StabilityFactorAndEndWeldWorkedExamples) {
   EXPECT_NE(expand("STABPROFILE_FACTOR").find("φ = 0.555"), std::string::npos);
   EXPECT_NEAR(num("STABFACTOR_PHI"), 0.555, 5e-4);
   EXPECT_EQ(num("STABFACTOR_fai"), num("STABFACTOR_PHI"));
   std::string weld = expand("LPWELD_STRENGTH");
-  EXPECT_NE(weld.find("连接钢材 Q235，E43 型焊条，手工焊：角焊缝强度设计值 ffw = 160 N/mm^2（GB 50017-2017 表4.4.5），正面角焊缝强度增大系数 βf = 1.22"),
-            std::string::npos) << weld;
-  EXPECT_NE(weld.find("= 92.55 N/mm^2 ≤ ffw = 160 N/mm^2（GB 50017-2017 第11.2.2条）"), std::string::npos) << weld;
-  EXPECT_NE(weld.find("\n焊缝强度满足要求"), std::string::npos) << weld;
-  EXPECT_NE(weld.find("= 56.0 mm（GB 50017-2017 第11.3.5条）：min(l_x, l_y) = 104.0 mm ≥ 56.0 mm，满足"), std::string::npos) << weld;
+  for (const char* line :
+       {"连接钢材 Q235，E43 型焊条，手工焊：角焊缝强度设计值 ffw = 160 N/mm^2（GB 50017-2017 "
+        "表4.4.5），正面角焊缝强度增大系数 βf = 1.22",
+        "宽 l_x = I_y/W_y1 + I_y/W_y2 = 104.0 mm，高 l_y = I_z/W_z1 + I_z/W_z2 = 104.0 mm",
+        "剪力 VX 由两条水平焊缝承受，VY 由两条竖向焊缝承受", "l_wy1 = l_y - 2hf = 104.0 - 2×7 = 90.0 mm（有起落弧）",
+        "Aw = he·(2l_wx + l_wy1 + l_wy2) = 4.90×(2×104.0 + 90.0 + 104.0) = 1969.8 mm^2", "= 1.81 mm",
+        "= 3673435 mm^4，Wwx = Iwx/(l_y/2) = 70643 mm^3", "= 3482601 mm^4，Wwy = Iwy/(l_x/2 + x_0) = 64719 mm^3",
+        "= 87.98 N/mm^2", "τx = VX/(2he·l_wx) = 10×10^3/(2×4.90×104.0) = 9.81 N/mm^2",
+        "τy = VY/(he·(l_wy1 + l_wy2)) = 10×10^3/(4.90×(90.0 + 104.0)) = 10.52 N/mm^2",
+        "各焊缝计算长度 max(l_wx, l_wy2) = 104.0 mm ≤ 60hf = 420.0 mm，αf = 1.0",
+        "= 73.53 N/mm^2 ≤ ffw = 160 N/mm^2（GB 50017-2017 式11.2.2-3）",
+        "= 56.0 mm（GB 50017-2017 第11.3.5条）：min(l_wx, l_wy1) = 90.0 mm ≥ 56.0 mm，满足", "\n焊缝强度满足要求"})
+    EXPECT_NE(weld.find(line), std::string::npos) << line << "\n" << weld;
   EXPECT_EQ(num("LPWELD_Strength"), 1);
   in.define("LPWELD_Hf=14");
   weld = expand("LPWELD_STRENGTH");
-  EXPECT_NE(weld.find("min(l_x, l_y) = 104.0 mm < 112.0 mm，不满足"), std::string::npos) << weld;
-  EXPECT_NE(weld.find("焊缝应力满足，但焊缝长度小于最小计算长度，端部焊缝不满足要求"), std::string::npos) << weld;
+  EXPECT_NE(weld.find("min(l_wx, l_wy1) = 76.0 mm < 112.0 mm，不满足"), std::string::npos) << weld;
+  EXPECT_NE(weld.find("焊缝应力满足，但焊缝计算长度小于最小计算长度，端部焊缝不满足要求"), std::string::npos) << weld;
   EXPECT_EQ(num("LPWELD_Strength"), 0);
   in.define("LPWELD_Hf=7");
-  // MX = MY = 3.5 kN·m: Mx = My = 5.3, σf = 4.90 + 203.85 = 208.75, √((208.75/1.22)^2 + 6.93^2)
-  // = 171.25 > 160.
-  in.define("LPWELD_MX=3.5; LPWELD_MY=3.5");
-  EXPECT_NE(expand("LPWELD_STRENGTH").find("焊缝强度不满足要求"), std::string::npos);
+  in.define("LPWELD_MX=5; LPWELD_MY=5");
+  weld = expand("LPWELD_STRENGTH");
+  EXPECT_NE(weld.find("= 206.40 N/mm^2"), std::string::npos) << weld;
+  EXPECT_NE(weld.find("= 169.79 N/mm^2 > ffw = 160 N/mm^2"), std::string::npos) << weld;
+  EXPECT_NE(weld.find("\n焊缝强度不满足要求"), std::string::npos) << weld;
   EXPECT_EQ(num("LPWELD_Strength"), 0);
 }
 
@@ -860,20 +906,22 @@ TEST_F(MemberTemplates, TheSeismicActionJoinsTheWindInTheTransom) {
       SCOPED_TRACE(std::string(sym) + ": α_max = " + c.amax + ", wk = " + c.wk);
       in.define(std::string("ValOfEq=") + c.amax + "; BEAM_WK=" + c.wk);
       const std::string out = expand(sym);
-      EXPECT_NE(out.find(std::string("σ = ") + c.sigma + " N/mm^2"), std::string::npos) << out;
+      EXPECT_NE(out.find(std::string("γ0·σ = 1×") + c.sigma + " = " + c.sigma + " N/mm^2"), std::string::npos) << out;
       EXPECT_EQ(num("BEAM_FLESS"), c.pass);
     }
   in.define("ValOfEq=0.16; BEAM_WK=1.5");
   const std::string out = expand("MG_BEAMSTRENGTH");
   EXPECT_NE(out.find("上侧 hu = 1×1.4×0.900 + 0.5×1.3×0.240 = 1.416 kN/m"), std::string::npos) << out;
   EXPECT_NE(out.find("水平弯矩设计值 My = 0.627 kN·m"), std::string::npos) << out;
-  EXPECT_NE(out.find("σ = 90.66 N/mm^2 > f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003），横梁强度不满足要求"), std::string::npos) << out;
+  EXPECT_NE(out.find("γ0·σ = 1×90.66 = 90.66 N/mm^2 > f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003），横梁强度不满足要求"),
+            std::string::npos)
+      << out;
   for (const char* sym : {"BEAMSHEARFORCE", "BEAMSHEARFORCETABLE"}) {
     SCOPED_TRACE(sym);
     const std::string v = expand(sym);
     EXPECT_NE(v.find("水平剪力设计值 Vy = 1.274 kN"), std::string::npos) << v;
     EXPECT_NE(v.find("τy = Vy·Sy/(Iy·ty) = 1.274×10^3×5000/(300000×2.5) = 8.50 N/mm^2"), std::string::npos) << v;
-    EXPECT_NE(v.find("max(τy, τx) = 8.50 N/mm^2 ≤ fv"), std::string::npos) << v;
+    EXPECT_NE(v.find("γ0·max(τy, τx) = 1×8.50 = 8.50 N/mm^2 ≤ fv"), std::string::npos) << v;
     EXPECT_NEAR(num("BEAM_RQH"), 1.2744, 1e-6);
   }
   // The formula-mode shear step names the peaks it takes from the strength step.
@@ -899,7 +947,7 @@ TEST_F(MemberTemplates, TheStabilityFactorIsReadFromTheMembersOwnMaterialColumn)
                         Case{"铝-6063-T6", "0.730", "6063-T6、6063A-T5、6063A-T6"},
                         Case{"铝-6063A-T5", "0.730", "6063-T6、6063A-T5、6063A-T6"}, Case{"铝-6061-T6", "0.683", "6061-T6"}}) {
     SCOPED_TRACE(c.material);
-    in.define(std::string("GLOB_MV='") + c.material + "'");
+    in.define(std::string("GLOB_MV='") + c.material + "'; POLE_MATNAME='" + c.material + "'");
     const std::string out = expand("POLESTABILITY");
     EXPECT_NE(out.find(std::string("稳定系数 φ = ") + c.phi + "（JGJ 102-2003 表6.3.8 " + c.column + " 一栏"),
               std::string::npos)
@@ -910,13 +958,14 @@ TEST_F(MemberTemplates, TheStabilityFactorIsReadFromTheMembersOwnMaterialColumn)
   // M/(γW(1 - 0.8N/NE)) = 8.02872e6/(63000 × (1 - 0.8 × 7.776/193.85)) = 131.67 N/mm². With the
   // 6063-T5 column (φ 0.797) 7776/(0.797 × 1200) = 8.13 and 139.80 ≤ 140 passed; with its own
   // (φ 0.730) 8.88 and 140.54 > 140 fails.
-  in.define("GLOB_MV='铝-6063-T6'; POLE_f=140; POLE_GAKVL=1.5; POLE_GAKVR=1.5; POLE_WK=2.95");
+  in.define(
+      "GLOB_MV='铝-6063-T6'; POLE_MATNAME='铝-6063-T6'; POLE_f=140; POLE_GAKVL=1.5; POLE_GAKVR=1.5; POLE_WK=2.95");
   const std::string out = expand("MG_POLESTABILITY");
   EXPECT_NE(out.find("= 140.54 N/mm^2"), std::string::npos) << out;
   EXPECT_NE(out.find("立柱稳定性不满足要求"), std::string::npos) << out;
   EXPECT_EQ(num("POLE_FWLESS"), 0);
   // A material the table has no column for gets no φ: the step fails with the material's name.
-  in.define("GLOB_MV='铝-6082-T6'");
+  in.define("GLOB_MV='铝-6082-T6'; POLE_MATNAME='铝-6082-T6'");
   std::string error;
   try {
     expand("POLESTABILITY");
@@ -948,7 +997,8 @@ TEST_F(MemberTemplates, TheWidthThicknessLimitIsTheTransomMaterialsOwnColumn) {
                         Case{"钢-Q345", 1, "= 14.00 ≤ 33，满足要求", 1},
                         Case{"铝-6082-T6", 0, "JGJ 102-2003 表6.2.1 未给出 铝-6082-T6 的宽厚比限值，本计算无法验算，宽厚比不满足要求", 0}}) {
     SCOPED_TRACE(c.material);
-    in.define(std::string("GLOB_MH='") + c.material + "'; BEAM_BEAMOUTTYPE=" + std::to_string(c.edge));
+    in.define(std::string("GLOB_MH='") + c.material + "'; BEAM_MATNAME='" + c.material +
+              "'; BEAM_BEAMOUTTYPE=" + std::to_string(c.edge));
     in.define(c.edge ? "BEAM_B0=35; BEAM_th=2.5" : "BEAM_B0=45; BEAM_th=3");
     const std::string out = expand("BEAM_WTRATIO");
     EXPECT_NE(out.find(c.shown), std::string::npos) << out;

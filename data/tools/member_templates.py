@@ -3,7 +3,7 @@
 # variants (book output "MG_", brief single check "JD") that show the same calculation.
 # Usage: data/tools/member_templates.py kernel/framework/src/StepCatalogueData.inc data/templates
 import collections
-P_LET = r"""${let L=POLE_Hvcal; B=(POLE_Bl+POLE_Br)/2; qwk=POLE_WK*B; qw=DC_PSIW*DC_GAMMAW*qwk; GAk=(POLE_GAKVL*POLE_Bl+POLE_GAKVR*POLE_Br)/2; qEk=DC_BETAE*ValOfEq*GAk; qE=DC_PSIE*DC_GAMMAE*qEk; q=qw+qE; Gk=GAk*L; N=DC_GAMMAG*Gk; A=POLE_Av*100; I=POLE_Ivz*1e4; W=min(POLE_Wvz1,POLE_Wvz2)*1000; S=POLE_Svz*1000; STEEL=GLOB_MV>='钢' and GLOB_MV<'钣'; DEN=STEEL ? DC_DFST : DC_DFAL; TWO=POLE_TRUESBEAM == 0; L1=POLE_STLAYERHIGH; L2=L-L1; OK2=L1 > 0 and L2 > 0}$
+P_LET = r"""${let L=POLE_Hvcal; B=(POLE_Bl+POLE_Br)/2; qwk=POLE_WK*B; qw=DC_PSIW*DC_GAMMAW*qwk; GAk=(POLE_GAKVL*POLE_Bl+POLE_GAKVR*POLE_Br)/2; qEk=DC_BETAE*ValOfEq*GAk; qE=DC_PSIE*DC_GAMMAE*qEk; q=qw+qE; Gk=GAk*L; N=DC_GAMMAG*Gk; A=POLE_Av*100; I=POLE_Ivz*1e4; W=min(POLE_Wvz1,POLE_Wvz2)*1000; S=POLE_Svz*1000; STEEL=POLE_MATKIND=='钢'; DEN=STEEL ? DC_DFST : DC_DFAL; G0=max(POLE_IMPORTANTCOEF, DC_GAMMA0MIN); TWO=POLE_TRUESBEAM == 0; L1=POLE_STLAYERHIGH; L2=L-L1; OK2=L1 > 0 and L2 > 0}$
 """
 # A mullion in formula mode that is not single-span (是否单跨 否) is continuous over two spans: over
 # its supports at both ends and one at the storey height from its end (L1 = POLE_STLAYERHIGH, the
@@ -41,7 +41,7 @@ P_DH = r"""${let ID=POLE_DIvz*1e4; WD=min(POLE_DWvz1,POLE_DWvz2)*1000; IT=I+ID}$
 # transom's x values (Mx, Ix, Wx, Sx, Vx) are those of the vertical loads, its y values those of the
 # horizontal ones (wind and the horizontal seismic action, hu/hd their design peaks); IyX is the
 # auxiliary profile's stiffness against them.
-B_LET = r"""${let L=BEAM_Bh; cu=min(L,BEAM_Hhu)/2; cd=min(L,BEAM_Hhd)/2; wu=BEAM_WK*cu; wd=BEAM_WK*cd; qEku=DC_BETAE*ValOfEq*BEAM_GAKHU; qEkd=DC_BETAE*ValOfEq*BEAM_GAKHD; hu=DC_PSIW*DC_GAMMAW*wu+DC_PSIE*DC_GAMMAE*qEku*cu; hd=DC_PSIW*DC_GAMMAW*wd+DC_PSIE*DC_GAMMAE*qEkd*cd; qGk=BEAM_GAKHU*BEAM_Hhu; A=BEAM_Ah*100; Ix=BEAM_Ihy*1e4; Iy=BEAM_Ihx*1e4; Wx=min(BEAM_Whyl,BEAM_Whyr)*1000; Wy=min(BEAM_Whxu,BEAM_Whxd)*1000; Sx=BEAM_Shy*1000; Sy=BEAM_Shz*1000; IyX=BEAM_XIz*1e4; STEEL=GLOB_MH>='钢' and GLOB_MH<'钣'; DEN=STEEL ? DC_DFST : DC_DFAL}$
+B_LET = r"""${let L=BEAM_Bh; cu=min(L,BEAM_Hhu)/2; cd=min(L,BEAM_Hhd)/2; wu=BEAM_WK*cu; wd=BEAM_WK*cd; qEku=DC_BETAE*ValOfEq*BEAM_GAKHU; qEkd=DC_BETAE*ValOfEq*BEAM_GAKHD; hu=DC_PSIW*DC_GAMMAW*wu+DC_PSIE*DC_GAMMAE*qEku*cu; hd=DC_PSIW*DC_GAMMAW*wd+DC_PSIE*DC_GAMMAE*qEkd*cd; qGk=BEAM_GAKHU*BEAM_Hhu; A=BEAM_Ah*100; Ix=BEAM_Ihy*1e4; Iy=BEAM_Ihx*1e4; Wx=min(BEAM_Whyl,BEAM_Whyr)*1000; Wy=min(BEAM_Whxu,BEAM_Whxd)*1000; Sx=BEAM_Shy*1000; Sy=BEAM_Shz*1000; IyX=BEAM_XIz*1e4; STEEL=BEAM_MATKIND=='钢'; DEN=STEEL ? DC_DFST : DC_DFAL; G0=max(BEAM_IMPORTANTCOEF, DC_GAMMA0MIN)}$
 """
 # Finite-element mode takes the loads of the model: its concentrated loads (force list; flag 1
 # vertical, the panel weight through the setting blocks, flag 0 horizontal, combined as wind) and
@@ -56,6 +56,12 @@ P_REACT = r"""
 支座处连接承受的荷载设计值：轴力 N = ${N#3} kN，水平反力 R = %s kN
 ${let POLE_N=N; POLE_RQ=R}$"""
 
+def gamma0(prefix, what):
+    return (r"""
+结构重要性系数 γ0 = ${G0}（JGJ 102-2003 第5.1.6条：无地震作用效应组合时承载力按 γ0·S ≤ R 验算，γ0 不小于 ${DC_GAMMA0MIN#1}；有地震作用效应组合时为 S_E ≤ R/γ_RE，γ_RE = ${DC_GAMMARE#1}，本计算偏于安全地对两种组合均按 γ0·S ≤ R 验算）${if %sIMPORTANTCOEF < DC_GAMMA0MIN}；给定的重要性系数 ${%sIMPORTANTCOEF} 小于 ${DC_GAMMA0MIN#1}，按 γ0 = ${DC_GAMMA0MIN#1} 验算${end}；%s取 γ0 倍的荷载效应""" % (prefix, prefix, what))
+P_G0 = gamma0("POLE_", "立柱强度、稳定性和抗剪验算")
+B_G0 = gamma0("BEAM_", "横梁强度和抗剪验算")
+
 bodies = collections.OrderedDict()
 
 bodies["POLEPRECALC"] = ("立柱荷载计算", P_LET + P_TWO + r"""
@@ -64,7 +70,7 @@ ${if TWO and OK2}立柱按双跨连续梁计算（是否单跨：否）：立柱
 风荷载线荷载标准值 qwk = wk·B = ${POLE_WK#3}×${B#3} = ${qwk#3} kN/m
 风荷载线荷载设计值 qw = ψw·γw·qwk = ${DC_PSIW}×${DC_GAMMAW}×${qwk#3} = ${qw#3} kN/m（JGJ 102-2003 第5.4.2、5.4.3条）""" + P_SEIS + P_COMB + r"""
 面板自重标准值 Gk = (GAkl·Bl + GAkr·Br)/2·L = (${POLE_GAKVL}×${POLE_Bl} + ${POLE_GAKVR}×${POLE_Br})/2×${L#3} = ${Gk#3} kN
-轴力设计值 N = γG·Gk = ${DC_GAMMAG}×${Gk#3} = ${N#3} kN
+轴力设计值 N = γG·Gk = ${DC_GAMMAG}×${Gk#3} = ${N#3} kN""" + P_G0 + r"""
 ${if TWO and OK2}$
 中间支座弯矩 M_B = q·(L1^3 + L2^3)/(8(L1 + L2)) = ${q#3}×(${L1#3}^3 + ${L2#3}^3)/(8×${L#3}) = ${MB#3} kN·m（三弯矩方程）
 支座反力 R_A = q·L1/2 - M_B/L1 = ${RA#3} kN，R_C = q·L2/2 - M_B/L2 = ${RC#3} kN，中间支座 R_B = q·L - R_A - R_C = ${q#3}×${L#3} - ${RA < 0 ? '(' + fmt(RA, 3) + ')' : fmt(RA, 3)} - ${RC < 0 ? '(' + fmt(RC, 3) + ')' : fmt(RC, 3)} = ${RB#3} kN
@@ -132,7 +138,7 @@ bodies["FEPOLEPRECALC"] = ("立柱荷载计算（有限元）", P_LET + P_FE + r
 立柱按计算模型（节点、支座、单元）用平面杆系有限元计算；受荷宽度 B = (Bl + Br)/2 = (${POLE_Bl#3} + ${POLE_Br#3})/2 = ${B#3} m
 风荷载线荷载标准值 qwk = wk·B = ${POLE_WK#3}×${B#3} = ${qwk#3} kN/m，设计值 qw = ψw·γw·qwk = ${DC_PSIW}×${DC_GAMMAW}×${qwk#3} = ${qw#3} kN/m""" + P_SEIS + r"""
 面板自重标准值 Gk = (GAkl·Bl + GAkr·Br)/2·L = ${Gk#3} kN，沿立柱均布 gk = Gk/L = ${Gk/L#3} kN/m，设计值系数 γG = ${DC_GAMMAG}""" + P_MODEL + r"""
-荷载组合 S = γG·SGk + ψw·γw·Swk + ψE·γE·SEk（JGJ 102-2003 第5.4.1条），水平均布荷载设计值 q = qw + qE = ${qw#3} + ${qE#3} = ${q#3} kN/m
+荷载组合 S = γG·SGk + ψw·γw·Swk + ψE·γE·SEk（JGJ 102-2003 第5.4.1条），水平均布荷载设计值 q = qw + qE = ${qw#3} + ${qE#3} = ${q#3} kN/m""" + P_G0 + r"""
 最大弯矩设计值 M = ${M=feBeam(POLE_INFO, POLE_E, I, A, ACT, 'M')#3} kN·m（位置 ${feBeam(POLE_INFO, POLE_E, I, A, ACT, 'Mx')#3} m）
 该截面轴力设计值 N = ${NM=abs(feBeam(POLE_INFO, POLE_E, I, A, ACT, 'NM'))#3} kN；最大剪力设计值 V = ${feBeam(POLE_INFO, POLE_E, I, A, ACT, 'V')#3} kN""" + P_SUPPORTS + P_REACT % "${R#3}")
 
@@ -151,12 +157,13 @@ def strength(m, n, flags):
     return r"""
 ${if A > 0 and W > 0}$
 σ = N/A + M/(γ·W) = ${%s#3}×10^3/${A#1} + ${%s#3}×10^6/(${DC_GAMMAP}×${W#0}) = ${sig=%s*1000/A+%s*1e6/(DC_GAMMAP*W)#2} N/mm^2（JGJ 102-2003 第6.3.7条）
-${if sig <= POLE_f}σ = ${sig#2} N/mm^2 ≤ f = ${POLE_f} N/mm^2（${POLE_fSRC}），立柱强度满足要求${else}σ = ${sig#2} N/mm^2 > f = ${POLE_f} N/mm^2（${POLE_fSRC}），立柱强度不满足要求${end}
+${let gsig=G0*sig}$
+${if gsig <= POLE_f}γ0·σ = ${G0}×${sig#2} = ${gsig#2} N/mm^2 ≤ f = ${POLE_f} N/mm^2（${POLE_fSRC}），立柱强度满足要求${else}γ0·σ = ${G0}×${sig#2} = ${gsig#2} N/mm^2 > f = ${POLE_f} N/mm^2（${POLE_fSRC}），立柱强度不满足要求${end}
 ${let %s}$
 ${else}$
 截面面积或抵抗矩为零，无法计算应力，立柱强度不满足要求
 ${let %s}$
-${end}""" % (n, m, n, m, "; ".join(f"{x}=sig<=POLE_f ? 1 : 0" for x in flags), "; ".join(f"{x}=0" for x in flags))
+${end}""" % (n, m, n, m, "; ".join(f"{x}=gsig<=POLE_f ? 1 : 0" for x in flags), "; ".join(f"{x}=0" for x in flags))
 bodies["POLESTRENGTH"] = ("立柱强度验算", P_LET + formula("${let M=q*L^2/8}$\n" + strength("M", "N", ["POLE_FLESS"]), "${let M=MT}$\n双跨连续梁的弯矩设计值 M = max(M_B, M_1, M_2) = ${M#3} kN·m（见立柱荷载计算）" + strength("M", "N", ["POLE_FLESS"]), ["POLE_FLESS"], "立柱强度"))
 bodies["FEPOLESTRENGTH"] = ("立柱强度验算（有限元）", P_LET + P_FE + "${let M=feBeam(POLE_INFO, POLE_E, I, A, ACT, 'M'); NM=abs(feBeam(POLE_INFO, POLE_E, I, A, ACT, 'NM'))}$\n" + strength("M", "NM", ["POLE_FLESS"]))
 bodies["POLEDHSTRENGTH"] = ("立柱组合截面强度验算", P_LET + P_FE + P_DH + "${let M=feBeam(POLE_INFO, POLE_E, IT, A, ACT, 'M')*I/IT; NM=abs(feBeam(POLE_INFO, POLE_E, IT, A, ACT, 'NM'))}$\n主型材按刚度分配的弯矩 M = M总·I/I总 = ${M#3} kN·m" + strength("M", "NM", ["POLE_FLESS", "POLE_FDLESS"]))
@@ -165,19 +172,20 @@ bodies["POLEDHSTRENGTH"] = ("立柱组合截面强度验算", P_LET + P_FE + P_D
 # mullion carries the panels' weight in compression), in finite-element mode the supports of its
 # model, which the mullion reads into POLE_NEEDCALCSTAB.
 def stability(mexpr, flags, I_name="I", need="POLE_NEEDCALCSTAB", intro="", l0="L", l0name="L"):
-    ok = "; ".join(f"{x}=st<=POLE_f and lam<=DC_LAMBDAMAX ? 1 : 0" for x in flags)
+    ok = "; ".join(f"{x}=gst<=POLE_f and lam<=DC_LAMBDAMAX ? 1 : 0" for x in flags)
     yes = "; ".join(f"{x}=1" for x in flags)
     return r"""
 ${if not %s}$
 立柱为吊挂式，轴力为拉力，不需进行稳定性验算，满足
 ${let %s}$
 ${else}$%s
-${let M=%s; i=sqrt(%s/A); L0=%s; lam=L0*1000/i; PG=tableValue('稳定系数分组表', '组', '材料', GLOB_MV); phi=interp(lam, DC_PHIL, [DC_PHIST, DC_PHIQ345, DC_PHIAL, DC_PHIAL2, DC_PHIAL3][PG]); NE=pi^2*POLE_E*A/(DC_NEK*lam^2)/1000}$
+${let M=%s; i=sqrt(%s/A); L0=%s; lam=L0*1000/i; PG=tableValue('稳定系数分组表', '组', '材料', POLE_MATNAME); phi=interp(lam, DC_PHIL, [DC_PHIST, DC_PHIQ345, DC_PHIAL, DC_PHIAL2, DC_PHIAL3][PG]); NE=pi^2*POLE_E*A/(DC_NEK*lam^2)/1000}$
 回转半径 i = √(I/A) = ${i#2} mm，长细比 λ = %s/i = ${L0*1000#0}/${i#2} = ${lam#1} ${if lam <= DC_LAMBDAMAX}≤${else}>${end} [λ] = ${DC_LAMBDAMAX}（JGJ 102-2003 第6.3.9条）
-稳定系数 φ = ${phi#3}（JGJ 102-2003 表6.3.8 ${tableValue('稳定系数分组表', '栏', '材料', GLOB_MV)} 一栏，按 λ 插值）
+稳定系数 φ = ${phi#3}（JGJ 102-2003 表6.3.8 ${tableValue('稳定系数分组表', '栏', '材料', POLE_MATNAME)} 一栏，按 λ 插值）
 临界轴压力 NE = π^2·E·A/(1.1·λ^2) = ${NE#2} kN（JGJ 102-2003 第6.3.8条）
 N/(φ·A) + M/(γ·W·(1 - 0.8·N/NE)) = ${N#3}×10^3/(${phi#3}×${A#1}) + ${M#3}×10^6/(${DC_GAMMAP}×${W#0}×(1 - 0.8×${N#3}/${NE#2})) = ${st=N*1000/(phi*A)+M*1e6/(DC_GAMMAP*W*(1-0.8*N/NE))#2} N/mm^2
-${if st <= POLE_f and lam <= DC_LAMBDAMAX}${st#2} N/mm^2 ≤ f = ${POLE_f} N/mm^2（${POLE_fSRC}），立柱稳定性满足要求${else}${st#2} N/mm^2 ${st <= POLE_f ? '≤' : '>'} f = ${POLE_f} N/mm^2（${POLE_fSRC}），λ = ${lam#1} ${lam <= DC_LAMBDAMAX ? '≤' : '>'} [λ] = ${DC_LAMBDAMAX}（φ = ${phi#3}），立柱稳定性不满足要求${end}
+${let gst=G0*st}$
+${if gst <= POLE_f and lam <= DC_LAMBDAMAX}γ0·(N/(φ·A) + M/(γ·W·(1 - 0.8·N/NE))) = ${G0}×${st#2} = ${gst#2} N/mm^2 ≤ f = ${POLE_f} N/mm^2（${POLE_fSRC}），立柱稳定性满足要求${else}γ0·(N/(φ·A) + M/(γ·W·(1 - 0.8·N/NE))) = ${G0}×${st#2} = ${gst#2} N/mm^2 ${gst <= POLE_f ? '≤' : '>'} f = ${POLE_f} N/mm^2（${POLE_fSRC}），λ = ${lam#1} ${lam <= DC_LAMBDAMAX ? '≤' : '>'} [λ] = ${DC_LAMBDAMAX}（φ = ${phi#3}），立柱稳定性不满足要求${end}
 ${let %s}$
 ${end}""" % (need, yes, intro, mexpr, I_name, l0, l0name, ok)
 STAB_INTRO = """
@@ -227,14 +235,14 @@ P_WALLS = r"""
 ${let NW=sectionWalls(POLE_SLD, 'y', POLE_Wvz2, POLE_Wvz1); tw=max(NW, 1)*POLE_tv}$
 ${if NW > 0}腹板截面总厚度按型材截面图中沿中和轴截到的壁数：tw = ${NW#0}×${POLE_tv} = ${tw} mm（JGJ 102-2003 第6.2.5条的受剪公式，tw 为腹板截面总厚度）${else}型材没有截面图，无法确定腹板数，腹板截面总厚度按一道壁计（偏于安全）：tw = t = ${POLE_tv} mm${end}"""
 def shear(vexpr, flags):
-    ok = "; ".join(f"{x}=tau<=POLE_fv ? 1 : 0" for x in flags)
+    ok = "; ".join(f"{x}=G0*tau<=POLE_fv ? 1 : 0" for x in flags)
     bad = "; ".join(f"{x}=0" for x in flags)
     return (r"""
 ${let V=%s}$
 剪力设计值 V = ${V#3} kN""" + P_WALLS + r"""
 ${if I > 0 and POLE_tv > 0}$
 τ = V·S/(I·tw) = ${V#3}×10^3×${S#0}/(${I#0}×${tw}) = ${tau=V*1000*S/(I*tw)#2} N/mm^2
-${if tau <= POLE_fv}τ = ${tau#2} N/mm^2 ≤ fv = ${POLE_fv} N/mm^2（${POLE_fSRC}），立柱抗剪满足要求${else}τ = ${tau#2} N/mm^2 > fv = ${POLE_fv} N/mm^2（${POLE_fSRC}），立柱抗剪不满足要求${end}
+${if G0*tau <= POLE_fv}γ0·τ = ${G0}×${tau#2} = ${G0*tau#2} N/mm^2 ≤ fv = ${POLE_fv} N/mm^2（${POLE_fSRC}），立柱抗剪满足要求${else}γ0·τ = ${G0}×${tau#2} = ${G0*tau#2} N/mm^2 > fv = ${POLE_fv} N/mm^2（${POLE_fSRC}），立柱抗剪不满足要求${end}
 ${let %s}$
 ${else}$
 截面惯性矩或壁厚为零，无法计算剪应力，立柱抗剪不满足要求
@@ -263,7 +271,7 @@ BLOADS = r"""
 水平风荷载按45°线分配为梯形（或三角形）荷载，上侧峰值 wk·cu = ${wu#3} kN/m（cu = min(L, Hu)/2 = ${cu#3} m），下侧峰值 wk·cd = ${wd#3} kN/m（cd = ${cd#3} m）
 水平地震作用标准值 qEk = βE·αmax·GAk（JGJ 102-2003 第5.3.4条，Gk/A 取上、下分格面板的重力荷载标准值 GAku、GAkd）：上侧 ${DC_BETAE}×${ValOfEq}×${BEAM_GAKHU} = ${qEku#3} kN/m^2，下侧 ${DC_BETAE}×${ValOfEq}×${BEAM_GAKHD} = ${qEkd#3} kN/m^2，与风荷载同样按45°线分配
 水平荷载设计值峰值 h = ψw·γw·wk·c + ψE·γE·qEk·c（JGJ 102-2003 第5.4.1条）：上侧 hu = ${DC_PSIW}×${DC_GAMMAW}×${wu#3} + ${DC_PSIE}×${DC_GAMMAE}×${qEku*cu#3} = ${hu#3} kN/m，下侧 hd = ${DC_PSIW}×${DC_GAMMAW}×${wd#3} + ${DC_PSIE}×${DC_GAMMAE}×${qEkd*cd#3} = ${hd#3} kN/m
-竖向荷载：上侧面板自重 qGk = GAk·Hu = ${BEAM_GAKHU}×${BEAM_Hhu#3} = ${qGk#3} kN/m（分项系数：组合 A γG = ${DC_GAMMAG}，组合 B γG = ${DC_GAMMAGD}）"""
+竖向荷载：上侧面板自重 qGk = GAk·Hu = ${BEAM_GAKHU}×${BEAM_Hhu#3} = ${qGk#3} kN/m（分项系数：组合 A γG = ${DC_GAMMAG}，组合 B γG = ${DC_GAMMAGD}）""" + B_G0
 BLOADS_FE = r"""
 横梁跨度 L = ${L#3} m，上、下分格高 Hu = ${BEAM_Hhu#3} m、Hd = ${BEAM_Hhd#3} m，风荷载标准值 wk = ${BEAM_WK#3} kN/m^2
 水平风荷载按45°线分配为梯形（或三角形）荷载，上侧峰值 wk·cu = ${wu#3} kN/m（cu = min(L, Hu)/2 = ${cu#3} m），下侧峰值 wk·cd = ${wd#3} kN/m（cd = ${cd#3} m）
@@ -283,7 +291,7 @@ ${if len(PH) > 0 and BEAM_INFOCALTYPE}$
 ${for f in PH}|${f[1]#3}|${f[2]#3}|
 ${end}$
 ${end}$
-弯矩、剪力和挠度按计算模型（节点、支座、单元）用平面杆系有限元计算"""
+弯矩、剪力和挠度按计算模型（节点、支座、单元）用平面杆系有限元计算""" + B_G0
 # The transom's finite-element model as the book states it, as for the mullion: one model carries
 # both bendings (about IZ the horizontal wind and earthquake, HACT; about IY the panels' weight,
 # GRAV), so a node held across the member is held horizontally and vertically.
@@ -335,7 +343,7 @@ BREF += "，qGk = ${qGk#3} kN/m"
 # horizontal axis alone. Both are printed and the larger stress is checked. |mx|, |my| are
 # combination A's moments, |mxb| combination B's.
 def bstrength(mx, my, mxb, flags, extra="", loads=BLOADS):
-    ok = "; ".join(f"{x}=sig<=BEAM_f ? 1 : 0" for x in flags)
+    ok = "; ".join(f"{x}=G0*sig<=BEAM_f ? 1 : 0" for x in flags)
     bad = "; ".join(f"{x}=0" for x in flags)
     return loads + extra + r"""
 ${let Mx=%s; My=%s; MxB=%s; MyB=0}$
@@ -348,7 +356,7 @@ ${if Wx > 0 and Wy > 0}$
 组合 B：σB = MxB/(γ·Wx) = ${MxB#3}×10^6/(${DC_GAMMAP}×${Wx#0}) = ${sigB=MxB*1e6/(DC_GAMMAP*Wx)#2} N/mm^2（JGJ 102-2003 第6.2.4条）
 ${let sig=max(sigA, sigB)}$
 ${if sigB > sigA}由永久荷载效应控制的组合 B 起控制${else}由可变荷载效应控制的组合 A 起控制${end}：σ = max(σA, σB) = max(${sigA#2}, ${sigB#2}) = ${sig#2} N/mm^2
-${if sig <= BEAM_f}σ = ${sig#2} N/mm^2 ≤ f = ${BEAM_f} N/mm^2（${BEAM_fSRC}），横梁强度满足要求${else}σ = ${sig#2} N/mm^2 > f = ${BEAM_f} N/mm^2（${BEAM_fSRC}），横梁强度不满足要求${end}
+${if G0*sig <= BEAM_f}γ0·σ = ${G0}×${sig#2} = ${G0*sig#2} N/mm^2 ≤ f = ${BEAM_f} N/mm^2（${BEAM_fSRC}），横梁强度满足要求${else}γ0·σ = ${G0}×${sig#2} = ${G0*sig#2} N/mm^2 > f = ${BEAM_f} N/mm^2（${BEAM_fSRC}），横梁强度不满足要求${end}
 ${let %s}$
 ${else}$
 截面抵抗矩为零，无法计算应力，横梁强度不满足要求
@@ -403,7 +411,7 @@ ${let Va=DC_GAMMAG*VGk; Vb=DC_GAMMAGD*VGk; GV=DC_GAMMAGD >= DC_GAMMAG ? DC_GAMMA
 竖向荷载组合（GB 50009-2012 第3.2.3条，JGJ 102-2003 第5.4.2条）：由可变荷载效应控制 γG·VGk = ${DC_GAMMAG}×${VGk#3} = ${Va#3} kN；由永久荷载效应控制 γG·VGk = ${DC_GAMMAGD}×${VGk#3} = ${Vb#3} kN
 ${if Vb >= Va}由永久荷载效应控制的组合起控制，γG = ${DC_GAMMAGD}${else}由可变荷载效应控制的组合起控制，γG = ${DC_GAMMAG}${end}"""
 def bshear(vy, vgk, vgk_text, flags, loads=BREF, rh=None, rgk=None, how=None):
-    ok = "; ".join(f"{x}=tauy<=BEAM_fv and taux<=BEAM_fv ? 1 : 0" for x in flags)
+    ok = "; ".join(f"{x}=G0*max(tauy,taux)<=BEAM_fv ? 1 : 0" for x in flags)
     bad = "; ".join(f"{x}=0" for x in flags)
     rh = rh or vy
     rgk = rgk or "qGk*L/2"
@@ -416,7 +424,7 @@ ${let BEAM_RQH=RQH; BEAM_RQG=RQG}$
 ${if Iy > 0 and Ix > 0 and BEAM_th > 0}$
 水平方向 τy = Vy·Sy/(Iy·ty) = ${Vy#3}×10^3×${Sy#0}/(${Iy#0}×${twy}) = ${tauy=Vy*1000*Sy/(Iy*twy)#2} N/mm^2
 竖直方向 τx = Vx·Sx/(Ix·tx) = ${Vx#3}×10^3×${Sx#0}/(${Ix#0}×${twx}) = ${taux=Vx*1000*Sx/(Ix*twx)#2} N/mm^2（JGJ 102-2003 第6.2.5条）
-${if tauy <= BEAM_fv and taux <= BEAM_fv}max(τy, τx) = ${max(tauy,taux)#2} N/mm^2 ≤ fv = ${BEAM_fv} N/mm^2（${BEAM_fSRC}），横梁抗剪满足要求${else}max(τy, τx) = ${max(tauy,taux)#2} N/mm^2 > fv = ${BEAM_fv} N/mm^2（${BEAM_fSRC}），横梁抗剪不满足要求${end}
+${if G0*max(tauy,taux) <= BEAM_fv}γ0·max(τy, τx) = ${G0}×${max(tauy,taux)#2} = ${G0*max(tauy,taux)#2} N/mm^2 ≤ fv = ${BEAM_fv} N/mm^2（${BEAM_fSRC}），横梁抗剪满足要求${else}γ0·max(τy, τx) = ${G0}×${max(tauy,taux)#2} = ${G0*max(tauy,taux)#2} N/mm^2 > fv = ${BEAM_fv} N/mm^2（${BEAM_fSRC}），横梁抗剪不满足要求${end}
 ${let %s}$
 ${else}$
 截面惯性矩或壁厚为零，无法计算剪应力，横梁抗剪不满足要求
@@ -440,12 +448,12 @@ bodies["BEAMSHEARFORCETABLECOMP"] = ("横梁组合截面抗剪验算（有限元
 WT = B_LET + r"""
 ${if BEAM_CALCWTRATIO}$
 ${let EDGE=BEAM_BEAMOUTTYPE == 1 ? '两边加劲' : '自由挑出'}$
-${if tableHas('宽厚比限值表', '材料', GLOB_MH)}$
-${let r=BEAM_B0/BEAM_th; rlim=tableValue('宽厚比限值表', EDGE, '材料', GLOB_MH)}$
-截面${EDGE}部分宽厚比 b0/t = ${BEAM_B0}/${BEAM_th} = ${r#2} ${if r <= rlim}≤ ${rlim}，满足要求${else}> ${rlim}，不满足要求${end}（JGJ 102-2003 第6.2.1条，表6.2.1 ${tableValue('宽厚比限值表', '栏', '材料', GLOB_MH)} 一栏，${EDGE}）
+${if tableHas('宽厚比限值表', '材料', BEAM_MATNAME)}$
+${let r=BEAM_B0/BEAM_th; rlim=tableValue('宽厚比限值表', EDGE, '材料', BEAM_MATNAME)}$
+截面${EDGE}部分宽厚比 b0/t = ${BEAM_B0}/${BEAM_th} = ${r#2} ${if r <= rlim}≤ ${rlim}，满足要求${else}> ${rlim}，不满足要求${end}（JGJ 102-2003 第6.2.1条，表6.2.1 ${tableValue('宽厚比限值表', '栏', '材料', BEAM_MATNAME)} 一栏，${EDGE}）
 ${let BEAM_WTRATIOLESS=r<=rlim ? 1 : 0}$
 ${else}$
-截面板件宽厚比：JGJ 102-2003 表6.2.1 未给出 ${GLOB_MH} 的宽厚比限值，本计算无法验算，宽厚比不满足要求（由设计人另行论证）
+截面板件宽厚比：JGJ 102-2003 表6.2.1 未给出 ${BEAM_MATNAME} 的宽厚比限值，本计算无法验算，宽厚比不满足要求（由设计人另行论证）
 ${let BEAM_WTRATIOLESS=0}$
 ${end}$
 ${else}$
@@ -461,7 +469,7 @@ bodies["BEAMCHECKTABLECOMP"] = ("横梁组合截面构造验算", WT)
 # End-connected member (a cantilevered bracket fixed at its root): forces at the root section. Its
 # shear stress takes the total thickness of the webs the neutral axis cuts, as the mullion's and the
 # transom's do, counted on the section's outline (LINKPOLE_SLD); without one, one wall.
-LP_LET = r"""${let A=LINKPOLE_Area*100; Ix=LINKPOLE_Iz*1e4; Iy=LINKPOLE_Iy*1e4; Wx=min(LINKPOLE_Wz1,LINKPOLE_Wz2)*1000; Wy=min(LINKPOLE_Wy1,LINKPOLE_Wy2)*1000; Sx=LINKPOLE_Sz*1000; Sy=LINKPOLE_Sy*1000; t=LINKPOLE_t; STEEL=LINKPOLE_MATERIAL>='钢' and LINKPOLE_MATERIAL<'钣'; DEN=STEEL ? DC_DFST : DC_DFAL; Mx=LINKPOLE_MX+LINKPOLE_VY*LINKPOLE_LengthVY; My=LINKPOLE_MY+LINKPOLE_VX*LINKPOLE_LengthVX}$
+LP_LET = r"""${let A=LINKPOLE_Area*100; Ix=LINKPOLE_Iz*1e4; Iy=LINKPOLE_Iy*1e4; Wx=min(LINKPOLE_Wz1,LINKPOLE_Wz2)*1000; Wy=min(LINKPOLE_Wy1,LINKPOLE_Wy2)*1000; Sx=LINKPOLE_Sz*1000; Sy=LINKPOLE_Sy*1000; t=LINKPOLE_t; STEEL=LINKPOLE_MATKIND=='钢'; DEN=STEEL ? DC_DFST : DC_DFAL; Mx=LINKPOLE_MX+LINKPOLE_VY*LINKPOLE_LengthVY; My=LINKPOLE_MY+LINKPOLE_VX*LINKPOLE_LengthVX}$
 """
 bodies["LINKPOLE_DESC"] = ("端接构件受力", LP_LET + r"""端接构件长度 L = ${LINKPOLE_Length} m，材料 ${LINKPOLE_MATERIAL}
 端部作用（设计值，为 JGJ 102-2003 第5.4.1条的荷载组合值，含风荷载与水平地震作用）：VX = ${LINKPOLE_VX} kN（距根部 ${LINKPOLE_LengthVX} m），VY = ${LINKPOLE_VY} kN（距根部 ${LINKPOLE_LengthVY} m），MX = ${LINKPOLE_MX} kN·m，MY = ${LINKPOLE_MY} kN·m，N = ${LINKPOLE_N} kN
@@ -482,26 +490,42 @@ ${else}$
 ${let LINKPOLE_StrengthOK=0; LINKPOLE_DispOK=0}$
 ${end}""")
 
-WD_LET = r"""${let Aw=LPWELD_Area*100; Wx=min(LPWELD_Wz1,LPWELD_Wz2)*1000; Wy=min(LPWELD_Wy1,LPWELD_Wy2)*1000; Mx=LPWELD_MX+LPWELD_VY*LPWELD_LengthVY/1000; My=LPWELD_MY+LPWELD_VX*LPWELD_LengthVX/1000}$
+WD_LET = r"""${let hf=LPWELD_Hf; khe=tableValue('焊缝计算系数表', '值', '符号', 'he'); he=khe*hf; Mx=LPWELD_MX+LPWELD_VY*LPWELD_LengthVY/1000; My=LPWELD_MY+LPWELD_VX*LPWELD_LengthVX/1000}$
 """
-bodies["LPWELD_DESC"] = ("端部焊缝受力", WD_LET + r"""角焊缝焊脚尺寸 hf = ${LPWELD_Hf} mm，有效厚度 he = 0.7hf = ${0.7*LPWELD_Hf#2} mm
+bodies["LPWELD_DESC"] = ("端部焊缝受力", WD_LET + r"""角焊缝焊脚尺寸 hf = ${hf} mm，有效厚度 he = ${khe}hf = ${khe}×${hf} = ${he#2} mm（GB 50017-2017 第11.2.2条）
 作用（设计值）：VX = ${LPWELD_VX} kN（力臂 ${LPWELD_LengthVX} mm），VY = ${LPWELD_VY} kN（力臂 ${LPWELD_LengthVY} mm），MX = ${LPWELD_MX} kN·m，MY = ${LPWELD_MY} kN·m，N = ${LPWELD_N} kN
-焊缝处弯矩 Mx = ${Mx#3} kN·m，My = ${My#3} kN·m""")
-# The end weld runs round the member: the length of each side is the outline of the weld section
-# from the library (I/W to either edge), which GB 50017-2017 11.3.5 holds to at least 8hf and 40 mm.
-bodies["LPWELD_STRENGTH"] = ("端部焊缝强度验算", WD_LET + r"""焊缝计算截面：${LPWELD_PRODESC}，Aw = ${Aw#1} mm^2，Wwx = ${Wx#0} mm^3，Wwy = ${Wy#0} mm^3
+焊缝处弯矩 Mx = MX + VY·aY = ${LPWELD_MX} + ${LPWELD_VY}×${LPWELD_LengthVY}/10^3 = ${Mx#3} kN·m，My = MY + VX·aX = ${LPWELD_MY} + ${LPWELD_VX}×${LPWELD_LengthVX}/10^3 = ${My#3} kN·m""")
+# The end weld runs round the member's end: its outline is the weld section's from the library (its
+# extents, I/W to either edge), width l_x and height l_y. Its section is computed from that outline
+# and the weld's throat, as the transom's all-round weld is: one closed weld welded round its corners,
+# its one start and stop in the middle of a vertical side, which alone loses 2h_f (GB 50017-2017
+# 11.2.2), moving the centroid by x_0. The moments and the axial force stress the corner across the
+# throat; each shear is taken by the two welds parallel to it (GB 50017-2017 gives no split for a
+# closed weld; this is the usual practice), and the corner, which belongs to both, takes both. Each
+# side is held to 8h_f and 40 mm (11.3.5), and the longest above 60h_f reduces f_f^w (11.2.6).
+bodies["LPWELD_STRENGTH"] = ("端部焊缝强度验算", WD_LET + r"""焊缝截面外轮廓取自焊缝截面：${LPWELD_PRODESC}
 连接钢材 Q235，E43 型焊条，手工焊：角焊缝强度设计值 ffw = ${DC_FFW} N/mm^2（GB 50017-2017 表4.4.5），正面角焊缝强度增大系数 βf = ${DC_BETAF}（GB 50017-2017 第11.2.2条，静力荷载）
-${if Aw > 0 and Wx > 0 and Wy > 0}$
-${let hf=LPWELD_Hf; lx=(LPWELD_Iy/LPWELD_Wy1+LPWELD_Iy/LPWELD_Wy2)*10; ly=(LPWELD_Iz/LPWELD_Wz1+LPWELD_Iz/LPWELD_Wz2)*10; lmin=max(DC_WELDLWHF*hf, DC_WELDLWMIN); lok=min(lx,ly) >= lmin}$
-周边焊缝各边长度按焊缝截面外轮廓：宽 l_x = ${lx#1} mm，高 l_y = ${ly#1} mm（周边闭合焊缝，不扣除起落弧长度）
-最小计算长度 l_w,min = max(${DC_WELDLWHF}hf, ${DC_WELDLWMIN} mm) = max(${DC_WELDLWHF}×${hf}, ${DC_WELDLWMIN}) = ${lmin#1} mm（GB 50017-2017 第11.3.5条）：min(l_x, l_y) = ${min(lx,ly)#1} mm ${if lok}≥ ${lmin#1} mm，满足${else}< ${lmin#1} mm，不满足${end}
-σf = N/Aw + Mx/Wwx + My/Wwy = ${sf=abs(LPWELD_N)*1000/Aw+abs(Mx)*1e6/Wx+abs(My)*1e6/Wy#2} N/mm^2
-τf = √(VX^2 + VY^2)/Aw = ${tf=sqrt(LPWELD_VX^2+LPWELD_VY^2)*1000/Aw#2} N/mm^2
-√((σf/βf)^2 + τf^2) = √((${sf#2}/${DC_BETAF})^2 + ${tf#2}^2) = ${r=sqrt((sf/DC_BETAF)^2+tf^2)#2} N/mm^2 ${if r <= DC_FFW}≤ ffw = ${DC_FFW} N/mm^2${else}> ffw = ${DC_FFW} N/mm^2${end}（GB 50017-2017 第11.2.2条）
-${if r <= DC_FFW and lok}焊缝强度满足要求${elif r <= DC_FFW}焊缝应力满足，但焊缝长度小于最小计算长度，端部焊缝不满足要求${else}焊缝强度不满足要求${end}
-${let LPWELD_Strength=r<=DC_FFW and lok ? 1 : 0}$
+${if LPWELD_Wy1 > 0 and LPWELD_Wy2 > 0 and LPWELD_Wz1 > 0 and LPWELD_Wz2 > 0 and LPWELD_Iy > 0 and LPWELD_Iz > 0 and hf > 0}$
+${let lx=(LPWELD_Iy/LPWELD_Wy1+LPWELD_Iy/LPWELD_Wy2)*10; ly=(LPWELD_Iz/LPWELD_Wz1+LPWELD_Iz/LPWELD_Wz2)*10; lwx=lx; lwy1=ly-2*hf; lwy2=ly; lmin=max(DC_WELDLWHF*hf, DC_WELDLWMIN); lok=min(lwx, lwy1) >= lmin}$
+周边焊缝沿焊缝截面外轮廓布置：宽 l_x = I_y/W_y1 + I_y/W_y2 = ${lx#1} mm，高 l_y = I_z/W_z1 + I_z/W_z2 = ${ly#1} mm
+计算模型：四面围焊为一条闭合焊缝（转角处连续施焊），只有一个起弧点和一个落弧点，设于一条竖向焊缝的中部，计算长度只在该焊缝扣除 2hf（GB 50017-2017 第11.2.2条）；焊缝截面按外轮廓与有效厚度 he 计算；弯矩与轴力在焊缝角点产生垂直于焊缝长度方向的应力 σf，剪力 VX 由两条水平焊缝承受，VY 由两条竖向焊缝承受（GB 50017-2017 未规定闭合焊缝的剪力分配，按通常做法取与剪力平行的焊缝），角点同属两条焊缝，两向剪应力偏安全地按同一点叠加
+水平焊缝 l_wx = l_x = ${lwx#1} mm（两条）；竖向焊缝 l_wy1 = l_y - 2hf = ${ly#1} - 2×${hf} = ${lwy1#1} mm（有起落弧），l_wy2 = l_y = ${lwy2#1} mm
+最小计算长度 l_w,min = max(${DC_WELDLWHF}hf, ${DC_WELDLWMIN} mm) = max(${DC_WELDLWHF}×${hf}, ${DC_WELDLWMIN}) = ${lmin#1} mm（GB 50017-2017 第11.3.5条）：min(l_wx, l_wy1) = ${min(lwx, lwy1)#1} mm ${if lok}≥ ${lmin#1} mm，满足${else}< ${lmin#1} mm，不满足${end}
+${let lwl=DC_WELDLONG*hf; lwm=max(lwx, lwy2); af=lwm > lwl ? max(DC_WELDAFA - lwm/(DC_WELDAFK*hf), DC_WELDAFMIN) : 1; fa=af*DC_FFW}$
+${if lwm > lwl}长焊缝（GB 50017-2017 第11.2.6条）：最长焊缝的计算长度 ${lwm#1} mm > ${DC_WELDLONG}hf = ${lwl#1} mm，焊缝强度设计值乘折减系数 αf = ${DC_WELDAFA} - l_w/(${DC_WELDAFK}hf) = ${DC_WELDAFA} - ${lwm#1}/(${DC_WELDAFK}×${hf}) = ${af#3}${if af <= DC_WELDAFMIN}（不小于 ${DC_WELDAFMIN}）${end}（角点同属两条焊缝，取较小的 αf），αf·ffw = ${af#3}×${DC_FFW} = ${fa#2} N/mm^2${else}长焊缝折减（GB 50017-2017 第11.2.6条）：各焊缝计算长度 max(l_wx, l_wy2) = ${lwm#1} mm ≤ ${DC_WELDLONG}hf = ${lwl#1} mm，αf = 1.0${end}
+焊缝有效截面面积 Aw = he·(2l_wx + l_wy1 + l_wy2) = ${he#2}×(2×${lwx#1} + ${lwy1#1} + ${lwy2#1}) = ${Aw=he*(2*lwx+lwy1+lwy2)#1} mm^2
+起落弧处缺少的 2hf 使形心偏向完整的竖向焊缝 x_0 = he·2hf·(l_x/2)/Aw = ${he#2}×2×${hf}×${lx/2#2}/${Aw#1} = ${x0=he*2*hf*(lx/2)/Aw#2} mm
+焊缝截面对水平轴的惯性矩 Iwx = 2he·l_wx·(l_y/2)^2 + he·l_wy2^3/12 + he·(l_y^3 - (2hf)^3)/12 = ${Ix=2*he*lwx*(ly/2)^2+he*lwy2^3/12+he*(ly^3-(2*hf)^3)/12#0} mm^4，Wwx = Iwx/(l_y/2) = ${Wx=Ix/(ly/2)#0} mm^3
+焊缝截面对竖向轴的惯性矩 Iwy = 2he·l_wx^3/12 + he·(l_wy1 + l_wy2)·(l_x/2)^2 - Aw·x_0^2 = ${Iy=2*he*lwx^3/12+he*(lwy1+lwy2)*(lx/2)^2-Aw*x0^2#0} mm^4，Wwy = Iwy/(l_x/2 + x_0) = ${Wy=Iy/(lx/2+x0)#0} mm^3
+σf = N/Aw + Mx/Wwx + My/Wwy = ${LPWELD_N}×10^3/${Aw#1} + ${Mx#3}×10^6/${Wx#0} + ${My#3}×10^6/${Wy#0} = ${sf=abs(LPWELD_N)*1000/Aw+abs(Mx)*1e6/Wx+abs(My)*1e6/Wy#2} N/mm^2
+水平剪力由水平焊缝承受 τx = VX/(2he·l_wx) = ${LPWELD_VX}×10^3/(2×${he#2}×${lwx#1}) = ${tx=abs(LPWELD_VX)*1000/(2*he*lwx)#2} N/mm^2
+竖向剪力由竖向焊缝承受 τy = VY/(he·(l_wy1 + l_wy2)) = ${LPWELD_VY}×10^3/(${he#2}×(${lwy1#1} + ${lwy2#1})) = ${ty=abs(LPWELD_VY)*1000/(he*(lwy1+lwy2))#2} N/mm^2
+τf = √(τx^2 + τy^2) = √(${tx#2}^2 + ${ty#2}^2) = ${tf=sqrt(tx^2+ty^2)#2} N/mm^2
+√((σf/βf)^2 + τf^2) = √((${sf#2}/${DC_BETAF})^2 + ${tf#2}^2) = ${r=sqrt((sf/DC_BETAF)^2+tf^2)#2} N/mm^2 ${if r <= fa}≤${else}>${end} ${if af < 1}αf·ffw = ${fa#2}${else}ffw = ${DC_FFW}${end} N/mm^2（GB 50017-2017 式11.2.2-3）
+${if r <= fa and lok}焊缝强度满足要求${elif r <= fa}焊缝应力满足，但焊缝计算长度小于最小计算长度，端部焊缝不满足要求${else}焊缝强度不满足要求${end}
+${let LPWELD_Strength=r<=fa and lok ? 1 : 0}$
 ${else}$
-焊缝截面特性为零，无法验算，焊缝强度不满足要求
+焊缝截面的惯性矩、抵抗矩或焊脚尺寸为零，无法确定焊缝外轮廓，焊缝强度不满足要求
 ${let LPWELD_Strength=0}$
 ${end}""")
 

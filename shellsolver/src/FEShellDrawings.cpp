@@ -160,8 +160,8 @@ void CFEShellInfo::GetPointStressInfo(PointInfo& p, CShellElement* element) {
   p.band = GetIndex(m_maxStress, m_minStress, m_currentDeformationIndex, p.stress(m_currentDeformationIndex));
 }
 
-void CFEShellInfo::Draw(PointInfo& centre, PointInfo& c1, PointInfo& c2, PointInfo& c3, PointInfo& c4, XPlot& plot,
-                        CShellElement* element, bool stress, int depth) {
+void CFEShellInfo::FillBands(PointInfo& centre, PointInfo& c1, PointInfo& c2, PointInfo& c3, PointInfo& c4, XPlot& plot,
+                             CShellElement* element, bool stress, int depth) {
   auto fill = [&](int band) {
     std::array<XPlot::Point, 5> poly;
     PointInfo* corners[5] = {&c1, &c2, &c3, &c4, &c1};
@@ -184,10 +184,10 @@ void CFEShellInfo::Draw(PointInfo& centre, PointInfo& c1, PointInfo& c2, PointIn
     if (stress) GetPointStressInfo(*p, element);
     else GetPointInfo(*p, element);
   }
-  Draw(q1, c1, m12, centre, m41, plot, element, stress, depth + 1);
-  Draw(q2, c2, m23, centre, m12, plot, element, stress, depth + 1);
-  Draw(q3, c3, m34, centre, m23, plot, element, stress, depth + 1);
-  Draw(q4, c4, m41, centre, m34, plot, element, stress, depth + 1);
+  FillBands(q1, c1, m12, centre, m41, plot, element, stress, depth + 1);
+  FillBands(q2, c2, m23, centre, m12, plot, element, stress, depth + 1);
+  FillBands(q3, c3, m34, centre, m23, plot, element, stress, depth + 1);
+  FillBands(q4, c4, m41, centre, m34, plot, element, stress, depth + 1);
 }
 
 void CFEShellInfo::DrawSupportedEdges(XPlot& plot, CShellElement* element) {
@@ -255,7 +255,7 @@ void CFEShellInfo::DoOutputDeformationDrawing(const QZUtil::String& prefix, QZUt
     DrawSupportedEdges(plot, el);
     PointInfo centre(0, 0, 0), c1(-1, -1, 0), c2(1, -1, 0), c3(1, 1, 0), c4(-1, 1, 0);
     for (PointInfo* p : {&centre, &c1, &c2, &c3, &c4}) GetPointInfo(*p, el);
-    Draw(centre, c1, c2, c3, c4, plot, el, false, 0);
+    Draw(centre, c1, c2, c3, c4, plot, el);
   }
   double xmin, ymin, zmin, xmax, ymax, zmax;
   GetExtends(xmin, ymin, zmin, xmax, ymax, zmax);
@@ -293,7 +293,7 @@ void CFEShellInfo::DoOutputStressDrawing(const QZUtil::String& prefix, QZUtil::S
     for (int i = 0; i < 4; ++i) c[i] = PointInfo(corners(i, 0), corners(i, 1), corners(i, 2));
     PointInfo centre(0, 0, 1);
     for (PointInfo* p : {&centre, &c[0], &c[1], &c[2], &c[3]}) GetPointStressInfo(*p, el);
-    Draw(centre, c[0], c[1], c[2], c[3], plot, el, true, 0);
+    DrawStress(centre, c[0], c[1], c[2], c[3], plot, el);
   }
   double xmin, ymin, zmin, xmax, ymax, zmax;
   GetExtends(xmin, ymin, zmin, xmax, ymax, zmax);

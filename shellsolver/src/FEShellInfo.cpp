@@ -14,7 +14,7 @@ math_Vector CFEShellInfo::m_maxStress(0, 8, -1e10);
 math_Vector CFEShellInfo::m_minStress(0, 8, 1e10);
 int CFEShellInfo::m_currentDeformationIndex = -1;
 
-CFEShellInfo::Registry& CFEShellInfo::registry() {
+CFEShellInfo::Registry& CFEShellInfo::g_FEPMap() {
   static Registry map(1);
   return map;
 }
@@ -61,21 +61,21 @@ CFEShellInfo::~CFEShellInfo() { ClearInfo(); }
 
 long CFEShellInfo::Add(const CXPointer<CFEShellInfo>& object) {
   if (object.isNull()) return 0;
-  Registry& map = registry();
+  Registry& map = g_FEPMap();
   if (map.Resizable() && map.Extent() >= map.NbBuckets()) map.ReSize(map.NbBuckets() * 2);
   map.Bind(object->GetHandle(), object);
   return object->GetHandle();
 }
 
-bool CFEShellInfo::Exist(long handle) { return registry().IsBound(handle); }
+bool CFEShellInfo::Exist(long handle) { return g_FEPMap().IsBound(handle); }
 
 void CFEShellInfo::Remove(long handle) {
-  Registry& map = registry();
+  Registry& map = g_FEPMap();
   if (map.IsBound(handle)) map.UnBind(handle);
 }
 
 CXPointer<CFEShellInfo> CFEShellInfo::Find(long handle) {
-  const CXPointer<CFEShellInfo>* p = registry().Seek(handle);
+  const CXPointer<CFEShellInfo>* p = g_FEPMap().Seek(handle);
   return p ? *p : CXPointer<CFEShellInfo>();
 }
 

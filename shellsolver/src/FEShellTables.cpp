@@ -11,35 +11,39 @@
 
 namespace {
 
-const char* kTableStart =
-    "\\par\\pard\\trowd\\trql\\trleft-5\\trkeep\\trbrdrt\\brdrs\\brdrw10 \\trbrdrl\\brdrs\\brdrw10 \\trbrdrb\\brdrs\\brdrw10 "
+const char* TableStart =
+    "\\par\\pard\\trowd\\trql\\trleft-5\\trkeep\\trbrdrt\\brdrs\\brdrw10 \\trbrdrl\\brdrs\\brdrw10 "
+    "\\trbrdrb\\brdrs\\brdrw10 "
     "\\trbrdrr\\brdrs\\brdrw10 ";
-const char* kRowFormat = "\\trbrdrh\\brdrs\\brdrw10 \\trbrdrv\\brdrs\\brdrw10 \\trftsWidth2\\trwWidth5000\\trautofit1";
-const char* kCellDef =
-    "\\clvertalt\\clbrdrt\\brdrs\\brdrw10 \\clbrdrl\\brdrs\\brdrw10 \\clbrdrb\\brdrs\\brdrw10 \\clbrdrr\\brdrs\\brdrw10 "
+const char* RowFormat = "\\trbrdrh\\brdrs\\brdrw10 \\trbrdrv\\brdrs\\brdrw10 \\trftsWidth2\\trwWidth5000\\trautofit1";
+const char* CellDef =
+    "\\clvertalt\\clbrdrt\\brdrs\\brdrw10 \\clbrdrl\\brdrs\\brdrw10 \\clbrdrb\\brdrs\\brdrw10 "
+    "\\clbrdrr\\brdrs\\brdrw10 "
     "\\cltxlrtb\\clftsWidth2\\clwWidth%1 \\cellx%2";
-const char* kShadedCellDef =
-    "\\clvertalt\\clbrdrt\\brdrs\\brdrw10 \\clbrdrl\\brdrs\\brdrw10 \\clbrdrb\\brdrs\\brdrw10 \\clbrdrr\\brdrs\\brdrw10 "
+const char* ShadedCellDef =
+    "\\clvertalt\\clbrdrt\\brdrs\\brdrw10 \\clbrdrl\\brdrs\\brdrw10 \\clbrdrb\\brdrs\\brdrw10 "
+    "\\clbrdrr\\brdrs\\brdrw10 "
     "\\clcbpat16\\cltxlrtb\\clftsWidth2\\clwWidth%1 \\cellx%2";
-const char* kCellsOpen = "\\pard\\plain \\qc \\li0\\ri0\\nowidctlpar\\intbl\\faauto\\rin0\\lin0 {";
-const char* kCell = "{\\fs21 \\f17 %1\\cell}";
-const char* kCellsClose = "}";
-const char* kRowParagraph = "\\pard \\qj \\li0\\ri0\\nowidctlpar\\intbl\\aspalpha\\aspnum\\faauto\\adjustright\\rin0\\lin0";
-const char* kHeaderRowEnd =
+const char* CellsOpen = "\\pard\\plain \\qc \\li0\\ri0\\nowidctlpar\\intbl\\faauto\\rin0\\lin0 {";
+const char* Cell = "{\\fs21 \\f17 %1\\cell}";
+const char* CellsClose = "}";
+const char* RowParagraph =
+    "\\pard \\qj \\li0\\ri0\\nowidctlpar\\intbl\\aspalpha\\aspnum\\faauto\\adjustright\\rin0\\lin0";
+const char* HeaderRowEnd =
     "{\\trowd\\trql\\trleft-5\\trkeep\\trbrdrt\\brdrs\\brdrw10 \\trbrdrl\\brdrs\\brdrw10 \\trbrdrb\\brdrs\\brdrw10 "
     "\\trbrdrr\\brdrs\\brdrw10 ";
-const char* kDataRowStart =
+const char* DataRowStart =
     "\\trowd\\trleft-5\\trkeep\\trbrdrt\\brdrs\\brdrw10 \\trbrdrl\\brdrs\\brdrw10 \\trbrdrb\\brdrs\\brdrw10 "
     "\\trbrdrr\\brdrs\\brdrw10 ";
-const char* kDataRowEnd =
+const char* DataRowEnd =
     "{\\kerning0 \\trowd\\trql\\trleft-5\\trkeep\\trbrdrt\\brdrs\\brdrw10 \\trbrdrl\\brdrs\\brdrw10 "
     "\\trbrdrb\\brdrs\\brdrw10 \\trbrdrr\\brdrs\\brdrw10 ";
-const char* kRowClose = "\\row }";
-const char* kTableEnd = "\\pard ";
+const char* RowClose = "\\row }";
+const char* TableEnd = "\\pard ";
 
 std::string fixed(double v, int precision) { return QZUtil::String("%1").arg(v, 0, 'f', precision, ' ').str(); }
 std::string general6(double v) { return QZUtil::String("%1").arg(v, 0, 'g', 6, ' ').str(); }
-std::string cell(const std::string& text) { return QZUtil::String(kCell).arg(QZUtil::String(text)).str(); }
+std::string cell(const std::string& text) { return QZUtil::String(Cell).arg(QZUtil::String(text)).str(); }
 std::string headerCell(const char* text) { return std::string("{\\fs21 \\f17 ") + text + "\\cell}"; }
 
 class Table {
@@ -52,18 +56,18 @@ class Table {
     }
   }
   void begin(QZUtil::String& out, const std::vector<std::string>& headers) const {
-    std::string s = std::string(kTableStart) + kRowFormat + defs(kCellDef) + kCellsOpen;
+    std::string s = std::string(TableStart) + RowFormat + defs(CellDef) + CellsOpen;
     for (const auto& h : headers) s += h;
-    s += std::string(kCellsClose) + kRowParagraph + kHeaderRowEnd + kRowFormat + defs(kShadedCellDef) + kRowClose;
+    s += std::string(CellsClose) + RowParagraph + HeaderRowEnd + RowFormat + defs(ShadedCellDef) + RowClose;
     out.str() += s;
   }
   void row(QZUtil::String& out, const std::vector<std::string>& cells) const {
-    std::string s = std::string(kDataRowStart) + kRowFormat + defs(kCellDef) + kCellsOpen;
+    std::string s = std::string(DataRowStart) + RowFormat + defs(CellDef) + CellsOpen;
     for (const auto& c : cells) s += c;
-    s += std::string(kCellsClose) + kRowParagraph + kDataRowEnd + kRowFormat + defs(kCellDef) + kRowClose;
+    s += std::string(CellsClose) + RowParagraph + DataRowEnd + RowFormat + defs(CellDef) + RowClose;
     out.str() += s;
   }
-  static void end(QZUtil::String& out) { out.str() += kTableEnd; }
+  static void end(QZUtil::String& out) { out.str() += TableEnd; }
 
  private:
   std::string defs(const char* pattern) const {

@@ -145,7 +145,8 @@ bool CBeamInfoAdaptor::ValidateItemData(QUNWPropListEx&, CQUNPProp& item) {
     return ValidateNumber(item, Rule::kPositive);
   switch (item.GetData()) {
     case kLength:
-    case kImportant: return ValidateNumber(item, Rule::kPositive);
+    // γ0·S ≤ R with γ0 not below 1.0 (JGJ 102-2003 5.1.6), as the load object takes it.
+    case kImportant: return ValidateNumber(item, Rule::kAtLeast, 1.0);
     case kUpHeight:
     case kUpWeight:
     case kDownHeight:

@@ -228,7 +228,10 @@ bool CStandPoleInfoAdaptor::ValidateItemData(QUNWPropListEx&, CQUNPProp& item) {
   if (member::IsProfileNumber(kProfileIds, item.GetData()) || member::IsProfileNumber(kSecIds, item.GetData()))
     return ValidateNumber(item, Rule::kPositive);
   switch (item.GetData()) {
-    case kLength: case kImportant: case kStorey: return ValidateNumber(item, Rule::kPositive);
+    case kLength:
+    case kStorey: return ValidateNumber(item, Rule::kPositive);
+    // γ0·S ≤ R with γ0 not below 1.0 (JGJ 102-2003 5.1.6), as the load object takes it.
+    case kImportant: return ValidateNumber(item, Rule::kAtLeast, 1.0);
     case kLeftWidth: case kRightWidth: case kLeftWeight: case kRightWeight: case kWk:
       return ValidateNumber(item, Rule::kNonNegative);
     // The printed height of the model's sketch: no taller than the text of an A4 page.

@@ -26,6 +26,7 @@ class PoleAdaptor : public ShippedKernel {
     pole->SetLeftWidth(1.2);
     pole->SetRightWidth(1.2);
     pole->SetWk(1.5);
+    pole->SetImportantCoef(1.0);  // the load object's, which this check point lacks
     QUNProfileBase* p = pole->GetProfileBase();
     p->SetProfileDesc("立柱 A");
     p->SetArea(12);
@@ -100,6 +101,21 @@ TEST_F(PoleAdaptor, ValidationTable) {
                {570, "0", false},  {570, "3.6", true}};
   for (const auto& c : cases) EXPECT_EQ(list.Edit(c.id, c.text), c.ok) << c.id << " " << c.text;
   EXPECT_EQ(pole->GetHighOfStandLayer(), 3.6);
+}
+
+// Where the members take their own loads (独立计算条目) their importance coefficient is theirs:
+// γ0·S ≤ R with γ0 not below 1.0 (JGJ 102-2003 5.1.6), as the load object takes it.
+TEST_F(PoleAdaptor, AnImportanceCoefficientBelowOneIsRefused) {
+  QUNWallCheck* alone = StandAloneCheck();
+  auto* own = new QUNPole(alone);
+  auto* transom = new QUNBeamInfo(alone);
+  for (QUNInfoBase* member : {static_cast<QUNInfoBase*>(own), static_cast<QUNInfoBase*>(transom)}) {
+    list.Show(member);
+    EXPECT_FALSE(list.Edit(554, "0.9"));
+    EXPECT_TRUE(list.Edit(554, "1.1"));
+  }
+  EXPECT_EQ(own->GetImportantCoef(), 1.1);
+  EXPECT_EQ(transom->GetImportantCoef(), 1.1);
 }
 
 TEST_F(PoleAdaptor, FixingAndModeAddAndRemoveItemsOnce) {
@@ -332,6 +348,7 @@ class BeamAdaptor : public ShippedKernel {
     beam->SetUpHeight(1.2);
     beam->SetDownHeight(1.2);
     beam->SetWk(1.5);
+    beam->SetImportantCoef(1.0);  // the load object's, which this check point lacks
     QUNProfileBase* p = beam->GetProfileBase();
     p->SetArea(6);
     p->SetIz(30);
@@ -393,7 +410,7 @@ TEST_F(BeamAdaptor, AnEditSolvesBeforeTheVerdictIsShown) {
   EXPECT_EQ(list.Value(217), "满足");
   std::string report;
   for (const auto& s : list.refreshes.back()) report += s;
-  EXPECT_NE(report.find("σ = 77.39 N/mm^2 ≤ f = 85.5 N/mm^2"), std::string::npos) << report;
+  EXPECT_NE(report.find("γ0·σ = 1×77.39 = 77.39 N/mm^2 ≤ f = 85.5 N/mm^2"), std::string::npos) << report;
   // The wind load is typed where the schema leaves it to the transom; here it is set as the
   // load object would.
   beam->SetWk(3.0);
@@ -401,7 +418,7 @@ TEST_F(BeamAdaptor, AnEditSolvesBeforeTheVerdictIsShown) {
   EXPECT_EQ(list.Value(217), "不满足") << "the verdict of the edit just made, not of the one before";
   report.clear();
   for (const auto& s : list.refreshes.back()) report += s;
-  EXPECT_NE(report.find("σ = 157.04 N/mm^2 > f = 85.5 N/mm^2"), std::string::npos) << report;
+  EXPECT_NE(report.find("γ0·σ = 1×157.04 = 157.04 N/mm^2 > f = 85.5 N/mm^2"), std::string::npos) << report;
   EXPECT_TRUE(project->GetModified());
 }
 
@@ -428,7 +445,7 @@ TEST_F(BeamAdaptor, ProfileFromTheLibraryReachesTheKernelAndTheVerdict) {
   EXPECT_EQ(list.Value(217), "满足");
   std::string report;
   for (const auto& s : list.refreshes.back()) report += s;
-  EXPECT_NE(report.find("σ = 48.60 N/mm^2 ≤ f = 85.5 N/mm^2"), std::string::npos) << report;
+  EXPECT_NE(report.find("γ0·σ = 1×48.60 = 48.60 N/mm^2 ≤ f = 85.5 N/mm^2"), std::string::npos) << report;
 
   // The same entry, a cancelled browser and no browser change nothing.
   project->SetModified(false);

@@ -147,9 +147,11 @@ TEST_F(LinkPoleWeldAdaptor, ValidationTable) {
   for (const auto& c : cases) EXPECT_EQ(list.Edit(c.id, c.text), c.accepted) << c.id << " " << c.text;
 }
 
-// By hand, with Aw = 10 cm² = 1000 mm², Ww = 20 cm³ both ways, no moments or shears:
-// σf = N/Aw; N = 150 kN gives 150 N/mm², √((150/1.22)²) = 122.95 ≤ ffw = 160 N/mm² (GB 50017-2017
-// 11.2.2, 表4.4.5): satisfied; N = 250 kN gives 250/1.22 = 204.92 > 160: not satisfied.
+// By hand, the weld section's outline from I = 120 cm⁴ and W = 20 cm³ both ways: l_x = l_y =
+// 2 × 120/20 cm = 120 mm; h_f = 7, h_e = 4.9, one start and stop in a vertical side: A_w = 4.9 ×
+// (2 × 120 + 106 + 120) = 2283.4 mm² (the library's area no longer enters). No moments or shears,
+// σf = N/Aw: N = 150 kN gives 65.69 N/mm², √((65.69/1.22)²) = 53.85 ≤ ffw = 160 N/mm² (GB 50017-2017
+// 11.2.2, 表4.4.5): satisfied; N = 500 kN gives 218.97/1.22 = 179.49 > 160: not satisfied.
 TEST_F(LinkPoleWeldAdaptor, EditsReachTheWeldAndTheNormalForceDecidesTheVerdict) {
   QUNLinkPoleWeld* w = UnlimitedWeld();
   list.Show(w);
@@ -164,15 +166,15 @@ TEST_F(LinkPoleWeldAdaptor, EditsReachTheWeldAndTheNormalForceDecidesTheVerdict)
   EXPECT_TRUE(project->GetModified());
   EXPECT_EQ(list.Value(L::kStrength), "满足");
   std::string report = Joined(list.refreshes.back());
-  EXPECT_NE(report.find("= 122.95 N/mm^2"), std::string::npos) << report;
+  EXPECT_NE(report.find("= 53.85 N/mm^2 ≤ ffw = 160 N/mm^2"), std::string::npos) << report;
 
   const std::size_t refreshes = list.refreshes.size();
-  ASSERT_TRUE(list.Edit(L::kN, "250"));
-  EXPECT_EQ(w->GetN(), 250);
+  ASSERT_TRUE(list.Edit(L::kN, "500"));
+  EXPECT_EQ(w->GetN(), 500);
   EXPECT_EQ(list.Value(L::kStrength), "不满足");
   EXPECT_EQ(list.refreshes.size(), refreshes + 1);
   report = Joined(list.refreshes.back());
-  EXPECT_NE(report.find("= 204.92 N/mm^2"), std::string::npos) << report;
+  EXPECT_NE(report.find("= 179.49 N/mm^2 > ffw = 160 N/mm^2"), std::string::npos) << report;
 
   ASSERT_TRUE(list.Edit(L::kHf, "8"));
   ASSERT_TRUE(list.Edit(L::kLengthVX, "120"));

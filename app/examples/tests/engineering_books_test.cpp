@@ -147,15 +147,15 @@ TEST_F(EngineeringBooks, AFramedWallsTransomClipsAnchorsAndWaterTightness) {
   const std::string text = Book(FramedWall(2.85), "框式");
   EXPECT_EQ(text.find("计算出错"), std::string::npos) << text;
   // Transom: both combinations, the one that governs, the factors the load table uses.
-  ExpectInOrder(text, "横梁强度验算",
-                {"风荷载 wk\t水平\t1.060 kN/m2\tψw·γw = 1.40；不参与\t",
-                 "面板自重 ΣPk\t竖向\t5.700 kN\tγG = 1.2；γG = 1.35\t",
-                 "竖向弯矩设计值 Mx = 1.026 kN·m，水平弯矩设计值 My = 0.145 kN·m",
-                 "参与组合的可变荷载效应仅限于竖向荷载效应", "竖向弯矩设计值 MxB = 1.154 kN·m，水平弯矩设计值 MyB = 0",
-                 "= 143.11 N/mm2", "σB = MxB/(γ·Wx) = 1.154×106/(1.05×7677) = 143.18 N/mm2（JGJ 102-2003 第6.2.4条）",
-                 "由永久荷载效应控制的组合 B 起控制：σ = max(σA, σB) = max(143.11, 143.18) = 143.18 N/mm2",
-                 "σ = 143.18 N/mm2 > f = 140 N/mm2（铝材强度表，JGJ 102-2003 表5.2.2），横梁强度不满足要求",
-                 "分项系数均取 1.0：水平 wk，竖向 qGk"});
+  ExpectInOrder(
+      text, "横梁强度验算",
+      {"风荷载 wk\t水平\t1.060 kN/m2\tψw·γw = 1.40；不参与\t", "面板自重 ΣPk\t竖向\t5.700 kN\tγG = 1.2；γG = 1.35\t",
+       "竖向弯矩设计值 Mx = 1.026 kN·m，水平弯矩设计值 My = 0.145 kN·m", "参与组合的可变荷载效应仅限于竖向荷载效应",
+       "竖向弯矩设计值 MxB = 1.154 kN·m，水平弯矩设计值 MyB = 0", "= 143.11 N/mm2",
+       "σB = MxB/(γ·Wx) = 1.154×106/(1.05×7677) = 143.18 N/mm2（JGJ 102-2003 第6.2.4条）",
+       "由永久荷载效应控制的组合 B 起控制：σ = max(σA, σB) = max(143.11, 143.18) = 143.18 N/mm2",
+       "γ0·σ = 1×143.18 = 143.18 N/mm2 > f = 140 N/mm2（铝材强度表，JGJ 102-2003 表5.2.2），横梁强度不满足要求",
+       "分项系数均取 1.0：水平 wk，竖向 qGk"});
   EXPECT_EQ(text.find("ψc"), std::string::npos);
   // Mullion: its strengths cite the code's table; its shear takes both webs of the box
   // (60 × 150 × 3.0): V = 4.703 kN, τ = 4703 × 34927/(4406970 × 6) = 6.21 N/mm².
@@ -196,10 +196,11 @@ TEST_F(EngineeringBooks, AFramedWallsTransomClipsAnchorsAndWaterTightness) {
   EXPECT_EQ(text.find("GB 50429"), std::string::npos);
 
   const std::string lighter = Book(FramedWall(2.75), "框式2");
-  ExpectInOrder(lighter, "横梁强度验算",
-                {"= 138.65 N/mm2", "= 138.16 N/mm2（JGJ 102-2003 第6.2.4条）",
-                 "由可变荷载效应控制的组合 A 起控制：σ = max(σA, σB) = max(138.65, 138.16) = 138.65 N/mm2",
-                 "σ = 138.65 N/mm2 ≤ f = 140 N/mm2（铝材强度表，JGJ 102-2003 表5.2.2），横梁强度满足要求"});
+  ExpectInOrder(
+      lighter, "横梁强度验算",
+      {"= 138.65 N/mm2", "= 138.16 N/mm2（JGJ 102-2003 第6.2.4条）",
+       "由可变荷载效应控制的组合 A 起控制：σ = max(σA, σB) = max(138.65, 138.16) = 138.65 N/mm2",
+       "γ0·σ = 1×138.65 = 138.65 N/mm2 ≤ f = 140 N/mm2（铝材强度表，JGJ 102-2003 表5.2.2），横梁强度满足要求"});
 }
 
 // Stand-alone items (独立计算条目), each with its own forces:
@@ -425,15 +426,18 @@ TEST_F(EngineeringBooks, AShenzhenProjectAndTheItemsOfTheRound) {
   ExpectInOrder(text, "幕墙水密性能指标值计算",
                 {"P = 1000×0.880×1.2×0.75 = 792 Pa", "工程所在地 深圳市 的建筑气候区划为 ⅣA 区 (工程设置的气候区域), 属于",
                  "Pd = max(P, 1000) = max(792, 1000) = 1000 Pa", "不低于 3 级"});
-  ExpectInOrder(text, "立柱荷载计算",
-                {"立柱按双跨连续梁计算（是否单跨：否）：立柱长度 L = 7.800 m，支承于两端及距一端标准层高处，第一跨 L1 = 标准层高 = 3.900 m，第二跨 L2 = L - L1 = 3.900 m",
-                 "MB = q·(L13 + L23)/(8(L1 + L2)) = 3.027×(3.9003 + 3.9003)/(8×7.800) = 5.756 kN·m（三弯矩方程）",
-                 "RA = q·L1/2 - MB/L1 = 4.428 kN，RC = q·L2/2 - MB/L2 = 4.428 kN，中间支座 RB = q·L - RA - RC = 3.027×7.800 - 4.428 - 4.428 = 14.759 kN",
-                 "M1 = RA2/(2q) = 3.238 kN·m", "水平反力 R = max(|RA|, |RB|, |RC|) = 14.759 kN",
-                 "σ = N/A + M/(γ·W) = 5.616×103/1385.6 + 5.756×106/(1.05×52098) = 109.28 N/mm2",
-                 "σ = 109.28 N/mm2 ≤ f = 150 N/mm2（铝材强度表，GB 50429-2007 表4.3.4），立柱强度满足要求",
-                 "第一跨 df1 = 8.33 mm，限值 min(L1/180, 20 mm) = min(3900/180, 20) = 20.00 mm；第二跨 df2 = 8.33 mm", "立柱挠度满足要求",
-                 "剪力设计值 V = 7.379 kN", "= 9.75 N/mm2"});
+  ExpectInOrder(
+      text, "立柱荷载计算",
+      {"立柱按双跨连续梁计算（是否单跨：否）：立柱长度 L = 7.800 m，支承于两端及距一端标准层高处，第一跨 L1 = 标准层高 "
+       "= 3.900 m，第二跨 L2 = L - L1 = 3.900 m",
+       "MB = q·(L13 + L23)/(8(L1 + L2)) = 3.027×(3.9003 + 3.9003)/(8×7.800) = 5.756 kN·m（三弯矩方程）",
+       "RA = q·L1/2 - MB/L1 = 4.428 kN，RC = q·L2/2 - MB/L2 = 4.428 kN，中间支座 RB = q·L - RA - RC = 3.027×7.800 - "
+       "4.428 - 4.428 = 14.759 kN",
+       "M1 = RA2/(2q) = 3.238 kN·m", "水平反力 R = max(|RA|, |RB|, |RC|) = 14.759 kN",
+       "σ = N/A + M/(γ·W) = 5.616×103/1385.6 + 5.756×106/(1.05×52098) = 109.28 N/mm2",
+       "γ0·σ = 1×109.28 = 109.28 N/mm2 ≤ f = 150 N/mm2（铝材强度表，GB 50429-2007 表4.3.4），立柱强度满足要求",
+       "第一跨 df1 = 8.33 mm，限值 min(L1/180, 20 mm) = min(3900/180, 20) = 20.00 mm；第二跨 df2 = 8.33 mm",
+       "立柱挠度满足要求", "剪力设计值 V = 7.379 kN", "= 9.75 N/mm2"});
   EXPECT_EQ(text.find("立柱按简支梁计算"), std::string::npos);
   ExpectInOrder(text, "压块强度计算",
                 {"孔径 d0 = 6.6 mm (螺栓孔径表, GB/T 5277-1985 中等装配通孔)",

@@ -249,7 +249,8 @@ TEST_F(ExampleBooks, EveryExampleBookHoldsItsMemberCalculationsWithVerdicts) {
       // M = 2.49 × 6.0²/8 = 11.205 kN·m (9.450 by the wind alone);
       // 5400/(0.503 × 2334.1) + 11.205e6/(1.05 × 95788 × (1 - 0.8 × 5.4/368.84)) = 4.60 + 112.73
       // = 117.33 N/mm² ≤ 215.
-      EXPECT_NE(text.find("= 117.33 N/mm2\n117.33 N/mm2 ≤ f = 215 N/mm2（钢材强度表，GB 50017-2017 表4.4.1），立柱稳定性满足要求",
+      EXPECT_NE(text.find("= 117.33 N/mm2\nγ0·(N/(φ·A) + M/(γ·W·(1 - 0.8·N/NE))) = 1×117.33 = 117.33 N/mm2 ≤ f = 215 "
+                          "N/mm2（钢材强度表，GB 50017-2017 表4.4.1），立柱稳定性满足要求",
                           member),
                 std::string::npos)
           << text;

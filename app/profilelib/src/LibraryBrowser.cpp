@@ -63,7 +63,7 @@ std::string ItemSlide(CADOEXDatabase& db, int item) {
   return {};
 }
 
-std::string TopFolderName(CADOEXDatabase& db, int folder) {
+std::string GetTopDirectory(CADOEXDatabase& db, int folder) {
   try {
     std::set<int> seen;
     for (int id = folder; seen.insert(id).second;) {

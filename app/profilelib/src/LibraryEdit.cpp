@@ -42,7 +42,7 @@ bool OneStatement(CADOEXDatabase& db, const char* sql, const CADOParams& params)
 
 // The rows that hang on one drawing, removed with it: its section row and, for a thermally broken
 // profile, its composite record and the three part items (kept in no folder) with their rows.
-void DeleteDrawingRows(CADOEXDatabase& db, int drawingId) {
+void DeleteProfileParams(CADOEXDatabase& db, int drawingId) {
   std::vector<int> items{drawingId};
   if (HasTable(db, profilelib::kCompositeTable)) {
     CADOStatement parts(db, "SELECT SUBID1, SUBID2, SUBID3 FROM 复合型材参数表 WHERE MAINID = ?");
@@ -64,7 +64,7 @@ void DeleteDrawingRows(CADOEXDatabase& db, int drawingId) {
 
 }  // namespace
 
-int AddFolder(CADOEXDatabase& db, int parent, const std::string& name) {
+int AddNamedDirectory(CADOEXDatabase& db, int parent, const std::string& name) {
   int id = -1;
   RunInTransaction(db, [&] {
     CADOStatement st(db, "INSERT INTO 图库目录表 (名称, PARENTIID, CANDEL, ISDEL, TYPE) VALUES (?, ?, 1, 0, 1)");
@@ -125,7 +125,7 @@ bool DeleteFolderBranch(CADOEXDatabase& db, int folderId) {
       CADOStatement items(db, "SELECT IID FROM 图库数据表 WHERE 目录ID = ?");
       items.Bind(1, folder);
       while (items.Step()) drawings.push_back(static_cast<int>(items.GetColumn(0).AsInteger()));
-      for (int d : drawings) DeleteDrawingRows(db, d);
+      for (int d : drawings) DeleteProfileParams(db, d);
       CADOStatement del(db, "DELETE FROM 图库目录表 WHERE IID = ?");
       del.Bind(1, folder);
       del.Execute();
@@ -138,10 +138,10 @@ bool DeleteFolderRow(CADOEXDatabase& db, int folderId) {
 }
 
 bool DeleteDrawing(CADOEXDatabase& db, int drawingId) {
-  return RunInTransaction(db, [&] { DeleteDrawingRows(db, drawingId); });
+  return RunInTransaction(db, [&] { DeleteProfileParams(db, drawingId); });
 }
 
-int RootOf(CADOEXDatabase& db, int folderId) {
+int GetTopDirectoryId(CADOEXDatabase& db, int folderId) {
   try {
     int id = folderId;
     for (int steps = 0; steps < 10000; ++steps) {

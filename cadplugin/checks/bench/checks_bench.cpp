@@ -61,7 +61,7 @@ void BM_TextOverlap(benchmark::State& state) {
     state.PauseTiming();
     auto db = drawing(state.range(0), true);
     state.ResumeTiming();
-    benchmark::DoNotOptimize(overlappingBoxes(CollectTextBoxes(db.get())).size());
+    benchmark::DoNotOptimize(FilterOverlappingBoxes(CollectTextBoxes(db.get())).size());
     state.PauseTiming();
     db.reset();
     state.ResumeTiming();

@@ -15,21 +15,23 @@ class CDlg_BlockStat : public AcEdModalDialog {
   CDlg_BlockStat() : AcEdModalDialog("块数量统计") {
     addField("name", "统计块名称:");
     addReadOnlyText("report", "统计结果", m_c.report);
-    addButton("Select", "选择统计(&T)", [this] {
-      beginEditorCommand();
-      m_c.name = field("name");
-      m_c.countSelection();
-      completeEditorCommand();
-      show();
-    });
-    addButton("Stat", "统计(&S)", [this] {
-      m_c.name = field("name");
-      m_c.countAll();
-      show();
-    });
+    addButton("Select", "选择统计(&T)", [this] { OnSelectCount(); });
+    addButton("Stat", "统计(&S)", [this] { OnCount(); });
   }
 
  private:
+  void OnCount() {
+    m_c.name = field("name");
+    m_c.countAll();
+    show();
+  }
+  void OnSelectCount() {
+    beginEditorCommand();
+    m_c.name = field("name");
+    m_c.countSelection();
+    completeEditorCommand();
+    show();
+  }
   void show() {
     setField("report", m_c.report);
     if (!adsw_acadMainWnd()) say("\n" + m_c.report);

@@ -122,7 +122,7 @@ bool ZoomToEntities(const AcDbObjectIdArray& ids, double factor) {
   return arxZoomWindow({lo.x - dx, lo.y - dy, lo.z}, {hi.x + dx, hi.y + dy, hi.z}) == Acad::eOk;
 }
 
-double pointTolerance() {
+double LoadTolerance() {
   std::error_code ec;
   if (!std::filesystem::exists(settingsPath(), ec)) return 0.1;
   return winapi::CIni(settingsPath()).GetDouble("PointCoinControl", "Epsilon", 0.1);
@@ -133,7 +133,7 @@ std::string boardFormat() {
 }
 
 bool SetBoardFormat(const std::string& format) {
-  return winapi::CIni(settingsPath()).WriteString("BoardParserControl", "BoardFormatInfo", format);
+  return winapi::CIni(settingsPath()).WriteString("BoardParserControl", "BoardFormatInfo", format) > 0;
 }
 
 int profileInt(const std::string& section, const std::string& key, int def) {

@@ -47,7 +47,7 @@ class GeTolGuard {
 
 // The point tolerance of the toolkit's settings file ([PointCoinControl] Epsilon), 0.1 when the
 // file is missing.
-double pointTolerance();
+double LoadTolerance();
 // The panel-label format ([BoardParserControl] BoardFormatInfo) and its change.
 std::string boardFormat();
 bool SetBoardFormat(const std::string& format);

@@ -37,11 +37,11 @@ void silent(F f) {
 
 void cmdCheckTextOverlap() { guarded([] { checks::CheckTextOverlap(acdbCurDwg()); }); }
 void cmdDeleteTextOverlapBoxes() { guarded([] { checks::DeleteTextOverlapBoxes(acdbCurDwg()); }); }
-void cmdCheckProfile() { silent(checks::CClearLoop::CheckProfile); }
-void cmdCheckStructure() { silent(checks::CClearLoop::CheckStructure); }
-void cmdCheckDrawing() { silent(checks::CClearLoop::CheckDrawing); }
+void ProfileDrawingCheck() { silent(checks::CClearLoop::CheckProfile); }
+void StructureDrawingCheck() { silent(checks::CClearLoop::CheckStructure); }
+void DrawingOpenPointCheck() { silent(checks::CClearLoop::CheckDrawing); }
 void cmdZeroZ() { silent(checks::ZeroEntitiesZ); }
-void cmdClearDuplicates() { silent(checks::CClearLoop::ClearDuplicates); }
+void ClearDuplicateEntities() { silent(checks::CClearLoop::ClearDuplicates); }
 void cmdBlockStat() { guarded(checks::blockStatCommand); }
 void cmdStatWord() { silent(checks::statWordCommand); }
 void cmdStatLine() { guarded(checks::CStatLinearObjLength::Run); }

@@ -3,11 +3,11 @@
 namespace linewright {
 void cmdCheckTextOverlap();       // CHECKTEXTCOIN
 void cmdDeleteTextOverlapBoxes(); // DELTEXTCOINBOX / DETB
-void cmdCheckProfile();           // PROCHECK
-void cmdCheckStructure();         // STRUCTCHECK
-void cmdCheckDrawing();           // DDCC
+void ProfileDrawingCheck();       // PROCHECK
+void StructureDrawingCheck();     // STRUCTCHECK
+void DrawingOpenPointCheck();     // DDCC
 void cmdZeroZ();                  // ZEROCORDZ
-void cmdClearDuplicates();        // CLRDUPENT
+void ClearDuplicateEntities();    // CLRDUPENT
 void cmdBlockStat();              // BLOCKSTAT
 void cmdStatWord();               // STATWORD
 void cmdStatLine();               // STATLINE

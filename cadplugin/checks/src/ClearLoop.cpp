@@ -98,9 +98,11 @@ void eraseOpen(AcDbObject* o) {
 
 void runCheck(const char* prompt, KeepOf keep, bool fix, bool reportOpen) {
   GeTolGuard tolerance;  // the pass replaces the process-wide tolerance
-  AcDbObjectIdArray ids;
-  if (selectEntities(prompt, " 移去:", nullptr, ids) != RTNORM) return;
-  CleanReport r = cleanCurves(curvesAmong(ids), keep, fix, pointTolerance());
+  AcDbObjectIdArray curves;
+  if (CClearLoop::SelectCurves(prompt, curves) != RTNORM) return;
+  const double pointTol = LoadTolerance();
+  CleanReport r = keep == KeepOf::kLonger ? CClearLoop::CleanCurvesKeepLonger(curves, fix, pointTol)
+                                          : CClearLoop::CleanCurvesKeepShorter(curves, fix, pointTol);
   if (!reportOpen) return;
   if (r.openPoints.empty()) {
     say("\n  ---***没有发现不闭合点***---");
@@ -165,7 +167,8 @@ CleanReport cleanCurves(const AcDbObjectIdArray& ids, KeepOf keep, bool fix, dou
   std::vector<size_t> order(curves.size());
   std::iota(order.begin(), order.end(), 0);
   for (size_t i = 0; i < curves.size(); ++i) length[i] = curveLength(curves[i]);
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return length[a] < length[b]; });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return CompareCurveLength(length[a], length[b]) < 0; });
   if (keep == KeepOf::kShorter) std::reverse(order.begin(), order.end());
   std::vector<AcDbCurve*> list;
   std::vector<AcGePoint3d> mid;
@@ -220,6 +223,23 @@ CleanReport cleanCurves(const AcDbObjectIdArray& ids, KeepOf keep, bool fix, dou
   if (r.duplicates) say("\n  ---***共删除" + std::to_string(r.duplicates) + "条重线***---");
   if (r.zeroLength) say("\n  ---***共删除" + std::to_string(r.zeroLength) + "条零长度的线***---");
   return r;
+}
+
+int CompareCurveLength(double a, double b) { return a == b ? 0 : a > b ? 1 : -1; }
+
+int CClearLoop::SelectCurves(const char* prompt, AcDbObjectIdArray& curves) {
+  AcDbObjectIdArray ids;
+  if (selectEntities(prompt, " 移去:", nullptr, ids) != RTNORM) return RTERROR;
+  curves = curvesAmong(ids);
+  return RTNORM;
+}
+
+CleanReport CClearLoop::CleanCurvesKeepLonger(const AcDbObjectIdArray& curves, bool fix, double pointTolerance) {
+  return cleanCurves(curves, KeepOf::kLonger, fix, pointTolerance);
+}
+
+CleanReport CClearLoop::CleanCurvesKeepShorter(const AcDbObjectIdArray& curves, bool fix, double pointTolerance) {
+  return cleanCurves(curves, KeepOf::kShorter, fix, pointTolerance);
 }
 
 void CClearLoop::CheckProfile() {

@@ -29,6 +29,9 @@ enum class KeepOf { kLonger, kShorter };
 // what it was before when the pass returns.
 CleanReport cleanCurves(const AcDbObjectIdArray& curves, KeepOf keep, bool fix, double pointTolerance);
 
+// The order of two curve lengths: 0 when equal, 1 when the first is longer, -1 when shorter.
+int CompareCurveLength(double a, double b);
+
 // The curves among the entities, in their order.
 AcDbObjectIdArray curvesAmong(const AcDbObjectIdArray& ids);
 
@@ -67,6 +70,12 @@ class CClearLoop {
   static void CheckStructure();   // STRUCTCHECK
   static void CheckDrawing();     // DDCC
   static void ClearDuplicates();  // CLRDUPENT
+  // Asks for the entities with the prompt and keeps the curves among them; RTNORM, or RTERROR
+  // when the selection was not made.
+  static int SelectCurves(const char* prompt, AcDbObjectIdArray& curves);
+  // The clean pass that keeps the longer of two curves lying on each other, or the shorter.
+  static CleanReport CleanCurvesKeepLonger(const AcDbObjectIdArray& curves, bool fix, double pointTolerance);
+  static CleanReport CleanCurvesKeepShorter(const AcDbObjectIdArray& curves, bool fix, double pointTolerance);
 };
 
 }  // namespace linewright::checks

@@ -164,7 +164,7 @@ bool StatWordController::countSelection() {
   return true;
 }
 
-void StatWordController::exit() {
+void StatWordController::OnExit() {
   writeProfileInt(kSection, "SELAFTEREXIT", selectAfterExit ? 1 : 0);
   if (!matched.empty() && selectAfterExit) gripHighlight(matched, true);
 }

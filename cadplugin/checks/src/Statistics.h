@@ -51,6 +51,9 @@ class CStatStringNumber {
 TextCount countTexts(const AcDbObjectIdArray& ids, const std::string& pattern, bool includeMText);
 std::string textReport(const TextCount& c);
 
+// The hint under the pattern field of STATWORD.
+inline constexpr const char* kStatWordHint = "提示：'*'匹配所有文字；'?'匹配单个文字；'#'匹配单个数字";
+
 class StatWordController {
  public:
   static constexpr const char* kSection = "CDlg_StatWord";
@@ -64,7 +67,7 @@ class StatWordController {
   bool canCount() const;      // the pattern is not blank
   void countModelSpace();
   bool countSelection();      // false when the selection was cancelled (the report stays)
-  void exit();                // stores the flag and leaves the matched texts selected when asked
+  void OnExit();              // stores the flag and leaves the matched texts selected when asked
 };
 
 // ---- lengths (STATLINE) ----

@@ -71,7 +71,7 @@ TextBox boxOf(const AcGePoint3d (&c)[4], const AcGeMatrix3d& m) {
   return b;
 }
 
-void addTextBox(const AcDbText* t, const AcGeMatrix3d& m, std::vector<TextBox>& out) {
+void TextBoxOfText(const AcDbText* t, const AcGeMatrix3d& m, std::vector<TextBox>& out) {
   AcGePoint3d lo, hi;
   if (getTextBox(t, lo, hi) != Acad::eOk) return;
   AcGePoint3d base = t->position();
@@ -88,7 +88,7 @@ void addTextBox(const AcDbText* t, const AcGeMatrix3d& m, std::vector<TextBox>& 
 }
 
 // The box of the laid-out paragraph: its actual width and height, not the column width.
-void addMTextBox(const AcDbMText* t, const AcGeMatrix3d& m, std::vector<TextBox>& out) {
+void TextBoxOfMText(const AcDbMText* t, const AcGeMatrix3d& m, std::vector<TextBox>& out) {
   double w = t->actualWidth(), h = t->actualHeight();
   AcGeVector3d x = t->direction().normal(), y = t->normal().crossProduct(x).normal();
   int a = int(t->attachment()) - 1;
@@ -99,17 +99,27 @@ void addMTextBox(const AcDbMText* t, const AcGeMatrix3d& m, std::vector<TextBox>
 }
 
 // A dimension shows its text as the first text of what it is drawn with.
-void addDimensionBox(const AcDbDimension* d, const AcGeMatrix3d& m, std::vector<TextBox>& out) {
+void TextBoxOfDimension(const AcDbDimension* d, const AcGeMatrix3d& m, std::vector<TextBox>& out) {
   AcDbVoidPtrArray parts;
   if (d->explode(parts) != Acad::eOk) return;
   bool done = false;
   for (void* p : parts) {
     auto* e = static_cast<AcDbEntity*>(p);
     if (!done) {
-      if (auto* mt = AcDbMText::cast(e)) addMTextBox(mt, m, out), done = true;
-      else if (auto* t = AcDbText::cast(e)) addTextBox(t, m, out), done = true;
+      if (auto* mt = AcDbMText::cast(e)) TextBoxOfMText(mt, m, out), done = true;
+      else if (auto* t = AcDbText::cast(e)) TextBoxOfText(t, m, out), done = true;
     }
     delete e;
+  }
+}
+
+// A box for every visible attribute of the reference.
+void TextBoxesOfAttributes(const AcDbBlockReference* r, const AcGeMatrix3d& m, std::vector<TextBox>& out) {
+  for (const AcDbObjectId& aid : r->attributeIds()) {
+    AcDbAttribute* a = nullptr;
+    if (acdbOpenObject(a, aid, AcDb::kForRead) != Acad::eOk) continue;
+    if (!a->isInvisible()) TextBoxOfText(a, m, out);
+    a->close();
   }
 }
 
@@ -124,21 +134,16 @@ void collect(const AcDbBlockTableRecord* rec, const AcGeMatrix3d& m, bool topLev
     AcDbEntity* e = nullptr;
     if (acdbOpenAcDbEntity(e, id, AcDb::kForRead) != Acad::eOk) continue;  // erased ones too
     if (auto* t = AcDbText::cast(e)) {
-      if (topLevel || !AcDbAttributeDefinition::cast(e)) addTextBox(t, m, out);
+      if (topLevel || !AcDbAttributeDefinition::cast(e)) TextBoxOfText(t, m, out);
     } else if (auto* mt = AcDbMText::cast(e)) {
-      addMTextBox(mt, m, out);
+      TextBoxOfMText(mt, m, out);
     } else if (auto* ml = arxMultileader(e)) {
       // A multileader's note is the paragraph text it shows.
-      if (std::unique_ptr<AcDbMText> note(ml->mtext()); note) addMTextBox(note.get(), m, out);
+      if (std::unique_ptr<AcDbMText> note(ml->mtext()); note) TextBoxOfMText(note.get(), m, out);
     } else if (auto* d = AcDbDimension::cast(e)) {
-      addDimensionBox(d, m, out);
+      TextBoxOfDimension(d, m, out);
     } else if (auto* r = AcDbBlockReference::cast(e)) {
-      for (const AcDbObjectId& aid : r->attributeIds()) {
-        AcDbAttribute* a = nullptr;
-        if (acdbOpenObject(a, aid, AcDb::kForRead) != Acad::eOk) continue;
-        if (!a->isInvisible()) addTextBox(a, m, out);
-        a->close();
-      }
+      TextBoxesOfAttributes(r, m, out);
       queue.push_back({r->blockTableRecord(), m * r->blockTransform()});
     }
     e->close();
@@ -226,10 +231,8 @@ std::vector<TextBox> CollectTextBoxes(AcDbDatabase* db) {
   return out;
 }
 
-std::vector<TextBox> overlappingBoxes(std::vector<TextBox> boxes) {
+std::vector<TextBox> SortBoxesByArea(const std::vector<TextBox>& boxes) {
   const size_t n = boxes.size();
-  // Largest first, so that of two boxes the first is never the smaller: a box wholly inside
-  // another is then found by testing one of its corners against the larger.
   std::vector<double> area(n);
   for (size_t i = 0; i < n; ++i) area[i] = boxes[i].area();
   std::vector<size_t> order(n);
@@ -237,6 +240,14 @@ std::vector<TextBox> overlappingBoxes(std::vector<TextBox> boxes) {
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return area[a] > area[b]; });
   std::vector<TextBox> sorted(n);
   for (size_t i = 0; i < n; ++i) sorted[i] = boxes[order[i]];
+  return sorted;
+}
+
+std::vector<TextBox> FilterOverlappingBoxes(std::vector<TextBox> boxes) {
+  const size_t n = boxes.size();
+  // Largest first, so that of two boxes the first is never the smaller: a box wholly inside
+  // another is then found by testing one of its corners against the larger.
+  const std::vector<TextBox> sorted = SortBoxesByArea(boxes);
 
   std::vector<AcGePoint2d> lo(n), hi(n);
   for (size_t i = 0; i < n; ++i) sorted[i].extents(lo[i], hi[i]);
@@ -324,7 +335,7 @@ void DeleteTextOverlapBoxes(AcDbDatabase* db) {
 int CheckTextOverlap(AcDbDatabase* db) {
   DeleteTextOverlapBoxes(db);
   if (!db) return 0;
-  std::vector<TextBox> kept = overlappingBoxes(CollectTextBoxes(db));
+  std::vector<TextBox> kept = FilterOverlappingBoxes(CollectTextBoxes(db));
   if (kept.empty()) {
     say("\n没有发现文字重叠!");
     return 0;
@@ -350,26 +361,30 @@ int CheckTextOverlap(AcDbDatabase* db) {
   }
   ms->close();
   if (ids.empty()) return 0;
+  AddToTextBoxGroup(db, kTextBoxGroup, ids);
+  return int(ids.size());
+}
+
+void AddToTextBoxGroup(AcDbDatabase* db, const std::string& name, const AcDbObjectIdArray& ids) {
   AcDbObjectId gid;
-  if (findGroup(db, kTextBoxGroup, gid) != RTNORM) return int(ids.size());
+  if (findGroup(db, name, gid) != RTNORM) return;
   AcDbGroup* g = nullptr;
   if (gid.isNull()) {
     AcDbDictionary* dict = nullptr;
-    if (db->getGroupDictionary(dict, AcDb::kForWrite) != Acad::eOk) return int(ids.size());
+    if (db->getGroupDictionary(dict, AcDb::kForWrite) != Acad::eOk) return;
     g = new AcDbGroup("temporary text box");
-    if (dict->setAt(kTextBoxGroup, g, gid) != Acad::eOk) {
+    if (dict->setAt(name.c_str(), g, gid) != Acad::eOk) {
       delete g;
       dict->close();
-      return int(ids.size());
+      return;
     }
     dict->close();
   } else if (acdbOpenObject(g, gid, AcDb::kForWrite) != Acad::eOk) {
-    return int(ids.size());
+    return;
   }
   g->append(ids);
   g->setSelectable(false);
   g->close();
-  return int(ids.size());
 }
 
 }  // namespace linewright::checks

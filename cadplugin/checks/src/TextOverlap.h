@@ -27,13 +27,18 @@ Acad::ErrorStatus getTextBox(const AcDbText* text, AcGePoint3d& lowerLeft, AcGeP
 // get no box.
 std::vector<TextBox> CollectTextBoxes(AcDbDatabase* db);
 
+// The boxes, largest first (boxes of equal area keep their order).
+std::vector<TextBox> SortBoxesByArea(const std::vector<TextBox>& boxes);
 // The boxes that overlap another one, largest first. Only pairs whose extents meet are
 // compared, found by a sweep over the boxes ordered by their left edge.
-std::vector<TextBox> overlappingBoxes(std::vector<TextBox> boxes);
+std::vector<TextBox> FilterOverlappingBoxes(std::vector<TextBox> boxes);
 
 // The group by name (the empty groups passed on the way are erased); RTNORM with the id, or a
 // null id when there is none; RTERROR when the group dictionary cannot be read.
 int FindGroupByName(AcDbDatabase* db, const std::string& name, AcDbObjectId& id);
+
+// Puts the entities into the named group, made (not selectable) when it is missing.
+void AddToTextBoxGroup(AcDbDatabase* db, const std::string& name, const AcDbObjectIdArray& ids);
 
 // The two commands: boxes of overlapping texts drawn in blue and grouped; those boxes erased.
 int CheckTextOverlap(AcDbDatabase* db);  // number of boxes added

@@ -36,14 +36,18 @@ struct Checks : ::testing::Test {
   AcDbDatabase db{false};
 
   static void SetUpTestSuite() {
-    const std::pair<const char*, AcRxFunctionPtr> cmds[] = {
-        {"CHECKTEXTCOIN", linewright::cmdCheckTextOverlap}, {"DETB", linewright::cmdDeleteTextOverlapBoxes},
-        {"PROCHECK", linewright::cmdCheckProfile},          {"STRUCTCHECK", linewright::cmdCheckStructure},
-        {"DDCC", linewright::cmdCheckDrawing},              {"ZEROCORDZ", linewright::cmdZeroZ},
-        {"CLRDUPENT", linewright::cmdClearDuplicates},      {"STATLINE", linewright::cmdStatLine},
-        {"BLOCKSTAT", linewright::cmdBlockStat},            {"STATLBWORD", linewright::cmdPanelStat},
-        {"STATWORD", linewright::cmdStatWord},
-        {"LBDIM", linewright::cmdPanelLabel}};
+    const std::pair<const char*, AcRxFunctionPtr> cmds[] = {{"CHECKTEXTCOIN", linewright::cmdCheckTextOverlap},
+                                                            {"DETB", linewright::cmdDeleteTextOverlapBoxes},
+                                                            {"PROCHECK", linewright::ProfileDrawingCheck},
+                                                            {"STRUCTCHECK", linewright::StructureDrawingCheck},
+                                                            {"DDCC", linewright::DrawingOpenPointCheck},
+                                                            {"ZEROCORDZ", linewright::cmdZeroZ},
+                                                            {"CLRDUPENT", linewright::ClearDuplicateEntities},
+                                                            {"STATLINE", linewright::cmdStatLine},
+                                                            {"BLOCKSTAT", linewright::cmdBlockStat},
+                                                            {"STATLBWORD", linewright::cmdPanelStat},
+                                                            {"STATWORD", linewright::cmdStatWord},
+                                                            {"LBDIM", linewright::cmdPanelLabel}};
     for (auto [name, fn] : cmds) acedRegCmds()->addCommand("CHECKS_TEST", name, name, 0, fn);
   }
   static void TearDownTestSuite() { acedRegCmds()->removeGroup("CHECKS_TEST"); }
@@ -181,8 +185,8 @@ TEST(TextBoxes, RotatedTextsGetRotatedBoxesAndTouchingBoxesCount) {
     b.corner = {AcGePoint2d(x0, 0), AcGePoint2d(x0 + 1, 0), AcGePoint2d(x0 + 1, 1), AcGePoint2d(x0, 1)};
     return b;
   };
-  EXPECT_EQ(overlappingBoxes({square(0), square(1)}).size(), 2u);
-  EXPECT_EQ(overlappingBoxes({square(0), square(1.01)}).size(), 0u);
+  EXPECT_EQ(FilterOverlappingBoxes({square(0), square(1)}).size(), 2u);
+  EXPECT_EQ(FilterOverlappingBoxes({square(0), square(1.01)}).size(), 0u);
   // Two titles running across 5000 small texts, far longer than the texts: every text and both
   // titles overlap.
   std::vector<TextBox> many;
@@ -192,10 +196,10 @@ TEST(TextBoxes, RotatedTextsGetRotatedBoxesAndTouchingBoxesCount) {
     title.corner = {AcGePoint2d(-1, y), AcGePoint2d(1e5, y), AcGePoint2d(1e5, y + 0.2), AcGePoint2d(-1, y + 0.2)};
     many.push_back(title);
   }
-  EXPECT_EQ(overlappingBoxes(many).size(), 5002u);
+  EXPECT_EQ(FilterOverlappingBoxes(many).size(), 5002u);
   many.pop_back();
   many.pop_back();
-  EXPECT_EQ(overlappingBoxes(many).size(), 0u);
+  EXPECT_EQ(FilterOverlappingBoxes(many).size(), 0u);
 }
 
 struct ProfileCase {
@@ -434,7 +438,7 @@ TEST_F(Checks, SelectedTextsStaySelectedAfterTheTextCountWhenAsked) {
   c.pattern = "*LB02*";
   c.countModelSpace();
   c.selectAfterExit = true;
-  c.exit();
+  c.OnExit();
   EXPECT_EQ(ArxEditor::instance().pickFirst, c.matched);
   ASSERT_EQ(c.matched.size(), 1u);
   StatWordController again;
@@ -457,6 +461,7 @@ TEST_F(Checks, TextStatisticsThroughTheDialogsFieldsAndCheckBoxes) {
   EXPECT_TRUE(contains(out, "“统计(&S)”不可用。")) << out;
   EXPECT_TRUE(contains(out, "“选择统计”不可用。")) << out;
   EXPECT_TRUE(contains(out, "“report”只读,不能修改。")) << out;
+  EXPECT_TRUE(contains(out, "提示：'*'匹配所有文字；'?'匹配单个文字；'#'匹配单个数字")) << out;  // under the pattern
   EXPECT_TRUE(contains(out, "共 1 个\r\n其中\r\n    1200x1500(LB02)  \t1个")) << out;
   EXPECT_TRUE(contains(out, "共 2 个\r\n其中\r\n    1200x1500(LB02)  \t2个")) << out;
   // 选中 leaves the two matched texts selected and is kept for the next time.
@@ -571,10 +576,11 @@ namespace {
 // have them): the overlap check boxes a note's text where a text lies over it, and the text
 // statistics count it with the paragraph texts.
 TEST_F(Checks, MultileaderNotesAreCheckedAndCountedAsParagraphTexts) {
+  LUMORA_SKIP_UNLESS_PYTHON_MODULE("ezdxf");
   const fs::path notes = dir / "notes.dxf";
-  ASSERT_EQ(lumora::testing::ShellOutput("/usr/bin/python3 " LUMORA_SOURCE_DIR
-                                         "/platform/arx/tests/data/ezdxf_received_drawings.py '" + dir.string() + "' 2>&1"),
-            "");
+  const auto written = lumora::testing::RunPython(
+      LUMORA_SOURCE_DIR "/platform/arx/tests/data/ezdxf_received_drawings.py " + lumora::testing::Quoted(dir));
+  ASSERT_TRUE(written.ok()) << written.said();
   ASSERT_EQ(db.dxfIn(notes.c_str()), Acad::eOk);
   acDocManager->adoptDatabase(&db, notes.string());
   ArxEditor::instance().setDatabase(&db);

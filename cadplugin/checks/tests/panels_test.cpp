@@ -274,19 +274,25 @@ TEST_F(Panels, WorkbookHoldsTheRecordsAndTheirSumAndAFailedWriteKeepsThePrevious
   const fs::path out = dir / "板材数据.xlsx";
   std::string error;
   ASSERT_TRUE(t.ExportWorkbook(out.string(), &error)) << error;
-  const std::string read = ShellOutput(
-      "/usr/bin/python3 -c \"import openpyxl,sys; wb=openpyxl.load_workbook(sys.argv[1]); ws=wb.active; "
-      "print(ws.title); [print('|'.join('' if c is None else ('%g' % c if isinstance(c, float) else str(c)) for c in r)) "
-      "for r in ws.iter_rows(values_only=True)]; "
-      "print(wb.properties.title)\" '" + out.string() + "'");
-  // Summary: 1 + 2 panels; 1.2 + 2 × 0.54 = 2.28 m².
-  EXPECT_EQ(read,
-            "铝板信息表\n"
-            "铝板编号|长(mm)|宽(mm)|数量|单块面积(m^2)|总面积(m^2)\n"
-            "LB01|1000|1200|1|1.2|1.2\n"
-            "铝板02|600|900|2|0.54|1.08\n"
-            "汇总|||3||2.28\n"
-            "卢摩拉幕墙工具包 板材下料单\n");
+  lumora::testing::OutsideChecks outside;
+  if (outside.pythonModule("openpyxl")) {
+    const auto read = lumora::testing::RunPython(
+        "-c \"import openpyxl,sys; wb=openpyxl.load_workbook(sys.argv[1]); ws=wb.active; "
+        "print(ws.title); [print('|'.join('' if c is None else ('%g' % c if isinstance(c, float) else str(c)) for c in "
+        "r)) "
+        "for r in ws.iter_rows(values_only=True)]; "
+        "print(wb.properties.title)\" " +
+        lumora::testing::Quoted(out));
+    EXPECT_TRUE(read.ok()) << read.said();
+    // Summary: 1 + 2 panels; 1.2 + 2 × 0.54 = 2.28 m².
+    EXPECT_EQ(read.out,
+              "铝板信息表\n"
+              "铝板编号|长(mm)|宽(mm)|数量|单块面积(m^2)|总面积(m^2)\n"
+              "LB01|1000|1200|1|1.2|1.2\n"
+              "铝板02|600|900|2|0.54|1.08\n"
+              "汇总|||3||2.28\n"
+              "卢摩拉幕墙工具包 板材下料单\n");
+  }
   // A disk that takes no more: the previous workbook and text file stay as they were.
   writeFile(out, "previous");
   const fs::path txt = dir / "板材数据.txt";
@@ -410,9 +416,15 @@ TEST_F(Panels, HostScriptLabelsCountsExportsAndCleansDuplicates) {
   EXPECT_TRUE(contains(out, "1\t1200\t1500\tLB01\t1\t1.8\t1200x1500(LB01)")) << out;
   EXPECT_TRUE(contains(out, "2\t1200\t1500\tLB02\t1\t1.8\t1200x1500(LB02)")) << out;
   EXPECT_TRUE(contains(out, "status=0")) << out;
-  const std::string read = ShellOutput("/usr/bin/python3 -c \"import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1]).active; "
-                                 "print(ws.max_row, ws['D4'].value, ws['F4'].value)\" '" + xlsx.string() + "'");
-  EXPECT_EQ(read, "4 2 3.6\n");  // two panels of 1.8 m²
+  lumora::testing::OutsideChecks outside;
+  if (outside.pythonModule("openpyxl")) {
+    const auto read = lumora::testing::RunPython(
+        "-c \"import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1]).active; "
+        "print(ws.max_row, ws['D4'].value, ws['F4'].value)\" " +
+        lumora::testing::Quoted(xlsx));
+    EXPECT_TRUE(read.ok()) << read.said();
+    EXPECT_EQ(read.out, "4 2 3.6\n");  // two panels of 1.8 m²
+  }
   // An export the host cannot write fails the script.
   writeFile(script, "STATLBWORD\nF\nO\n" + (dir / "no" / "such" / "folder.txt").string() + "\nQ\n");
   const std::string failed = ShellOutput("cd '" + dir.string() + "' && XDG_DATA_HOME='" + (dir / "data").string() +

@@ -72,6 +72,22 @@ public:
 
 Acad::ErrorStatus refused() { return Acad::eInvalidInput; }
 
+// The names of the working database's text styles, in the order of the text style table.
+std::vector<std::string> CollectTextStyleNames() {
+    std::vector<std::string> names;
+    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    AcDbTextStyleTable* t = nullptr;
+    if (!db || db->getTextStyleTable(t, AcDb::kForRead) != Acad::eOk) return names;
+    for (const AcDbObjectId& id : t->recordIds()) {
+        AcDbTextStyleTableRecord* r = nullptr;
+        if (acdbOpenObject(r, id, AcDb::kForRead) != Acad::eOk) continue;  // erased ones do not open
+        names.push_back(r->name());
+        r->close();
+    }
+    t->close();
+    return names;
+}
+
 class CQUNDirTableStyleProp : public CProfessionalDynamicEnumPropertyBase {
 public:
     CQUNDirTableStyleProp()
@@ -82,16 +98,7 @@ public:
     // The styles of the working database as they are now, so a style made meanwhile is listed.
     std::vector<std::pair<std::string, Value>> enumValues() const override {
         std::vector<std::pair<std::string, Value>> out;
-        AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
-        AcDbTextStyleTable* t = nullptr;
-        if (!db || db->getTextStyleTable(t, AcDb::kForRead) != Acad::eOk) return out;
-        for (const AcDbObjectId& id : t->recordIds()) {
-            AcDbTextStyleTableRecord* r = nullptr;
-            if (acdbOpenObject(r, id, AcDb::kForRead) != Acad::eOk) continue;  // erased ones do not open
-            out.push_back({r->name(), Value::ofText(r->name())});
-            r->close();
-        }
-        t->close();
+        for (const std::string& name : CollectTextStyleNames()) out.push_back({name, Value::ofText(name)});
         return out;
     }
 };
@@ -212,21 +219,27 @@ public:
 
 }  // namespace
 
-void AddDynamicProperties() {
-    const AcRxClass* cls = VoskCDirectoryTable::desc();
-    auto add = [cls](ArxDynamicProperty* p) { arxAddDynamicProperty(cls, std::shared_ptr<ArxDynamicProperty>(p)); };
-    // The palette lists them in this order.
-    add(new CQUNDirTableBaseProp);
-    add(new CQUNDirTableGridHeightProp);
-    add(new CQUNDirTableFontHeightProp);
-    add(new CQUNDirTableStyleProp);
-    add(new CQUNDirTableHeaderColorProp);
-    add(new CQUNDirTableTextColorProp);
-    add(new CQUNDirTableRowsProp);
-    add(new CQUNDirTableStartIndexProp);
-    add(new CQUNDirTableDoubleColumnProp);
-    add(new CQUNDirTableColumnGapProp);
+void AddDynamicPropertyFactory(ArxDynamicProperty* property, const AcRxClass* cls) {
+    arxAddDynamicProperty(cls, std::shared_ptr<ArxDynamicProperty>(property));
 }
+
+void AddDirTableProperties() {
+    const AcRxClass* cls = VoskCDirectoryTable::desc();
+    // The palette lists them in this order.
+    AddDynamicPropertyFactory(new CQUNDirTableBaseProp, cls);
+    AddDynamicPropertyFactory(new CQUNDirTableGridHeightProp, cls);
+    AddDynamicPropertyFactory(new CQUNDirTableFontHeightProp, cls);
+    AddDynamicPropertyFactory(new CQUNDirTableStyleProp, cls);
+    AddDynamicPropertyFactory(new CQUNDirTableHeaderColorProp, cls);
+    AddDynamicPropertyFactory(new CQUNDirTableTextColorProp, cls);
+    AddDynamicPropertyFactory(new CQUNDirTableRowsProp, cls);
+    AddDynamicPropertyFactory(new CQUNDirTableStartIndexProp, cls);
+    AddDynamicPropertyFactory(new CQUNDirTableDoubleColumnProp, cls);
+    AddDynamicPropertyFactory(new CQUNDirTableColumnGapProp, cls);
+}
+
+// The host takes each property as it is added: there is no list to register afterwards.
+void AddDynamicProperties() { AddDirTableProperties(); }
 
 void RemoveDynamicProperties() { arxRemoveDynamicProperties(VoskCDirectoryTable::desc()); }
 

@@ -4,7 +4,14 @@
 // is given the way the dialogs do, so that a refused value leaves the table as it was.
 #pragma once
 
+class AcRxClass;
+class ArxDynamicProperty;
+
 namespace dirtable {
+// Hands one property of |cls| to the host's palette (which takes it over).
+void AddDynamicPropertyFactory(ArxDynamicProperty* property, const AcRxClass* cls);
+// The ten properties of the directory table, in the palette's order.
+void AddDirTableProperties();
 void AddDynamicProperties();
 void RemoveDynamicProperties();
 }  // namespace dirtable

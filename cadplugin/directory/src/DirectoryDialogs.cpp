@@ -156,13 +156,19 @@ void CXDrawingDirGridCtrl::Refresh() {
         const int R = m_dir->gridRows() - 1;
         for (int r = 0; r <= R; ++r) {
             std::vector<std::string> row;
-            for (int c = 0; c < m_dir->gridColumns(); ++c)
-                row.push_back(r == R && c > 0 ? m_append[c - 1] : m_dir->gridText(r, c));
+            for (int c = 0; c < m_dir->gridColumns(); ++c) row.push_back(DirGridDisplayCallback(r, c));
             rows.push_back(std::move(row));
         }
     }
     m_dialog.setGridColumns(m_name, std::move(columns));
     m_dialog.setRows(m_name, std::move(rows));
+}
+
+std::string CXDrawingDirGridCtrl::DirGridDisplayCallback(int r, int c) const {
+    if (!m_dir) return {};
+    const int R = m_dir->gridRows() - 1;
+    if (r == R && c > 0) return c - 1 < (int)m_append.size() ? m_append[c - 1] : std::string();
+    return m_dir->gridText(r, c);
 }
 
 void CXDrawingDirGridCtrl::SyncNewRow(int operation, int index) {
@@ -237,10 +243,7 @@ CDlg_DrawingDirInfo::CDlg_DrawingDirInfo(const VoskCDirectoryTable* table, bool 
             act(r, r2, c);
         });
     };
-    gridButton("sort", "排序(&S)", [this](int, int, int c) {
-        m_dir.SortByColumn(c - 1);
-        m_grid.Refresh();
-    });
+    gridButton("sort", "排序(&S)", [this](int, int, int c) { OnSortColumn(c); });
     gridButton("up", "行上移(&U)", [this](int r, int, int c) {
         if (m_dir.rowUp(r)) select(r - 1, r - 1, c);
     });
@@ -258,9 +261,7 @@ CDlg_DrawingDirInfo::CDlg_DrawingDirInfo(const VoskCDirectoryTable* table, bool 
         m_grid.SyncNewRow(CXDrawingDirGridCtrl::kSwapRight, c - 1);
         select(r, r2, c + 1);
     });
-    gridButton("fill", "智能填充(&A)", [this](int r, int r2, int c) {
-        if (m_dir.smartFill(c - 1, r, r2)) select(r, r2, c);
-    });
+    gridButton("fill", "智能填充(&A)", [this](int r, int r2, int c) { OnSmartFill(r, r2, c); });
     gridButton("insertRow", "插入行(&I)", [this](int r, int, int c) {
         if (m_dir.insertRow(r)) select(r, r, c);
     });
@@ -275,7 +276,7 @@ CDlg_DrawingDirInfo::CDlg_DrawingDirInfo(const VoskCDirectoryTable* table, bool 
         m_grid.SyncNewRow(CXDrawingDirGridCtrl::kRemove, c - 1);
         select(r, r2, std::min(c, m_dir.dataColumns()));
     });
-    addButton("extract", "目录提取(&T)", [this] { extract(); });
+    addButton("extract", "目录提取(&T)", [this] { OnExtractFromFiles(); });
     setButtonCaptions("绘制(&O)...", "取消(&C)");
 }
 
@@ -304,7 +305,16 @@ void CDlg_DrawingDirInfo::onUpdate() {
     setEnabled("deleteColumn", c > 0);
 }
 
-void CDlg_DrawingDirInfo::extract() {
+void CDlg_DrawingDirInfo::OnSortColumn(int c) {
+    m_dir.SortByColumn(c - 1);
+    m_grid.Refresh();
+}
+
+void CDlg_DrawingDirInfo::OnSmartFill(int r, int r2, int c) {
+    if (m_dir.smartFill(c - 1, r, r2)) select(r, r2, c);
+}
+
+void CDlg_DrawingDirInfo::OnExtractFromFiles() {
     std::vector<std::string> paths;
     if (arxGetFiles("选择图形文件", "dxf", paths) != RTNORM) return;
     std::vector<PlotFrameInfo> frames;

@@ -48,6 +48,8 @@ public:
     bool IsModified() const { return m_modified; }
     const dirtable::Row& appendRow() const { return m_append; }
     const std::string& name() const { return m_name; }
+    // The text of grid cell (r, c): the directory's, or the append row's in the last row.
+    std::string DirGridDisplayCallback(int r, int c) const;
 
 private:
     void resetAppendRow();
@@ -82,7 +84,10 @@ protected:
     void onCellEdited(const std::string& grid, int row, int column, const std::string& text) override;
 
 private:
-    void extract();
+    // The buttons 排序, 智能填充 and 目录提取 on the selection (rows r..r2, column c of the grid).
+    void OnSortColumn(int c);
+    void OnSmartFill(int r, int r2, int c);
+    void OnExtractFromFiles();
     DrawingDirectory m_dir;
     bool m_checkBlock;
     CXDrawingDirGridCtrl m_grid;

@@ -159,36 +159,42 @@ void DrawingDirectory::SortByColumn(int column) {
     if (!m_sortDescending) std::reverse(m_rows.begin() + 1, m_rows.end());
 }
 
-bool DrawingDirectory::smartFill(int column, int first, int last) {
-    if (column < 0 || first < 1 || first + 1 >= (int)m_rows.size()) return false;
-    auto& ra = m_rows[first];
-    auto& rb = m_rows[first + 1];
-    if (column >= (int)ra.size() || column >= (int)rb.size()) return false;
-    const std::string a = ra[column], b = rb[column];
+bool DrawingDirectory::AnalyseFillPattern(const std::string& a, const std::string& b) {
     size_t i = 0;
     while (i < a.size() && i < b.size() && a[i] == b[i] && !(a[i] >= '0' && a[i] <= '9')) ++i;
-    const std::string prefix = a.substr(0, i);
     size_t ea = i, eb = i;
     while (ea < a.size() && numberChar(a[ea])) ++ea;
     while (eb < b.size() && numberChar(b[eb])) ++eb;
-    const size_t digits = ea - i;
-    const double start = digits ? std::strtod(a.substr(i, digits).c_str(), nullptr) : 0;
-    const double step = (eb > i ? std::strtod(b.substr(i, eb - i).c_str(), nullptr) : 0) - start;
     size_t k = 0;
     while (ea + k < a.size() && eb + k < b.size() && a[ea + k] == b[eb + k]) ++k;
     if (ea + k != a.size() || eb + k != b.size()) return false;
-    const std::string suffix = a.substr(ea);
-    for (int r = first + 2; r <= last && r < (int)m_rows.size(); ++r) {
-        if (column >= (int)m_rows[r].size()) continue;
-        std::string number;
-        if (start != 0 || step != 0) {
-            char buf[64];
-            std::snprintf(buf, sizeof buf, "%g", (r - first) * step + start);
-            number = buf;
-            if (number.size() < digits) number.insert(0, digits - number.size(), '0');
-        }
-        m_rows[r][column] = prefix + number + suffix;
+    m_fill.prefix = a.substr(0, i);
+    m_fill.suffix = a.substr(ea);
+    m_fill.digits = ea - i;
+    m_fill.start = m_fill.digits ? std::strtod(a.substr(i, m_fill.digits).c_str(), nullptr) : 0;
+    m_fill.step = (eb > i ? std::strtod(b.substr(i, eb - i).c_str(), nullptr) : 0) - m_fill.start;
+    return true;
+}
+
+std::string DrawingDirectory::MakeFillText(int n) const {
+    std::string number;
+    if (m_fill.start != 0 || m_fill.step != 0) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%g", n * m_fill.step + m_fill.start);
+        number = buf;
+        if (number.size() < m_fill.digits) number.insert(0, m_fill.digits - number.size(), '0');
     }
+    return m_fill.prefix + number + m_fill.suffix;
+}
+
+bool DrawingDirectory::smartFill(int column, int first, int last) {
+    if (column < 0 || first < 1 || first + 1 >= (int)m_rows.size()) return false;
+    const auto& ra = m_rows[first];
+    const auto& rb = m_rows[first + 1];
+    if (column >= (int)ra.size() || column >= (int)rb.size()) return false;
+    if (!AnalyseFillPattern(ra[column], rb[column])) return false;
+    for (int r = first + 2; r <= last && r < (int)m_rows.size(); ++r)
+        if (column < (int)m_rows[r].size()) m_rows[r][column] = MakeFillText(r - first);
     return true;
 }
 

@@ -37,6 +37,12 @@ public:
     // `last`: JS-01, JS-02 give JS-03, JS-04 ... False, changing nothing, when the two texts
     // are not one prefix, number and suffix.
     bool smartFill(int column, int first, int last);
+    // The pattern of two texts, kept for MakeFillText: one prefix, a number (digits, '-', '.'),
+    // one suffix; false, keeping the last pattern, when they do not share prefix and suffix.
+    bool AnalyseFillPattern(const std::string& a, const std::string& b);
+    // The text n steps on from the first text of the pattern, its number padded with zeros in
+    // front to the first number's digit count.
+    std::string MakeFillText(int n) const;
     // ---- the grid the dialog shows ----
     // Grid rows: the title row, the entries, then the append row (the grid's own: typing into it
     // makes an entry); grid columns: the running number, then the data columns. Cell (r, c) of
@@ -69,6 +75,11 @@ private:
     dirtable::Rows m_rows;
     dirtable::Columns m_headers;
     bool m_sortDescending = false;
+    struct FillPattern {
+        std::string prefix, suffix;
+        size_t digits = 0;
+        double start = 0, step = 0;
+    } m_fill;
 };
 
 // A new table of the directory at the point, appended to the database's model space; the

@@ -2,6 +2,7 @@
 // with its drawing name and number at the places the settings give, make a table of ten rows in
 // the order of the frames; a title block edited and the directory extracted again changes its row.
 #include <gtest/gtest.h>
+#include <testsupport/Process.h>
 
 #include <algorithm>
 
@@ -166,16 +167,7 @@ TEST(DrawingDirectoryEdits, SmartFillContinuesAPattern) {
     }
 }
 
-std::string shell(const std::string& command) {
-    std::string out;
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        char b[4096];
-        size_t n;
-        while ((n = fread(b, 1, sizeof b, p)) > 0) out.append(b, n);
-        ::pclose(p);
-    }
-    return out;
-}
+std::string shell(const std::string& command) { return lumora::testing::ShellOutput(command); }
 
 TEST_F(Directory, TheCommandsDrawAndEditTheTableThroughTheirDialogs) {
     const fs::path in = dir / "frames.dxf", saved = dir / "saved.dxf", script = dir / "run.scr";

@@ -173,8 +173,5 @@ void cmdShowAllLayers() { CLayerTool().ShowAllLayers(); }
 void cmdGroupSwitch() {
   ArxMenuBar::instance().setItemText(kGroupSwitchItem, CGroupSwitch::Caption(CGroupSwitch().Toggle()));
 }
-void showGroupState() {
-  ArxMenuBar::instance().setItemText(kGroupSwitchItem, CGroupSwitch::Caption(CGroupSwitch().GetState()));
-}
 
 }  // namespace linewright

@@ -61,5 +61,4 @@ void cmdShowAllLayers();
 // GROUPSWITCH: toggles the groups and shows the new state in the menu item's caption.
 void cmdGroupSwitch();
 // The menu item's caption from the groups' state when the menu is built.
-void showGroupState();
 }  // namespace linewright

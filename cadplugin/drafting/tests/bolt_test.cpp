@@ -24,6 +24,7 @@ std::vector<T*> inBlock(AcDbDatabase& db, const AcDbBlockReference* ref) {
 }
 
 TEST(BoltCommand, ScriptDrawsBoltsNutsAndWashersFromTheDialog) {
+  LUMORA_SKIP_UNLESS_PYTHON_MODULE("ezdxf");  // the save is audited by ezdxf
   HostRun run("lw_bolts", facadeDetail);
   const fs::path saved = run.dir / "bolts.dxf";
   const std::string out = run.host(

@@ -55,6 +55,7 @@ AcDbLine* lineFrom(AcDbDatabase& db, double x, double y) {
 }
 
 TEST(CurveEnds, ScriptTidiesTheDetailIntoTheGoldenDrawing) {
+  LUMORA_SKIP_UNLESS_PYTHON_MODULE("ezdxf");  // the save is audited by ezdxf
   HostRun run("lw_curve_ends", fixture);
   const fs::path saved = run.dir / "tidied.dxf";
   const std::string out = run.host(

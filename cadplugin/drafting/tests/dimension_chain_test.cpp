@@ -47,6 +47,7 @@ std::vector<Span> horizontalSpans(AcDbDatabase& db) {
 }
 
 TEST(DimensionChain, ScriptBreaksSwitchesAndChainsIntoTheGoldenDrawing) {
+  LUMORA_SKIP_UNLESS_PYTHON_MODULE("ezdxf");  // the save is audited by ezdxf
   HostRun run("lw_dimchain", fixture);
   const fs::path saved = run.dir / "chained.dxf";
   const std::string out = run.host(

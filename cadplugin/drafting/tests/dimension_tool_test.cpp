@@ -23,6 +23,7 @@ void fixture(AcDbDatabase& db) {
 }
 
 TEST(DimensionTool, ScriptAlignsMergesRetextsAndFlipsTheChain) {
+  LUMORA_SKIP_UNLESS_PYTHON_MODULE("ezdxf");  // the save is audited by ezdxf
   HostRun run("lw_dimtool", fixture);
   const fs::path saved = run.dir / "edited.dxf";
   const std::string out = run.host("ALIDIM\n30,-20\n30,-20\n200,-30\n\n"   // the base refused, then D2

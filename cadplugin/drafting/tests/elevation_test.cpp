@@ -46,6 +46,7 @@ std::vector<Mark> marks(AcDbDatabase& db) {
 constexpr double s = 3;  // DELEV's size unit
 
 TEST(Elevation, MarksFollowTheMouseIntoTheGoldenDrawing) {
+  LUMORA_SKIP_UNLESS_PYTHON_MODULE("ezdxf");  // the save is audited by ezdxf
   HostRun run("lw_elev", addMullionAndGlass);
   const fs::path saved = run.dir / "marks.dxf";
   const std::string out = run.host(
@@ -118,6 +119,7 @@ TEST(Elevation, MarksFollowTheMouseIntoTheGoldenDrawing) {
 // Three leader texts on the glass: one dragged to the right (the text after the hook), one to
 // the left (the text before it), one ended on the start point first (not taken as the end).
 TEST(Elevation, LeaderTextsIntoTheGoldenDrawing) {
+  LUMORA_SKIP_UNLESS_PYTHON_MODULE("ezdxf");  // the save is audited by ezdxf
   HostRun run("lw_ltext", addMullionAndGlass);
   const fs::path saved = run.dir / "leaders.dxf";
   const std::string out = run.host(

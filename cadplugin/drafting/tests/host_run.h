@@ -68,7 +68,9 @@ struct HostRun {
     const std::string path = std::string(DRAFTING_DATA) + "/" + golden;
     if (std::getenv("LUMORA_UPDATE_GOLDEN")) fs::copy_file(saved, path, fs::copy_options::overwrite_existing);
     same = readFile(saved) == readFile(path);
-    return ShellOutput("/usr/bin/python3 " EZDXF_AUDIT " '" + saved.string() + "' 2>&1");
+    const auto audit = lumora::testing::RunPython(EZDXF_AUDIT " " + lumora::testing::Quoted(saved));
+    EXPECT_TRUE(audit.ok()) << audit.said();
+    return audit.out;
   }
 };
 

@@ -76,13 +76,15 @@ std::string statesAfter(HostRun& run, const std::string& script, const char* nam
 }
 
 TEST(LayerSwitch, ShowOnlyHideAndShowAllByScript) {
+  LUMORA_SKIP_UNLESS_PYTHON_MODULE("ezdxf");  // the save is audited by ezdxf
   HostRun run("lw_layers", fixture);
   // Keeping the glass switches off every other layer, the current layer 0 included; 辅助 was off.
+  // (Defpoints holds the definition points of the fixture's dimension.)
   EXPECT_EQ(statesAfter(run, "SHOWLAY\n20,70\n", "only.dxf"),
-            "0:off 型材:off 玻璃:on 胶条:off/frozen 标注:off 辅助:off ");
+            "0:off 型材:off 玻璃:on 胶条:off/frozen 标注:off 辅助:off Defpoints:off ");
   // Hiding the profile's layer; then everything back on, 胶条 still frozen.
   EXPECT_EQ(statesAfter(run, "HIDELA\n20,0\n", "hidden.dxf"),
-            "0:on 型材:off 玻璃:on 胶条:on/frozen 标注:on 辅助:off ");
+            "0:on 型材:off 玻璃:on 胶条:on/frozen 标注:on 辅助:off Defpoints:on ");
   const fs::path saved = run.dir / "all.dxf";
   ASSERT_TRUE(contains(run.host("SHOWLAY\n20,70\nSHOWALLA\n", saved), "status=0"));
   bool same = false;
@@ -91,7 +93,7 @@ TEST(LayerSwitch, ShowOnlyHideAndShowAllByScript) {
   EXPECT_TRUE(contains(audit, "errors 0")) << audit;
   AcDbDatabase db;
   ASSERT_EQ(arxDxfIn(&db, saved.string()), Acad::eOk);
-  EXPECT_EQ(layerStates(db), "0:on 型材:on 玻璃:on 胶条:on/frozen 标注:on 辅助:on ");
+  EXPECT_EQ(layerStates(db), "0:on 型材:on 玻璃:on 胶条:on/frozen 标注:on 辅助:on Defpoints:on ");
 }
 
 TEST(LayerSwitch, CancelOrEmptyPickChangesNothing) {

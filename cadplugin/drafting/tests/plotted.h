@@ -25,7 +25,8 @@ class Plotted {
     m_settings.monochrome = true;
     const fs::path pdf = dir / (name + ".pdf"), png = dir / name;
     if (arxPlotPdf(&db, pdf.string(), m_settings) != Acad::eOk) return;
-    ShellOutput("pdftoppm -png -r 72 -singlefile '" + pdf.string() + "' '" + png.string() + "'");
+    lumora::testing::ShellRun("pdftoppm -png -r 72 -singlefile " + lumora::testing::Quoted(pdf) + " " +
+                              lumora::testing::Quoted(png));
     m_image = cairo_image_surface_create_from_png((png.string() + ".png").c_str());
     if (cairo_surface_status(m_image) != CAIRO_STATUS_SUCCESS) {
       cairo_surface_destroy(m_image);

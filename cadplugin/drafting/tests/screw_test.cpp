@@ -138,6 +138,8 @@ std::vector<Inserted> inserts(AcDbDatabase& db) {
 }
 
 TEST(ScrewCommands, ScriptInsertsScrewsByTheirHeads) {
+  LUMORA_SKIP_UNLESS_PROGRAM("pdftoppm");     // the plots are read as pictures
+  LUMORA_SKIP_UNLESS_PYTHON_MODULE("ezdxf");  // the save is audited by ezdxf
   HostRun run("lw_screws", facadeDetail);
   const fs::path saved = run.dir / "screws.dxf";
   const std::string out = run.host(

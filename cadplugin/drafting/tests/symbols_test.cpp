@@ -69,6 +69,8 @@ bool near(const AcGePoint3d& p, double x, double y, double tol = 1e-6) {
 }
 
 TEST(Symbols, ScriptDrawsTheSymbolsIntoTheDetail) {
+  LUMORA_SKIP_UNLESS_PROGRAM("pdftoppm");     // the plots are read as pictures
+  LUMORA_SKIP_UNLESS_PYTHON_MODULE("ezdxf");  // the save is audited by ezdxf
   HostRun run("lw_symbols", facadeDetail);
   const fs::path saved = run.dir / "symbols.dxf";
   const std::string out = run.host(kScript, saved);

@@ -18,6 +18,8 @@ struct Title {
 };
 
 TEST(Title, ScriptDrawsTitlesLaidOutFromTheTitleBox) {
+  LUMORA_SKIP_UNLESS_PROGRAM("pdftoppm");     // the plots are read as pictures
+  LUMORA_SKIP_UNLESS_PYTHON_MODULE("ezdxf");  // the save is audited by ezdxf
   HostRun run("lw_title", facadeDetail);
   const fs::path saved = run.dir / "title.dxf";
   const std::string out = run.host(

@@ -541,7 +541,7 @@ class AsdkCommandReactor : public AcEditorReactor {
   // The host commands that rebuild or cover the menu bar: the toolkit's pull-down steps aside.
   static bool IsMenuCommand(const std::string& name) {
     const std::string u = Upper(name);
-    return u == "PREVIEW" || u == "MENULOAD" || u == "MENUUNLOAD";
+    return (u == "PREVIEW" && IsAcadR16OrLater()) || u == "MENULOAD" || u == "MENUUNLOAD";
   }
   static void ShowMenu(bool show) {
     if (GetUtilApiTools()) GetUtilApiTools()->ShowMenu(show);
@@ -603,7 +603,7 @@ void RegisterQuickInsertCommands(bool on) {
 }  // namespace
 
 bool AddLibraryItem(CADOEXDatabase& db, int folder, const ManagerHooks& hooks) {
-  switch (profilelib::RootOf(db, folder)) {
+  switch (profilelib::GetTopDirectoryId(db, folder)) {
     case kDrawingRoot:
       return AddDrawingItem(db, folder, hooks);
     case kThermalBreakRoot:
@@ -622,7 +622,7 @@ int AddFolderFiles(CADOEXDatabase& db, int folder, const std::string& diskFolder
   int stored = 0;
   for (const auto& e : entries) {
     if (e.is_directory(ec)) {
-      const int sub = profilelib::AddFolder(db, folder, e.path().stem().string());
+      const int sub = profilelib::AddNamedDirectory(db, folder, e.path().stem().string());
       if (sub > 0) stored += AddFolderFiles(db, sub, e.path().string());
     } else if (IsDrawingFile(e.path())) {
       stored += AddDrawingFile(db, folder, e.path(), e.path().stem().string());
@@ -642,7 +642,7 @@ void cmdQuickInsertSwitch() {
   // The group was there: the commands go; it was not: they come.
   const bool on = acedRegCmds()->removeGroup(kQuickInsertGroup) == Acad::eKeyNotFound;
   if (on) RegisterQuickInsertCommands(true);
-  ArxMenuBar::instance().checkItem(kQuickInsertItem, on);
+  CAcadMenuAdder::CheckItem(kQuickInsertItem, on);
 }
 
 void startQuickInsert() {
@@ -660,7 +660,7 @@ void endQuickInsert() {
 fs::path CurrentLibraryPath() {
   CUtilApiTools* a = GetUtilApiTools();
   if (!a) return {};
-  return a->customLibraryPath.empty() ? a->defaultLibraryPath() : fs::path(a->customLibraryPath);
+  return a->g_strCustomLibraryPath.empty() ? a->defaultLibraryPath() : fs::path(a->g_strCustomLibraryPath);
 }
 
 bool CheckLibraryBeforeUse(const fs::path& library) {
@@ -744,7 +744,7 @@ bool CDoUpdateDrawingIxIy::DoUpdate() {
   }
   if (profiles.empty()) {
     if (version == 2) profilelib::SetLibraryVersion3(db);
-    ArxMenuBar::instance().enableItem(kUpbaseItem, false);
+    CAcadMenuAdder::EnableItem(kUpbaseItem, false);
     return true;
   }
   try {
@@ -791,7 +791,7 @@ bool CDoUpdateDrawingIxIy::DoUpdate() {
   print("\n成功更新 " + std::to_string(count) + " 个，没有错误发生");
   // The refresh is the step from version 2 to 3; a library already past it stays where it is.
   if (version == 2) profilelib::SetLibraryVersion3(db);
-  ArxMenuBar::instance().enableItem(kUpbaseItem, false);
+  CAcadMenuAdder::EnableItem(kUpbaseItem, false);
   return true;
 }
 

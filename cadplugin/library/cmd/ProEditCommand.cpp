@@ -24,41 +24,48 @@ namespace linewright {
 
 namespace {
 
+ManagerHooks stepAside(profilelib::CProEditFrame& window) {
+  return {[&window] { profilelib::SuspendModalFrame(&window); }, [&window] { profilelib::ResumeModalFrame(&window); }};
+}
+
 // The manager's commands that work on the drawing: the window steps aside while the user picks
 // or places, and shows what was stored when it comes back.
+void OnAddItem(profilelib::CProEditFrame& window, const profilelib::ProEditSelection& s) {
+  if (AddLibraryItem(window.Panel().Db(), s.folder, stepAside(window))) window.Panel().LoadFolder(s.folder);
+}
+
+void OnBatchAdd(profilelib::CProEditFrame& window, const profilelib::ProEditSelection& s) {
+  wxDirDialog dialog(&window, wxString::FromUTF8("选择图形所在目录"), wxString::FromUTF8(arxDrawingFolder()),
+                     wxDD_DIR_MUST_EXIST);
+  if (dialog.ShowModal() != wxID_OK) return;
+  const wxTreeItemId chosen = window.Panel().Tree()->GetSelection();
+  AddFolderFiles(window.Panel().Db(), s.folder, dialog.GetPath().utf8_string());
+  window.Panel().ShowAfterFolderAdded(chosen);
+}
+
+void OnInsertIntoCad(profilelib::CProEditFrame& window) {
+  using C = profilelib::ProEditCommand;
+  const int item = window.Panel().SelectedDrawing();
+  if (item <= 0) return;
+  // The window steps aside for the placement only; a failure before it leaves the window up.
+  const ManagerHooks aside{stepAside(window).suspend, {}};
+  switch (InsertLibraryItem(window.Panel().Db(), item, window.Checked(C::InsertAsBlock), aside)) {
+    case Placement::kPlaced:
+      if (window.Checked(C::ExitAfterInsert)) profilelib::EndModalFrame(&window, -1);
+      else profilelib::ResumeModalFrame(&window);
+      break;
+    case Placement::kCancelled: profilelib::CloseModalFrame(&window); break;
+    case Placement::kFailed: break;
+  }
+  window.Refresh();
+}
+
 void runWindowCommand(profilelib::CProEditFrame& window, profilelib::ProEditCommand c,
                       const profilelib::ProEditSelection& s) {
   using C = profilelib::ProEditCommand;
-  const ManagerHooks hooks{[&window] { profilelib::SuspendModalFrame(&window); },
-                           [&window] { profilelib::ResumeModalFrame(&window); }};
-  CADOEXDatabase& db = window.Panel().Db();
-  if (c == C::AddItem) {
-    if (AddLibraryItem(db, s.folder, hooks)) window.Panel().LoadFolder(s.folder);
-  } else if (c == C::BatchAdd) {
-    wxDirDialog dialog(&window, wxString::FromUTF8("选择图形所在目录"), wxString::FromUTF8(arxDrawingFolder()),
-                       wxDD_DIR_MUST_EXIST);
-    if (dialog.ShowModal() != wxID_OK) return;
-    const wxTreeItemId chosen = window.Panel().Tree()->GetSelection();
-    AddFolderFiles(db, s.folder, dialog.GetPath().utf8_string());
-    window.Panel().ShowAfterFolderAdded(chosen);
-  } else if (c == C::InsertIntoCad) {
-    const int item = window.Panel().SelectedDrawing();
-    if (item <= 0) return;
-    // The window steps aside for the placement only; a failure before it leaves the window up.
-    const ManagerHooks aside{hooks.suspend, {}};
-    switch (InsertLibraryItem(db, item, window.Checked(C::InsertAsBlock), aside)) {
-      case Placement::kPlaced:
-        if (window.Checked(C::ExitAfterInsert)) profilelib::EndModalFrame(&window, -1);
-        else profilelib::ResumeModalFrame(&window);
-        break;
-      case Placement::kCancelled:
-        profilelib::CloseModalFrame(&window);
-        break;
-      case Placement::kFailed:
-        break;
-    }
-    window.Refresh();
-  }
+  if (c == C::AddItem) OnAddItem(window, s);
+  else if (c == C::BatchAdd) OnBatchAdd(window, s);
+  else if (c == C::InsertIntoCad) OnInsertIntoCad(window);
 }
 
 }  // namespace

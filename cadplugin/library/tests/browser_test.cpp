@@ -47,8 +47,8 @@ TEST(LibraryBrowser, ShowsLiveFoldersAndItemsOnly) {
   ASSERT_EQ(items.size(), 3u);
   EXPECT_EQ(ItemSlide(db, items[2].id), "SLD-a");
   EXPECT_EQ(ItemSlide(db, 999), "");
-  EXPECT_EQ(TopFolderName(db, 10), "型材目录");
-  EXPECT_EQ(TopFolderName(db, 999), "");
+  EXPECT_EQ(GetTopDirectory(db, 10), "型材目录");
+  EXPECT_EQ(GetTopDirectory(db, 999), "");
   // The item pane: remark, then the sections with units (values as stored).
   const std::string info = ItemInfo(db, 20);
   EXPECT_NE(info.find("备注: 6063-T5\n"), std::string::npos) << info;

@@ -25,7 +25,7 @@ struct Library {
   Library() {
     EXPECT_TRUE(WriteEmptyLibrary(dir / "Pylex.lib"));
     EXPECT_TRUE(db.Open((dir / "Pylex.lib").c_str()));
-    folder = AddFolder(db, 1, "铝型材");
+    folder = AddNamedDirectory(db, 1, "铝型材");
   }
   ItemFiles Files(const std::string& tag, ProfileParams record) {
     ItemFiles f{dir / (tag + ".sld"), dir / (tag + ".dwg"), std::move(record)};

@@ -148,7 +148,7 @@ TEST(CProEditFrame, DragsMoveFoldersAndDrawingsWithinTheirTopFolder) {
   auto& db = panel.Db();
   auto parentOf = [&](int folder) { return Scalar(db, "SELECT PARENTIID FROM 图库目录表 WHERE IID = ?", {folder}); };
   // 明框幕墙立柱 (4) gets a subfolder; 计算简图 (7) lies under the other top folder.
-  const int sub = profilelib::AddFolder(db, 4, "子目录");
+  const int sub = profilelib::AddNamedDirectory(db, 4, "子目录");
   ASSERT_GT(sub, 0);
   panel.ReloadChildren(panel.FindFolder(4));
   struct Refused {
@@ -178,8 +178,8 @@ TEST(CProEditFrame, DragsMoveFoldersAndDrawingsWithinTheirTopFolder) {
   const int count = panel.List()->GetItemCount();
   ASSERT_GT(count, 0);
   const int drawing = static_cast<int>(panel.List()->GetItemData(0));
-  EXPECT_FALSE(panel.MoveDrawingTo(drawing, panel.FindFolder(7))) << "under another top folder";
-  EXPECT_FALSE(panel.MoveDrawingTo(drawing, panel.FindFolder(4))) << "the folder it is in";
+  EXPECT_FALSE(panel.DropListItem(drawing, panel.FindFolder(7))) << "under another top folder";
+  EXPECT_FALSE(panel.DropListItem(drawing, panel.FindFolder(4))) << "the folder it is in";
   wxRect r;
   ASSERT_TRUE(panel.List()->GetItemRect(0, r, wxLIST_RECT_ICON));
   panel.List()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
@@ -276,9 +276,9 @@ TEST(CProEditFrame, TheDeleteKeyFollowsTheDeleteFolderCommand) {
   panel.confirm = [](const std::string&) { return true; };
   // Under 明框幕墙立柱 (4): an empty folder A holding an empty folder B, and an empty folder that
   // may not be deleted.
-  const int a = profilelib::AddFolder(db, 4, "甲");
-  const int b = profilelib::AddFolder(db, a, "乙");
-  const int locked = profilelib::AddFolder(db, 4, "锁定");
+  const int a = profilelib::AddNamedDirectory(db, 4, "甲");
+  const int b = profilelib::AddNamedDirectory(db, a, "乙");
+  const int locked = profilelib::AddNamedDirectory(db, 4, "锁定");
   ASSERT_TRUE(db.Execute("UPDATE 图库目录表 SET CANDEL = 0 WHERE IID = ?", {locked}));
   panel.ReloadChildren(panel.FindFolder(4));
   panel.ReloadChildren(panel.FindFolder(a));
@@ -376,11 +376,11 @@ TEST(CProEditFrame, AfterAFolderIsAddedTheSelectionClimbsAboveTheChosenFolder) {
   ASSERT_TRUE(window->IsOpen()) << window->OpenError();
   auto& panel = window->Panel();
   auto& db = panel.Db();
-  const int chosen = profilelib::AddFolder(db, 4, "甲");
+  const int chosen = profilelib::AddNamedDirectory(db, 4, "甲");
   panel.ReloadChildren(panel.FindFolder(4));
   panel.Tree()->SelectItem(panel.FindFolder(chosen));
   // What the batch add stores: a folder under the chosen one.
-  const int added = profilelib::AddFolder(db, chosen, "乙");
+  const int added = profilelib::AddNamedDirectory(db, chosen, "乙");
   panel.ShowAfterFolderAdded(panel.FindFolder(chosen));
   EXPECT_TRUE(panel.FindFolder(added).IsOk()) << "the new folder shows under the chosen one";
   EXPECT_EQ(panel.SelectedFolder(), 4);
@@ -388,7 +388,7 @@ TEST(CProEditFrame, AfterAFolderIsAddedTheSelectionClimbsAboveTheChosenFolder) {
 
   panel.Tree()->SelectItem(panel.FindFolder(2));
   EXPECT_TRUE(WaitFor([&] { return panel.ShownFolder() == 2; }));
-  profilelib::AddFolder(db, 2, "丙");
+  profilelib::AddNamedDirectory(db, 2, "丙");
   panel.ShowAfterFolderAdded(panel.FindFolder(2));
   EXPECT_FALSE(panel.Tree()->GetSelection().IsOk());
   EXPECT_EQ(panel.ShownFolder(), -1);

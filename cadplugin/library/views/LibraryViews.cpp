@@ -64,16 +64,22 @@ void CSldThumbListView::UseLibrary(CADOEXDatabase& db, const std::string& path) 
 
 LibraryPanel::LibraryPanel(CLibDirTreeView* tree, CSldThumbListView* list) : tree_(tree), list_(list) {
   list_->UseLibrary(db_, path_);
-  tree_->Bind(wxEVT_TREE_ITEM_EXPANDING, &LibraryPanel::OnExpanding, this);
-  tree_->Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, &LibraryPanel::OnTreeLabelBegin, this);
-  tree_->Bind(wxEVT_TREE_END_LABEL_EDIT, &LibraryPanel::OnTreeLabelEnd, this);
+  tree_->Bind(wxEVT_TREE_ITEM_EXPANDING, &LibraryPanel::OnItemExpanding, this);
+  tree_->Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, &LibraryPanel::OnBeginLabelEdit, this);
+  tree_->Bind(wxEVT_TREE_END_LABEL_EDIT, &LibraryPanel::OnEndLabelEdit, this);
   tree_->Bind(wxEVT_TREE_KEY_DOWN, &LibraryPanel::OnTreeKey, this);
   list_->Bind(wxEVT_LIST_END_LABEL_EDIT, &LibraryPanel::OnListLabelEnd, this);
   list_->Bind(wxEVT_LIST_KEY_DOWN, &LibraryPanel::OnListKey, this);
-  list_->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& e) {
-    if (onItem) onItem(static_cast<int>(list_->GetItemData(e.GetIndex())));
-    e.Skip();
-  });
+  list_->Bind(wxEVT_LIST_ITEM_SELECTED, &LibraryPanel::OnItemChanged, this);
+}
+
+void LibraryPanel::OnItemChanged(wxListEvent& e) {
+  NotifySelection(e.GetIndex());
+  e.Skip();
+}
+
+void LibraryPanel::NotifySelection(long index) {
+  if (onItem && index >= 0) onItem(static_cast<int>(list_->GetItemData(index)));
 }
 
 int CSldThumbListView::SelectedDrawing() const {
@@ -87,11 +93,11 @@ void CSldThumbListView::ShowNoFolder() {
 }
 
 // Root folders keep their names.
-void LibraryPanel::OnTreeLabelBegin(wxTreeEvent& e) {
+void LibraryPanel::OnBeginLabelEdit(wxTreeEvent& e) {
   if (tree_->GetItemParent(e.GetItem()) == tree_->GetRootItem()) e.Veto();
 }
 
-void LibraryPanel::OnTreeLabelEnd(wxTreeEvent& e) {
+void LibraryPanel::OnEndLabelEdit(wxTreeEvent& e) {
   e.Veto();  // the tree shows what was stored, trimmed
   if (e.IsEditCancelled()) return;
   wxString label = e.GetLabel();
@@ -156,7 +162,7 @@ bool LibraryPanel::Open(const std::string& path, std::string& error) {
   return true;
 }
 
-void CLibDirTreeView::AddFolderItem(const wxTreeItemId& parent, int id, const std::string& name) {
+void CLibDirTreeView::InsertDirectoryItem(const wxTreeItemId& parent, int id, const std::string& name) {
   const wxTreeItemId item = AppendItem(parent, W(name), 0, 1, new DirItemRecord(id, false));
   SetItemHasChildren(item, true);  // until it is first expanded
 }
@@ -169,7 +175,7 @@ void LibraryPanel::FillTree() {
 void CLibDirTreeView::LoadRootDirectories(CADOEXDatabase& db) {
   DeleteAllItems();
   const wxTreeItemId root = AddRoot("");
-  for (const auto& f : profilelib::RootFolders(db)) AddFolderItem(root, f.id, f.name);
+  for (const auto& f : profilelib::RootFolders(db)) InsertDirectoryItem(root, f.id, f.name);
   wxTreeItemIdValue cookie;
   for (wxTreeItemId c = GetFirstChild(root, cookie); c.IsOk(); c = GetNextChild(root, cookie)) Expand(c);
 }
@@ -179,7 +185,7 @@ void CLibDirTreeView::LoadChildDirectories(CADOEXDatabase& db, const wxTreeItemI
   if (!data || data->loaded) return;
   data->loaded = true;
   const auto children = profilelib::ChildFolders(db, data->id);
-  for (const auto& f : children) AddFolderItem(item, f.id, f.name);
+  for (const auto& f : children) InsertDirectoryItem(item, f.id, f.name);
   SetItemHasChildren(item, !children.empty());
 }
 
@@ -195,32 +201,45 @@ void CLibDirTreeView::ReloadChildren(CADOEXDatabase& db, const wxTreeItemId& ite
   Expand(item);
 }
 
+bool CLibDirTreeView::AddDirectory(CADOEXDatabase& db, const std::string& name) {
+  const wxTreeItemId parent = GetSelection();
+  const int folder = FolderOf(parent);
+  if (folder < 0 || profilelib::AddNamedDirectory(db, folder, name) <= 0) return false;
+  ReloadChildren(db, parent);
+  return true;
+}
+
 bool LibraryPanel::MoveFolderTo(const wxTreeItemId& item, const wxTreeItemId& target) {
   const int folder = FolderOf(item), to = FolderOf(target);
   if (folder < 0 || to < 0 || folder == to || tree_->GetItemParent(item) == tree_->GetRootItem()) return false;
   // A folder moves only within its own top folder; MoveFolder refuses a target in its branch.
-  if (RootOf(db_, folder) != RootOf(db_, to) || !MoveFolder(db_, folder, to)) return false;
+  if (GetTopDirectoryId(db_, folder) != GetTopDirectoryId(db_, to) || !MoveFolder(db_, folder, to)) return false;
   tree_->Delete(item);
   ReloadChildren(target);
   return true;
 }
 
-bool LibraryPanel::MoveDrawingTo(int drawing, const wxTreeItemId& target) {
+bool LibraryPanel::DropListItem(int drawing, const wxTreeItemId& target) {
   const int to = FolderOf(target);
   const int shown = ShownFolder();
   if (drawing < 0 || to < 0 || shown < 0 || to == shown) return false;
-  if (RootOf(db_, to) != RootOf(db_, shown) || !MoveDrawingToFolder(db_, drawing, to)) return false;
+  if (GetTopDirectoryId(db_, to) != GetTopDirectoryId(db_, shown) || !MoveDrawingToFolder(db_, drawing, to))
+    return false;
   LoadFolder(shown);
   return true;
 }
 
 void LibraryPanel::EnableMovesWithin() {
-  tree_->Bind(wxEVT_TREE_BEGIN_DRAG, [this](wxTreeEvent& e) {
-    tree_->SelectItem(e.GetItem());
-    move_.StartFrom(tree_);
-  });
-  list_->Bind(wxEVT_LIST_BEGIN_DRAG, [this](wxListEvent&) { move_.StartFrom(list_); });
+  tree_->Bind(wxEVT_TREE_BEGIN_DRAG, [this](wxTreeEvent& e) { OnBeginDrag(e); });
+  list_->Bind(wxEVT_LIST_BEGIN_DRAG, [this](wxListEvent& e) { OnBeginDrag(e); });
 }
+
+void LibraryPanel::OnBeginDrag(wxTreeEvent& e) {
+  tree_->SelectItem(e.GetItem());
+  move_.StartFrom(tree_);
+}
+
+void LibraryPanel::OnBeginDrag(wxListEvent&) { move_.StartFrom(list_); }
 
 void CTreeViewDropTarget::StartFrom(wxWindow* from) {
   Start(
@@ -339,11 +358,12 @@ bool CTreeViewDropTarget::Accepts(wxWindow* from, const wxPoint& screen) {
   if (to < 0) return false;
   CADOEXDatabase& db = panel_.Db();
   const int shown = panel_.ShownFolder();
-  if (from == panel_.List()) return panel_.SelectedDrawing() >= 0 && to != shown && RootOf(db, to) == RootOf(db, shown);
+  if (from == panel_.List())
+    return panel_.SelectedDrawing() >= 0 && to != shown && GetTopDirectoryId(db, to) == GetTopDirectoryId(db, shown);
   const wxTreeItemId item = tree->GetSelection();
   const int folder = tree->FolderOf(item);
   return folder >= 0 && folder != to && tree->GetItemParent(item) != tree->GetRootItem() &&
-         RootOf(db, folder) == RootOf(db, to) && !IsInBranch(db, to, folder);
+         GetTopDirectoryId(db, folder) == GetTopDirectoryId(db, to) && !IsInBranch(db, to, folder);
 }
 
 void CTreeViewDropTarget::DropOn(wxWindow* from, const wxPoint& screen) {
@@ -354,11 +374,10 @@ void CTreeViewDropTarget::DropOn(wxWindow* from, const wxPoint& screen) {
   const wxTreeItemId target = tree->HitTest(tree->ScreenToClient(screen), flags);
   if (from == tree)
     panel_.MoveFolderTo(tree->GetSelection(), target);
-  else
-    panel_.MoveDrawingTo(panel_.SelectedDrawing(), target);
+  else panel_.DropListItem(panel_.SelectedDrawing(), target);
 }
 
-void LibraryPanel::OnExpanding(wxTreeEvent& e) { ExpandFolder(e.GetItem()); }
+void LibraryPanel::OnItemExpanding(wxTreeEvent& e) { ExpandFolder(e.GetItem()); }
 
 void LibraryPanel::ShowAfterFolderAdded(const wxTreeItemId& chosen) {
   if (!chosen.IsOk()) return;
@@ -423,21 +442,29 @@ void CSldThumbListView::LoadDirectory(int folder) {
   // be hundreds of megabytes: none is read before its picture is made, none kept after.
   std::vector<int> ids;
   for (const auto& it : items) ids.push_back(it.id);
+  StartWorker(std::move(ids));
+}
+
+void CSldThumbListView::StartWorker(std::vector<int> ids) {
+  StopWorker();
   stop_ = false;
   running_ = true;
-  worker_ = std::thread([this, ids = std::move(ids), path = *path_, generation = generation_]() {
-    CADOEXDatabase db;
-    if (!ids.empty() && db.Open(path.c_str())) {
-      for (std::size_t i = 0; i < ids.size() && !stop_; ++i) {
-        const std::string slide = ItemSlide(db, ids[i]);
-        if (slide.empty()) continue;
-        auto* event = new wxThreadEvent(EVT_THUMBNAIL);
-        event->SetPayload(std::make_shared<ThumbPayload>(ThumbPayload{generation, static_cast<int>(i), RenderThumbnail(slide)}));
-        wxQueueEvent(this, event);
-      }
+  worker_ = std::thread(&CSldThumbListView::WorkerProc, this, std::move(ids), *path_, generation_);
+}
+
+void CSldThumbListView::WorkerProc(std::vector<int> ids, std::string path, unsigned generation) {
+  CADOEXDatabase db;
+  if (!ids.empty() && db.Open(path.c_str())) {
+    for (std::size_t i = 0; i < ids.size() && !stop_; ++i) {
+      const std::string slide = ItemSlide(db, ids[i]);
+      if (slide.empty()) continue;
+      auto* event = new wxThreadEvent(EVT_THUMBNAIL);
+      event->SetPayload(
+          std::make_shared<ThumbPayload>(ThumbPayload{generation, static_cast<int>(i), RenderThumbnail(slide)}));
+      wxQueueEvent(this, event);
     }
-    running_ = false;
-  });
+  }
+  running_ = false;
 }
 
 void CSldThumbListView::OnThumbnail(wxThreadEvent& e) {

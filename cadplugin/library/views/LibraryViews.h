@@ -34,6 +34,9 @@ class CLibDirTreeView : public wxTreeCtrl {
   void LoadChildDirectories(CADOEXDatabase& db, const wxTreeItemId& item);
   // Reads the children of |item| anew (after a folder arrived there) and shows them.
   void ReloadChildren(CADOEXDatabase& db, const wxTreeItemId& item);
+  // A new folder of that name under the selected one, shown there; false when none is selected
+  // or the row could not be stored.
+  bool AddDirectory(CADOEXDatabase& db, const std::string& name);
   // Removes the folder's row (the row goes, it is not flagged) and then its item; false, and the
   // tree unchanged, when the row could not be deleted.
   bool DeleteDirectory(CADOEXDatabase& db, const wxTreeItemId& item);
@@ -43,7 +46,7 @@ class CLibDirTreeView : public wxTreeCtrl {
   void HighlightDropItem(const wxTreeItemId& item);
 
  private:
-  void AddFolderItem(const wxTreeItemId& parent, int id, const std::string& name);
+  void InsertDirectoryItem(const wxTreeItemId& parent, int id, const std::string& name);
 
   std::unique_ptr<wxImageList> folderImages_;
   wxTreeItemId lit_;
@@ -73,6 +76,10 @@ class CSldThumbListView : public uiframe::ThumbnailCtrl {
   void EditCurrentLabel() { EditLabel(GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)); }
 
  private:
+  // The pictures of the shown folder's drawings, rendered one by one on a thread of its own
+  // through a connection of its own; each reaches the list as an event (OnThumbnail).
+  void StartWorker(std::vector<int> ids);
+  void WorkerProc(std::vector<int> ids, std::string path, unsigned generation);
   void OnThumbnail(wxThreadEvent& e);
 
   CADOEXDatabase* db_ = nullptr;
@@ -176,15 +183,21 @@ class LibraryPanel {
   bool MoveFolderTo(const wxTreeItemId& item, const wxTreeItemId& target);
   // Moves a drawing of the shown folder into another folder under the same top folder; the list
   // shows the folder without it. Refused as above, and for the shown folder itself.
-  bool MoveDrawingTo(int drawing, const wxTreeItemId& target);
+  bool DropListItem(int drawing, const wxTreeItemId& target);
   // Lets a folder dragged in the tree, or the selected drawing dragged from the list, be dropped
   // on a folder of the tree to move it there (the library manager's moves).
   void EnableMovesWithin();
 
  private:
-  void OnExpanding(wxTreeEvent& e);
-  void OnTreeLabelBegin(wxTreeEvent& e);
-  void OnTreeLabelEnd(wxTreeEvent& e);
+  // A drawing selected in the list: onItem hears it.
+  void OnItemChanged(wxListEvent& e);
+  void NotifySelection(long index);
+  // A drag of a folder of the tree, or of the selected drawing of the list.
+  void OnBeginDrag(wxTreeEvent& e);
+  void OnBeginDrag(wxListEvent& e);
+  void OnItemExpanding(wxTreeEvent& e);
+  void OnBeginLabelEdit(wxTreeEvent& e);
+  void OnEndLabelEdit(wxTreeEvent& e);
   void OnTreeKey(wxTreeEvent& e);
   void OnListLabelEnd(wxListEvent& e);
   void OnListKey(wxListEvent& e);

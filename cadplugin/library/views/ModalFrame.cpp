@@ -33,7 +33,7 @@ class CModalFrameLock {
   CModalFrameLock(const CModalFrameLock&) = delete;
   CModalFrameLock& operator=(const CModalFrameLock&) = delete;
 
-  static CModalFrameLock* Find(wxWindow* frame) {
+  static CModalFrameLock* FindModalFrameLock(wxWindow* frame) {
     if (!frame) return nullptr;
     const auto& c = Chain();
     for (auto it = c.rbegin(); it != c.rend(); ++it)
@@ -41,7 +41,7 @@ class CModalFrameLock {
     return nullptr;
   }
 
-  int Run(const FrameFactory& create) {
+  int RunModal(const FrameFactory& create) {
     wxWindow* safeOwner = TopLevel(owner_);
     if (safeOwner) safeOwner->Disable();
     result_ = -1;
@@ -57,7 +57,7 @@ class CModalFrameLock {
         frame_->Show();
         frame_->Raise();
       }
-      if (!frame_) End(-2);
+      if (!frame_) EndModal(-2);
       if (keepRunning_) {
         wxGUIEventLoop loop;
         loop_ = &loop;
@@ -88,7 +88,7 @@ class CModalFrameLock {
     return result_;
   }
 
-  void End(int result) {
+  void EndModal(int result) {
     if (!running_ && !keepRunning_) return;
     result_ = result;
     keepRunning_ = false;
@@ -100,7 +100,7 @@ class CModalFrameLock {
     keepRunning_ = true;
     wxWindow* safeOwner = TopLevel(owner_);
     if (!frame_) {
-      End(-2);
+      EndModal(-2);
     } else {
       frame_->Hide();
     }
@@ -126,7 +126,7 @@ class CModalFrameLock {
       safeOwner->Enable();
       safeOwner->Raise();
     }
-    End(-1);
+    EndModal(-1);
     return 2;
   }
 
@@ -138,16 +138,16 @@ class CModalFrameLock {
   static void OnIdle(wxIdleEvent& e) {
     e.Skip();
     auto* f = dynamic_cast<wxFrame*>(e.GetEventObject());
-    if (f && f->IsShown() && Find(f)) f->DoMenuUpdates();
+    if (f && f->IsShown() && FindModalFrameLock(f)) f->DoMenuUpdates();
   }
 
   static void OnDestroy(wxWindowDestroyEvent& e) {
     e.Skip();
     // Children's destroy events come up to the frame as well.
     auto* w = dynamic_cast<wxWindow*>(e.GetEventObject());
-    CModalFrameLock* r = Find(w);
+    CModalFrameLock* r = FindModalFrameLock(w);
     if (!r) return;
-    if (r->keepRunning_) r->End(-1);
+    if (r->keepRunning_) r->EndModal(-1);
     r->frame_ = nullptr;
   }
 
@@ -163,30 +163,30 @@ class CModalFrameLock {
 
 int DoModalFrame(const FrameFactory& create, wxWindow* owner, bool copyOwnerPlacement) {
   CModalFrameLock lock(owner, copyOwnerPlacement);
-  return lock.Run(create);
+  return lock.RunModal(create);
 }
 
 void EndModalFrame(wxWindow* frame, int result) {
-  if (CModalFrameLock* r = CModalFrameLock::Find(frame)) r->End(result);
+  if (CModalFrameLock* r = CModalFrameLock::FindModalFrameLock(frame)) r->EndModal(result);
 }
 
 int SuspendModalFrame(wxWindow* frame) {
-  CModalFrameLock* r = CModalFrameLock::Find(frame);
+  CModalFrameLock* r = CModalFrameLock::FindModalFrameLock(frame);
   return r ? r->Suspend() : -1;
 }
 
 int ResumeModalFrame(wxWindow* frame) {
-  CModalFrameLock* r = CModalFrameLock::Find(frame);
+  CModalFrameLock* r = CModalFrameLock::FindModalFrameLock(frame);
   return r ? r->Resume() : -1;
 }
 
 int CloseModalFrame(wxWindow* frame) {
-  CModalFrameLock* r = CModalFrameLock::Find(frame);
+  CModalFrameLock* r = CModalFrameLock::FindModalFrameLock(frame);
   return r ? r->Close() : -1;
 }
 
 bool IsModalFrameRunning(wxWindow* frame) {
-  CModalFrameLock* r = CModalFrameLock::Find(frame);
+  CModalFrameLock* r = CModalFrameLock::FindModalFrameLock(frame);
   return r && r->Running();
 }
 

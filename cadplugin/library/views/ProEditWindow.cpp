@@ -52,12 +52,7 @@ CProEditFrame::CProEditFrame(wxWindow* parent, const std::string& library, winap
   SetStatusBarPane(0);
   // Closing ends the modal run; the runner hides and destroys the window. Shown on its own
   // (a test), the window closes as any frame does.
-  Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& e) {
-    if (IsModalFrameRunning(this))
-      EndModalFrame(this, -1);
-    else
-      e.Skip();
-  });
+  Bind(wxEVT_CLOSE_WINDOW, &CProEditFrame::OnClose, this);
   // The tool bar: text buttons in the order of the menu's commands that this window carries out.
   auto* bar = new wxBoxSizer(wxHORIZONTAL);
   for (C c : {C::AddFolder, C::EditFolder, C::DeleteFolder, C::AddItem, C::EditItem, C::DeleteItem, C::InsertIntoCad,
@@ -103,16 +98,9 @@ CProEditFrame::CProEditFrame(wxWindow* parent, const std::string& library, winap
   };
   panel_->deleteFolderKey = [this] { Run(ProEditCommand::DeleteFolder); };
   panel_->onItem = [this](int drawing) { ShowProfileInfo(*info_, panel_->Db(), drawing); };
-  panel_->List()->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent& e) {
-    EditRemark(static_cast<int>(panel_->List()->GetItemData(e.GetIndex())));
-  });
+  panel_->List()->Bind(wxEVT_LIST_ITEM_ACTIVATED, &CProEditFrame::OnDblClk, this);
   // The frame, not the tree, shows the selected folder in the list beside it.
-  panel_->Tree()->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent& e) {
-    ShowProfileInfo(*info_, panel_->Db(), std::nullopt);
-    const int folder = panel_->FolderOf(e.GetItem());
-    if (folder > 0) panel_->LoadFolder(folder);
-    e.Skip();
-  });
+  panel_->Tree()->Bind(wxEVT_TREE_SEL_CHANGED, &CProEditFrame::OnSelChanged, this);
   SetStatusText(W("欢迎使用卢摩拉图库管理工具"), 0);
   panel_->EnableMovesWithin();
   panel_->Open(library, error_);
@@ -120,6 +108,22 @@ CProEditFrame::CProEditFrame(wxWindow* parent, const std::string& library, winap
 }
 
 CProEditFrame::~CProEditFrame() { panel_->List()->StopWorker(); }
+
+void CProEditFrame::OnSelChanged(wxTreeEvent& e) {
+  ShowProfileInfo(*info_, panel_->Db(), std::nullopt);
+  const int folder = panel_->FolderOf(e.GetItem());
+  if (folder > 0) panel_->LoadFolder(folder);
+  e.Skip();
+}
+
+void CProEditFrame::OnDblClk(wxListEvent& e) {
+  EditRemark(static_cast<int>(panel_->List()->GetItemData(e.GetIndex())));
+}
+
+void CProEditFrame::OnClose(wxCloseEvent& e) {
+  if (IsModalFrameRunning(this)) EndModalFrame(this, -1);
+  else e.Skip();
+}
 
 void CProEditFrame::EditRemark(int item) {
   if (item <= 0) return;
@@ -140,7 +144,7 @@ ProEditSelection CProEditFrame::Selection() {
   s.selectedItems = panel_->List()->GetSelectedItemCount();
   if (s.folder < 0) return s;
   s.folderHasChildren = !ChildFolders(panel_->Db(), s.folder).empty();
-  s.topFolderName = TopFolderName(panel_->Db(), s.folder);
+  s.topFolderName = GetTopDirectory(panel_->Db(), s.folder);
   CADOStatement st(panel_->Db(), "SELECT CANDEL FROM 图库目录表 WHERE IID = ?");
   st.Bind(1, s.folder);
   s.folderCandel = st.Step() ? static_cast<int>(st.GetColumn(0).AsInteger()) : 0;
@@ -154,9 +158,7 @@ void CProEditFrame::Run(ProEditCommand c) {
   switch (c) {
     case ProEditCommand::AddFolder: {
       const std::string name = askFolderName ? askFolderName() : std::string();
-      if (name.empty()) return;
-      const wxTreeItemId parent = tree->GetSelection();
-      if (AddFolder(panel_->Db(), s.folder, name) > 0) panel_->ReloadChildren(parent);
+      if (!name.empty()) tree->AddDirectory(panel_->Db(), name);
       return;
     }
     case ProEditCommand::EditFolder:
@@ -175,10 +177,8 @@ void CProEditFrame::Run(ProEditCommand c) {
         panel_->LoadFolder(s.folder);
       }
       return;
-    case ProEditCommand::InsertAsBlock:
-    case ProEditCommand::ExitAfterInsert:
-      commands_.Toggle(c);
-      return;
+    case ProEditCommand::InsertAsBlock: OnToggleInsertAsBlock(); return;
+    case ProEditCommand::ExitAfterInsert: OnToggleExitAfterInsert(); return;
     case ProEditCommand::AddItem:
     case ProEditCommand::InsertIntoCad:
     case ProEditCommand::BatchAdd:

@@ -54,6 +54,14 @@ class CProEditFrame : public wxFrame {
   std::function<void(int item, double length)> onCompositeLength;
 
  private:
+  void OnClose(wxCloseEvent& e);  // ends the modal run
+  void OnDblClk(wxListEvent& e);  // a thumbnail's remark dialog
+  // The folder selected in the tree shows in the list.
+  void OnSelChanged(wxTreeEvent& e);
+  // The two insertion options, flipped and written to the profile at once.
+  void OnToggleInsertAsBlock() { commands_.Toggle(ProEditCommand::InsertAsBlock); }
+  void OnToggleExitAfterInsert() { commands_.Toggle(ProEditCommand::ExitAfterInsert); }
+
   std::unique_ptr<LibraryPanel> panel_;
   linewright::richedit::CNewRichEditView* info_;
   std::string error_;

@@ -33,11 +33,11 @@ void guarded(F body) {
 CADOEXDatabase* templateDatabase() {
   CUtilApiTools* a = GetUtilApiTools();
   if (!a) return nullptr;
-  if (a->templateDb->IsOpen()) return a->templateDb.get();
+  if (a->g_dbTemplate->IsOpen()) return a->g_dbTemplate.get();
   const std::string missing = missingTemplateDatabase(*a);
-  if (missing.empty() && a->templateDb->Open(a->templatePath().c_str())) return a->templateDb.get();
+  if (missing.empty() && a->g_dbTemplate->Open(a->templatePath().c_str())) return a->g_dbTemplate.get();
   arxMessageBox("对不起，需要PylexTem.lib库文件才能使用该功能!\n" +
-                    (missing.empty() ? a->templateDb->GetLastErrorString() : missing),
+                    (missing.empty() ? a->g_dbTemplate->GetLastErrorString() : missing),
                 "", kArxMbOk | kArxMbIconError);
   return nullptr;
 }

@@ -268,7 +268,7 @@ TEST(LinkNet, CellsTooBigForTheirPhaseAreNotFound) {
 // The shell input runs in the finite-element program it is written for, where that program is
 // installed (the distribution has no package of it today).
 TEST_F(NetCommand, ShellInputRunsInItsSolverWhenInstalled) {
-  if (std::system("command -v oofem >/dev/null 2>&1") != 0)
+  if (!lumora::testing::HaveProgram("oofem"))
     GTEST_SKIP() << "oofem is not installed (no Debian package provides it); the input is checked against the hand file only";
   paneWithDiagonal(db);
   const fs::path file = dir / "pane.in";

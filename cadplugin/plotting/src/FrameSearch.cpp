@@ -154,6 +154,22 @@ bool evenTransform(const AcDbBlockReference* r, AcGeMatrix3d& m) {
   return true;
 }
 
+// A reference scaled evenly: its block definition queued with the reference's transform, its
+// own attributes (already where the drawing shows them) taken as texts.
+void explodeBlock(const AcDbBlockReference* r, const AcGeMatrix3d& m, bool inBlock, const CRWPlotIni& settings,
+                  FrameSearchInput& in, std::deque<Pending>& queue) {
+  AcGeMatrix3d rm;
+  if (!evenTransform(r, rm)) return;
+  queue.push_back({r->blockTableRecord(), m * rm});
+  std::unique_ptr<AcDbObjectIterator> it(r->attributeIterator());
+  for (; it && !it->done(); it->step()) {
+    AcDbAttribute* a = nullptr;
+    if (acdbOpenObject(a, it->objectId(), AcDb::kForRead) != Acad::eOk) continue;
+    if (!a->isInvisible()) takeText(a, m, inBlock, settings, in);
+    a->close();
+  }
+}
+
 void collectFrom(const AcDbObjectIdArray& ids, const AcGeMatrix3d& m, bool inBlock, bool checkBlock,
                  const CRWPlotIni& settings, FrameSearchInput& in, std::deque<Pending>& queue) {
   for (const auto& id : ids) {
@@ -161,18 +177,7 @@ void collectFrom(const AcDbObjectIdArray& ids, const AcGeMatrix3d& m, bool inBlo
     if (acdbOpenObject(e, id, AcDb::kForRead) != Acad::eOk) continue;
     FrameCurve c;
     if (auto* r = AcDbBlockReference::cast(e)) {
-      AcGeMatrix3d rm;
-      if (checkBlock && evenTransform(r, rm)) {
-        queue.push_back({r->blockTableRecord(), m * rm});
-        // The reference's own attributes stand in the drawing already transformed.
-        std::unique_ptr<AcDbObjectIterator> it(r->attributeIterator());
-        for (; it && !it->done(); it->step()) {
-          AcDbAttribute* a = nullptr;
-          if (acdbOpenObject(a, it->objectId(), AcDb::kForRead) != Acad::eOk) continue;
-          if (!a->isInvisible()) takeText(a, m, inBlock, settings, in);
-          a->close();
-        }
-      }
+      if (checkBlock) explodeBlock(r, m, inBlock, settings, in, queue);
     } else if (toCurve(e, m, c)) {
       in.curves.push_back(std::move(c));
     } else {
@@ -184,18 +189,18 @@ void collectFrom(const AcDbObjectIdArray& ids, const AcGeMatrix3d& m, bool inBlo
 
 }  // namespace
 
-bool collectFrameEntities(AcDbDatabase* db, bool checkBlock, const CRWPlotIni& settings, FrameSearchInput& in) {
+bool getAllSymbolLine(AcDbDatabase* db, bool checkBlock, const CRWPlotIni& settings, FrameSearchInput& in) {
   if (!db) return false;
   AcDbBlockTableRecord* ms = nullptr;
   if (acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForRead) != Acad::eOk) return false;
   AcDbObjectIdArray ids = ms->entityIds();
   ms->close();
-  collectFrameEntities(ids, checkBlock, settings, in);
+  ClassifySelection(ids, checkBlock, settings, in);
   return true;
 }
 
-void collectFrameEntities(const AcDbObjectIdArray& ids, bool checkBlock, const CRWPlotIni& settings,
-                          FrameSearchInput& in) {
+void ClassifySelection(const AcDbObjectIdArray& ids, bool checkBlock, const CRWPlotIni& settings,
+                       FrameSearchInput& in) {
   std::deque<Pending> queue;
   collectFrom(ids, AcGeMatrix3d::kIdentity, false, checkBlock, settings, in, queue);
   // A block nested in itself would never end; the depth bound stops such a drawing.
@@ -240,26 +245,24 @@ std::vector<const FrameCurve*> FindAdjacentCurves(const std::vector<FrameCurve>&
   return neighbours;
 }
 
-bool FindSymbolFrameInfo(const FrameSymbol& sym, const CRWPlotIni& settings, std::vector<FrameCurve>& curves,
-                     AcGePoint2d q[4]) {
-  int index = -1;
-  if (!settings.FindSymbol(sym.text, index)) return false;
-  double h = sym.height, r = sym.rotation;
-  if (settings.orientations[index]) r += M_PI;
-  double d = settings.distances[index] * h;
-  AcGePoint2d p = flat(sym.position);
-  // The probe starts just short of the nearest edge and runs 50 text heights across it.
-  AcGePoint2d dir(-std::sin(r), std::cos(r));
+// The probe: from just short of the frame edge nearest the symbol, 50 text heights across it.
+FrameCurve SetProbeLine(const FrameSymbol& sym, double rotation, double distance) {
+  const double h = sym.height;
+  const double d = distance * h;
+  const AcGePoint2d p = flat(sym.position);
+  AcGePoint2d dir(-std::sin(rotation), std::cos(rotation));
   if (d < 0) dir = AcGePoint2d(-dir.x, -dir.y);
-  AcGePoint2d a(p.x - std::sin(r) * d, p.y + std::cos(r) * d);
-  double len = 50 * h;
+  AcGePoint2d a(p.x - std::sin(rotation) * d, p.y + std::cos(rotation) * d);
+  const double len = 50 * h;
   AcGePoint2d b(a.x + dir.x * len, a.y + dir.y * len);
   FrameCurve probe;
   probe.pts = {a, b};
+  return probe;
+}
 
-  const int edge = FindNearestCurve(probe, curves, len);
-  if (edge < 0) return false;
-
+// The four corners of the frame the edge belongs to: a closed four-sided polyline's own, or the
+// edge's ends with those of the one or two curves meeting it.
+bool GetFrameCorners(const std::vector<FrameCurve>& curves, int edge, AcGePoint2d q[4]) {
   const FrameCurve& e = curves[edge];
   std::vector<AcGePoint2d> pts;
   if (!e.isLine && e.closed) {
@@ -277,7 +280,12 @@ bool FindSymbolFrameInfo(const FrameSymbol& sym, const CRWPlotIni& settings, std
   }
   if (pts.size() != 4) return false;
   for (int i = 0; i < 4; ++i) q[i] = pts[i];
+  return true;
+}
 
+// Puts the corners in diagonal order (0-2 and 1-3 the diagonals) and tells whether the frame
+// is a rectangle with its sides along the axes.
+bool CheckFrameRectangle(AcGePoint2d q[4]) {
   auto unit = [](const AcGePoint2d& from, const AcGePoint2d& to) {
     double l = std::hypot(to.x - from.x, to.y - from.y);
     return l > 0 ? AcGePoint2d((to.x - from.x) / l, (to.y - from.y) / l) : AcGePoint2d(0, 0);
@@ -288,14 +296,30 @@ bool FindSymbolFrameInfo(const FrameSymbol& sym, const CRWPlotIni& settings, std
   auto u3 = unit(q[0], q[3]);
   auto alongX = [](const AcGePoint2d& u) { return std::fabs(u.y) <= kDirTol && std::fabs(u.x) > 0.5; };
   auto alongY = [](const AcGePoint2d& u) { return std::fabs(u.x) <= kDirTol && std::fabs(u.y) > 0.5; };
-  if (!((alongX(u1) && alongY(u3)) || (alongY(u1) && alongX(u3)))) return false;
+  return (alongX(u1) && alongY(u3)) || (alongY(u1) && alongX(u3));
+}
 
+// Whether the point lies strictly inside the box of the corners.
+bool IsInsideBox(const AcGePoint2d q[4], const AcGePoint2d& p) {
   double x0 = q[0].x, x1 = q[0].x, y0 = q[0].y, y1 = q[0].y;
   for (int i = 1; i < 4; ++i) {
     x0 = std::min(x0, q[i].x), x1 = std::max(x1, q[i].x);
     y0 = std::min(y0, q[i].y), y1 = std::max(y1, q[i].y);
   }
-  if (!(x0 < p.x && p.x < x1 && y0 < p.y && p.y < y1)) return false;
+  return x0 < p.x && p.x < x1 && y0 < p.y && p.y < y1;
+}
+
+bool FindSymbolFrame(const FrameSymbol& sym, const CRWPlotIni& settings, std::vector<FrameCurve>& curves,
+                     AcGePoint2d q[4]) {
+  int index = -1;
+  if (!settings.FindSymbol(sym.text, index)) return false;
+  double r = sym.rotation;
+  if (settings.orientations[index]) r += M_PI;
+  const FrameCurve probe = SetProbeLine(sym, r, settings.distances[index]);
+  const int edge = FindNearestCurve(probe, curves, 50 * sym.height);
+  if (edge < 0) return false;
+  if (!GetFrameCorners(curves, edge, q) || !CheckFrameRectangle(q)) return false;
+  if (!IsInsideBox(q, flat(sym.position))) return false;
   if (q[2].x < q[0].x) std::swap(q[0], q[2]);
   return true;
 }
@@ -303,7 +327,7 @@ bool FindSymbolFrameInfo(const FrameSymbol& sym, const CRWPlotIni& settings, std
 bool CollectPlotFrames(AcDbDatabase* db, bool checkBlock, const CRWPlotIni& settings,
                        std::vector<PlotFrameInfo>& frames) {
   FrameSearchInput in;
-  if (!collectFrameEntities(db, checkBlock, settings, in)) return false;
+  if (!getAllSymbolLine(db, checkBlock, settings, in)) return false;
   framesOf(in, settings, frames, true);
   return true;
 }
@@ -326,21 +350,26 @@ int FindRegionText(const FrameSymbol& symbol, const std::string& region, const s
 void framesOf(FrameSearchInput& in, const CRWPlotIni& settings, std::vector<PlotFrameInfo>& frames,
               bool names) {
   for (const auto& s : in.symbols) {
-    AcGePoint2d q[4];
-    if (!FindSymbolFrameInfo(s, settings, in.curves, q)) continue;
     PlotFrameInfo f;
-    auto at = [](const AcGePoint2d& p) { return AcGePoint3d(p.x, p.y, 0); };
-    f.corner1 = at(q[0]), f.corner2 = at(q[2]), f.corner3 = at(q[3]), f.corner4 = at(q[1]);
-    int index = -1;
-    if (names && settings.FindSymbol(s.text, index)) {
-      // The keys hold each other's region: DrawingNumber<i> the name's, DrawingName<i> the number's.
-      int name = FindRegionText(s, settings.drawingNumberKeys[index], in.texts);
-      int number = FindRegionText(s, settings.drawingNameKeys[index], in.texts);
-      if (name >= 0) f.drawingName = in.texts[name].text, f.nameTextId = in.texts[name].source;
-      if (number >= 0) f.drawingNumber = in.texts[number].text, f.numberTextId = in.texts[number].source;
-    }
-    frames.push_back(f);
+    if (FindSymbolFrameInfo(s, settings, in, names, f)) frames.push_back(f);
   }
+}
+
+bool FindSymbolFrameInfo(const FrameSymbol& s, const CRWPlotIni& settings, FrameSearchInput& in, bool names,
+                         PlotFrameInfo& f) {
+  AcGePoint2d q[4];
+  if (!FindSymbolFrame(s, settings, in.curves, q)) return false;
+  auto at = [](const AcGePoint2d& p) { return AcGePoint3d(p.x, p.y, 0); };
+  f.corner1 = at(q[0]), f.corner2 = at(q[2]), f.corner3 = at(q[3]), f.corner4 = at(q[1]);
+  int index = -1;
+  if (names && settings.FindSymbol(s.text, index)) {
+    // The keys hold each other's region: DrawingNumber<i> the name's, DrawingName<i> the number's.
+    int name = FindRegionText(s, settings.drawingNumberKeys[index], in.texts);
+    int number = FindRegionText(s, settings.drawingNameKeys[index], in.texts);
+    if (name >= 0) f.drawingName = in.texts[name].text, f.nameTextId = in.texts[name].source;
+    if (number >= 0) f.drawingNumber = in.texts[number].text, f.numberTextId = in.texts[number].source;
+  }
+  return true;
 }
 
 }  // namespace linewright

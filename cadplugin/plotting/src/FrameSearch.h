@@ -63,12 +63,11 @@ int FindRegionText(const FrameSymbol& symbol, const std::string& region, const s
 // Fills the lists from model space; with `checkBlock` also from block references, nested ones
 // included. A reference scaled unevenly (beyond 0.0001) and anonymous or external blocks are left
 // out. False when model space cannot be opened.
-bool collectFrameEntities(AcDbDatabase* db, bool checkBlock, const CRWPlotIni& settings, FrameSearchInput& in);
+bool getAllSymbolLine(AcDbDatabase* db, bool checkBlock, const CRWPlotIni& settings, FrameSearchInput& in);
 
 // The same over the given entities only (a selection): a frame counts when its symbol and its
 // edges are among them or inside a block reference among them.
-void collectFrameEntities(const AcDbObjectIdArray& ids, bool checkBlock, const CRWPlotIni& settings,
-                          FrameSearchInput& in);
+void ClassifySelection(const AcDbObjectIdArray& ids, bool checkBlock, const CRWPlotIni& settings, FrameSearchInput& in);
 
 // The curve the probe line meets in exactly one point nearest its start, within |reach| of it;
 // -1 when none.
@@ -79,8 +78,12 @@ int FindNearestCurve(const FrameCurve& probe, const std::vector<FrameCurve>& cur
 std::vector<const FrameCurve*> FindAdjacentCurves(const std::vector<FrameCurve>& curves, int edge);
 
 // The frame of one symbol: corners Q0..Q3 with Q0-Q2 the plot window. False when none.
-bool FindSymbolFrameInfo(const FrameSymbol& symbol, const CRWPlotIni& settings, std::vector<FrameCurve>& curves,
+bool FindSymbolFrame(const FrameSymbol& symbol, const CRWPlotIni& settings, std::vector<FrameCurve>& curves,
                      AcGePoint2d q[4]);
+// The frame of one symbol as a plot record, with `names` also the drawing name and number found
+// in the symbol's regions. False when the symbol has no frame.
+bool FindSymbolFrameInfo(const FrameSymbol& symbol, const CRWPlotIni& settings, FrameSearchInput& in, bool names,
+                         PlotFrameInfo& frame);
 
 // Every frame of model space, in the order of its symbol texts. False on a host error.
 bool CollectPlotFrames(AcDbDatabase* db, bool checkBlock, const CRWPlotIni& settings,

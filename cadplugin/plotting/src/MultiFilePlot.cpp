@@ -53,7 +53,7 @@ std::string fileTitle(const std::string& path) {
 
 }  // namespace
 
-int compareDrawingNumbers(const std::string& a, const std::string& b) {
+int ComparePlotFramesByNumber(const std::string& a, const std::string& b) {
   std::vector<double> na = numbersOf(a), nb = numbersOf(b);
   if (!na.empty() && !nb.empty()) {
     size_t i = 0;
@@ -96,17 +96,6 @@ bool CDoMultiFilePrint::collect(CRWPlotIni& settings, bool checkBlock, std::vect
   settings.ValidatePlotDevice(offeredPlotDevices(), offeredPlotStyleTables());
   settings.write();
   acutPrintf("\n 请等候 ...");
-  auto collectOf = [&](AcApDocument* doc) {
-    if (acDocManager->lockDocument(doc) != Acad::eOk) return;
-    std::vector<PlotFrameInfo> found;
-    CollectPlotFrames(doc->database(), checkBlock, settings, found);
-    acDocManager->unlockDocument(doc);
-    for (auto& f : found) {
-      f.owner = doc;
-      f.fileName = doc->fileName();
-      frames.push_back(f);
-    }
-  };
   std::vector<AcApDocument*> order;
   for (const auto& path : m_toOpen) {
     AcApDocument* before = acDocManager->curDocument();
@@ -124,8 +113,21 @@ bool CDoMultiFilePrint::collect(CRWPlotIni& settings, bool checkBlock, std::vect
     order.push_back(doc);
   }
   order.insert(order.end(), m_open.begin(), m_open.end());
-  for (AcApDocument* doc : order) collectOf(doc);
+  for (AcApDocument* doc : order) CollectFramesOfFile(doc, settings, checkBlock, frames);
   return true;
+}
+
+void CDoMultiFilePrint::CollectFramesOfFile(AcApDocument* doc, const CRWPlotIni& settings, bool checkBlock,
+                                            std::vector<PlotFrameInfo>& frames) {
+  if (acDocManager->lockDocument(doc) != Acad::eOk) return;
+  std::vector<PlotFrameInfo> found;
+  CollectPlotFrames(doc->database(), checkBlock, settings, found);
+  acDocManager->unlockDocument(doc);
+  for (auto& f : found) {
+    f.owner = doc;
+    f.fileName = doc->fileName();
+    frames.push_back(f);
+  }
 }
 
 void CDoMultiFilePrint::CloseOpenedDocuments() {
@@ -291,9 +293,9 @@ CDlg_MultiFilePrint::CDlg_MultiFilePrint(std::vector<std::string> papers, std::v
       m_plot(std::move(plot)),
       m_grid(*this, "frames") {
   m_grid.Create();
-  addButton("sort", "排序(&S)", [this] { sort(); });
-  addButton("up", "上移(&U)", [this] { move(-1); });
-  addButton("down", "下移(&D)", [this] { move(1); });
+  addButton("sort", "排序(&S)", [this] { OnSort(); });
+  addButton("up", "上移(&U)", [this] { OnMoveUp(); });
+  addButton("down", "下移(&D)", [this] { OnMoveDown(); });
   addGroup("文件操作控制");
   addChoice("files", "", {kCloseAll, kKeepOpen}, kKeepOpen, true);
   addGroup("输出选项", true);
@@ -310,7 +312,7 @@ std::vector<int> CDlg_MultiFilePrint::columnWidths(int c, int clientWidth) {
   return w;
 }
 
-int CDlg_MultiFilePrint::tickedCount() const {
+int CDlg_MultiFilePrint::GetSelectedFrameCount() const {
   return (int)std::count_if(m_frames.begin(), m_frames.end(), [](const PlotFrameInfo& f) { return f.print; });
 }
 
@@ -325,7 +327,7 @@ void CDlg_MultiFilePrint::onInitDialog() {
   m_grid.SetFrames(&m_frames, m_papers, true);
 }
 
-void CDlg_MultiFilePrint::onCellEdited(const std::string&, int row, int column, const std::string& text) {
+void CDlg_MultiFilePrint::OnGridEndEdit(int row, int column, const std::string& text) {
   m_grid.OnCellEdited(row, column, text);
 }
 
@@ -337,9 +339,9 @@ void CDlg_MultiFilePrint::onUpdate() {
   setEnabled("up", rows >= 2 && r >= 2 && r <= rows - 1);
 }
 
-void CDlg_MultiFilePrint::sort() {
+void CDlg_MultiFilePrint::OnSort() {
   std::stable_sort(m_frames.begin(), m_frames.end(), [](const PlotFrameInfo& a, const PlotFrameInfo& b) {
-    return compareDrawingNumbers(a.drawingNumber, b.drawingNumber) < 0;
+    return ComparePlotFramesByNumber(a.drawingNumber, b.drawingNumber) < 0;
   });
   // The first press sorts ascending, the next descending, and so on.
   m_descending = !m_descending;
@@ -360,9 +362,9 @@ void CDlg_MultiFilePrint::move(int by) {
 bool CDlg_MultiFilePrint::onOk() {
   winapi::Profile& p = arxAppProfile();
   p.writeInt(kSection, "lastdevice", toDevice() ? 1 : 0);
-  p.writeInt(kSection, "KeepAllFilesOpened", keepOpen() ? 1 : 0);
+  p.writeInt(kSection, "KeepAllFilesOpened", IsKeepFilesOpen() ? 1 : 0);
   p.writeInt(kSection, "ShowCurrentPrintingView", checked("showView") ? 1 : 0);
-  int before = tickedCount();
+  int before = GetSelectedFrameCount();
   beginEditorCommand();
   CDlg_PrintControl progress;
   if (onRunStart) onRunStart(progress);
@@ -371,7 +373,7 @@ bool CDlg_MultiFilePrint::onOk() {
   if (activation) acDocManager->enableDocumentActivation();
   int state = plotTickedFrames(m_frames, progress, m_plot, toDevice());
   if (activation) acDocManager->disableDocumentActivation();
-  int plotted = before - tickedCount();
+  int plotted = before - GetSelectedFrameCount();
   if (plotted > 0) acutPrintf("\n 打印了 %d 张图!", plotted);
   completeEditorCommand();
   if (state == kRunBack) {
@@ -395,7 +397,7 @@ bool CDoMultiFilePrint::PrintFiles(bool checkBlock, const std::string& settingsP
     return plotFrameOn(f, settings->printer, settings->styleTable, toDevice);
   });
   dialog.doModal();
-  if (!dialog.keepOpen()) CloseOpenedDocuments();
+  if (!dialog.IsKeepFilesOpen()) CloseOpenedDocuments();
   if (!failed().empty())
     acutPrintf("\n %d 个图形文件打不开, 未打印。", (int)failed().size());
   return true;

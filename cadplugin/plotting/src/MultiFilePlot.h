@@ -20,7 +20,7 @@ class CRWPlotIni;
 // The order of 排序: the numbers in two drawing numbers compared one by one (a run of digits,
 // '-' and '.' is one number, read as far as it reads), the drawing number with fewer numbers
 // first when all before are equal, then the texts. Negative, 0 or positive.
-int compareDrawingNumbers(const std::string& a, const std::string& b);
+int ComparePlotFramesByNumber(const std::string& a, const std::string& b);
 
 // The files of one run and the documents it opened.
 class CDoMultiFilePrint {
@@ -42,6 +42,9 @@ class CDoMultiFilePrint {
   const std::vector<AcApDocument*>& opened() const { return m_opened; }
 
  private:
+  // The frames of one drawing, each marked with its document and file.
+  static void CollectFramesOfFile(AcApDocument* doc, const CRWPlotIni& settings, bool checkBlock,
+                                  std::vector<PlotFrameInfo>& frames);
   std::vector<std::string> m_chosen, m_toOpen, m_failed;
   std::vector<AcApDocument*> m_open, m_opened;
 };
@@ -113,9 +116,9 @@ class CXMultiFileGridCtrl {
 class CDlg_MultiFilePrint : public AcEdModalDialog {
  public:
   CDlg_MultiFilePrint(std::vector<std::string> papers, std::vector<PlotFrameInfo>& frames, FramePlotFn plot);
-  bool keepOpen() const { return field("files") == "保持打开"; }
+  bool IsKeepFilesOpen() const { return field("files") == "保持打开"; }
   bool toDevice() const { return field("output") == "输出到打印机"; }
-  int tickedCount() const;
+  int GetSelectedFrameCount() const;
   // The list's columns 序号 … 所属文件 for the widest character c of its font and its inner
   // width: with s = max(0, width - 33c) / 6 (whole pixels), 2.5c+s, 6c+s, 4c+s, 5.5c+s, 4c+s,
   // 10c+s, fractions dropped.
@@ -128,10 +131,15 @@ class CDlg_MultiFilePrint : public AcEdModalDialog {
   bool onOk() override;
   void onCancel() override;
   void onUpdate() override;
-  void onCellEdited(const std::string& grid, int row, int column, const std::string& text) override;
+  void onCellEdited(const std::string&, int row, int column, const std::string& text) override {
+    OnGridEndEdit(row, column, text);
+  }
 
  private:
-  void sort();
+  void OnGridEndEdit(int row, int column, const std::string& text);
+  void OnSort();
+  void OnMoveUp() { move(-1); }
+  void OnMoveDown() { move(1); }
   void move(int by);
   std::vector<std::string> m_papers;
   std::vector<PlotFrameInfo>& m_frames;

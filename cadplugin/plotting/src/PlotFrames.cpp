@@ -104,6 +104,10 @@ void crossFrame(const PlotFrameInfo& f) {
   line(f.corner3, f.corner4);
 }
 
+void ReportArxError(const char* function, Acad::ErrorStatus es) {
+  acutPrintf("\nFunction: %s failed.Error No:%s!", function, acadErrorStatusText(es));
+}
+
 bool PlotAllFrames(AcDbDatabase* db, const std::string& drawingPath, bool checkBlock, const std::string& settingsPath) {
   bool nothingToDo = false;
   auto settings = plotSettings(settingsPath, nothingToDo);
@@ -112,7 +116,7 @@ bool PlotAllFrames(AcDbDatabase* db, const std::string& drawingPath, bool checkB
   acutPrintf("\n 请等候 ...");
   std::vector<PlotFrameInfo> frames;
   if (!CollectPlotFrames(db, checkBlock, *settings, frames)) {
-    acutPrintf("\nFunction: %s failed.Error No:%s!", "getAllSymbolLine", "eInvalidInput");
+    ReportArxError("getAllSymbolLine", Acad::eInvalidInput);
     return false;
   }
   if (frames.empty()) {
@@ -135,7 +139,7 @@ bool plotFramesAmong(AcDbDatabase* db, const AcDbObjectIdArray& ids, const std::
   if (!plotter.ShowPrintOutDialog(toDevice)) return false;
   acutPrintf("\n 请等候 ...");
   FrameSearchInput in;
-  collectFrameEntities(ids, checkBlock, *settings, in);
+  ClassifySelection(ids, checkBlock, *settings, in);
   std::vector<PlotFrameInfo> frames;
   framesOf(in, *settings, frames);
   if (frames.empty()) {

@@ -251,11 +251,11 @@ CDlg_FrameSymbolManager::CDlg_FrameSymbolManager(CRWPlotIni& settings, CAnaDrawF
   addChoice("symbol", "图框标志:", {});
   addChoice("number", "图纸编号:", {});
   addChoice("name", "图纸名称:", {});
-  addButton("add", "增加(&A)", [this] { add(); });
+  addButton("add", "增加(&A)", [this] { OnAdd(); });
   addList("symbols", "系统现有图框标志", {"标志文本", "名称信息", "编号信息"});
   // The three columns share the list's whole width, so no empty column stands beside them.
   setColumnWidths("symbols", [](int, int width) { return std::vector<int>{width / 4 - 1, width * 3 / 8, width * 3 / 8}; });
-  addButton("delete", "删除(&D)", [this] { remove(); });
+  addButton("delete", "删除(&D)", [this] { OnDelete(); });
   addLabel("提示: 请选择具有唯一性的文本作为图框标志。\"唯一性文本\"指每个图框中只会出现一次的文本。");
 }
 
@@ -298,7 +298,7 @@ void CDlg_FrameSymbolManager::showRows() {
   onChange("");
 }
 
-bool CDlg_FrameSymbolManager::canAdd() const {
+bool CDlg_FrameSymbolManager::CanAdd() const {
   // One sample frame gives at most one symbol: none of its texts may be stored already.
   for (const auto& t : m_sample.texts())
     for (const auto& r : m_rows)
@@ -307,11 +307,11 @@ bool CDlg_FrameSymbolManager::canAdd() const {
 }
 
 void CDlg_FrameSymbolManager::onChange(const std::string&) {
-  setEnabled("add", canAdd());
+  setEnabled("add", CanAdd());
   setEnabled("delete", selectedRow("symbols") >= 0);
 }
 
-void CDlg_FrameSymbolManager::add() {
+void CDlg_FrameSymbolManager::OnAdd() {
   std::string symbol = field("symbol");
   Row r;
   r.symbol = symbol;
@@ -331,7 +331,7 @@ void CDlg_FrameSymbolManager::add() {
   showRows();
 }
 
-void CDlg_FrameSymbolManager::remove() {
+void CDlg_FrameSymbolManager::OnDelete() {
   int row = selectedRow("symbols");
   if (row < 0 || row >= (int)m_rows.size()) return;
   m_rows.erase(m_rows.begin() + row);

@@ -75,7 +75,7 @@ class CDlg_FrameSymbolManager : public AcEdModalDialog {
   // The sample frame picked and analysed (CAnaDrawFrame::SelectFrame); the dialog runs only
   // after it succeeded.
   bool SelectFrames() { return m_sample.SelectFrame(); }
-  bool canAdd() const;
+  bool CanAdd() const;
 
  protected:
   void onInitDialog() override;
@@ -88,8 +88,8 @@ class CDlg_FrameSymbolManager : public AcEdModalDialog {
     bool orient = false, xref = false;
     double dist = 0;
   };
-  void add();
-  void remove();
+  void OnAdd();
+  void OnDelete();
   void showRows();
   CRWPlotIni& m_settings;
   CAnaDrawFrame& m_sample;

@@ -1,6 +1,7 @@
 // Frames plotted as PDF sheets: the window fitted to the paper as the plotter does, and the
 // sheets read back with the system's PDF tools (page size, orientation, nothing in the margins).
 #include <gtest/gtest.h>
+#include <testsupport/Process.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -143,7 +144,8 @@ TEST(PlotCommandFrame, HoldsForegroundPlottingAndOpenLayersUntilTheCommandEnds) 
 struct Sheets : ::testing::Test {
   fs::path dir = fs::temp_directory_path() / ("linewright_sheets_" + std::to_string(::getpid()));
   void SetUp() override {
-    if (run("(command -v pdfinfo; command -v pdftoppm) | wc -l") != "2\n") GTEST_SKIP() << "pdfinfo/pdftoppm not installed";
+    LUMORA_SKIP_UNLESS_PROGRAM("pdfinfo");
+    LUMORA_SKIP_UNLESS_PROGRAM("pdftoppm");
     fs::create_directories(dir);
     // The dialogs' last choices go to a profile of the test's own.
     arxSetAppProfile(std::make_unique<winapi::Profile>(winapi::Registry((dir / "profile").string()), "Lumora",

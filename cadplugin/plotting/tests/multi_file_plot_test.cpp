@@ -39,8 +39,8 @@ TEST(DrawingNumbers, CompareAsNumbersThenAsTexts) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
-    EXPECT_EQ(compareDrawingNumbers(c.a, c.b), c.want);
-    EXPECT_EQ(compareDrawingNumbers(c.b, c.a), -c.want);
+    EXPECT_EQ(ComparePlotFramesByNumber(c.a, c.b), c.want);
+    EXPECT_EQ(ComparePlotFramesByNumber(c.b, c.a), -c.want);
   }
 }
 

@@ -1,5 +1,6 @@
 // Printing frames on a printer of a private print server, and PINFO listing that printer.
 #include <gtest/gtest.h>
+#include <testsupport/Process.h>
 
 #include <filesystem>
 #include <fstream>
@@ -66,9 +67,12 @@ TEST(Printer, AFrameWindowGoesToThePrinterAsOneJob) {
   EXPECT_TRUE(plotter.files().empty());  // no plot file beside the drawing
   std::string job = arxtest::CupsServer::firstJob();
   ASSERT_FALSE(job.empty()) << "the print job never reached the printer";
-  std::string pdfinfo = "pdfinfo '" + job + "' 2>/dev/null | grep -c 'Page size: *842 x 1191 pts'";
-  if (std::system("pdfinfo -v >/dev/null 2>&1") == 0) {
-    EXPECT_EQ(std::system(pdfinfo.c_str()), 0) << "the portrait frame's job is not an A3 portrait page";
+  lumora::testing::OutsideChecks outside;
+  if (outside.program("pdfinfo")) {
+    EXPECT_TRUE(
+        lumora::testing::ShellRun("pdfinfo " + lumora::testing::Quoted(job) + " | grep -q 'Page size: *842 x 1191 pts'")
+            .ok())
+        << "the portrait frame's job is not an A3 portrait page";
   }
 }
 
@@ -116,11 +120,13 @@ TEST(Printer, DmfprnSendsEveryTickedFrameToThePrinter) {
   EXPECT_NE(out.find(" 打印了 2 张图!"), std::string::npos) << out;
   std::vector<std::string> jobs = arxtest::CupsServer::jobs();
   ASSERT_EQ(jobs.size(), 2u) << out;
-  if (std::system("pdfinfo -v >/dev/null 2>&1") == 0) {
-    for (const auto& job : jobs) {
-      std::string check = "pdfinfo '" + job + "' 2>/dev/null | grep -c 'Page size: *1191 x 842 pts' >/dev/null";
-      EXPECT_EQ(std::system(check.c_str()), 0) << job << " is not an A3 landscape page";
-    }
+  lumora::testing::OutsideChecks outside;
+  if (outside.program("pdfinfo")) {
+    for (const auto& job : jobs)
+      EXPECT_TRUE(lumora::testing::ShellRun("pdfinfo " + lumora::testing::Quoted(job) +
+                                            " | grep -q 'Page size: *1191 x 842 pts'")
+                      .ok())
+          << job << " is not an A3 landscape page";
   }
   for (const auto& path : drawings) {
     fs::path pdf = path.parent_path() / (path.stem().string() + "-0.pdf");

@@ -29,7 +29,7 @@ LibraryOpener libraryOpener() {
     CUtilApiTools* a = GetUtilApiTools();
     if (!a) return false;
     const std::filesystem::path p =
-        a->customLibraryPath.empty() ? a->defaultLibraryPath() : std::filesystem::path(a->customLibraryPath);
+        a->g_strCustomLibraryPath.empty() ? a->defaultLibraryPath() : std::filesystem::path(a->g_strCustomLibraryPath);
     std::error_code ec;
     return std::filesystem::is_regular_file(p, ec) && db.Open(p.c_str());
   };

@@ -37,7 +37,7 @@ class ScrollingMessage {
     m_scrolling = false;
   }
   // One tick of the timer: the offset grows, back to 1 past the pane's width.
-  void advance(int paneWidth) {
+  void AdvanceScroll(int paneWidth) {
     if (!m_scrolling) return;
     if (++m_offset > paneWidth) m_offset = 1;
   }

@@ -78,12 +78,12 @@ int MaskText::nextInput(int pos) const {
   return pos;
 }
 
-int MaskText::previousCaret(int pos) const {
+int MaskText::NextCaretPos(int pos) const {
   while (pos > 0 && isLiteral(pos - 1)) --pos;
   return pos;
 }
 
-bool MaskText::accept(int pos, char32_t& c) const {
+bool MaskText::AcceptChar(int pos, char32_t& c) const {
   if (pos < 0 || pos >= int(m_mask.size())) return false;
   switch (m_mask[pos]) {
     case U'#': return isDigit(c);
@@ -104,7 +104,7 @@ int MaskText::update(const std::string& windowText, int caret) {
   m_key = Key::Other;
   if (key == Key::Backspace) {
     blank(caret);
-    return previousCaret(caret);
+    return NextCaretPos(caret);
   }
   if (key == Key::Delete) {
     blank(caret);
@@ -112,7 +112,7 @@ int MaskText::update(const std::string& windowText, int caret) {
   }
   if (caret >= 1 && caret - 1 < int(text.size())) {
     char32_t c = text[caret - 1];
-    if (accept(caret - 1, c)) {
+    if (AcceptChar(caret - 1, c)) {
       if (int(m_data.size()) < caret) m_data.resize(caret, m_prompt);
       m_data[caret - 1] = c;
     }

@@ -35,10 +35,10 @@ class MaskText {
   // The first input position at or after pos (the end of the mask when there is none).
   int nextInput(int pos) const;
   // pos moved left over the literal positions before it.
-  int previousCaret(int pos) const;
+  int NextCaretPos(int pos) const;
 
  private:
-  bool accept(int pos, char32_t& c) const;
+  bool AcceptChar(int pos, char32_t& c) const;
   void blank(int pos);
   std::u32string m_mask, m_data;
   char32_t m_prompt = U'0';

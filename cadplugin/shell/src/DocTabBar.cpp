@@ -95,12 +95,12 @@ bool CRTabCtrl::Create() {
   return true;
 }
 
-void CRTabCtrl::onSelChange(int, void* data) {
+void CRTabCtrl::OnSelChange(int, void* data) {
   auto* doc = static_cast<AcApDocument*>(data);
   if (doc && doc != acDocManager->curDocument()) acDocManager->setCurDocument(doc, AcAp::kNone, true);
 }
 
-std::vector<std::string> CRTabCtrl::onRightClick(int index) {
+std::vector<std::string> CRTabCtrl::OnRButtonDown(int index) {
   // Between the tabs: the bar's own menu. The host's drawing windows have no system menu to
   // offer on a tab.
   if (index == kNowhere) return {"配置...(&S)"};
@@ -111,7 +111,7 @@ void CRTabCtrl::onMenu(int index, int item) {
   if (index == kNowhere && item == 0) ShowConfigDialog();
 }
 
-CRTabCtrl* docTabBar() { return g_bar.get(); }
+CRTabCtrl* g_pTabCtrl() { return g_bar.get(); }
 
 void startDocumentTabs() {
   g_bar = std::make_unique<CRTabCtrl>();
@@ -143,10 +143,10 @@ CDlg_KJConfig::CDlg_KJConfig(CRTabCtrl& bar) : AcEdModalDialog("文档切换配�
 void CDlg_KJConfig::onInitDialog() {
   setField("start", m_bar.show ? kShow : kHide);
   setField("place", m_bar.dockTop ? kTop : kBottom);
-  onChange("");
+  OnUpdateOK();
 }
 
-void CDlg_KJConfig::onChange(const std::string&) {
+void CDlg_KJConfig::OnUpdateOK() {
   bool top = field("place") == kTop, show = field("start") == kShow;
   setEnabled("OK", top != m_bar.dockTop || show != m_bar.show);
 }
@@ -166,7 +166,7 @@ bool CDlg_KJConfig::onOk() {
 }
 
 void ShowConfigDialog() {
-  CRTabCtrl* bar = docTabBar();
+  CRTabCtrl* bar = g_pTabCtrl();
   if (!bar) return;
   CDlg_KJConfig dialog(*bar);
   dialog.doModal();

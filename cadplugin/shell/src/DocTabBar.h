@@ -27,13 +27,13 @@ class CRTabCtrl : public AcEdTabBar {
   static std::string tabText(const AcApDocument* doc);
 
  protected:
-  void onSelChange(int index, void* data) override;
-  std::vector<std::string> onRightClick(int index) override;
+  void OnSelChange(int index, void* data) override;
+  std::vector<std::string> OnRButtonDown(int index) override;
   void onMenu(int index, int item) override;
 };
 
 // The one bar of the module: null before start-up and after the end.
-CRTabCtrl* docTabBar();
+CRTabCtrl* g_pTabCtrl();
 // Start-up: the bar (its window when shown) and the reactors that keep it up to date.
 void startDocumentTabs();
 void stopDocumentTabs();
@@ -45,10 +45,12 @@ class CDlg_KJConfig : public AcEdModalDialog {
 
  protected:
   void onInitDialog() override;
-  void onChange(const std::string& name) override;
+  void onChange(const std::string&) override { OnUpdateOK(); }
   bool onOk() override;
 
  private:
+  // OK is enabled only when a choice differs from the bar's settings.
+  void OnUpdateOK();
   CRTabCtrl& m_bar;
 };
 

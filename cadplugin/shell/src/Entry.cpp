@@ -75,7 +75,8 @@ CUtilApiTools* GetUtilApiTools() { return g_app.get(); }
 void print(const std::string& text) { acutPrintf("%s", text.c_str()); }
 void message(const std::string& text) { arxMessageBox(text, "", kArxMbOk | kArxMbIconWarning); }
 
-CUtilApiTools::CUtilApiTools() : library(std::make_unique<CADOEXDatabase>()), templateDb(std::make_unique<CADOEXDatabase>()) {
+CUtilApiTools::CUtilApiTools()
+    : g_dbLibrary(std::make_unique<CADOEXDatabase>()), g_dbTemplate(std::make_unique<CADOEXDatabase>()) {
   modulePath = ownModulePath();
   moduleFolder = modulePath.parent_path();
   // The desktop's per-user folder, spelt as the desktop spells it, so that the library and

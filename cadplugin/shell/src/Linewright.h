@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "MenuItems.h"
 
@@ -44,6 +45,13 @@ class CAcadMenuAdder {
   // True when the pull-down had lost its items and was re-created empty.
   bool ReshowMenu();
 
+  // An item of the pull-down by its id: caption, check mark and enabled state. ToggleCheck
+  // answers whether the item carried the check mark before.
+  static void SetItemText(unsigned id, const std::string& text);
+  static void CheckItem(unsigned id, bool checked);
+  static bool ToggleCheck(unsigned id);
+  static void EnableItem(unsigned id, bool enabled);
+
  private:
   unsigned popup_ = 0;
   std::map<unsigned, std::string> commands_;  // item id -> command line sent
@@ -57,16 +65,16 @@ class CUtilApiTools {
   // The module file, its folder, and the per-user folder the desktop prepares.
   std::filesystem::path modulePath, moduleFolder, settingsFolder;
   bool checkBlock = false;          // also look for frames inside block references when plotting
-  std::string customLibraryPath;    // empty while the default library is in use
+  std::string g_strCustomLibraryPath;  // empty while the default library is in use
 
   std::filesystem::path defaultLibraryPath() const { return settingsFolder / "Pylex.lib"; }
   std::filesystem::path libraryPath() const {
-    return customLibraryPath.empty() ? defaultLibraryPath() : std::filesystem::path(customLibraryPath);
+    return g_strCustomLibraryPath.empty() ? defaultLibraryPath() : std::filesystem::path(g_strCustomLibraryPath);
   }
   std::filesystem::path templatePath() const { return settingsFolder / "PylexTem.lib"; }
   // The library in use, upgraded and opened at start-up and by CHANGELIBPATH; closed when no
   // library could be opened. The template database, opened at start-up when there is one.
-  std::unique_ptr<CADOEXDatabase> library, templateDb;
+  std::unique_ptr<CADOEXDatabase> g_dbLibrary, g_dbTemplate;
   // Empty while the profile library is there; else what is missing and what to do about it.
   std::string missingLibrary() const {
     std::error_code ec;
@@ -90,12 +98,20 @@ class CUtilApiTools {
   void addUpbaseItem();
   void ShowMenu(bool show);
   bool ReshowMenu();  // true when the pull-down had to be re-created
+  // The caption of the group switch's item from the drawing's group state.
+  static void RefreshGroupSwitchCaption();
   void LoadMenuFiles();
   void UnloadMenuFiles();
   CAcadMenuAdder menu;
 };
 
 CUtilApiTools* GetUtilApiTools();  // null before start-up and after the end
+
+// Whether the host is of release 16 or later, from the release in its product key.
+bool IsAcadR16OrLater();
+// Writes |bytes| (a file the module carries: its menu file, its default settings) to |path|,
+// removing a file there first when asked; false when it could not be written.
+bool WriteMenuResourceFile(std::string_view bytes, const std::filesystem::path& path, bool deleteFirst);
 
 // Settings file and library path.
 void ReadCheckBlockFlag(CUtilApiTools& a);

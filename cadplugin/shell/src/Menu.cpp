@@ -1,6 +1,7 @@
 // The pull-down menu "Lu&mora", its click dispatch, and the menu file with the toolkit's tool bar
 // that is loaded for every drawing.
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -172,12 +173,15 @@ void addScrews(CAcadMenuAdder& m, unsigned menuId, const char* caption, const ch
   }
 }
 
-void onMenuCommand(const ArxMsg* msg) {
+// A command of the host or a module is running (CMDNAMES is not empty).
+bool IsCommandActive() { return ArxEditor::instance().commandActive(); }
+
+void OnMenuCommandMessage(const ArxMsg* msg) {
   CUtilApiTools* a = GetUtilApiTools();
   if (!a || msg->message != kWmCommand) return;
   const std::string* line = a->menu.CommandOf(unsigned(msg->wParam));
   if (!line) return;
-  if (ArxEditor::instance().commandActive()) acedPostCommandPrompt();
+  if (IsCommandActive()) acedPostCommandPrompt();
   // The stored line already ends the command name; a further blank would answer the command's
   // first prompt with Enter and end commands that ask on the command line.
   acDocManager->sendStringToExecute(acDocManager->mdiActiveDocument(), line->c_str(), true, false, true);
@@ -213,7 +217,7 @@ constexpr const char* kMenuFile =
 void CAcadMenuAdder::AttachMenu() { popup_ = ArxMenuBar::instance().addPopup(kMenuCaption); }
 
 void CAcadMenuAdder::RemoveMenu() {
-  acedRemoveWatchWinMsg(onMenuCommand);
+  acedRemoveWatchWinMsg(OnMenuCommandMessage);
   if (popup_) ArxMenuBar::instance().removePopup(popup_);
   popup_ = 0;
 }
@@ -231,8 +235,8 @@ unsigned CAcadMenuAdder::AddSubMenu(unsigned parent, unsigned id, const std::str
 }
 
 void CAcadMenuAdder::WatchClicks() {
-  acedRemoveWatchWinMsg(onMenuCommand);
-  acedRegisterWatchWinMsg(onMenuCommand);
+  acedRemoveWatchWinMsg(OnMenuCommandMessage);
+  acedRegisterWatchWinMsg(OnMenuCommandMessage);
 }
 
 const std::string* CAcadMenuAdder::CommandOf(unsigned id) const {
@@ -259,6 +263,50 @@ bool CAcadMenuAdder::ReshowMenu() {
   return true;
 }
 
+void CAcadMenuAdder::SetItemText(unsigned id, const std::string& text) { ArxMenuBar::instance().setItemText(id, text); }
+
+void CAcadMenuAdder::CheckItem(unsigned id, bool checked) { ArxMenuBar::instance().checkItem(id, checked); }
+
+bool CAcadMenuAdder::ToggleCheck(unsigned id) {
+  ArxMenuBar& bar = ArxMenuBar::instance();
+  const bool was = bar.isChecked(id);
+  bar.checkItem(id, !was);
+  return was;
+}
+
+void CAcadMenuAdder::EnableItem(unsigned id, bool enabled) { ArxMenuBar::instance().enableItem(id, enabled); }
+
+bool IsAcadR16OrLater() {
+  // The product key reads "...\\AutoCAD\\R17.0\\ACAD-5001:804": the release follows "AutoCAD\\".
+  static const bool later = [] {
+    const std::string key = acrxProductKey();
+    const std::size_t at = key.find("AutoCAD");
+    if (at == std::string::npos || at == 0) return false;
+    std::string release = key.substr(at + 7);
+    if (!release.empty() && release[0] == '\\') release.erase(0, 1);
+    const std::size_t end = release.find('\\');
+    if (end == std::string::npos || end == 0) return false;
+    release.erase(end);
+    const std::size_t digits = release.find_first_not_of('R');
+    return digits != std::string::npos && std::atoi(release.c_str() + digits) >= 16;
+  }();
+  return later;
+}
+
+bool WriteMenuResourceFile(std::string_view bytes, const std::filesystem::path& path, bool deleteFirst) {
+  if (bytes.empty()) return false;
+  std::error_code ec;
+  if (deleteFirst) std::filesystem::remove(path, ec);
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && written;
+}
+
+void CUtilApiTools::RefreshGroupSwitchCaption() {
+  CAcadMenuAdder::SetItemText(kGroupSwitchItem, CGroupSwitch::Caption(CGroupSwitch().GetState()));
+}
+
 void CUtilApiTools::CreateMenu() { menu.AttachMenu(); }
 
 void CUtilApiTools::BuildMenu() {
@@ -278,14 +326,15 @@ void CUtilApiTools::BuildMenu() {
   addSub(menu, 59326, "结构模型工具", "结构模型相关工具", kStruct);
   addAll(menu, popup, kTop3);
   addUpbaseItem();
-  ArxMenuBar::instance().checkItem(kPlotBlockItem, checkBlock);
-  showGroupState();
+  CAcadMenuAdder::CheckItem(kPlotBlockItem, checkBlock);
+  RefreshGroupSwitchCaption();
   menu.WatchClicks();
 }
 
 void CUtilApiTools::addUpbaseItem() {
-  if (!menu.IsAttached() || !library || !library->IsOpen() || ArxMenuBar::instance().findItem(kUpbaseItem)) return;
-  if (profilelib::GetLibraryVersion(*library) == 2) add(menu, menu.Popup(), kUpbase);
+  if (!menu.IsAttached() || !g_dbLibrary || !g_dbLibrary->IsOpen() || ArxMenuBar::instance().findItem(kUpbaseItem))
+    return;
+  if (profilelib::GetLibraryVersion(*g_dbLibrary) == 2) add(menu, menu.Popup(), kUpbase);
 }
 
 void CUtilApiTools::ShowMenu(bool show) {
@@ -312,12 +361,7 @@ void CUtilApiTools::LoadMenuFiles() {
   const auto base = settingsFolder / "QUN";
   const auto mnu = base.string() + ".mnu";
   std::filesystem::create_directories(settingsFolder, ec);
-  std::filesystem::remove(mnu, ec);
-  if (std::FILE* f = std::fopen(mnu.c_str(), "wb")) {
-    const std::string gbk = toolbase::utf8ToGbk(kMenuFile).value_or("");
-    std::fwrite(gbk.data(), 1, gbk.size(), f);
-    std::fclose(f);
-  }
+  WriteMenuResourceFile(toolbase::utf8ToGbk(kMenuFile).value_or(""), mnu, true);
   if (!std::filesystem::exists(mnu, ec)) {
     message("找不到菜单文件，不能装载快捷菜单。" + base.string());
     return;

@@ -53,12 +53,7 @@ void ReadCheckBlockFlag(CUtilApiTools& a) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) {
     std::filesystem::create_directories(a.settingsFolder, ec);
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f) {
-      std::fputs(kDefaultSettings, f);
-      std::fclose(f);
-    }
-    if (!std::filesystem::exists(path, ec)) return;  // the flag stays off
+    if (!WriteMenuResourceFile(kDefaultSettings, path, false)) return;  // the flag stays off
   }
   a.checkBlock = winapi::CIni(path).GetBool(kPlotBlockSection, kCheckBlockKey, a.checkBlock);
 }
@@ -92,13 +87,13 @@ bool exists(const std::string& path) {
 // The default library, the fallback of both ways in. Without its file nothing is upgraded or
 // opened, and nothing is said here: the load says what is missing and what to do about it.
 bool openDefaultLibrary(CUtilApiTools& a, const char* upgradeFailed) {
-  a.library->Close();
+  a.g_dbLibrary->Close();
   if (!exists(a.defaultLibraryPath().string())) return false;
   // One message for a failed upgrade: the upgrade's own reason when it gave one.
   bool told = false;
   if (!upgrade(a.defaultLibraryPath(), &told) && upgradeFailed && !told) box(upgradeFailed);
-  if (!a.library->Open(a.defaultLibraryPath().c_str())) return false;
-  a.customLibraryPath.clear();
+  if (!a.g_dbLibrary->Open(a.defaultLibraryPath().c_str())) return false;
+  a.g_strCustomLibraryPath.clear();
   return true;
 }
 
@@ -108,21 +103,22 @@ bool OpenCustomLibrary(CUtilApiTools& a) {
   pylex::Settings settings;
   const std::string path = toolbase::Trim(settings.sys(pylex::key::kDrawingLibraryPath, ""));
   if (exists(path)) {
-    a.library->Close();
+    a.g_dbLibrary->Close();
     if (!upgrade(path)) {
       box("自定义图库更新错误!软件将尝试使用缺省图库运行!");
-    } else if (!a.library->Open(path.c_str())) {
+    } else if (!a.g_dbLibrary->Open(path.c_str())) {
       box("自定义图库打开错误!软件将尝试使用缺省图库运行!\n自定义图库位置:" + path, kArxMbIconError);
     } else {
-      a.customLibraryPath = path;
+      a.g_strCustomLibraryPath = path;
       return true;
     }
   } else if (!path.empty()) {
     box("自定义图库不存在！软件将尝试打开系统自带图库!\n自定义图库位置:" + path, kArxMbIconInformation);
   }
   if (!openDefaultLibrary(a, "数据库更新错误!请联系开发商--卢摩拉软件解决问题!软件将尝试接着运行!")) {
-    if (exists(a.defaultLibraryPath().string())) box("严重错误: " + a.library->GetLastErrorString(), kArxMbIconError);
-    a.library->Close();
+    if (exists(a.defaultLibraryPath().string()))
+      box("严重错误: " + a.g_dbLibrary->GetLastErrorString(), kArxMbIconError);
+    a.g_dbLibrary->Close();
     return false;
   }
   saveLibraryPath("");
@@ -132,23 +128,23 @@ bool OpenCustomLibrary(CUtilApiTools& a) {
 bool ReopenLibraryDatabase(CUtilApiTools& a, const std::string& path) {
   bool opened = false;
   if (exists(path)) {
-    a.library->Close();
+    a.g_dbLibrary->Close();
     if (!upgrade(path)) {
       box("自定义图库更新错误!软件将尝试使用缺省图库运行!");
-    } else if (!a.library->Open(path.c_str())) {
+    } else if (!a.g_dbLibrary->Open(path.c_str())) {
       box("自定义图库打开错误！软件将尝试打开系统自带图库!", kArxMbIconInformation);
     } else {
-      a.customLibraryPath = path;
+      a.g_strCustomLibraryPath = path;
       opened = true;
     }
   } else if (!path.empty()) {
     box("自定义图库不存在！软件将尝试打开系统自带图库!", kArxMbIconInformation);
   }
   if (!opened && !openDefaultLibrary(a, "数据库更新错误!请联系开发商--卢摩拉软件解决问题!软件将尝试接着运行!")) {
-    a.library->Close();
+    a.g_dbLibrary->Close();
     return false;
   }
-  saveLibraryPath(a.customLibraryPath);
+  saveLibraryPath(a.g_strCustomLibraryPath);
   return true;
 }
 
@@ -163,8 +159,8 @@ bool prepareTemplateDatabase(const CUtilApiTools& a) {
 void openTemplateDatabase(CUtilApiTools& a) {
   // A missing database is told by the commands that need it, when they are used.
   if (!prepareTemplateDatabase(a)) return;
-  if (!a.templateDb->Open(a.templatePath().c_str()))
-    box("严重错误: \n" + a.templateDb->GetLastErrorString(), kArxMbIconError);
+  if (!a.g_dbTemplate->Open(a.templatePath().c_str()))
+    box("严重错误: \n" + a.g_dbTemplate->GetLastErrorString(), kArxMbIconError);
 }
 
 std::string missingTemplateDatabase(const CUtilApiTools& a) {
@@ -198,7 +194,7 @@ void cmdReshowMenu() {
 void CUtilApiTools::TogglePlotBlockCheck() {
   if (!menu.IsAttached()) return;
   checkBlock = !checkBlock;
-  ArxMenuBar::instance().checkItem(kPlotBlockItem, checkBlock);
+  CAcadMenuAdder::ToggleCheck(kPlotBlockItem);
 }
 
 void cmdTogglePlotBlockCheck() {
@@ -242,8 +238,8 @@ void UnregisterAutoLoad() {
 
 void WhereIsLibrary() {
   const CUtilApiTools* a = GetUtilApiTools();
-  const std::string text =
-      a->customLibraryPath.empty() ? "图库文件位置: " + a->defaultLibraryPath().string() : a->customLibraryPath;
+  const std::string text = a->g_strCustomLibraryPath.empty() ? "图库文件位置: " + a->defaultLibraryPath().string()
+                                                             : a->g_strCustomLibraryPath;
   arxMessageBox(text, "", kArxMbOk | kArxMbIconInformation);
   print("\n" + text);
 }

@@ -46,7 +46,7 @@ struct Tabs : ::testing::Test {
   }
   std::vector<std::string> texts() {
     std::vector<std::string> t;
-    for (int i = 0; i < docTabBar()->count(); ++i) t.push_back(docTabBar()->text(i));
+    for (int i = 0; i < g_pTabCtrl()->count(); ++i) t.push_back(g_pTabCtrl()->text(i));
     return t;
   }
 };
@@ -55,7 +55,7 @@ TEST_F(Tabs, TheTabsFollowTheDrawingsAndAClickMakesItsDrawingCurrent) {
   AcApDocument* a = openDrawing("立面一.dxf");
   AcApDocument* b = openDrawing("立面二.dxf");
   startDocumentTabs();
-  CRTabCtrl& bar = *docTabBar();
+  CRTabCtrl& bar = *g_pTabCtrl();
   ASSERT_TRUE(bar.exists());
   EXPECT_EQ(texts(), (std::vector<std::string>{"立面一.dxf", "立面二.dxf"}));
   EXPECT_EQ(bar.selected(), 0);  // at start-up the first tab
@@ -99,7 +99,7 @@ TEST_F(Tabs, TheDialogHidesShowsAndMovesTheBarAndKeepsTheChoiceForTheNextStart) 
   newDrawing();
   newDrawing();
   startDocumentTabs();
-  CRTabCtrl& bar = *docTabBar();
+  CRTabCtrl& bar = *g_pTabCtrl();
   // Nothing changed: OK refuses. Then hidden at once.
   ed.queueAnswers({"", "start=隐藏", ""});
   ShowConfigDialog();
@@ -112,24 +112,24 @@ TEST_F(Tabs, TheDialogHidesShowsAndMovesTheBarAndKeepsTheChoiceForTheNextStart) 
   // The next start reads the choice.
   stopDocumentTabs();
   startDocumentTabs();
-  EXPECT_FALSE(docTabBar()->exists());
+  EXPECT_FALSE(g_pTabCtrl()->exists());
 
   // Shown again from the bar's own menu is not possible without it: the command brings it back.
   ed.queueAnswers({"start=显示", ""});
   ShowConfigDialog();
-  ASSERT_TRUE(docTabBar()->exists());
-  EXPECT_EQ(docTabBar()->count(), 3);
-  EXPECT_TRUE(docTabBar()->top());
+  ASSERT_TRUE(g_pTabCtrl()->exists());
+  EXPECT_EQ(g_pTabCtrl()->count(), 3);
+  EXPECT_TRUE(g_pTabCtrl()->top());
 
   // To the bottom edge without making the bar again: the tabs stay as they are. A right click
   // between the tabs offers the dialog.
-  docTabBar()->select(1);
+  g_pTabCtrl()->select(1);
   ed.queueAnswers({"place=框架下部", ""});
-  docTabBar()->rightClick(AcEdTabBar::kNowhere, 0);
-  EXPECT_FALSE(docTabBar()->top());
-  EXPECT_EQ(docTabBar()->selected(), 1);
+  g_pTabCtrl()->rightClick(AcEdTabBar::kNowhere, 0);
+  EXPECT_FALSE(g_pTabCtrl()->top());
+  EXPECT_EQ(g_pTabCtrl()->selected(), 1);
   EXPECT_EQ(arxAppProfile().getInt("CDlg_KJConfig", "停靠位置", 1), 0);
-  EXPECT_TRUE(docTabBar()->menuAt(0).empty());  // on a tab: no menu of the bar's
+  EXPECT_TRUE(g_pTabCtrl()->menuAt(0).empty());  // on a tab: no menu of the bar's
 }
 
 }  // namespace

@@ -15,14 +15,14 @@ namespace {
 
 const char* const kRanges[] = {"全图", "选择集"};
 
-std::vector<std::string> alignNames() {
+std::vector<std::string> FillAlignStyles() {
   std::vector<std::string> names;
   for (const auto& a : alignStyles()) names.push_back(a.name);
   return names;
 }
 
 // The text styles of the working drawing in table order, erased ones left out.
-std::vector<TextStyles> textStyles() {
+std::vector<TextStyles> FillTextStyles() {
   std::vector<TextStyles> rows;
   AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
   AcDbTextStyleTable* table = nullptr;
@@ -110,7 +110,7 @@ CDlg_FindReplaceText::CDlg_FindReplaceText() : AcEdModalDialog("文字查找替�
     addCheck(name(s, "WidthOn"), "宽度比例:");
     addField(name(s, "Width"), "", "0.75");
     addCheck(name(s, "AlignOn"), "对齐方式:");
-    addChoice(name(s, "Align"), "", alignNames());
+    addChoice(name(s, "Align"), "", FillAlignStyles());
   };
   addGroup("查找内容");
   addHistoryField("find", "查找文字:", {});
@@ -140,7 +140,7 @@ void CDlg_FindReplaceText::FreeSelection() {
 }
 
 void CDlg_FindReplaceText::onInitDialog() {
-  m_form.styles = textStyles();
+  m_form.styles = FillTextStyles();
   std::vector<std::string> names;
   for (const auto& s : m_form.styles) names.push_back(s.name);
   std::sort(names.begin(), names.end());  // the style lists are sorted, the table is not
@@ -151,8 +151,8 @@ void CDlg_FindReplaceText::onInitDialog() {
   };
   fill("findStyle", names);
   fill("replaceStyle", names);
-  fill("findAlign", alignNames());
-  fill("replaceAlign", alignNames());
+  fill("findAlign", FillAlignStyles());
+  fill("replaceAlign", FillAlignStyles());
   LoadSettings();
 }
 
@@ -223,19 +223,34 @@ FindReplaceForm CDlg_FindReplaceText::form() const {
 }
 
 void CDlg_FindReplaceText::onUpdate() {
-  // Switching to the whole drawing lets go of a picked set.
-  if (choice("range") == kRanges[0] && !m_noSelection) FreeSelection();
+  if (choice("range") == kRanges[0]) OnWholeDrawing();
+  else OnSelectionSet();
   for (const Side* s : {&kFind, &kReplace}) {
     setEnabled(name(*s, "Height"), checked(name(*s, "HeightOn")));
     setEnabled(name(*s, "Style"), checked(name(*s, "StyleOn")));
     setEnabled(name(*s, "Width"), checked(name(*s, "WidthOn")));
     setEnabled(name(*s, "Align"), checked(name(*s, "AlignOn")));
   }
-  setEnabled("Select", choice("range") == kRanges[1]);
-  FindReplaceForm f = form();
-  setEnabled("OK", f.findEnabled());
+  const FindReplaceForm f = form();
+  OnUpdateFind(f);
+  OnUpdateReplaceAll(f);
+}
+
+// Switching to the whole drawing lets go of a picked set.
+void CDlg_FindReplaceText::OnWholeDrawing() {
+  if (!m_noSelection) FreeSelection();
+  setEnabled("Select", false);
+}
+
+void CDlg_FindReplaceText::OnSelectionSet() { setEnabled("Select", true); }
+
+void CDlg_FindReplaceText::OnUpdateFind(const FindReplaceForm& f) { setEnabled("OK", f.findEnabled()); }
+
+void CDlg_FindReplaceText::OnUpdateReplaceAll(const FindReplaceForm& f) {
   setEnabled("ReplaceAll", f.replaceAllEnabled());
 }
+
+FindCriteria CDlg_FindReplaceText::GetCriteria() const { return form().criteria(); }
 
 void CDlg_FindReplaceText::OnSelectTexts() {
   FreeSelection();
@@ -262,7 +277,7 @@ AcDbObjectIdArray CDlg_FindReplaceText::CollectTexts(const FindCriteria& c) {
 
 bool CDlg_FindReplaceText::onOk() {
   SaveSettings();
-  m_criteria = form().criteria();
+  m_criteria = GetCriteria();
   m_hits = CollectTexts(m_criteria);
   FilterTexts(m_criteria, m_hits);
   LWRAPI::GetCurrentViewPos(m_viewLo, m_viewHi);
@@ -272,7 +287,7 @@ bool CDlg_FindReplaceText::onOk() {
 void CDlg_FindReplaceText::OnReplaceAll() {
   if (!isEnabled("ReplaceAll")) return;
   SaveSettings();
-  m_criteria = form().criteria();
+  m_criteria = GetCriteria();
   beginEditorCommand();
   m_replaced = ReplaceAllTexts(CollectTexts(m_criteria), m_criteria);
   endDialog(kReplacedAll);

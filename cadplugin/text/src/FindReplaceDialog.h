@@ -41,8 +41,9 @@ class CDlg_FindReplaceText : public AcEdModalDialog {
   const AcGePoint3d& viewLowerLeft() const { return m_viewLo; }
   const AcGePoint3d& viewUpperRight() const { return m_viewHi; }
   int replaced() const { return m_replaced; }
-  // The controls' state as the rules read it.
+  // The controls' state as the rules read it, and the request it makes.
   FindReplaceForm form() const;
+  FindCriteria GetCriteria() const;
 
  protected:
   void onInitDialog() override;
@@ -54,6 +55,11 @@ class CDlg_FindReplaceText : public AcEdModalDialog {
   void SaveSettings();
   void OnSelectTexts();
   void OnReplaceAll();
+  // The range's two choices, and the enabling of 开始查找 and 全部替换.
+  void OnWholeDrawing();
+  void OnSelectionSet();
+  void OnUpdateFind(const FindReplaceForm& f);
+  void OnUpdateReplaceAll(const FindReplaceForm& f);
   void FreeSelection();
   // The candidates of the chosen range; a held selection set is used up.
   AcDbObjectIdArray CollectTexts(const FindCriteria& c);

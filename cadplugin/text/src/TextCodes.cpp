@@ -1,6 +1,7 @@
 #include "TextCodes.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace linewright::text {
 
@@ -67,34 +68,39 @@ struct Reader {
 
 }  // namespace
 
-RichLine readCodedLine(const std::string& s) {
-  Reader r;
-  size_t i = 0;
-  while (i < s.size()) {
-    size_t rest = s.size() - i;
-    size_t len = utf8Length(static_cast<unsigned char>(s[i]));
-    if (len >= rest) {  // the last character is inserted as it stands
-      r.insert(s.substr(i));
-      break;
-    }
-    if (s[i] != '%') {
-      if (s[i] == '\t') {
-        for (int k = 0; k < 4; ++k) r.insert("\u3000");
-      } else {
-        r.insert(s.substr(i, len));
-      }
-      i += len;
-    } else if (rest >= 3 && s[i + 1] == '%' && r.applyShort(s[i + 2])) {
-      i += 3;
-    } else if (rest >= 3 && s[i + 1] == '%' && s[i + 2] == '1') {
-      i += (rest >= 5 && r.applyNumbered(s.substr(i + 2, 3))) ? 5 : 2;
-    } else if (s[i + 1] == '%') {
-      i += 2;  // an unknown code: its digits or letter are read on as text
+// Inserts the first character or code of |s| into the line, or applies its format change, and
+// takes it off |s|.
+void InsertCodedText(Reader& r, std::string_view& s) {
+  const size_t rest = s.size();
+  const size_t len = utf8Length(static_cast<unsigned char>(s[0]));
+  size_t used;
+  if (len >= rest) {  // the last character is inserted as it stands
+    r.insert(std::string(s));
+    used = rest;
+  } else if (s[0] != '%') {
+    if (s[0] == '\t') {
+      for (int k = 0; k < 4; ++k) r.insert("\u3000");
     } else {
-      r.insert("%");
-      i += 1;
+      r.insert(std::string(s.substr(0, len)));
     }
+    used = len;
+  } else if (rest >= 3 && s[1] == '%' && r.applyShort(s[2])) {
+    used = 3;
+  } else if (rest >= 3 && s[1] == '%' && s[2] == '1') {
+    used = (rest >= 5 && r.applyNumbered(std::string(s.substr(2, 3)))) ? 5 : 2;
+  } else if (s[1] == '%') {
+    used = 2;  // an unknown code: its digits or letter are read on as text
+  } else {
+    r.insert("%");
+    used = 1;
   }
+  s.remove_prefix(used);
+}
+
+RichLine readCodedLine(const std::string& coded) {
+  Reader r;
+  std::string_view s(coded);
+  while (!s.empty()) InsertCodedText(r, s);
   return r.out;
 }
 
@@ -105,33 +111,39 @@ std::vector<RichLine> readCodedLines(const std::vector<std::string>& coded) {
   return lines;
 }
 
+std::string CharToCodes(const RichChar& c, const RichChar& prev) {
+  std::string out;
+  bool smaller = c.height == HeightClass::Smaller, larger = c.height == HeightClass::Larger;
+  bool wasSmaller = prev.height == HeightClass::Smaller, wasLarger = prev.height == HeightClass::Larger;
+  if (smaller != wasSmaller) out += smaller ? "%%145" : "%%144";
+  if (larger != wasLarger) out += larger ? "%%144" : "%%145";
+  if (c.underline != prev.underline) out += "%%u";
+  if (c.overline != prev.overline) out += "%%o";
+  bool sub = c.subscript, sup = c.superscript && !sub;
+  bool wasSub = prev.subscript, wasSup = prev.superscript && !wasSub;
+  if (sup != wasSup) out += sup ? "%%140" : "%%141";
+  if (sub != wasSub) out += sub ? "%%142" : "%%143";
+  if (c.symbol) {
+    static const char kSymbols[] = "!\"#$%&'";
+    static const char* const kCodes[] = {"%%130", "%%131", "%%132", "%%133", "%%p", "%%d", "%%c"};
+    const char* at = c.ch.size() == 1 ? std::strchr(kSymbols, c.ch[0]) : nullptr;
+    out += at && *at ? kCodes[at - kSymbols] : c.ch;
+  } else if (c.ch == "\t") {
+    out += "        ";
+  } else if (c.ch == "%") {
+    out += "%%%";
+  } else {
+    out += c.ch;
+  }
+  return out;
+}
+
 std::string LineToCodes(const RichLine& line) {
   std::string out;
   RichChar prev;  // plain: every line starts without format
   for (const RichChar& c : line) {
-    bool smaller = c.height == HeightClass::Smaller, larger = c.height == HeightClass::Larger;
-    bool wasSmaller = prev.height == HeightClass::Smaller, wasLarger = prev.height == HeightClass::Larger;
-    if (smaller != wasSmaller) out += smaller ? "%%145" : "%%144";
-    if (larger != wasLarger) out += larger ? "%%144" : "%%145";
-    if (c.underline != prev.underline) out += "%%u";
-    if (c.overline != prev.overline) out += "%%o";
-    bool sub = c.subscript, sup = c.superscript && !sub;
-    bool wasSub = prev.subscript, wasSup = prev.superscript && !wasSub;
-    if (sup != wasSup) out += sup ? "%%140" : "%%141";
-    if (sub != wasSub) out += sub ? "%%142" : "%%143";
+    out += CharToCodes(c, prev);
     prev = c;
-    if (c.symbol) {
-      static const char kSymbols[] = "!\"#$%&'";
-      static const char* const kCodes[] = {"%%130", "%%131", "%%132", "%%133", "%%p", "%%d", "%%c"};
-      const char* at = c.ch.size() == 1 ? std::strchr(kSymbols, c.ch[0]) : nullptr;
-      out += at && *at ? kCodes[at - kSymbols] : c.ch;
-    } else if (c.ch == "\t") {
-      out += "        ";
-    } else if (c.ch == "%") {
-      out += "%%%";
-    } else {
-      out += c.ch;
-    }
   }
   return out;
 }

@@ -30,5 +30,8 @@ RichLine readCodedLine(const std::string& coded);
 std::vector<RichLine> readCodedLines(const std::vector<std::string>& coded);
 // The coded string of one editor line; runs that reach the end of the line are not closed.
 std::string LineToCodes(const RichLine& line);
+// The codes of one character after |prev| (a plain character at the start of a line): its
+// format changes, then the character itself.
+std::string CharToCodes(const RichChar& c, const RichChar& prev);
 
 }  // namespace linewright::text

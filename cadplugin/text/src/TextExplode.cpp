@@ -184,10 +184,14 @@ void CTextTool::ExplodeText() {
     else delete copy;
   }
   resbuf* mark = acutBuildList(1, kTextBlockKey, RTNONE);
-  LWRAPI::CreateXRecord(rec, kTextBlockKey, mark, 1);
+  WriteMarkerXRecord(rec, kTextBlockKey, mark, 1);
   acutRelRb(mark);
   rec->close();
   LWRAPI::DeleteObjectIdArr(texts);
+}
+
+int CTextTool::WriteMarkerXRecord(AcDbObject* object, const std::string& key, const resbuf* data, int replace) {
+  return LWRAPI::CreateXRecord(object, key, data, replace);
 }
 
 void CTextTool::RestoreText() {

@@ -1,5 +1,7 @@
 #pragma once
 // The text commands of the toolkit that work straight on the drawing.
+#include <string>
+
 #include "arx/AcDbEntities.h"
 
 namespace linewright {
@@ -12,6 +14,10 @@ class CTextTool {
   static void SameHeight();       // SAMEHEIGHT
   static void ExplodeText();      // EXPLODETEXT
   static void RestoreText();      // RESTORETEXT
+  // The marker of an exploded text's block: the data under the key in the object's extension
+  // dictionary, replacing what is there when asked; 1, or 0 on failure. The kit's XRecord
+  // writer does it (LWRAPI::CreateXRecord).
+  static int WriteMarkerXRecord(AcDbObject* object, const std::string& key, const resbuf* data, int replace);
 };
 }  // namespace linewright
 

@@ -76,53 +76,14 @@ AcDbText* CZoomText::MakeWorldText(const AcDbText* source, Adesk::Int16 color, c
 }
 
 bool CZoomText::CollectMatches(const std::string& wanted) {
-  struct Pending {
-    AcDbObjectId block;
-    AcGeMatrix3d toWorld;
-  };
-  std::deque<Pending> queue{{acdbCurDwg()->modelSpaceId(), AcGeMatrix3d()}};
-  std::vector<AcDbText*> made;
-  bool modelSpace = true;
-  while (!queue.empty()) {
-    AcDbBlockTableRecord* rec = nullptr;
-    if (acdbOpenObject(rec, queue.front().block, AcDb::kForRead) != Acad::eOk) {
-      if (modelSpace) return false;
-      break;  // what was found so far is shown
-    }
-    AcGeMatrix3d chain = queue.front().toWorld;
-    for (const auto& id : rec->entityIds()) {
-      AcDbEntity* e = nullptr;
-      if (acdbOpenAcDbEntity(e, id, AcDb::kForRead) != Acad::eOk) continue;
-      if (const auto* t = AcDbText::cast(e); t && modelSpace) {
-        const auto* def = AcDbAttributeDefinition::cast(t);
-        if (sameText(def ? def->tag() : t->textString(), wanted))
-          made.push_back(MakeWorldText(t, ResolveColor(e, AcDbObjectId()), chain));
-      } else if (const auto* ref = AcDbBlockReference::cast(e)) {
-        AcDbObjectIterator* it = ref->attributeIterator();
-        for (it->start(); !it->done(); it->step()) {
-          AcDbAttribute* att = nullptr;
-          if (acdbOpenObject(att, it->objectId(), AcDb::kForRead) != Acad::eOk) break;
-          if (sameText(att->textString(), wanted)) {
-            made.push_back(MakeWorldText(att, ResolveColor(att, ref->objectId()), chain));
-            // Hidden while the command runs; only those hidden here are shown again at the end,
-            // so an attribute that was invisible before stays so.
-            if (!att->isInvisible() && att->upgradeOpen() == Acad::eOk) {
-              att->setInvisible(true);
-              m_hidden.push_back(att->objectId());
-            }
-          }
-          att->close();
-        }
-        delete it;
-        queue.push_back({ref->blockTableRecord(), chain * ref->blockTransform()});
-      }
-      e->close();
-    }
-    rec->close();
-    queue.pop_front();
-    modelSpace = false;
+  m_wanted = wanted;
+  m_queue.clear();
+  m_made.clear();
+  if (!ScanModelSpace()) return false;
+  while (!m_queue.empty() && ScanNextBlock()) {
   }
-  for (AcDbText* t : made) {
+  m_queue.clear();
+  for (AcDbText* t : m_made) {
     AcDbObjectId id;
     if (!LWRAPI::AddToMSpace(t, id)) {
       delete t;
@@ -136,7 +97,58 @@ bool CZoomText::CollectMatches(const std::string& wanted) {
     t->close();
     m_temporary.push_back(id);
   }
+  m_made.clear();
   return true;
+}
+
+bool CZoomText::ScanModelSpace() {
+  m_queue.push_back({acdbCurDwg()->modelSpaceId(), AcGeMatrix3d()});
+  return ScanNextBlock(true);
+}
+
+bool CZoomText::ScanNextBlock(bool modelSpace) {
+  AcDbBlockTableRecord* rec = nullptr;
+  if (acdbOpenObject(rec, m_queue.front().block, AcDb::kForRead) != Acad::eOk) return false;  // what was found is shown
+  const AcGeMatrix3d chain = m_queue.front().toWorld;
+  ScanBlock(rec, chain, modelSpace);
+  rec->close();
+  m_queue.pop_front();
+  return true;
+}
+
+void CZoomText::ScanBlock(const AcDbBlockTableRecord* rec, const AcGeMatrix3d& chain, bool modelSpace) {
+  for (const auto& id : rec->entityIds()) {
+    AcDbEntity* e = nullptr;
+    if (acdbOpenAcDbEntity(e, id, AcDb::kForRead) != Acad::eOk) continue;
+    if (const auto* t = AcDbText::cast(e); t && modelSpace) {
+      const auto* def = AcDbAttributeDefinition::cast(t);
+      if (sameText(def ? def->tag() : t->textString(), m_wanted))
+        m_made.push_back(MakeWorldText(t, ResolveColor(e, AcDbObjectId()), chain));
+    } else if (const auto* ref = AcDbBlockReference::cast(e)) {
+      ScanAttributes(ref, chain);
+      m_queue.push_back({ref->blockTableRecord(), chain * ref->blockTransform()});
+    }
+    e->close();
+  }
+}
+
+void CZoomText::ScanAttributes(const AcDbBlockReference* ref, const AcGeMatrix3d& chain) {
+  AcDbObjectIterator* it = ref->attributeIterator();
+  for (it->start(); !it->done(); it->step()) {
+    AcDbAttribute* att = nullptr;
+    if (acdbOpenObject(att, it->objectId(), AcDb::kForRead) != Acad::eOk) break;
+    if (sameText(att->textString(), m_wanted)) {
+      m_made.push_back(MakeWorldText(att, ResolveColor(att, ref->objectId()), chain));
+      // Hidden while the command runs; only those hidden here are shown again at the end,
+      // so an attribute that was invisible before stays so.
+      if (!att->isInvisible() && att->upgradeOpen() == Acad::eOk) {
+        att->setInvisible(true);
+        m_hidden.push_back(att->objectId());
+      }
+    }
+    att->close();
+  }
+  delete it;
 }
 
 void CZoomText::RestoreAttributes() {
@@ -149,11 +161,18 @@ void CZoomText::RestoreAttributes() {
   m_hidden.clear();
 }
 
+bool CZoomText::AskText(std::string& input) {
+  char text[256] = "";
+  const int rc = acedGetString(0, "\n请输入要察看的属性文字: ", text, sizeof text);
+  input = text;
+  return rc == RTNORM || rc == RTNONE;
+}
+
 void CZoomText::Run() {
-  char input[256] = "";
-  int rc = acedGetString(0, "\n请输入要察看的属性文字: ", input, sizeof input);
-  if (rc != RTNORM && rc != RTNONE) return;
+  std::string input;
+  if (!AskText(input)) return;
   if (!CollectMatches(input)) return;
+  int rc = RTNORM;
   int n = int(m_hits.size()), index = 0;
   if (n == 0) return;
   for (;;) {
@@ -165,7 +184,7 @@ void CZoomText::Run() {
     }
     CAttributeText& hit = m_hits[size_t(index)];
     hit.HighLight(1);
-    hit.ZoomTo(m_factor);
+    ZoomCurrent(hit);
     char word[64] = "";
     acedInitGet(0, "Forw Next");
     if (n == 1) rc = RTNORM;

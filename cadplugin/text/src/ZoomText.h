@@ -1,6 +1,8 @@
 #pragma once
 // TEXTZOOM: every place where a typed text is shown (attributes however deeply nested, texts
 // and attribute definitions of model space), zoomed to one after the other.
+#include <deque>
+#include <string>
 #include <vector>
 
 #include "arx/AcDbEntities.h"
@@ -36,10 +38,26 @@ class CZoomText {
   void Run();
 
  private:
+  // The text asked for (blanks end it); false when the user cancelled.
+  static bool AskText(std::string& input);
   bool CollectMatches(const std::string& wanted);
+  // The scan, breadth first from model space: each block reference's attributes, then its
+  // block, with the chain of transforms from that block to the world.
+  bool ScanModelSpace();
+  bool ScanNextBlock(bool modelSpace = false);
+  void ScanBlock(const AcDbBlockTableRecord* rec, const AcGeMatrix3d& chain, bool modelSpace);
+  void ScanAttributes(const AcDbBlockReference* ref, const AcGeMatrix3d& chain);
   static AcDbText* MakeWorldText(const AcDbText* source, Adesk::Int16 color, const AcGeMatrix3d& chain);
+  void ZoomCurrent(const CAttributeText& hit) const { hit.ZoomTo(m_factor); }
   void RestoreAttributes();
 
+  struct Pending {
+    AcDbObjectId block;
+    AcGeMatrix3d toWorld;
+  };
+  std::deque<Pending> m_queue;
+  std::vector<AcDbText*> m_made;
+  std::string m_wanted;
   std::vector<CAttributeText> m_hits;
   AcDbObjectIdArray m_temporary, m_hidden;
   double m_factor;

@@ -278,8 +278,10 @@ TEST_F(FindDialog, TheBarWithOneNoneOrANonTextHit) {
 // attribute's value, one U taking a replacement back, and the save read back by ezdxf with the
 // rest of each note as it was.
 TEST_F(FindDialog, MultileaderNotesAreFoundAndReplacedAsParagraphTexts) {
-  const std::string data = "/usr/bin/python3 " LUMORA_SOURCE_DIR "/platform/arx/tests/data/";
-  ASSERT_EQ(ShellOutput(data + "ezdxf_received_drawings.py '" + dir.string() + "' 2>&1"), "");
+  LUMORA_SKIP_UNLESS_PYTHON_MODULE("ezdxf");
+  const std::string data = LUMORA_SOURCE_DIR "/platform/arx/tests/data/";
+  const auto written = lumora::testing::RunPython(data + "ezdxf_received_drawings.py " + lumora::testing::Quoted(dir));
+  ASSERT_TRUE(written.ok()) << written.said();
   const fs::path in = dir / "notes.dxf", out = dir / "notes-saved.dxf";
   AcDbDatabase notes(false);
   ASSERT_EQ(notes.dxfIn(in.c_str()), Acad::eOk);
@@ -288,7 +290,9 @@ TEST_F(FindDialog, MultileaderNotesAreFoundAndReplacedAsParagraphTexts) {
   auto saved = [&] {
     EXPECT_EQ(notes.dxfOut(out.c_str()), Acad::eOk);
     std::string lines;
-    std::istringstream facts(ShellOutput(data + "ezdxf_facts.py '" + out.string() + "' 2>&1"));
+    const auto read = lumora::testing::RunPython(data + "ezdxf_facts.py " + lumora::testing::Quoted(out));
+    EXPECT_TRUE(read.ok()) << read.said();
+    std::istringstream facts(read.out);
     for (std::string l; std::getline(facts, l);)
       if (l.rfind("MULTILEADER", 0) == 0 || l.rfind("errors", 0) == 0) lines += l + "\n";
     return lines;

@@ -195,11 +195,13 @@ TEST_F(TextDrawing, ReplaceAllChangesOnlyMatchesAndOneUndoTakesItBack) {
   // The saved drawing is sound for another reader.
   fs::path saved = dir / "replaced.dxf";
   ASSERT_EQ(db.dxfOut(saved.c_str()), Acad::eOk);
-  std::string audit = ShellOutput("/usr/bin/python3 " LUMORA_SOURCE_DIR "/platform/arx/tests/data/ezdxf_audit.py " +
-                            saved.string() + " 2>&1");
-  if (!contains(audit, "No module named")) {
-    EXPECT_TRUE(contains(audit, "errors 0")) << audit;
-    EXPECT_TRUE(contains(audit, "TEXT 3")) << audit;
+  lumora::testing::OutsideChecks outside;
+  if (outside.pythonModule("ezdxf")) {
+    const auto audit =
+        lumora::testing::RunPython(LUMORA_SOURCE_DIR "/platform/arx/tests/data/ezdxf_audit.py " + saved.string());
+    EXPECT_TRUE(audit.ok()) << audit.said();
+    EXPECT_TRUE(contains(audit.out, "errors 0")) << audit.said();
+    EXPECT_TRUE(contains(audit.out, "TEXT 3")) << audit.said();
   }
 
   run({"U"});

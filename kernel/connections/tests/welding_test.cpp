@@ -343,6 +343,106 @@ TEST_F(Welding, AWeldShorterThanItsMinimumCalculatedLengthFails) {
   }
 }
 
+// GB 50017-2017 11.2.6: a fillet weld longer than 60h_f has its design strength times
+// α_f = 1.5 − l_w/(120h_f), not below 0.5. By hand, h_f = 6 (h_e = 4.2, 60h_f = 360 mm):
+// - two side welds of l = 500 (l_w = 488 mm) along F = 600 kN: τ_f = 600 000/(2 × 4.2 × 488) =
+//   146.37 N/mm², which f_f^w = 160 passed; α_f = 1.5 − 488/720 = 0.822, α_f·f_f^w = 131.56: fails.
+//   F = 500 kN: τ_f = 121.98 ≤ 131.56 passes. l = 360 (l_w = 348 ≤ 360): α_f = 1.0.
+// - an angle pair on side welds (K_1 0.70), l_1 = 500, l_2 = 300, N = 800 kN: N_1 = 560 kN,
+//   τ_1 = 560 000/(2 × 4.2 × 488) = 136.61 > 131.56 fails (≤ 160 before); τ_2 = 240 000/(2 × 4.2 × 288)
+//   = 99.21 ≤ 160 with α_f = 1.0 (l_w2 = 288 ≤ 360). N = 700 kN: τ_1 = 119.54 ≤ 131.56.
+// - a plate end welded both sides, l = 500, under V = 500 kN along the welds alone: τ_f = 500 000/4099.2
+//   = 121.98 ≤ 131.56; V = 560 kN: 136.61 > 131.56.
+// - l = 1000 (l_w = 988): 1.5 − 988/720 = 0.128 < 0.5, α_f = 0.5, α_f·f_f^w = 80.
+// - the transom's all-round weld, h_f = 7 (60h_f = 420), l_x = l_y = 500: the longest l_w = 500 mm,
+//   α_f = 1.5 − 500/840 = 0.905, α_f·f_f^w = 144.76. A_w = 4.9 × (1000 + 486 + 500) = 9731.4 mm²,
+//   x_0 = 4.9 × 14 × 250/9731.4 = 1.76 mm, W_x = 408 332 213/250 = 1 633 329 mm³, W_y = 404 015 609/251.76
+//   = 1 604 750 mm³; V_x = V_y = 200 kN: τ_x = 200 000/(2 × 4.9 × 500) = 40.82, τ_y = 200 000/(4.9 × 986)
+//   = 41.40, τ_f = 58.13; M_x = M_y = 120 kN·m: σ_f = 74.78 + 73.47 = 148.25, √((148.25/1.22)² + 58.13²)
+//   = 134.70 ≤ 144.76; 140 kN·m: σ_f = 172.96, √((172.96/1.22)² + 58.13²) = 153.22 > 144.76 (≤ 160 before).
+TEST_F(Welding, WeldsLongerThanSixtyLegSizesTakeTheLongWeldFactor) {
+  auto* nv = new QUNWeldingAngle_NV(check);
+  nv->SetHf(6);
+  nv->SetLength(500);
+  nv->SetAngle(0);
+  nv->SetForce(600);
+  std::string text = Listing(nv);
+  ExpectLines(text, {"长焊缝 (GB 50017-2017 第11.2.6条): l_w = 488.0 mm > 60h_f = 360.0 mm, 焊缝强度设计值乘折减系数 "
+                     "α_f = 1.5 - l_w/(120h_f) = 1.5 - 488.0/(120×6) = 0.822, α_f·f_f^w = 0.822×160 = 131.56 N/mm^2",
+                     "τ_f = N_y/(n·h_e·l_w) = 600.00×10^3/(2×4.20×488.0) = 146.37 N/mm^2",
+                     "146.37 N/mm^2 > α_f·f_f^w = 131.56 N/mm^2, 角焊缝强度不满足要求."});
+  EXPECT_EQ(nv->GetStrengthOK(), "不满足");
+  nv->SetForce(500);
+  ExpectLines(Listing(nv), {"121.98 N/mm^2 ≤ α_f·f_f^w = 131.56 N/mm^2, 角焊缝强度满足要求."});
+  EXPECT_EQ(nv->GetStrengthOK(), "满足");
+  nv->SetLength(1000);
+  ExpectLines(Listing(nv), {"= 1.5 - 988.0/(120×6) = 0.500 (不小于 0.5), α_f·f_f^w = 0.500×160 = 80.00 N/mm^2"});
+  nv->SetLength(360);
+  ExpectLines(Listing(nv), {"长焊缝折减 (GB 50017-2017 第11.2.6条): l_w = 348.0 mm ≤ 60h_f = 360.0 mm, α_f = 1.0"});
+
+  auto* nas = new QUNWeldingAngle_NAS(check);
+  nas->SetDouble(1);
+  nas->SetLw1(500);
+  nas->SetLw2(300);
+  nas->SetForce(800);
+  text = Listing(nas);
+  ExpectLines(text, {"肢背焊缝 l_w1 = 488.0 mm > 60h_f, α_f = 1.5 - l_w1/(120h_f) = 1.5 - 488.0/(120×6) = 0.822; "
+                     "肢尖焊缝 l_w2 = 288.0 mm ≤ 60h_f, α_f = 1.0",
+                     "τ_1 = N_1/(2h_e·l_w1) = 560.00×10^3/(2×4.20×488.0) = 136.61 N/mm^2 > α_f·f_f^w = 131.56 N/mm^2",
+                     "= 99.21 N/mm^2 ≤ f_f^w = 160 N/mm^2", "角钢连接角焊缝强度不满足要求."});
+  EXPECT_EQ(nas->GetStrengthOK(), "不满足");
+  nas->SetForce(700);
+  ExpectLines(Listing(nas), {"= 119.54 N/mm^2 ≤ α_f·f_f^w = 131.56 N/mm^2", "角钢连接角焊缝强度满足要求."});
+  EXPECT_EQ(nas->GetStrengthOK(), "满足");
+
+  auto* nmv1 = new QUNWeldingAngle_NMV1(check);
+  nmv1->SetLength(500);
+  nmv1->SetN(0);
+  nmv1->SetM(0);
+  nmv1->SetV(500);
+  ExpectLines(Listing(nmv1),
+              {"l_w = 488.0 mm > 60h_f = 360.0 mm", "121.98 N/mm^2 ≤ α_f·f_f^w = 131.56 N/mm^2, 角焊缝强度满足要求."});
+  EXPECT_EQ(nmv1->GetStrengthOK(), "满足");
+  nmv1->SetV(560);
+  ExpectLines(Listing(nmv1), {"136.61 N/mm^2 > α_f·f_f^w = 131.56 N/mm^2, 角焊缝强度不满足要求."});
+  EXPECT_EQ(nmv1->GetStrengthOK(), "不满足");
+
+  auto* transom = new QUNWeldingNMV(check);
+  transom->PreProcessInfo();
+  transom->SetLengthVX(500);
+  transom->SetLengthVY(500);
+  transom->SetVX(200);
+  transom->SetVY(200);
+  transom->SetMX(120);
+  transom->SetMY(120);
+  text = Listing(transom);
+  ExpectLines(text,
+              {"最长焊缝的计算长度 max(l_wx, l_wy2) = 500.0 mm > 60h_f = 420.0 mm, 焊缝强度设计值乘折减系数 α_f = 1.5 "
+               "- l_w/(120h_f) = 1.5 - 500.0/(120×7) = 0.905",
+               "α_f·f_f^w = 0.905×160 = 144.76 N/mm^2", "τ_f = √(τ_x^2 + τ_y^2) = √(40.82^2 + 41.40^2) = 58.13 N/mm^2",
+               "134.70 N/mm^2 ≤ α_f·f_f^w = 144.76 N/mm^2, 横梁连接焊缝强度满足要求."});
+  EXPECT_EQ(transom->GetStrengthOK(), "满足");
+  transom->SetMX(140);
+  transom->SetMY(140);
+  ExpectLines(Listing(transom), {"153.22 N/mm^2 > α_f·f_f^w = 144.76 N/mm^2, 横梁连接焊缝强度不满足要求."});
+  EXPECT_EQ(transom->GetStrengthOK(), "不满足");
+  // The default transom weld, 180 mm a side, is short: its α_f is 1 and says why.
+  transom->SetLengthVX(180);
+  transom->SetLengthVY(180);
+  ExpectLines(Listing(transom), {"各焊缝计算长度 max(l_wx, l_wy2) = 180.0 mm ≤ 60h_f = 420.0 mm, α_f = 1.0"});
+
+  // The clip welded to the embedded plate: its two welds of l = 500 take α_f as the side welds do.
+  auto* plate = new QUNEmbeddingAnchorArea(check);
+  plate->SetPoleN(0.1);
+  plate->SetPoleQ(0.1);
+  plate->SetPoleM(0);
+  plate->SetWeldingHeight(6);
+  plate->SetWeldingLength(500);
+  ExpectLines(Listing(plate),
+              {"长焊缝 (GB 50017-2017 第11.2.6条): l_w = 488.0 mm > 60h_f = 360.0 mm",
+               "α_f·f_f^w = 0.822×160 = 131.56 N/mm^2", "N/mm^2 ≤ α_f·f_f^w = 131.56 N/mm^2, 焊缝强度满足要求."});
+}
+
 // Every symbol the weld steps can ask for (book and drawing output, brief and full) has
 // a row that expands without an error, for every weld style and link type of the angle check.
 TEST_F(Welding, EverySymbolHasARowThatExpands) {

@@ -65,25 +65,21 @@ std::string StrengthSourceText(const std::string& table, int code, const std::st
   return table;
 }
 
-bool MemberMaterialStrength(const std::string& material, double thickness, double& f, double& fv, double& E) {
-  std::string source;
-  return MemberMaterialStrength(material, thickness, f, fv, E, source);
-}
-
-bool MemberMaterialStrength(const std::string& material, double thickness, double& f, double& fv, double& E,
-                            std::string& source) {
+bool FindMemberMaterial(const std::string& material, double thickness, MemberMaterialRow& row) {
   auto fromSteel = [&](const std::string& grade) {
     const QUNStrengthRecord* r = g_FeStrength.Find(grade, thickness);
     if (!r) return false;
-    f = r->Value("压弯拉强度"), fv = r->Value("抗剪强度"), E = r->Value("E");
-    source = StrengthSourceText("钢材强度表", 0, r->origin);
+    row.kind = "钢", row.name = "钢-" + r->name;
+    row.f = r->Value("压弯拉强度"), row.fv = r->Value("抗剪强度"), row.E = r->Value("E");
+    row.source = StrengthSourceText("钢材强度表", 0, r->origin);
     return true;
   };
   auto fromAlum = [&](const std::string& name, const std::string* temper) {
     const QUNStrengthRecord* r = g_AlumStrength.Find(name, thickness, temper);
     if (!r) return false;
-    f = r->Value("f"), fv = r->Value("fv"), E = r->Value("E");
-    source = StrengthSourceText("铝材强度表", r->code, r->origin);
+    row.kind = "铝", row.name = r->group.empty() ? r->name : r->name + "-" + r->group;
+    row.f = r->Value("f"), row.fv = r->Value("fv"), row.E = r->Value("E");
+    row.source = StrengthSourceText("铝材强度表", r->code, r->origin);
     return true;
   };
   const std::string steel = "钢-", alum = "铝-";
@@ -98,23 +94,37 @@ bool MemberMaterialStrength(const std::string& material, double thickness, doubl
   return fromSteel(material) || fromAlum(material, nullptr);
 }
 
+bool MemberMaterialStrength(const std::string& material, double thickness, double& f, double& fv, double& E) {
+  std::string source;
+  return MemberMaterialStrength(material, thickness, f, fv, E, source);
+}
+
+bool MemberMaterialStrength(const std::string& material, double thickness, double& f, double& fv, double& E,
+                            std::string& source) {
+  MemberMaterialRow row;
+  if (!FindMemberMaterial(material, thickness, row)) return false;
+  f = row.f, fv = row.fv, E = row.E, source = row.source;
+  return true;
+}
+
 void PublishMemberStrength(QUNInfoBase& owner, const std::string& material, double thickness) {
   QUNWallCheck* check = owner.GetQUNWallCheck();
   if (!check) return;
   const std::string prefix = owner.GetPrefixText();
-  double f = 0, fv = 0, E = 0;
-  std::string source;
-  if (MemberMaterialStrength(material, thickness, f, fv, E, source)) {
-    check->Process(calccore::Assignment::Number(prefix, "f", f));
-    check->Process(calccore::Assignment::Number(prefix, "fv", fv));
-    check->Process(calccore::Assignment::Number(prefix, "E", E));
-    check->Process(calccore::Assignment::Text(prefix, "fSRC", source));
+  MemberMaterialRow row;
+  if (FindMemberMaterial(material, thickness, row)) {
+    check->Process(calccore::Assignment::Number(prefix, "f", row.f));
+    check->Process(calccore::Assignment::Number(prefix, "fv", row.fv));
+    check->Process(calccore::Assignment::Number(prefix, "E", row.E));
+    check->Process(calccore::Assignment::Text(prefix, "fSRC", row.source));
+    check->Process(calccore::Assignment::Text(prefix, "MATKIND", row.kind));
+    check->Process(calccore::Assignment::Text(prefix, "MATNAME", row.name));
     return;
   }
   if (g_FeStrength.GetCount() + g_AlumStrength.GetCount() > 0)
     QZUtil::Debug::log(("强度表中没有材料 " + material + " 的设计强度").c_str(), 1, __FILE__, __LINE__);
   if (QZUtil::CXInterpreter* ip = check->GetInterpreter())
-    for (const char* v : {"f", "fv", "E", "fSRC"}) ip->undefine(prefix + v);
+    for (const char* v : {"f", "fv", "E", "fSRC", "MATKIND", "MATNAME"}) ip->undefine(prefix + v);
 }
 
 void UpdateDerivedLoads(QUNWallCheck* check) {

@@ -59,6 +59,50 @@ class Members : public KernelFixture {
     return all;
   }
   static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+  // The worked examples' mullion: 3.6 m between 1.2 m panels, 6063-T5, A = 12 cm², I = 400 cm⁴,
+  // W = 60 cm³, S = 35 cm³, t = 3 mm; γ0 is the load object's, which this check point lacks.
+  QUNPole* ExampleMullion(double wk) {
+    auto* pole = new QUNPole(check);
+    pole->SetCalcLength(3.6);
+    pole->SetLeftWidth(1.2);
+    pole->SetRightWidth(1.2);
+    pole->SetWk(wk);
+    pole->SetImportantCoef(1.0);
+    QUNProfileBase* p = pole->GetProfileBase();
+    p->SetProfileDesc("立柱 A");
+    p->SetArea(12);
+    p->SetIz(400);
+    p->SetWz1(60);
+    p->SetWz2(60);
+    p->SetSs(35);
+    p->SetThickness(3);
+    pole->SetSecMaterial("铝-6063-T5");
+    return pole;
+  }
+  // The worked examples' transom: 1.5 m between 1.2 m panels, the section of the comment above
+  // TransomWorkedExamplesInBothModes.
+  QUNBeamInfo* ExampleTransom(double wk) {
+    auto* beam = new QUNBeamInfo(check);
+    beam->SetCalcLength(1.5);
+    beam->SetUpHeight(1.2);
+    beam->SetDownHeight(1.2);
+    beam->SetWk(wk);
+    beam->SetImportantCoef(1.0);
+    QUNProfileBase* p = beam->GetProfileBase();
+    p->SetProfileDesc("横梁 B");
+    p->SetArea(6);
+    p->SetIz(30);
+    p->SetIy(60);
+    p->SetWz1(8);
+    p->SetWz2(8);
+    p->SetWy1(12);
+    p->SetWy2(12);
+    p->SetSs(5);
+    p->SetSsy(7);
+    p->SetThickness(2.5);
+    check->GetQUNWallStruct()->SetMaterialHorizontal("铝-6063-T5");
+    return beam;
+  }
   // The statements that a change runs.
   // The statements that a change runs (string defines left out).
   Statements Run(const std::function<void()>& change) {
@@ -82,12 +126,30 @@ TEST_F(Members, NewMullionPublishesItsDefaultsAndOwnsItsParts) {
   // The mullion's own statements follow its two profiles' (POLE_ and POLE_D).
   const auto own = std::find(s.begin(), s.end(), "POLE_Hvcal=4");
   ASSERT_NE(own, s.end());
-  EXPECT_EQ(Statements(own, s.end()),
-            (Statements{"POLE_Hvcal=4", "POLE_CONBEAM=0", "POLE_GAKVL=0.5", "POLE_Bl=1", "POLE_GAKVR=0.5", "POLE_Br=1",
-                        "POLE_FIXEDMODEV=0", "POLE_MVDH='钢-Q235'", "POLE_f=85.5", "POLE_fv=49.6", "POLE_E=70000", "POLE_fSRC='铝材强度表，JGJ 102-2003 表5.2.2'",
-                        "POLE_MQVSECT=0", "POLE_DRAWSIZE=130", "POLE_Hreal=4", "POLE_RID='支座最大反力组合'",
-                        "POLE_NEEDCALCSTAB=0", "POLE_LNKRID='支座最大反力组合'", "POLE_CALWEAKAXISSTAB=0",
-                        "POLE_STLAYERHIGH=4", "POLE_TRUESBEAM=1", "POLE_CALCONSTRESS=1"}));
+  EXPECT_EQ(Statements(own, s.end()), (Statements{"POLE_Hvcal=4",
+                                                  "POLE_CONBEAM=0",
+                                                  "POLE_GAKVL=0.5",
+                                                  "POLE_Bl=1",
+                                                  "POLE_GAKVR=0.5",
+                                                  "POLE_Br=1",
+                                                  "POLE_FIXEDMODEV=0",
+                                                  "POLE_MVDH='钢-Q235'",
+                                                  "POLE_f=85.5",
+                                                  "POLE_fv=49.6",
+                                                  "POLE_E=70000",
+                                                  "POLE_fSRC='铝材强度表，JGJ 102-2003 表5.2.2'",
+                                                  "POLE_MATKIND='铝'",
+                                                  "POLE_MATNAME='铝-6063-T5'",
+                                                  "POLE_MQVSECT=0",
+                                                  "POLE_DRAWSIZE=130",
+                                                  "POLE_Hreal=4",
+                                                  "POLE_RID='支座最大反力组合'",
+                                                  "POLE_NEEDCALCSTAB=0",
+                                                  "POLE_LNKRID='支座最大反力组合'",
+                                                  "POLE_CALWEAKAXISSTAB=0",
+                                                  "POLE_STLAYERHIGH=4",
+                                                  "POLE_TRUESBEAM=1",
+                                                  "POLE_CALCONSTRESS=1"}));
   EXPECT_EQ(s.front(), "POLE_Av=10");
   EXPECT_TRUE(std::count(s.begin(), s.end(), "POLE_DPRODESCV='未定义立柱辅助型材'"));
   EXPECT_EQ(Value(check, "POLE_MQVSECTHEORYDESC"), "计算截面类型为单一截面");
@@ -129,21 +191,30 @@ TEST_F(Members, MullionSettersPublishTheirStatements) {
       {[&] { pole->SetSecType(2); }, {"POLE_MQVSECT=2"}},
       // The main section is calculated in the wall's mullion material.
       {[&] { check->GetQUNWallStruct()->SetMaterialVertical("钢-Q235"); },
-       {"GLOB_MV='钢-Q235'", "POLE_f=215", "POLE_fv=125", "POLE_E=206000", "POLE_fSRC='钢材强度表，GB 50017-2017 表4.4.1'"}},
+       {"GLOB_MV='钢-Q235'", "POLE_f=215", "POLE_fv=125", "POLE_E=206000",
+        "POLE_fSRC='钢材强度表，GB 50017-2017 表4.4.1'", "POLE_MATKIND='钢'", "POLE_MATNAME='钢-Q235'"}},
+      // A grade without its kind is the same steel: the kind is the table's, not the spelling's.
+      {[&] { check->GetQUNWallStruct()->SetMaterialVertical("Q235"); },
+       {"GLOB_MV='Q235'", "POLE_f=215", "POLE_fv=125", "POLE_E=206000", "POLE_fSRC='钢材强度表，GB 50017-2017 表4.4.1'",
+        "POLE_MATKIND='钢'", "POLE_MATNAME='钢-Q235'"}},
       // The strengths follow the wall thickness (Q235 above 16 mm: GB 50017-2017 表4.4.1).
-      {[&] { pole->GetProfileBase()->SetThickness(20); }, {"POLE_tv=20", "POLE_f=205", "POLE_fv=120", "POLE_E=206000", "POLE_fSRC='钢材强度表，GB 50017-2017 表4.4.1'"}},
+      {[&] { pole->GetProfileBase()->SetThickness(20); },
+       {"POLE_tv=20", "POLE_f=205", "POLE_fv=120", "POLE_E=206000", "POLE_fSRC='钢材强度表，GB 50017-2017 表4.4.1'",
+        "POLE_MATKIND='钢'", "POLE_MATNAME='钢-Q235'"}},
   };
   for (const auto& [change, expected] : cases) EXPECT_EQ(Run(change), expected) << (expected.empty() ? "" : expected[0]);
   // A material the strength tables do not hold leaves no strength behind.
   check->GetQUNWallStruct()->SetMaterialVertical("不锈钢");
   EXPECT_EQ(Value(check, "POLE_f"), "");
   EXPECT_EQ(Value(check, "POLE_fSRC"), "");
+  EXPECT_EQ(Value(check, "POLE_MATKIND"), "");
   // The aluminium strengths and the code the book names follow the project's choice: 6063-T5 is
   // 85.5 N/mm² in JGJ 102-2003 表5.2.2 and 90 N/mm² in GB 50429-2007 表4.3.4.
   project->SetAlumCodeID(2);
-  EXPECT_EQ(Run([&] { check->GetQUNWallStruct()->SetMaterialVertical("铝-6063-T5"); }),
-            (Statements{"GLOB_MV='铝-6063-T5'", "POLE_f=90", "POLE_fv=55", "POLE_E=70000",
-                        "POLE_fSRC='铝材强度表，GB 50429-2007 表4.3.4'"}));
+  EXPECT_EQ(
+      Run([&] { check->GetQUNWallStruct()->SetMaterialVertical("铝-6063-T5"); }),
+      (Statements{"GLOB_MV='铝-6063-T5'", "POLE_f=90", "POLE_fv=55", "POLE_E=70000",
+                  "POLE_fSRC='铝材强度表，GB 50429-2007 表4.3.4'", "POLE_MATKIND='铝'", "POLE_MATNAME='铝-6063-T5'"}));
 }
 
 TEST_F(Members, MullionModesModelAndSectionType) {
@@ -199,13 +270,16 @@ TEST_F(Members, NewTransomPublishesItsDefaults) {
   const Statements s = Assignments(log.Of(check));
   const auto own = std::find(s.begin(), s.end(), "BEAM_Bh=1");
   ASSERT_NE(own, s.end());
-  EXPECT_EQ(Statements(own, s.end()),
-            (Statements{"BEAM_Bh=1", "BEAM_HBEAM=0", "BEAM_Hhd=2", "BEAM_GAKHD=0.5", "BEAM_Hhu=2", "BEAM_GAKHU=0.5",
-                        "BEAM_INFOCALTYPE=0", "BEAM_D='钢-Q235'", "BEAM_f=85.5", "BEAM_fv=49.6", "BEAM_E=70000", "BEAM_fSRC='铝材强度表，JGJ 102-2003 表5.2.2'",
-                        "BEAM_SECT=0", "BEAM_CALCWTRATIO=0", "BEAM_BEAMOUTTYPE=0", "BEAM_B0=35", "BEAM_CALCONSTRESS=1",
-                        // the drawings publish after the transom
-                        "BEAM_INFODRAWID=0", "BEAM_INFODRAWDESC='示意图'", "BEAM_INFODRAWSLD=" + Value(check, "BEAM_INFODRAWSLD"),
-                        "BEAM_ALLDPROID=0", "BEAM_ALLDPRODRAWDESC='示意图'", "BEAM_DRAWSLD=" + Value(check, "BEAM_DRAWSLD")}));
+  EXPECT_EQ(
+      Statements(own, s.end()),
+      (Statements{"BEAM_Bh=1", "BEAM_HBEAM=0", "BEAM_Hhd=2", "BEAM_GAKHD=0.5", "BEAM_Hhu=2", "BEAM_GAKHU=0.5",
+                  "BEAM_INFOCALTYPE=0", "BEAM_D='钢-Q235'", "BEAM_f=85.5", "BEAM_fv=49.6", "BEAM_E=70000",
+                  "BEAM_fSRC='铝材强度表，JGJ 102-2003 表5.2.2'", "BEAM_MATKIND='铝'", "BEAM_MATNAME='铝-6063-T5'",
+                  "BEAM_SECT=0", "BEAM_CALCWTRATIO=0", "BEAM_BEAMOUTTYPE=0", "BEAM_B0=35", "BEAM_CALCONSTRESS=1",
+                  // the drawings publish after the transom
+                  "BEAM_INFODRAWID=0", "BEAM_INFODRAWDESC='示意图'",
+                  "BEAM_INFODRAWSLD=" + Value(check, "BEAM_INFODRAWSLD"), "BEAM_ALLDPROID=0",
+                  "BEAM_ALLDPRODRAWDESC='示意图'", "BEAM_DRAWSLD=" + Value(check, "BEAM_DRAWSLD")}));
   // The transom profile publishes no centroid; its composite partner publishes under BEAM_X.
   EXPECT_FALSE(std::count(s.begin(), s.end(), "BEAM_Cx=0"));
   EXPECT_TRUE(std::count(s.begin(), s.end(), "BEAM_XPRODESC='未定义叠合型材'"));
@@ -234,7 +308,8 @@ TEST_F(Members, TransomSettersPublishTheirStatements) {
       {[&] { beam->SetSecMaterial("钢-Q235"); }, {"BEAM_D='钢-Q235'"}},
       // The main section is calculated in the wall's transom material.
       {[&] { check->GetQUNWallStruct()->SetMaterialHorizontal("铝-6061-T6"); },
-       {"GLOB_MH='铝-6061-T6'", "BEAM_f=190.5", "BEAM_fv=110.5", "BEAM_E=70000", "BEAM_fSRC='铝材强度表，JGJ 102-2003 表5.2.2'"}},
+       {"GLOB_MH='铝-6061-T6'", "BEAM_f=190.5", "BEAM_fv=110.5", "BEAM_E=70000",
+        "BEAM_fSRC='铝材强度表，JGJ 102-2003 表5.2.2'", "BEAM_MATKIND='铝'", "BEAM_MATNAME='铝-6061-T6'"}},
       {[&] { beam->SetBeamOutType(2); }, {"BEAM_BEAMOUTTYPE=2"}},
       {[&] { beam->SetCalcWTRatio(true); }, {"BEAM_CALCWTRATIO=1"}},
       {[&] { beam->SetB0(40); }, {"BEAM_B0=40"}},
@@ -448,20 +523,7 @@ TEST_F(Members, StreamsRoundTripAndOlderVersionsKeepTheirDefaults) {
 // M = 4.588 kN·m, σ = 2.16 + 72.82 = 74.98, and the reaction handed on R = 5.098 kN.
 TEST_F(Members, MullionWorkedExamplesInBothModes) {
   project->SetEquakeAmax(0);
-  auto* pole = new QUNPole(check);
-  pole->SetCalcLength(3.6);
-  pole->SetLeftWidth(1.2);
-  pole->SetRightWidth(1.2);
-  pole->SetWk(1.5);
-  QUNProfileBase* p = pole->GetProfileBase();
-  p->SetProfileDesc("立柱 A");
-  p->SetArea(12);
-  p->SetIz(400);
-  p->SetWz1(60);
-  p->SetWz2(60);
-  p->SetSs(35);
-  p->SetThickness(3);
-  pole->SetSecMaterial("铝-6063-T5");
+  QUNPole* pole = ExampleMullion(1.5);
   std::string out = Listing(pole);
   EXPECT_TRUE(Has(out, "M = q·L^2/8 = 2.520×3.600^2/8 = 4.082 kN·m")) << out;
   EXPECT_TRUE(Has(out, "= 66.96 N/mm^2 ≤ f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003 表5.2.2），立柱强度满足要求")) << out;
@@ -473,7 +535,8 @@ TEST_F(Members, MullionWorkedExamplesInBothModes) {
   EXPECT_EQ(pole->GetCalcInertia(), 4e6);
   pole->SetWk(2.2);
   out = Listing(pole);
-  EXPECT_TRUE(Has(out, "σ = 97.20 N/mm^2 > f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003 表5.2.2），立柱强度不满足要求"));
+  EXPECT_TRUE(Has(
+      out, "γ0·σ = 1×97.20 = 97.20 N/mm^2 > f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003 表5.2.2），立柱强度不满足要求"));
   EXPECT_TRUE(Has(out, "df = 20.62 mm > 20.00 mm"));
   EXPECT_EQ(pole->GetStrengthOK(), "不满足");
   EXPECT_EQ(pole->GetDispOK(), "不满足");
@@ -514,26 +577,9 @@ TEST_F(Members, MullionWorkedExamplesInBothModes) {
 // data/tests/member_templates_test.cpp.
 TEST_F(Members, TransomWorkedExamplesInBothModes) {
   project->SetEquakeAmax(0);
-  auto* beam = new QUNBeamInfo(check);
-  beam->SetCalcLength(1.5);
-  beam->SetUpHeight(1.2);
-  beam->SetDownHeight(1.2);
-  beam->SetWk(1.5);
+  QUNBeamInfo* beam = ExampleTransom(1.5);
   beam->SetCalcWTRatio(true);
   beam->SetBeamOutType(1);
-  QUNProfileBase* p = beam->GetProfileBase();
-  p->SetProfileDesc("横梁 B");
-  p->SetArea(6);
-  p->SetIz(30);
-  p->SetIy(60);
-  p->SetWz1(8);
-  p->SetWz2(8);
-  p->SetWy1(12);
-  p->SetWy2(12);
-  p->SetSs(5);
-  p->SetSsy(7);
-  p->SetThickness(2.5);
-  check->GetQUNWallStruct()->SetMaterialHorizontal("铝-6063-T5");
   for (int mode : {0, 1}) {
     SCOPED_TRACE(mode);
     beam->SetCalcMode(mode);
@@ -546,13 +592,15 @@ TEST_F(Members, TransomWorkedExamplesInBothModes) {
     EXPECT_EQ(beam->GetDispOK(), "满足");
     beam->SetWk(3.0);
     out = Listing(beam);
-    EXPECT_TRUE(Has(out, "σ = 148.82 N/mm^2 > f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003 表5.2.2），横梁强度不满足要求"));
+    EXPECT_TRUE(Has(
+        out,
+        "γ0·σ = 1×148.82 = 148.82 N/mm^2 > f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003 表5.2.2），横梁强度不满足要求"));
     EXPECT_EQ(beam->GetStrengthOK(), "不满足");
   }
   beam->SetCalcMode(0);
   beam->SetWk(1.5);
   const std::string out = Listing(beam);
-  EXPECT_TRUE(Has(out, "max(τy, τx) = 7.56 N/mm^2 ≤ fv"));
+  EXPECT_TRUE(Has(out, "γ0·max(τy, τx) = 1×7.56 = 7.56 N/mm^2 ≤ fv"));
   EXPECT_TRUE(Has(out, "= 14.00 ≤ 50"));
   EXPECT_EQ(beam->GetTStrOK(), "满足");
   EXPECT_EQ(beam->GetBeamWTRatioOK(), "满足");
@@ -569,6 +617,82 @@ TEST_F(Members, TransomWorkedExamplesInBothModes) {
 
 // A strength the user changed in the table editor is the user's: the book says so and cites no
 // code for it. (The edit is made as the editor stores it, in a transaction rolled back after.)
+// A steel mullion's limits are the steel row's whatever the spelling of its material. By hand, the
+// cold-formed RHS 120×60×4 (A = 1333.8 mm², I = 2 404 148 mm⁴, W = 40 069 mm³), L = 4.6 m,
+// Bl = Br = 1.6 m, wk = 1.0 kN/m²: qwk = 1.6 kN/m, df = 5 × 1.6 × 4600⁴/(384 × 206 000 × 2 404 148)
+// = 18.83 mm > l/250 = 18.40 mm (JGJ 102-2003 6.3.10, steel): fails, spelt "Q235" as "钢-Q235"
+// (the aluminium limit min(l/180, 20) = 20.00 mm passed it). Its end-connected bracket of "Q345"
+// is a steel one too: 2L/250.
+TEST_F(Members, ASteelMemberTakesTheSteelLimitsHoweverItsMaterialIsSpelt) {
+  project->SetEquakeAmax(0);
+  auto* pole = new QUNPole(check);
+  pole->SetCalcLength(4.6);
+  pole->SetLeftWidth(1.6);
+  pole->SetRightWidth(1.6);
+  pole->SetWk(1.0);
+  pole->SetImportantCoef(1.0);
+  QUNProfileBase* p = pole->GetProfileBase();
+  p->SetArea(13.338294);
+  p->SetIz(240.41485);
+  p->SetWz1(40.069142);
+  p->SetWz2(40.069142);
+  p->SetSs(25.215361);
+  p->SetThickness(4);
+  for (const char* material : {"钢-Q235", "Q235"}) {
+    SCOPED_TRACE(material);
+    check->GetQUNWallStruct()->SetMaterialVertical(material);
+    const std::string out = Listing(pole);
+    EXPECT_TRUE(Has(out, "f = 215 N/mm^2")) << out;
+    EXPECT_TRUE(Has(out, "限值 df,lim = min(l/250, 20 mm) = min(4600/250, 20) = 18.40 mm")) << out;
+    EXPECT_TRUE(Has(out, "df = 18.83 mm > 18.40 mm，立柱挠度不满足要求")) << out;
+    EXPECT_EQ(pole->GetDispOK(), "不满足");
+  }
+  auto* link = new QUNLinkPole(check);
+  link->SetMaterial("Q345");
+  link->PreProcessInfo();
+  EXPECT_TRUE(Has(Listing(link), "限值 2L/250 = 2.40 mm")) << Listing(link);
+}
+
+// γ0·S ≤ R (JGJ 102-2003 5.1.6). The 6063-T5 mullion of the worked example (f = 85.5 N/mm²) at
+// wk = 1.9: qw = 1.4 × 1.9 × 1.2 = 3.192 kN/m, M = 3.192 × 3.6²/8 = 5.171 kN·m, σ = 2592/1200 +
+// 5.171e6/(1.05 × 60 000) = 2.16 + 82.08 = 84.24; γ0 = 1.0: 84.24 ≤ 85.5 passes; γ0 = 1.1:
+// 1.1 × 84.24 = 92.66 > 85.5 fails. The shear, τ = 5745.6 × 35 000/(4e6 × 3) = 16.76, becomes 18.43
+// and passes. The deflection takes no γ0. A stored γ0 below 1.0 is taken as 1.0 and said so.
+// The transom of the worked example at wk = 1.5: σ = 16.071 + 66.375 = 82.45 ≤ 85.5; 1.1 × 82.446 = 90.69 > 85.5.
+TEST_F(Members, TheImportanceCoefficientMultipliesTheMembersLoadEffects) {
+  project->SetEquakeAmax(0);
+  QUNPole* pole = ExampleMullion(1.9);
+  QUNBeamInfo* beam = ExampleTransom(1.5);
+  struct Case {
+    double gamma0;
+    const char* shown;
+    const char* pole;
+    const char* shear;
+    const char* beam;
+    const char* verdict;
+  };
+  for (const Case& c :
+       {Case{1.0, "结构重要性系数 γ0 = 1（", "γ0·σ = 1×84.24 = 84.24 N/mm^2 ≤ f", "γ0·τ = 1×16.76 = 16.76 N/mm^2 ≤ fv",
+             "γ0·σ = 1×82.45 = 82.45 N/mm^2 ≤ f", "满足"},
+        Case{1.1, "结构重要性系数 γ0 = 1.1（", "γ0·σ = 1.1×84.24 = 92.66 N/mm^2 > f",
+             "γ0·τ = 1.1×16.76 = 18.43 N/mm^2 ≤ fv", "γ0·σ = 1.1×82.45 = 90.69 N/mm^2 > f", "不满足"},
+        Case{0.9, "给定的重要性系数 0.9 小于 1.0，按 γ0 = 1.0 验算", "γ0·σ = 1×84.24 = 84.24 N/mm^2 ≤ f",
+             "γ0·τ = 1×16.76 = 16.76 N/mm^2 ≤ fv", "γ0·σ = 1×82.45 = 82.45 N/mm^2 ≤ f", "满足"}}) {
+    SCOPED_TRACE(c.gamma0);
+    pole->SetImportantCoef(c.gamma0);
+    beam->SetImportantCoef(c.gamma0);
+    const std::string out = Listing(pole);
+    for (const char* line : {c.shown, c.pole, c.shear, "df = 17.81 mm"})
+      EXPECT_TRUE(Has(out, line)) << line << "\n" << out;
+    EXPECT_EQ(pole->GetStrengthOK(), c.verdict);
+    EXPECT_EQ(pole->GetTStrOK(), "满足");
+    const std::string transom = Listing(beam);
+    EXPECT_TRUE(Has(transom, c.shown)) << transom;
+    EXPECT_TRUE(Has(transom, c.beam)) << transom;
+    EXPECT_EQ(beam->GetStrengthOK(), c.verdict);
+  }
+}
+
 TEST_F(Members, AStrengthTheUserChangedIsCitedAsTheUsers) {
   auto* beam = new QUNBeamInfo(check);
   beam->GetProfileBase()->SetThickness(2.5);
@@ -703,7 +827,9 @@ TEST_F(Members, EndMemberWeldAndStabilityFactorPublishAndStream) {
       {[&] { weld->SetLengthVX(150); }, {"LPWELD_LengthVX=150"}},
       {[&] { weld->SetLengthVY(160); }, {"LPWELD_LengthVY=160"}},
       {[&] { stab->SetLy(3.5); }, {"STABFACTOR_LY=3.5"}},
-      {[&] { link->SetMaterial("Q345"); }, {"LINKPOLE_MATERIAL='Q345'", "LINKPOLE_f=305", "LINKPOLE_fv=175", "LINKPOLE_E=206000", "LINKPOLE_fSRC='钢材强度表，GB 50017-2017 表4.4.1'"}},
+      {[&] { link->SetMaterial("Q345"); },
+       {"LINKPOLE_MATERIAL='Q345'", "LINKPOLE_f=305", "LINKPOLE_fv=175", "LINKPOLE_E=206000",
+        "LINKPOLE_fSRC='钢材强度表，GB 50017-2017 表4.4.1'", "LINKPOLE_MATKIND='钢'", "LINKPOLE_MATNAME='钢-Q345'"}},
       {[&] { weld->SetHf(8); }, {"LPWELD_Hf=8"}},
       {[&] { weld->SetMY(2); }, {"LPWELD_MY=2"}},
       {[&] { stab->SetLx(3); }, {"STABFACTOR_LX=3"}},

@@ -95,10 +95,10 @@ void AcEdTabBar::select(int index) {
 void AcEdTabBar::click(int index) {
     if (index < 0 || index >= count()) return;
     select(index);
-    onSelChange(index, m_tabs[index].data);
+    OnSelChange(index, m_tabs[index].data);
 }
 
 void AcEdTabBar::rightClick(int index, int menuChoice) {
-    std::vector<std::string> menu = onRightClick(index);
+    std::vector<std::string> menu = OnRButtonDown(index);
     if (menuChoice >= 0 && menuChoice < (int)menu.size()) onMenu(index, menuChoice);
 }

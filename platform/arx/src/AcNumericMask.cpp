@@ -46,10 +46,10 @@ std::string CXNumericMask::readText(size_t bufferSize) const {
 
 bool CXNumericMask::setText(const std::string& text) {
     if (text == displayText()) return true;
-    return setValueText(text, false, true);
+    return SetValueText(text, false, true);
 }
 
-bool CXNumericMask::setValueText(const std::string& text, bool keepSign, bool fillAtHead) {
+bool CXNumericMask::SetValueText(const std::string& text, bool keepSign, bool fillAtHead) {
     size_t i = 0;
     bool negative = keepSign && m_negative;
     if (!keepSign && !text.empty() && text[0] == '-') {
@@ -149,7 +149,7 @@ void CXNumericMask::rebuildDisplay() {
     }
 }
 
-int CXNumericMask::displayToValue(int displayPos) const {
+int CXNumericMask::DisplayToValue(int displayPos) const {
     if (displayPos > (int)m_display.size()) return -1;
     int v = 0;
     for (int k = 0; k < displayPos; ++k)
@@ -157,7 +157,7 @@ int CXNumericMask::displayToValue(int displayPos) const {
     return v;
 }
 
-int CXNumericMask::valueToDisplay(int valueIndex) const {
+int CXNumericMask::ValueToDisplay(int valueIndex) const {
     int v = 0, after = 0;
     for (int k = 0; k < (int)m_display.size(); ++k) {
         const Cell& c = m_display[k];
@@ -172,7 +172,7 @@ int CXNumericMask::valueToDisplay(int valueIndex) const {
 int CXNumericMask::snap(int displayPos) const {
     const int count = valueCount();
     for (int v = 0; v <= count; ++v)
-        if (valueToDisplay(v) >= displayPos) return valueToDisplay(v);
+        if (ValueToDisplay(v) >= displayPos) return ValueToDisplay(v);
     return lastEditablePosition();
 }
 
@@ -194,7 +194,7 @@ void CXNumericMask::setSelection(int start, int end) {
 void CXNumericMask::clickAt(int displayPos) { caretTo(snap(std::max(0, displayPos))); }
 
 void CXNumericMask::selectAll() {
-    m_selStart = valueToDisplay(0);
+    m_selStart = ValueToDisplay(0);
     m_selEnd = lastEditablePosition();
     m_caretAtStart = false;
 }
@@ -210,7 +210,7 @@ int CXNumericMask::deleteCells(int from, int to) {
         }
         text += c.type == kUnfilled ? '#' : c.ch;
     }
-    if (left > 0) setValueText(text, true, false);
+    if (left > 0) SetValueText(text, true, false);
     return left;
 }
 
@@ -218,8 +218,8 @@ int CXNumericMask::insertAt(int valueIndex, char c) {
     const std::string old = valueText(true);
     std::string text = old;
     text.insert(std::min<size_t>(valueIndex, text.size()), 1, c);
-    if (setValueText(text, true, true)) return valueIndex;
-    setValueText(old, true, true);
+    if (SetValueText(text, true, true)) return valueIndex;
+    SetValueText(old, true, true);
     return -1;
 }
 
@@ -228,53 +228,53 @@ int CXNumericMask::replaceAt(int valueIndex, char c) {
     if (valueIndex < 0 || valueIndex >= (int)old.size()) return -1;
     std::string text = old;
     text[valueIndex] = c;
-    if (setValueText(text, true, true)) return valueIndex;
-    setValueText(old, true, true);
+    if (SetValueText(text, true, true)) return valueIndex;
+    SetValueText(old, true, true);
     return -1;
 }
 
 void CXNumericMask::typeDigit(char c) {
-    const int s = displayToValue(m_selStart), e = displayToValue(m_selEnd);
+    const int s = DisplayToValue(m_selStart), e = DisplayToValue(m_selEnd);
     if (s == e) {
         const Cell* at = s >= 0 && s < valueCount() ? &m_value[s] : nullptr;
         if (m_insert && !(at && at->type == kUnfilled)) insertAt(s, c);
         else if (at && (at->type == kDigit || at->type == kUnfilled)) replaceAt(s, c);
         // Also when nothing could be typed, so that the caret steps over the decimal point.
-        caretTo(valueToDisplay(s + 1));
+        caretTo(ValueToDisplay(s + 1));
         return;
     }
     if (insertAt(s, c) < 0) return;
-    if (deleteCells(s + 1, e + 1) > 0) caretTo(valueToDisplay(s + 1));
+    if (deleteCells(s + 1, e + 1) > 0) caretTo(ValueToDisplay(s + 1));
 }
 
 void CXNumericMask::onChar(char c) {
-    const int s = displayToValue(m_selStart), e = displayToValue(m_selEnd);
+    const int s = DisplayToValue(m_selStart), e = DisplayToValue(m_selEnd);
     if (c >= '0' && c <= '9') {
         typeDigit(c);
     } else if (c == '\b') {
         if (s != e) {
             deleteCells(s, e);
-            caretTo(valueToDisplay(s));
+            caretTo(ValueToDisplay(s));
         } else if (s > 0) {
             deleteCells(s - 1, s);
-            caretTo(valueToDisplay(s - 1));
+            caretTo(ValueToDisplay(s - 1));
         }
     } else if (c == '+' || c == '-') {
         m_negative = c == '-' ? !m_negative : false;
         rebuildDisplay();
-        caretTo(valueToDisplay(s));
+        caretTo(ValueToDisplay(s));
     } else if (c == m_decimal || c == '.') {
         for (int k = 0; k < valueCount(); ++k)
-            if (m_value[k].type == kDecimal) caretTo(valueToDisplay(k + 1));
+            if (m_value[k].type == kDecimal) caretTo(ValueToDisplay(k + 1));
     }
 }
 
 void CXNumericMask::onKey(Key key, bool shift) {
-    const int caretValue = displayToValue(caret());
+    const int caretValue = DisplayToValue(caret());
     const int count = valueCount();
     auto moveTo = [&](int v) {
         v = std::clamp(v, 0, count);
-        const int p = valueToDisplay(v);
+        const int p = ValueToDisplay(v);
         if (!shift) {
             caretTo(p);
             return;
@@ -304,15 +304,15 @@ void CXNumericMask::onKey(Key key, bool shift) {
         m_insert = !m_insert;
         break;
     case kDelete: {
-        const int s = displayToValue(m_selStart), e = displayToValue(m_selEnd);
-        if (deleteCells(s, s == e ? s + 1 : e) > 0) caretTo(valueToDisplay(s));
+        const int s = DisplayToValue(m_selStart), e = DisplayToValue(m_selEnd);
+        if (deleteCells(s, s == e ? s + 1 : e) > 0) caretTo(ValueToDisplay(s));
         break;
     }
     }
 }
 
 std::string CXNumericMask::copySelection() const {
-    const int s = displayToValue(m_selStart), e = displayToValue(m_selEnd);
+    const int s = DisplayToValue(m_selStart), e = DisplayToValue(m_selEnd);
     const std::string t = valueText(false);
     if (s < 0 || e <= s) return {};
     return t.substr(s, e - s);
@@ -320,20 +320,20 @@ std::string CXNumericMask::copySelection() const {
 
 std::string CXNumericMask::cutSelection() {
     const std::string out = copySelection();
-    const int s = displayToValue(m_selStart), e = displayToValue(m_selEnd);
+    const int s = DisplayToValue(m_selStart), e = DisplayToValue(m_selEnd);
     if (e > s) deleteCells(s, e);
-    caretTo(valueToDisplay(std::max(0, s)));
+    caretTo(ValueToDisplay(std::max(0, s)));
     return out;
 }
 
 void CXNumericMask::paste(const std::string& clip) {
     if (clip.empty()) return;
-    const int s = std::max(0, displayToValue(m_selStart)), e = std::max(s, displayToValue(m_selEnd));
+    const int s = std::max(0, DisplayToValue(m_selStart)), e = std::max(s, DisplayToValue(m_selEnd));
     const std::string t = valueText(false);
     std::string text = t.substr(0, s) + clip + t.substr(std::min<size_t>(e, t.size()));
     if ((s > 0 || e < (int)t.size()) && m_negative) text = "-" + text;
-    if (!setValueText(text, false, true)) setValueText(t, true, true);
-    caretTo(valueToDisplay(s));
+    if (!SetValueText(text, false, true)) SetValueText(t, true, true);
+    caretTo(ValueToDisplay(s));
 }
 
 void CXNumericMask::setGrouping(int groupSize) {
@@ -351,14 +351,14 @@ void CXNumericMask::setDecimalDigits(int digits) {
     m_digits = std::max(0, digits);
     const std::string text = valueText(true);
     resetMask(m_digits > 0);
-    setValueText(text, true, true);
+    SetValueText(text, true, true);
 }
 
 void CXNumericMask::setFormatFlags(int leadingZero) {
     m_leadingZero = leadingZero == kNoLeadingZero ? kNoLeadingZero : kLeadingZero;
     const std::string text = valueText(true);
     resetMask(m_digits > 0);
-    setValueText(text, true, true);
+    SetValueText(text, true, true);
 }
 
 void CXNumericMask::setNegativeFormat(int format) {
@@ -374,5 +374,5 @@ void CXNumericMask::setDecimalSeparator(char c) {
     for (char& ch : converted)
         if (ch == m_decimal) ch = c;
     m_decimal = c;
-    setValueText(converted, true, true);
+    SetValueText(converted, true, true);
 }

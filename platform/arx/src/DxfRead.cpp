@@ -1802,9 +1802,16 @@ private:
     }
 
     // A layout whose block the file does not hold (nor a BLOCK naming the handle the layout
-    // gives) gets a new sheet block, so that what is saved names a block that is there.
+    // gives) gets a new sheet block, so that what is saved names a block that is there; but the
+    // model layout is model space's, whatever handle its file gave it (a writer that numbered the
+    // block records apart from the layouts still meant model space, whose entities no other
+    // layout shows).
     void giveLayoutsTheirBlocks() {
         if (!m_fresh) return;
+        bool modelShown = false;
+        for (const Made& m : m_made)
+            if (auto* l = AcDbLayout::cast(m_db->peek(m.handle)); l && m.keep)
+                modelShown = modelShown || l->getBlockTableRecordId() == m_db->modelSpaceId();
         for (size_t i = 0, n = m_made.size(); i < n; ++i) {
             const Made m = m_made[i];  // blockRecord adds to the list
             auto* l = AcDbLayout::cast(m_db->peek(m.handle));
@@ -1812,14 +1819,24 @@ private:
             AcDbObjectId block = l->getBlockTableRecordId();
             auto* b = AcDbBlockTableRecord::cast(m_db->peek(block.handle()));
             if (b && !b->isErased() && block.database() == m_db) continue;
-            std::string name = ACDB_PAPER_SPACE;
-            for (int k = 0; !blockId(name).isNull(); ++k) name = std::string(ACDB_PAPER_SPACE) + std::to_string(k);
-            AcDbObjectId made = blockRecord(name);
+            const bool model = !modelShown && arxUpper(l->layoutName()) == "MODEL";
+            std::string name = model ? ACDB_MODEL_SPACE : ACDB_PAPER_SPACE;
+            for (int k = 0; !model && !blockId(name).isNull(); ++k)
+                name = std::string(ACDB_PAPER_SPACE) + std::to_string(k);
+            AcDbObjectId made = model ? m_db->modelSpaceId() : blockRecord(name);
             AcDbLayout* w = nullptr;
             if (made.isNull() || acdbOpenObject(w, m.id(m_db), AcDb::kForWrite) != Acad::eOk) continue;
             w->setBlockTableRecordId(made);
             w->close();
             m_normalised.insert(m.id(m_db));
+            if (model) {
+                // Model space's block record names its layout again.
+                modelShown = true;
+                m_normalised.insert(made);
+                m_report.warnings.push_back("布局 Model 的块不在文件中,已将它指向模型空间的块 " + name + "。");
+                m_report.repaired.push_back(named(m.span) + " 的块不在文件中, 已指向模型空间");
+                continue;
+            }
             m_report.warnings.push_back("布局 " + std::string(l->layoutName()) + " 的块不在文件中,已为它新建块 " + name + "。");
             m_report.repaired.push_back(named(m.span) + " 的块不在文件中");
         }

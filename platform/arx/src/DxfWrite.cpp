@@ -229,6 +229,7 @@ public:
         const AcDbBlockTableRecord* existing = nullptr;
     };
     std::vector<DimBlock> m_dimBlocks;
+    std::string m_defpoints;  // the drawing's layer Defpoints as it spells it, or empty
     std::map<Adesk::UInt64, const AcDbDimension*> m_regenerated;  // existing block → its dimension
     std::string dimBlockName(const AcDbDimension* d) const {
         for (const auto& b : m_dimBlocks)
@@ -649,6 +650,8 @@ public:
         int flags = written | 32 | (d->isUsingDefaultTextPosition() ? 0 : 128);
         if (auto* o = AcDbOrdinateDimension::cast(d); o && o->isUsingXAxis()) flags |= 64;
         integer(70, flags);
+        // The measured value, as CAD writes it beside the points (an angle in radians).
+        if (double measured = 0; d->measurement(measured) == Acad::eOk && std::isfinite(measured)) num(42, measured);
         if (*d->dimensionText()) str(1, d->dimensionText());
         if (d->textRotation() != 0) num(53, d->textRotation() * kDeg);
         if (d->horizontalRotation() != 0) num(51, d->horizontalRotation() * kDeg);
@@ -1288,7 +1291,12 @@ public:
         str(0, "ENDTAB");
 
         auto layers = liveOf<AcDbLayerTableRecord>(table<AcDbLayerTable>(m_db->layerTableId())->recordIds());
-        tableHead("LAYER", m_db->layerTableId(), 0, layers.size());
+        // The definition points of dimensions drawn anew lie on Defpoints, as CAD puts them:
+        // the drawing's layer of that name, or one the file gets, never plotted.
+        bool addDefpoints = !m_dimBlocks.empty();
+        for (auto* r : layers)
+            if (arxUpper(r->name()) == "DEFPOINTS") m_defpoints = r->name(), addDefpoints = false;
+        tableHead("LAYER", m_db->layerTableId(), 0, layers.size() + (addDefpoints ? 1 : 0));
         for (auto* r : layers)
             tableRecord(r, [&] {
                 recordHead("LAYER", "AcDbLayerTableRecord", r);
@@ -1304,6 +1312,19 @@ public:
                 if (!r->isPlottable()) integer(290, 0);
                 integer(370, r->lineWeight());
             });
+        if (addDefpoints) {
+            str(0, "LAYER");
+            handle(5, extraHandle());
+            handle(330, m_db->layerTableId());
+            str(100, "AcDbSymbolTableRecord");
+            str(100, "AcDbLayerTableRecord");
+            str(2, "Defpoints");
+            integer(70, 0);
+            integer(62, 7);
+            str(6, "Continuous");
+            integer(290, 0);
+            integer(370, -3);
+        }
         str(0, "ENDTAB");
 
         auto styles = liveOf<AcDbTextStyleTableRecord>(table<AcDbTextStyleTable>(m_db->textStyleTableId())->recordIds());
@@ -1469,17 +1490,83 @@ public:
         }
     }
 
-    // The pieces a dimension of the host shows, as the entities of its block.
+    // The pieces a dimension of the host shows, as the entities of its block, written as CAD
+    // writes them: a filled arrowhead as a SOLID, the text aligned on its middle (\A1;), and
+    // the definition points as POINTs on the layer Defpoints, which no plot shows, so that
+    // readers that take the dimension from its block find its points there.
     void dimensionPieces(const AcDbDimension* d, Adesk::UInt64 record) {
         AcDbVoidPtrArray parts;
         d->explode(parts);
         for (void* p : parts) {
+            auto* e = static_cast<AcDbEntity*>(p);
             m_transientHandle = extraHandle();
             m_transientOwner = record;
-            entity(static_cast<AcDbEntity*>(p));
+            if (auto* pl = AcDbPolyline::cast(e); pl && filledArrow(*pl)) {
+                solidArrow(*pl);
+            } else {
+                if (auto* mt = AcDbMText::cast(e); mt && std::string_view(mt->contents()).substr(0, 3) != "\\A1")
+                    mt->setContents(("\\A1;" + std::string(mt->contents())).c_str());
+                entity(e);
+            }
             m_transientHandle = m_transientOwner = 0;
-            delete static_cast<AcDbEntity*>(p);
+            delete e;
         }
+        for (const AcGePoint3d& at : definitionPoints(d)) {
+            m_transientHandle = extraHandle();
+            m_transientOwner = record;
+            objectHead("POINT", d);
+            str(100, "AcDbEntity");
+            str(8, m_defpoints.empty() ? "Defpoints" : m_defpoints);
+            str(100, "AcDbPoint");
+            point(10, at);
+            m_transientHandle = m_transientOwner = 0;
+        }
+    }
+
+    // A filled arrowhead of a dimension's pieces: a polyline of two vertices narrowing from a
+    // width to nothing (what the host draws a filled triangle as).
+    static bool filledArrow(const AcDbPolyline& pl) {
+        double w0 = 0, w1 = 0, b = 0, v0 = 0, v1 = 0;
+        if (pl.numVerts() != 2 || pl.isClosed()) return false;
+        pl.getWidthsAt(0, w0, w1);
+        pl.getWidthsAt(1, v0, v1);
+        pl.getBulgeAt(0, b);
+        return w0 > 0 && w1 == 0 && v0 == 0 && v1 == 0 && b == 0;
+    }
+
+    // The arrowhead as a SOLID: its two corners at the wide end and its tip (the fourth corner
+    // the third again).
+    void solidArrow(const AcDbPolyline& pl) {
+        AcGePoint3d tail, tip;
+        pl.getPointAt(0, tail);
+        pl.getPointAt(1, tip);
+        double w = 0, ignored = 0;
+        pl.getWidthsAt(0, w, ignored);
+        AcGeVector3d u = tip - tail;
+        u = u.isZeroLength() ? AcGeVector3d::kXAxis : u.normal();
+        const AcGeVector3d across = AcGeVector3d(-u.y, u.x, 0) * (w / 2);
+        objectHead("SOLID", &pl);
+        entityCommon(&pl);
+        str(100, "AcDbTrace");
+        point(10, tip);
+        point(11, tail + across);
+        point(12, tail - across);
+        point(13, tail - across);
+    }
+
+    // The points a dimension is defined by, as its kind's record gives them (the text's middle
+    // point aside).
+    static std::vector<AcGePoint3d> definitionPoints(const AcDbDimension* d) {
+        if (auto* a = AcDbArcDimension::cast(d))
+            return {a->arcPoint(), a->xLine1Point(), a->xLine2Point(), a->centerPoint()};
+        if (auto* l2 = AcDb2LineAngularDimension::cast(d))
+            return {l2->xLine1Start(), l2->xLine1End(), l2->xLine2Start(), l2->xLine2End(), l2->arcPoint()};
+        if (auto* p3 = AcDb3PointAngularDimension::cast(d))
+            return {p3->arcPoint(), p3->xLine1Point(), p3->xLine2Point(), p3->centerPoint()};
+        if (auto* r = AcDbRadialDimension::cast(d)) return {r->center(), r->chordPoint()};
+        if (auto* dia = AcDbDiametricDimension::cast(d)) return {dia->farChordPoint(), dia->chordPoint()};
+        if (auto* o = AcDbOrdinateDimension::cast(d)) return {o->definingPoint(), o->leaderEndPoint()};
+        return {d->dimLinePoint(), d->xLine1Point(), d->xLine2Point()};
     }
 
     void blockBegin(const std::string& name, Adesk::UInt64 record, int flags, const AcGePoint3d& origin) {

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include <testsupport/Process.h>
+
 #include "arx/AcDbEntities.h"
 
 // Appends the entity to model space and closes it; the null id when the database refused it.
@@ -117,16 +119,11 @@ inline AcDbObjectId addBlock(AcDbDatabase& db, const char* name, const std::vect
     return id;
 }
 
-// "W x H" of a PDF's first page in points as pdfinfo reads it; empty without pdfinfo.
+// "W x H" of a PDF's first page in points as pdfinfo reads it (empty where it cannot).
 inline std::string pdfPageSize(const std::string& pdf) {
-    std::string cmd = "pdfinfo '" + pdf + "' 2>/dev/null | sed -n 's/^Page size: *\\([0-9.]* x [0-9.]*\\) pts.*/\\1/p'";
-    std::FILE* p = popen(cmd.c_str(), "r");
-    char buf[128] = {0};
-    std::string out;
-    if (p) {
-        if (std::fgets(buf, sizeof buf, p)) out = buf;
-        pclose(p);
-    }
+    std::string out = lumora::testing::ShellRun("pdfinfo " + lumora::testing::Quoted(pdf) +
+                                                " | sed -n 's/^Page size: *\\([0-9.]* x [0-9.]*\\) pts.*/\\1/p'")
+                          .out;
     while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
     return out;
 }

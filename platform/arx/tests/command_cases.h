@@ -66,9 +66,11 @@ struct TempDir {
 
 // ezdxf's lines for each file, read in one run.
 inline std::map<std::string, std::vector<std::string>> ezdxfFacts(const std::vector<std::string>& files) {
-    std::string cmd = "/usr/bin/python3 " LUMORA_TEST_DATA_DIR "/ezdxf_facts.py";
-    for (const auto& f : files) cmd += " '" + f + "'";
-    std::istringstream out(lumora::testing::ShellOutput(cmd + " 2>&1"));
+    std::string args = LUMORA_TEST_DATA_DIR "/ezdxf_facts.py";
+    for (const auto& f : files) args += " " + lumora::testing::Quoted(f);
+    const auto read = lumora::testing::RunPython(args);
+    EXPECT_TRUE(read.ok()) << read.said();
+    std::istringstream out(read.out);
     std::map<std::string, std::vector<std::string>> facts;
     std::string current;
     for (std::string line; std::getline(out, line);) {
@@ -111,6 +113,8 @@ inline void run(const std::vector<Case>& list) {
         files.push_back(file.string());
         ed.setDatabase(nullptr);
     }
+    lumora::testing::OutsideChecks outside;
+    if (!outside.pythonModule("ezdxf")) return;
     auto facts = ezdxfFacts(files);
     for (size_t i = 0; i < list.size(); ++i) {
         const auto& lines = facts[files[i]];

@@ -29,6 +29,7 @@
 #include "testsupport/Process.h"
 
 namespace fs = std::filesystem;
+using lumora::testing::Python;
 using lumora::testing::ShellResult;
 using lumora::testing::ShellRun;
 
@@ -38,10 +39,6 @@ const std::string kScript = LUMORA_TEST_DATA_DIR "/ezdxf_detail_sheet.py";
 const char* const kSheets[] = {"A-501", "A-502", "A-503", "A-504"};
 constexpr int kWidth = 1800, kHeight = 1200;  // a sheet's 36 × 24 inches at 50 dots an inch
 
-std::string python() { return fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3"; }
-bool haveEzdxf() { return ShellRun(python() + " -c 'import ezdxf.addons.drawing'").status == 0; }
-bool have(const char* program) { return ShellRun(std::string("command -v ") + program).status == 0; }
-
 std::string readFile(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);
     std::ostringstream s;
@@ -49,7 +46,7 @@ std::string readFile(const fs::path& p) {
     return s.str();
 }
 
-std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+std::string quoted(const fs::path& p) { return lumora::testing::Quoted(p); }
 
 // The drawings, written once a run into a folder that goes when the run ends.
 struct Written {
@@ -57,7 +54,7 @@ struct Written {
     ShellResult run;
     Written() {
         fs::create_directories(dir);
-        run = ShellRun(python() + " " + kScript + " write " + quoted(dir));
+        run = ShellRun(Python() + " " + kScript + " write " + quoted(dir));
     }
     ~Written() { fs::remove_all(dir); }
 };
@@ -70,8 +67,8 @@ const Written& written() {
 class DetailSheet : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!haveEzdxf()) GTEST_SKIP() << "ezdxf is not installed";
-        ASSERT_EQ(written().run.status, 0) << written().run.err;
+        LUMORA_SKIP_UNLESS_PYTHON_MODULE("ezdxf.addons.drawing");
+        ASSERT_TRUE(written().run.ok()) << written().run.said();
         fs::create_directories(dir);
     }
     void TearDown() override {
@@ -116,6 +113,7 @@ std::string unspaced(const std::string& s) {
 // of the detail bubbles among them) among the page's words. The note stands on top of the
 // wipeout the draw order puts behind it. Model space plots on ANSI D.
 TEST_F(DetailSheet, EverySheetPlotsAsEzdxfDrawsIt) {
+    for (const char* poppler : {"pdfinfo", "pdftoppm", "pdftotext"}) LUMORA_SKIP_UNLESS_PROGRAM(poppler);
     std::vector<std::string> lines;
     for (const char* sheet : kSheets)
         for (const std::string& l : {std::string("PLOT"), std::string(sheet), std::string("PDF file"), std::string(), std::string(),
@@ -137,8 +135,9 @@ TEST_F(DetailSheet, EverySheetPlotsAsEzdxfDrawsIt) {
                            " -singlefile " + quoted(pdf) + " " + quoted(page))
                       .status,
                   0);
-        const ShellResult drawn = ShellRun(python() + " " + kScript + " raster " + quoted(written().dir / "detail_numbered.dxf") + " " +
-                                           sheet + " " + std::to_string(kWidth) + " " + std::to_string(kHeight) + " " + quoted(theirs));
+        const ShellResult drawn =
+            ShellRun(Python() + " " + kScript + " raster " + quoted(written().dir / "detail_numbered.dxf") + " " +
+                     sheet + " " + std::to_string(kWidth) + " " + std::to_string(kHeight) + " " + quoted(theirs));
         ASSERT_EQ(drawn.status, 0) << drawn.err;
         const ezdrawn::Ink host = ezdrawn::fromPgm(readFile(page.string() + ".pgm")),
                            ez = ezdrawn::fromPgm(readFile(theirs.string() + ".pgm"));
@@ -182,9 +181,9 @@ TEST_F(DetailSheet, EverySheetPlotsAsEzdxfDrawsIt) {
 // added; the host reads its save again.
 TEST_F(DetailSheet, EditedAndSavedOverItselfEzdxfReadsEveryRecordAgain) {
     const fs::path saved = editedSave();
-    const ShellResult check = ShellRun(python() + " " + kScript + " check " + quoted(written().dir / "detail.dxf") + " " + quoted(saved));
-    EXPECT_EQ(check.status, 0) << check.err;
-    EXPECT_EQ(check.out, "");
+    const ShellResult check =
+        ShellRun(Python() + " " + kScript + " check " + quoted(written().dir / "detail.dxf") + " " + quoted(saved));
+    EXPECT_TRUE(check.ok()) << check.said();
     EXPECT_TRUE(fs::exists(dir / "detail.bak"));
     AcDbDatabase db(false);
     ArxDxfReport report;
@@ -194,9 +193,13 @@ TEST_F(DetailSheet, EditedAndSavedOverItselfEzdxfReadsEveryRecordAgain) {
 // LibreCAD draws the host's save as it draws the original with the same edit made by ezdxf,
 // pixel for pixel (it draws model space, dimensions from their points, no multileaders).
 TEST_F(DetailSheet, LibreCadDrawsTheSaveAsTheOriginalWithTheSameEdit) {
-    if (!have("librecad")) GTEST_SKIP() << "LibreCAD is not installed";
+    LUMORA_SKIP_UNLESS_PROGRAM("librecad");
+    LUMORA_SKIP_UNLESS_PROGRAM("pdftoppm");
     const fs::path saved = editedSave(), expected = dir / "expected.dxf", original = dir / "original.dxf";
-    ASSERT_EQ(ShellRun(python() + " " + kScript + " edited " + quoted(written().dir / "detail.dxf") + " " + quoted(expected)).status, 0);
+    ASSERT_EQ(
+        ShellRun(Python() + " " + kScript + " edited " + quoted(written().dir / "detail.dxf") + " " + quoted(expected))
+            .status,
+        0);
     fs::copy_file(written().dir / "detail.dxf", original);
     const fs::path runtime = dir / "runtime";
     fs::create_directories(runtime);

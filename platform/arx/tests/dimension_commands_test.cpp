@@ -22,8 +22,6 @@ std::string readFile(const fs::path& p) {
     return s.str();
 }
 
-std::string python() { return fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3"; }
-
 // The script sets DIMSCALE 20 and DIMDEC 0, draws six dimensions (one taken back and done
 // again), saves the variables as the style 幕墙, restores it after DIMSCALE went back to 1 and
 // draws one more. The drawing is the golden one and ezdxf audits it without errors; the texts
@@ -43,10 +41,12 @@ TEST(DimensionCommands, ScriptDrawsTheGoldenDimensions) {
     for (const char* s : {"放弃一个命令", "重做一个命令", "标注样式 幕墙 已保存并置为当前。", "  DIMSCALE  20.0000", "  幕墙  (当前)"})
         EXPECT_NE(transcript.find(s), std::string::npos) << s << "\n" << transcript;
 
-    std::string audit = ShellOutput(python() + " " LUMORA_TEST_DATA_DIR "/ezdxf_audit.py " + out.string() + " 2>&1");
-    if (audit.find("No module named") == std::string::npos) {
-        EXPECT_NE(audit.find("errors 0"), std::string::npos) << audit;
-        EXPECT_NE(audit.find("DIMENSION 7"), std::string::npos) << audit;
+    lumora::testing::OutsideChecks outside;
+    if (outside.pythonModule("ezdxf")) {
+        const auto audit = lumora::testing::RunPython(LUMORA_TEST_DATA_DIR "/ezdxf_audit.py " + out.string());
+        EXPECT_TRUE(audit.ok()) << audit.said();
+        EXPECT_NE(audit.out.find("errors 0"), std::string::npos) << audit.said();
+        EXPECT_NE(audit.out.find("DIMENSION 7"), std::string::npos) << audit.said();
     }
 
     AcDbDatabase db(false);

@@ -16,6 +16,7 @@
 #include "arx/AcEdModule.h"
 #include "arx/AcHost.h"
 #include "arx_test_support.h"
+#include <testsupport/Process.h>
 
 namespace fs = std::filesystem;
 
@@ -37,8 +38,6 @@ std::string run(const std::string& cmd) {
     pclose(p);
     return out;
 }
-
-std::string python() { return fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3"; }
 
 struct TempDir {
     fs::path path = fs::temp_directory_path() / ("arx_drafting_" + std::to_string(::getpid()));
@@ -93,13 +92,16 @@ TEST(Drafting, ScriptDrawsEditsAndSavesTheGoldenDrawing) {
     // QSAVE went to the name SAVEAS gave, keeping the first save beside it.
     EXPECT_TRUE(fs::exists(fs::path(out).replace_extension(".bak")));
 
-    std::string audit = run(python() + " " LUMORA_TEST_DATA_DIR "/ezdxf_audit.py " + out.string() + " 2>&1");
-    if (audit.find("No module named") == std::string::npos) {
-        EXPECT_NE(audit.find("errors 0"), std::string::npos) << audit;
+    lumora::testing::OutsideChecks outside;
+    if (outside.pythonModule("ezdxf")) {
+        const auto audit = lumora::testing::RunPython(LUMORA_TEST_DATA_DIR "/ezdxf_audit.py " + out.string());
+        ASSERT_TRUE(audit.ok()) << audit.said();
+        EXPECT_NE(audit.out.find("errors 0"), std::string::npos) << audit.said();
         for (const char* kind : {"ARC 1", "CIRCLE 3", "LINE 4", "LWPOLYLINE 4", "TEXT 2"})
-            EXPECT_NE(audit.find(kind), std::string::npos) << kind << "\n" << audit;
-        EXPECT_NE(run(python() + " " LUMORA_TEST_DATA_DIR "/ezdxf_audit.py " + second.string()).find("LINE 1"),
-                  std::string::npos);
+            EXPECT_NE(audit.out.find(kind), std::string::npos) << kind << "\n" << audit.said();
+        EXPECT_NE(
+            lumora::testing::RunPython(LUMORA_TEST_DATA_DIR "/ezdxf_audit.py " + second.string()).out.find("LINE 1"),
+            std::string::npos);
     }
 
     AcDbDatabase db;

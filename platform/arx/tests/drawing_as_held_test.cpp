@@ -28,9 +28,6 @@ struct TempDir {
     ~TempDir() { fs::remove_all(path); }
 };
 
-std::string python() { return fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3"; }
-bool haveEzdxf() { return ShellOutput(python() + " -c 'import ezdxf' 2>&1").empty(); }
-
 std::string readFile(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);
     std::ostringstream s;
@@ -59,18 +56,21 @@ AcDbExtents extentsOf(const AcDbEntity* e) {
 // dropping ".00"); the centred text sits on its point; the saved file keeps the override and
 // the version.
 TEST(DrawingAsHeld, EzdxfDrawingOpensPlotsAndSavesAsItsFileHoldsIt) {
-    if (!haveEzdxf()) GTEST_SKIP() << "ezdxf is not installed";
+    LUMORA_SKIP_UNLESS_PYTHON_MODULE("ezdxf");
+    LUMORA_SKIP_UNLESS_PROGRAM("pdffonts");
+    LUMORA_SKIP_UNLESS_PROGRAM("pdftotext");
     TempDir dir;
     fs::path in = dir.path / "facade.dxf", pdf = dir.path / "facade.pdf", out = dir.path / "saved.dxf";
     const std::string script = LUMORA_TEST_DATA_DIR "/ezdxf_drawing_as_held.py";
-    ASSERT_EQ(ShellOutput(python() + " " + script + " write " + in.string() + " 2>&1"), "");
+    const auto written = lumora::testing::RunPython(script + " write " + in.string());
+    ASSERT_TRUE(written.ok()) << written.said();
     std::string run = ShellOutput("env -u LANGUAGE LANG=C.UTF-8 LC_ALL=C.UTF-8 " + std::string(CADHOST) + " --quiet --open " +
                                   in.string() + " --plot " + pdf.string() + " --save " + out.string() + " 2>&1; echo status=$?");
     ASSERT_NE(run.find("status=0"), std::string::npos) << run;
 
-    std::string fonts = ShellOutput("pdffonts " + pdf.string() + " 2>&1");
+    std::string fonts = lumora::testing::ShellRun("pdffonts " + pdf.string()).out;
     EXPECT_NE(fonts.find("WenQuanYi"), std::string::npos) << fonts;
-    std::string text = ShellOutput("pdftotext " + pdf.string() + " - 2>&1");
+    std::string text = lumora::testing::ShellRun("pdftotext " + pdf.string() + " -").out;
     for (const char* s : {"钢立柱 幕墙", "Ø20钢立柱", "±0.000", "65"}) EXPECT_NE(text.find(s), std::string::npos) << s << "\n" << text;
     EXPECT_EQ(text.find("%%"), std::string::npos) << text;
     EXPECT_EQ(text.find("650"), std::string::npos) << text;
@@ -92,7 +92,9 @@ TEST(DrawingAsHeld, EzdxfDrawingOpensPlotsAndSavesAsItsFileHoldsIt) {
     EXPECT_EQ(dims[0]->formattedMeasurement(), "65");
     EXPECT_DOUBLE_EQ(dims[0]->dimVars().dimscale, 40);
 
-    std::string back = ShellOutput(python() + " " + script + " read " + out.string() + " 2>&1");
+    const auto read = lumora::testing::RunPython(script + " read " + out.string());
+    EXPECT_TRUE(read.ok()) << read.said();
+    const std::string& back = read.out;
     EXPECT_NE(back.find("version AC1024"), std::string::npos) << back;
     EXPECT_NE(back.find("dimension dimlfac 0.1 dimscale 40"), std::string::npos) << back;
 }

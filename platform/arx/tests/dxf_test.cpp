@@ -13,22 +13,13 @@
 #include "arx/AcDbDxf.h"
 #include "arx/AcDbEntities.h"
 #include "arx/AcEd.h"
+#include "testsupport/Process.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string python() { return fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3"; }
-
-std::string run(const std::string& cmd) {
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char buf[512];
-    while (fgets(buf, sizeof buf, p)) out += buf;
-    pclose(p);
-    return out;
-}
+using lumora::testing::RunPython;
 
 fs::path tempDir() {
     fs::path d = fs::temp_directory_path() / ("arx_dxf_" + std::to_string(::getpid()));
@@ -281,8 +272,10 @@ TEST(Dxf, HostDrawingReadsBackTheSameAndOpensInEzdxf) {
     ASSERT_EQ(db.dxfOut(file.c_str()), Acad::eOk);
     EXPECT_TRUE(fs::exists(dir / "host.bak"));
 
-    std::string audit = run(python() + " " + LUMORA_TEST_DATA_DIR "/ezdxf_audit.py " + file + " 2>&1");
-    if (audit.find("No module named") != std::string::npos) GTEST_SKIP() << "python3-ezdxf is not installed";
+    LUMORA_SKIP_UNLESS_PYTHON_MODULE("ezdxf");
+    const auto audited = RunPython(LUMORA_TEST_DATA_DIR "/ezdxf_audit.py " + file);
+    ASSERT_TRUE(audited.ok()) << audited.said();
+    const std::string& audit = audited.out;
     EXPECT_NE(audit.find("errors 0"), std::string::npos) << audit;
     for (const char* kind : {"LINE 1", "CIRCLE 1", "ARC 1", "LWPOLYLINE 1", "TEXT 1", "MTEXT 2", "LEADER 1", "POINT 1", "RAY 1",
                              "HATCH 2", "INSERT 1", "DIMENSION 2", "ELLIPSE 1", "SPLINE 1", "POLYLINE 2",
@@ -294,8 +287,9 @@ TEST(Dxf, HostDrawingReadsBackTheSameAndOpensInEzdxf) {
 TEST(Dxf, EzdxfDrawingOpensInTheHost) {
     fs::path dir = tempDir();
     std::string file = (dir / "ezdxf.dxf").string();
-    std::string out = run(python() + " " + LUMORA_TEST_DATA_DIR "/ezdxf_write.py " + file + " 2>&1");
-    if (out.find("No module named") != std::string::npos) GTEST_SKIP() << "python3-ezdxf is not installed";
+    LUMORA_SKIP_UNLESS_PYTHON_MODULE("ezdxf");
+    const auto written = RunPython(LUMORA_TEST_DATA_DIR "/ezdxf_write.py " + file);
+    ASSERT_TRUE(written.ok()) << written.said();
     AcDbDatabase db;
     std::ifstream f(file, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
@@ -356,7 +350,9 @@ TEST(Dxf, EzdxfDrawingOpensInTheHost) {
     // Written back, with the multiline style the file named, it opens in ezdxf again.
     std::string again = (dir / "again.dxf").string();
     ASSERT_EQ(db.dxfOut(again.c_str()), Acad::eOk);
-    std::string audit = run(python() + " " + LUMORA_TEST_DATA_DIR "/ezdxf_audit.py " + again + " 2>&1");
+    const auto audited = RunPython(LUMORA_TEST_DATA_DIR "/ezdxf_audit.py " + again);
+    ASSERT_TRUE(audited.ok()) << audited.said();
+    const std::string& audit = audited.out;
     EXPECT_NE(audit.find("errors 0"), std::string::npos) << audit;
     EXPECT_NE(audit.find("MLINE 1"), std::string::npos) << audit;
     fs::remove_all(dir);
@@ -469,7 +465,6 @@ TEST(Dxf, DimensionTextHeightAndStyleOverrideTheStyles) {
 
 TEST(Dxf, DimensionOverridesGoThroughTheFileAsCadProgramsWriteThem) {
     const fs::path dir = tempDir();
-    const std::string py = python();
     const std::string script = LUMORA_TEST_DATA_DIR "/ezdxf_dim_overrides.py";
 
     // The host writes them; ezdxf reads them as overrides of the dimension.
@@ -502,16 +497,18 @@ TEST(Dxf, DimensionOverridesGoThroughTheFileAsCadProgramsWriteThem) {
         EXPECT_EQ(overridden, 1);
         EXPECT_EQ(plain, 1);
 
-        const std::string read = run(py + " " + script + " read " + file + " 2>&1");
-        if (read.find("No module named") != std::string::npos) GTEST_SKIP() << "python3-ezdxf is not installed";
+        LUMORA_SKIP_UNLESS_PYTHON_MODULE("ezdxf");
+        const auto ezdxfRead = RunPython(script + " read " + file);
+        ASSERT_TRUE(ezdxfRead.ok()) << ezdxfRead.said();
+        const std::string& read = ezdxfRead.out;
         EXPECT_NE(read.find("dimtxt 3.5 dimtxsty HZ"), std::string::npos) << read;
         EXPECT_NE(read.find("dimtxt - dimtxsty -"), std::string::npos) << read;
     }
 
     // ezdxf writes them; the host reads them.
     const std::string file = (dir / "ezdxf.dxf").string();
-    const std::string written = run(py + " " + script + " write " + file + " 2>&1");
-    ASSERT_TRUE(fs::exists(file)) << written;
+    const auto written = RunPython(script + " write " + file);
+    ASSERT_TRUE(written.ok() && fs::exists(file)) << written.said();
     AcDbDatabase db(false);
     ASSERT_EQ(db.dxfIn(file.c_str()), Acad::eOk);
     int found = 0;

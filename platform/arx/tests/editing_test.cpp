@@ -72,10 +72,15 @@ TEST(Editing, ScriptWithLayersRectanglesOffsetTrimAndMirrorGivesTheGoldenDrawing
     std::stringstream want;
     want << golden.rdbuf();
     EXPECT_EQ(dxf, want.str());
-    const std::string audit = lumora::testing::ShellOutput("/usr/bin/python3 " LUMORA_TEST_DATA_DIR "/ezdxf_audit.py " + out.string() + " 2>&1");
+    lumora::testing::OutsideChecks outside;
+    if (outside.pythonModule("ezdxf")) {
+        const auto audit = lumora::testing::RunPython(LUMORA_TEST_DATA_DIR "/ezdxf_audit.py " + out.string());
+        EXPECT_TRUE(audit.ok()) << audit.said();
+        EXPECT_NE(audit.out.find("errors 0"), std::string::npos) << audit.said();
+        for (const char* kind : {"LINE 2", "LWPOLYLINE 5", "TEXT 1"})
+            EXPECT_NE(audit.out.find(kind), std::string::npos) << kind << "\n" << audit.said();
+    }
     fs::remove(out);
-    EXPECT_NE(audit.find("errors 0"), std::string::npos) << audit;
-    for (const char* kind : {"LINE 2", "LWPOLYLINE 5", "TEXT 1"}) EXPECT_NE(audit.find(kind), std::string::npos) << kind << "\n" << audit;
 
     // Layers: the refusals were said, and each layer holds the state the script left.
     EXPECT_NE(transcript.find("不能将冻结的图层置为当前。"), std::string::npos);

@@ -262,8 +262,7 @@ TEST_F(Hostile, AnOlderChineseDrawingIsReadByItsCodePage) {
 // An older drawing that names no code page (ezdxf's, its texts put in the bytes of one) is read
 // in the one its bytes are in, and says which; saved, ezdxf reads the same texts.
 TEST_F(Hostile, AnOlderDrawingThatNamesNoCodePageIsReadByItsBytes) {
-    const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-    if (!lumora::testing::ShellOutput(python + " -c 'import ezdxf' 2>&1").empty()) GTEST_SKIP() << "ezdxf is not installed";
+    LUMORA_SKIP_UNLESS_PYTHON_MODULE("ezdxf");
     const std::string script = data("ezdxf_code_pages.py");
     const struct {
         const char* encoding;
@@ -275,7 +274,8 @@ TEST_F(Hostile, AnOlderDrawingThatNamesNoCodePageIsReadByItsBytes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.encoding);
         const fs::path in = dir / (std::string(c.encoding) + ".dxf"), saved = dir / (std::string(c.encoding) + "-saved.dxf");
-        ASSERT_EQ(lumora::testing::ShellOutput(python + " " + script + " write " + c.encoding + " " + in.string() + " 2>&1"), "");
+        const auto written = lumora::testing::RunPython(script + " write " + c.encoding + " " + in.string());
+        ASSERT_TRUE(written.ok()) << written.said();
         AcDbDatabase db;
         ArxDxfReport read;
         ASSERT_EQ(arxDxfIn(&db, in.string(), &read), Acad::eOk) << read.error;
@@ -286,7 +286,9 @@ TEST_F(Hostile, AnOlderDrawingThatNamesNoCodePageIsReadByItsBytes) {
         ASSERT_EQ(o.status, 0) << o.err;
         EXPECT_NE(o.err.find(c.said), std::string::npos) << o.err;
         std::vector<std::string> texts;
-        std::istringstream lines(lumora::testing::ShellOutput(python + " " + script + " texts " + saved.string() + " 2>&1"));
+        const auto back = lumora::testing::RunPython(script + " texts " + saved.string());
+        ASSERT_TRUE(back.ok()) << back.said();
+        std::istringstream lines(back.out);
         for (std::string l; std::getline(lines, l);) texts.push_back(l);
         EXPECT_EQ(texts, c.texts);
     }
@@ -296,10 +298,11 @@ TEST_F(Hostile, AnOlderDrawingThatNamesNoCodePageIsReadByItsBytes) {
 // leaves out what it cannot place on its sheet and says which, in Chinese; the rest is plotted,
 // of the extents or of a window, as PNG and PDF.
 TEST_F(Hostile, WhatNoSheetCanHoldIsLeftOutOfThePlotAndNamed) {
-    const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-    if (!lumora::testing::ShellOutput(python + " -c 'import ezdxf' 2>&1").empty()) GTEST_SKIP() << "ezdxf is not installed";
+    LUMORA_SKIP_UNLESS_PYTHON_MODULE("ezdxf");
     const fs::path drawing = dir / "far.dxf";
-    std::istringstream handles(lumora::testing::ShellOutput(python + " " + data("ezdxf_far_entity.py") + " " + drawing.string()));
+    const auto written = lumora::testing::RunPython(data("ezdxf_far_entity.py") + " " + drawing.string());
+    ASSERT_TRUE(written.ok()) << written.said();
+    std::istringstream handles(written.out);
     std::string line, ref;
     handles >> line >> ref;
     const std::string said = "有 2 个对象的坐标超出图纸能放下的范围, 未打印: LINE " + line + ", INSERT " + ref;

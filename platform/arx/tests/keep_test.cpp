@@ -38,8 +38,8 @@ struct TempDir {
     ~TempDir() { fs::remove_all(path); }
 };
 
-std::string python() { return fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3"; }
-bool haveEzdxf() { return ShellOutput(python() + " -c 'import ezdxf' 2>&1").empty(); }
+using lumora::testing::RunPython;
+bool haveEzdxf() { return lumora::testing::HavePythonModule("ezdxf"); }
 const std::string kScript = LUMORA_TEST_DATA_DIR "/ezdxf_keep.py";
 
 // A drawing file from its groups, one "code value" pair a line.
@@ -323,9 +323,8 @@ TEST(KeptRecords, ABinaryDrawingReadsAsItsTextAndADamagedOneIsRefused) {
 fs::path ezdxfDrawing(const TempDir& dir, const std::string& version, bool binary = false) {
     fs::path file = dir.path / ("ezdxf_" + version + (binary ? "_bin" : "") + ".dxf");
     if (!fs::exists(file)) {
-        std::string out = ShellOutput(python() + " " + kScript + " write " + version + " " + file.string() +
-                                      (binary ? " bin" : "") + " 2>&1");
-        EXPECT_TRUE(fs::exists(file)) << out;
+        const auto written = RunPython(kScript + " write " + version + " " + file.string() + (binary ? " bin" : ""));
+        EXPECT_TRUE(written.ok() && fs::exists(file)) << written.said();
     }
     return file;
 }
@@ -399,7 +398,9 @@ TEST(KeptDrawing, DimensionsOfEveryKindMadeInTheHostReadBackInEzdxf) {
                                                       {"AcDbOrdinateDimension", 30},
                                                       {"AcDbArcDimension", std::round(10 * acge::kPi * 1e6) / 1e6}}));
     if (!haveEzdxf()) GTEST_SKIP() << "ezdxf is not installed";
-    std::string dump = ShellOutput(python() + " " + kScript + " dump " + file.string() + " nohandles 2>&1");
+    const auto read = RunPython(kScript + " dump " + file.string() + " nohandles");
+    ASSERT_TRUE(read.ok()) << read.said();
+    const std::string& dump = read.out;
     // ezdxf measures angles in degrees and an ordinate as the vector from the origin; the
     // blocks show what the host measured, radii after R, diameters after the diameter sign, the
     // arc of 10π to DIMDEC 0 after the arc sign.
@@ -419,8 +420,11 @@ TEST(KeptDrawing, AnglesBetweenTwoLinesKeepTheirPointsAndMeasureWhereTheirArcIs)
     TempDir dir;
     const std::string script = LUMORA_TEST_DATA_DIR "/ezdxf_angles.py";
     const fs::path theirs = dir.path / "theirs.dxf";
-    ShellOutput(python() + " " + script + " write " + theirs.string() + " 2>&1");
-    std::istringstream read(ShellOutput(python() + " " + script + " read " + theirs.string() + " 2>&1"));
+    const auto written = RunPython(script + " write " + theirs.string());
+    ASSERT_TRUE(written.ok()) << written.said();
+    const auto measured = RunPython(script + " read " + theirs.string());
+    ASSERT_TRUE(measured.ok()) << measured.said();
+    std::istringstream read(measured.out);
     AcDbDatabase db(false);
     ASSERT_EQ(arxDxfIn(&db, theirs.string()), Acad::eOk);
     auto fmt = [](const AcGePoint3d& p) {
@@ -456,8 +460,9 @@ TEST(KeptDrawing, AnglesBetweenTwoLinesKeepTheirPointsAndMeasureWhereTheirArcIs)
     addToModelSpace(ours, new AcDb2LineAngularDimension({0, 0, 0}, {10, 0, 0}, {0, 0, 0}, {0, 10, 0}, {5, 5, 0}));
     const fs::path file = dir.path / "ours.dxf";
     ASSERT_EQ(ours.dxfOut(file.c_str()), Acad::eOk);
-    EXPECT_EQ(ShellOutput(python() + " " + script + " read " + file.string() + " 2>&1"),
-              "13 0,0 14 10,0 15 0,0 10 0,10 16 5,5 measurement 90 shows 90°\n");
+    const auto back = RunPython(script + " read " + file.string());
+    EXPECT_TRUE(back.ok()) << back.said();
+    EXPECT_EQ(back.out, "13 0,0 14 10,0 15 0,0 10 0,10 16 5,5 measurement 90 shows 90°\n");
 }
 
 TEST(KeptDrawing, SheetsKeepTheirViewportsAndEntities) {
@@ -495,6 +500,180 @@ TEST(KeptDrawing, SheetsKeepTheirViewportsAndEntities) {
         EXPECT_EQ(all<AcDbLine>(db, block->objectId()).size(), 1u);
     }
     EXPECT_EQ(names, (std::vector<std::string>{"Model", "Layout1", "立面图", "节点详图"}));
+}
+
+// A drawing as some libraries write it: the layout Model names a block record the file does not
+// hold, its polyline in *Model_Space. Saved, the model layout names model space's block record
+// and ezdxf finds the polyline in model space, not a model space of nothing.
+TEST(KeptDrawing, TheModelLayoutNamesModelSpaceWhereItsOwnBlockIsMissing) {
+    if (!haveEzdxf()) GTEST_SKIP() << "ezdxf is not installed";
+    TempDir dir;
+    const fs::path in = dir.path / "model_layout.dxf", saved = dir.path / "saved.dxf";
+    std::ofstream(in) << dxf({"0 SECTION",
+                              "2 HEADER",
+                              "9 $ACADVER",
+                              "1 AC1015",
+                              "9 $HANDSEED",
+                              "5 100",
+                              "0 ENDSEC",
+                              "0 SECTION",
+                              "2 TABLES",
+                              "0 TABLE",
+                              "2 BLOCK_RECORD",
+                              "5 1",
+                              "330 0",
+                              "100 AcDbSymbolTable",
+                              "70 2",
+                              "0 BLOCK_RECORD",
+                              "5 1F",
+                              "330 1",
+                              "100 AcDbSymbolTableRecord",
+                              "100 AcDbBlockTableRecord",
+                              "2 *Model_Space",
+                              "0 BLOCK_RECORD",
+                              "5 1E",
+                              "330 1",
+                              "100 AcDbSymbolTableRecord",
+                              "100 AcDbBlockTableRecord",
+                              "2 *Paper_Space",
+                              "0 ENDTAB",
+                              "0 ENDSEC",
+                              "0 SECTION",
+                              "2 BLOCKS",
+                              "0 BLOCK",
+                              "5 20",
+                              "330 1F",
+                              "100 AcDbEntity",
+                              "8 0",
+                              "100 AcDbBlockBegin",
+                              "2 *Model_Space",
+                              "70 0",
+                              "10 0",
+                              "20 0",
+                              "30 0",
+                              "3 *Model_Space",
+                              "0 ENDBLK",
+                              "5 21",
+                              "330 1F",
+                              "100 AcDbEntity",
+                              "8 0",
+                              "100 AcDbBlockEnd",
+                              "0 BLOCK",
+                              "5 24",
+                              "330 1E",
+                              "100 AcDbEntity",
+                              "67 1",
+                              "8 0",
+                              "100 AcDbBlockBegin",
+                              "2 *Paper_Space",
+                              "70 0",
+                              "10 0",
+                              "20 0",
+                              "30 0",
+                              "3 *Paper_Space",
+                              "0 ENDBLK",
+                              "5 25",
+                              "330 1E",
+                              "100 AcDbEntity",
+                              "67 1",
+                              "8 0",
+                              "100 AcDbBlockEnd",
+                              "0 ENDSEC",
+                              "0 SECTION",
+                              "2 ENTITIES",
+                              "0 POLYLINE",
+                              "5 30",
+                              "330 1F",
+                              "100 AcDbEntity",
+                              "8 0",
+                              "100 AcDb2dPolyline",
+                              "66 1",
+                              "10 0",
+                              "20 0",
+                              "30 0",
+                              "70 0",
+                              "0 VERTEX",
+                              "5 31",
+                              "330 30",
+                              "100 AcDbEntity",
+                              "8 0",
+                              "100 AcDbVertex",
+                              "100 AcDb2dVertex",
+                              "10 0",
+                              "20 0",
+                              "30 0",
+                              "0 VERTEX",
+                              "5 32",
+                              "330 30",
+                              "100 AcDbEntity",
+                              "8 0",
+                              "100 AcDbVertex",
+                              "100 AcDb2dVertex",
+                              "10 50",
+                              "20 20",
+                              "30 0",
+                              "0 SEQEND",
+                              "5 33",
+                              "330 30",
+                              "100 AcDbEntity",
+                              "8 0",
+                              "0 ENDSEC",
+                              "0 SECTION",
+                              "2 OBJECTS",
+                              "0 DICTIONARY",
+                              "5 C",
+                              "330 0",
+                              "100 AcDbDictionary",
+                              "281 1",
+                              "3 ACAD_LAYOUT",
+                              "350 1A",
+                              "0 DICTIONARY",
+                              "5 1A",
+                              "330 C",
+                              "100 AcDbDictionary",
+                              "281 1",
+                              "3 Layout1",
+                              "350 23",
+                              "3 Model",
+                              "350 22",
+                              "0 LAYOUT",
+                              "5 22",
+                              "330 1A",
+                              "100 AcDbPlotSettings",
+                              "1 ",
+                              "70 1712",
+                              "100 AcDbLayout",
+                              "1 Model",
+                              "70 1",
+                              "71 0",
+                              "330 99",
+                              "0 LAYOUT",
+                              "5 23",
+                              "330 1A",
+                              "100 AcDbPlotSettings",
+                              "1 ",
+                              "70 688",
+                              "100 AcDbLayout",
+                              "1 Layout1",
+                              "70 1",
+                              "71 1",
+                              "330 1E",
+                              "0 ENDSEC",
+                              "0 EOF"});
+    AcDbDatabase db(false);
+    ArxDxfReport report;
+    ASSERT_EQ(arxDxfIn(&db, in.string(), &report), Acad::eOk) << report.error;
+    ASSERT_EQ(db.saveAs(saved.c_str()), Acad::eOk) << db.fileError();
+    const std::string code =
+        "import ezdxf,sys\n"
+        "doc=ezdxf.readfile(sys.argv[1])\n"
+        "model=doc.layouts.get('Model')\n"
+        "print(' '.join(e.dxftype() for e in doc.modelspace()), model.dxf.block_record_handle,"
+        " doc.block_records.get('*Model_Space').dxf.handle, doc.block_records.get('*Model_Space').dxf.layout,"
+        " len(doc.audit().errors))\n";
+    const auto read = RunPython("-c \"" + code + "\" " + saved.string());
+    EXPECT_TRUE(read.ok()) << read.said();
+    EXPECT_EQ(read.out, "POLYLINE 1F 1F 22 0\n");
 }
 
 TEST(KeptDrawing, WhatTheHostHasNoClassForKeepsItsRecordAndItsReferences) {
@@ -550,8 +729,11 @@ TEST(KeptDrawing, AnOpenAndASaveGiveEzdxfBackWhatItWrote) {
                                       " 2>&1; echo status=$?");
         ASSERT_NE(run.find("status=0"), std::string::npos) << run;
         std::string reference = (c.binary ? fs::path(in.string() + ".ascii.dxf") : in).string();
-        std::vector<std::string> before = lines(ShellOutput(python() + " " + kScript + " dump " + reference + " 2>&1"));
-        std::vector<std::string> after = lines(ShellOutput(python() + " " + kScript + " dump " + saved.string() + " 2>&1"));
+        const auto dumpedBefore = RunPython(kScript + " dump " + reference),
+                   dumpedAfter = RunPython(kScript + " dump " + saved.string());
+        ASSERT_TRUE(dumpedBefore.ok()) << dumpedBefore.said();
+        ASSERT_TRUE(dumpedAfter.ok()) << dumpedAfter.said();
+        std::vector<std::string> before = lines(dumpedBefore.out), after = lines(dumpedAfter.out);
         ASSERT_GT(before.size(), 100u) << before.front();
         const bool r12 = std::string(c.version) == "R12";
         // The R12 drawing's lines give their handle after their subclass markers, which ezdxf
@@ -625,10 +807,12 @@ TEST(KeptDrawing, WhatOtherProgramsLeaveInTheirFilesIsWrittenAsRead) {
     for (const char* c : {"modern", "r12"}) {
         SCOPED_TRACE(c);
         const fs::path in = dir.path / (std::string(c) + ".dxf"), out = dir.path / (std::string(c) + "-saved.dxf");
-        ASSERT_EQ(ShellOutput(python() + " " + kAsRead + " write " + c + " " + in.string() + " 2>&1"), "");
+        const auto written = RunPython(kAsRead + " write " + c + " " + in.string());
+        ASSERT_TRUE(written.ok()) << written.said();
         HostRun run = cadhost("--open " + in.string() + " --save " + out.string() + " " + script.string());
         ASSERT_EQ(run.status, 0) << run.out;
-        EXPECT_EQ(ShellOutput(python() + " " + kAsRead + " check " + c + " " + in.string() + " " + out.string() + " 2>&1"), "");
+        const auto check = RunPython(kAsRead + " check " + c + " " + in.string() + " " + out.string());
+        EXPECT_TRUE(check.ok()) << check.said();
         // The sheet without its block is said on opening.
         if (std::string(c) == "modern") {
             EXPECT_NE(run.out.find("布局 缺块 的块不在文件中"), std::string::npos) << run.out;
@@ -636,7 +820,8 @@ TEST(KeptDrawing, WhatOtherProgramsLeaveInTheirFilesIsWrittenAsRead) {
         // Saved again, the save is the same drawing.
         const fs::path again = dir.path / (std::string(c) + "-again.dxf");
         ASSERT_EQ(cadhost("--open " + out.string() + " --save " + again.string()).status, 0);
-        EXPECT_EQ(ShellOutput(python() + " " + kAsRead + " check " + c + " " + out.string() + " " + again.string() + " 2>&1"), "");
+        const auto checkAgain = RunPython(kAsRead + " check " + c + " " + out.string() + " " + again.string());
+        EXPECT_TRUE(checkAgain.ok()) << checkAgain.said();
     }
 }
 
@@ -664,11 +849,14 @@ TEST(KeptDrawing, ACopiedReferenceHasAttributesOfItsOwn) {
         "              round(a.dxf.insert.x, 3), round(a.dxf.insert.y, 3))\n";
     std::ofstream(dir.path / "make.py") << make;
     std::ofstream(dir.path / "read.py") << read;
-    ASSERT_EQ(ShellOutput(python() + " " + (dir.path / "make.py").string() + " " + in.string() + " 2>&1"), "");
+    const auto made = RunPython((dir.path / "make.py").string() + " " + in.string());
+    ASSERT_TRUE(made.ok()) << made.said();
     std::ofstream(script) << "COPY\nW 5,5 15,15\n\n0,0\n0,50\n\n";
     HostRun run = cadhost("--open " + in.string() + " --save " + out.string() + " " + script.string());
     ASSERT_EQ(run.status, 0) << run.out;
-    std::istringstream lines(ShellOutput(python() + " " + (dir.path / "read.py").string() + " " + out.string()));
+    const auto attributes = RunPython((dir.path / "read.py").string() + " " + out.string());
+    ASSERT_TRUE(attributes.ok()) << attributes.said();
+    std::istringstream lines(attributes.out);
     std::vector<std::vector<std::string>> rows;
     for (std::string line; std::getline(lines, line);) {
         std::istringstream words(line);

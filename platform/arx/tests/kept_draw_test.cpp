@@ -52,9 +52,7 @@ TEST(KeptDraw, SolidsFillAndFacesHideTheirInvisibleEdges) {
 // A multileader ezdxf builds: the leader line from its arrow point to the landing, the closed
 // arrowhead there, the landing, and the text; one of block content shows the block's circle.
 TEST(KeptDraw, MultileadersShowTheirLeaderArrowLandingAndContent) {
-    using lumora::testing::ShellOutput;
-    const std::string py = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-    if (!ShellOutput(py + " -c 'import ezdxf' 2>&1").empty()) GTEST_SKIP() << "ezdxf is not installed";
+    LUMORA_SKIP_UNLESS_PYTHON_MODULE("ezdxf");
     const fs::path file = fs::temp_directory_path() / ("arx_mleader_" + std::to_string(::getpid()) + ".dxf");
     const std::string script =
         "import ezdxf\n"
@@ -73,7 +71,8 @@ TEST(KeptDraw, MultileadersShowTheirLeaderArrowLandingAndContent) {
         "bl.add_leader_line(mleader.ConnectionSide.left, [Vec2(50, 0)])\n"
         "bl.build(insert=Vec2(70, 10))\n"
         "doc.saveas('" + file.string() + "')\n";
-    ASSERT_EQ(ShellOutput(py + " -c \"" + script + "\" 2>&1"), "");
+    const auto written = lumora::testing::RunPython("-c \"" + script + "\"");
+    ASSERT_TRUE(written.ok()) << written.said();
     AcDbDatabase db(false);
     ASSERT_EQ(arxDxfIn(&db, file.string()), Acad::eOk);
     fs::remove(file);

@@ -87,8 +87,8 @@ TEST(NumericMask, GroupingShowsSeparatorsBetweenThousands) {
   // The caret skips the separators: value index 2 of "1,234" is display position 3.
   m.setGrouping(3);
   m.setText("1234");
-  EXPECT_EQ(m.valueToDisplay(2), 3);
-  EXPECT_EQ(m.displayToValue(3), 2);
+  EXPECT_EQ(m.ValueToDisplay(2), 3);
+  EXPECT_EQ(m.DisplayToValue(3), 2);
 }
 
 // Pasting over the whole value takes what fits; what is no number leaves the value alone.

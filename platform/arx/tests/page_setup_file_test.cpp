@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "testsupport/Process.h"
 #include "arx/AcDbDxf.h"
 #include "arx/AcDbPlot.h"
 #include "arx_test_support.h"
@@ -24,18 +25,6 @@ AcDbPlotSettingsValidator* validator() {
     static bool once = (setenv("CUPS_SERVER", "/nonexistent/lumora-cups.sock", 1), true);
     (void)once;
     return acdbHostApplicationServices()->plotSettingsValidator();
-}
-
-std::string python() { return fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3"; }
-
-std::string run(const std::string& cmd) {
-    std::string out;
-    if (std::FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[512];
-        while (std::fgets(buf, sizeof buf, p)) out += buf;
-        pclose(p);
-    }
-    return out;
 }
 
 void addFrame(AcDbDatabase& db) {
@@ -169,12 +158,14 @@ TEST(PageSetupFile, NamedSetupsAndLayoutsComeBackFieldByField) {
 }
 
 TEST(PageSetupFile, AnotherReaderFindsThemWhereCadProgramsKeepThem) {
+    LUMORA_SKIP_UNLESS_PYTHON_MODULE("ezdxf");
     fs::path file = fs::temp_directory_path() / ("arx_page_setups_" + std::to_string(getpid()) + ".dxf");
     Drawing d;
     ASSERT_EQ(d.db.dxfOut(file.c_str()), Acad::eOk);
-    std::string out = run(python() + " " LUMORA_TEST_DATA_DIR "/ezdxf_page_setups.py " + file.string() + " 2>&1");
+    const auto read = lumora::testing::RunPython(LUMORA_TEST_DATA_DIR "/ezdxf_page_setups.py " + file.string());
     fs::remove(file);
-    if (out.find("No module named") != std::string::npos) GTEST_SKIP() << "python3-ezdxf is not installed";
+    ASSERT_TRUE(read.ok()) << read.said();
+    const std::string& out = read.out;
     // A1 is 841 x 594 with 10 mm margins; flags 8 hidden + 16 standard scale + 32 plot styles +
     // 1024 model; rotation 1 = 90 degrees, type 4 = window, scale 16 = 1:1.
     EXPECT_NE(out.find("plotsettings ZQPLOT PLOTSETTINGS monochrome.ctb ZQPLOT|PDF file|A1|841 x 594|margins 10 10 10 10|"

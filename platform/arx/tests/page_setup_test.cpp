@@ -30,9 +30,6 @@ void addFrame(AcDbDatabase& db, double w, double h) {
     addToModelSpace(db, pl);
 }
 
-bool havePdfinfo() { return std::system("pdfinfo -v > /dev/null 2>&1") == 0; }
-
-
 }  // namespace
 
 TEST(PageSetup, ValidatorTakesOnlyWhatTheDevicesOffer) {
@@ -123,7 +120,7 @@ TEST(PageSetup, LayoutsAreMadeOnceAndTakeAPageSetupButNotItsName) {
 }
 
 TEST(PageSetup, PlotToFileTurnsThePaperAndRefusesNonPrinters) {
-    if (!havePdfinfo()) GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed";
+    LUMORA_SKIP_UNLESS_PROGRAM("pdfinfo");
     fs::path dir = fs::temp_directory_path() / ("arx_pagesetup_" + std::to_string(getpid()));
     fs::create_directories(dir);
     AcDbDatabase db;
@@ -170,7 +167,8 @@ TEST(PageSetup, PrintsThroughCups) {
     ASSERT_EQ(arxPlotToDevice(&db, &ps, "frame", &report), Acad::eOk) << report.error;
     std::string job = arxtest::CupsServer::firstJob();
     ASSERT_FALSE(job.empty()) << "the print job never reached the printer";
-    if (havePdfinfo()) {
+    lumora::testing::OutsideChecks outside;
+    if (outside.program("pdfinfo")) {
         EXPECT_EQ(pdfPageSize(job), "1191 x 842");
     }
 }

@@ -142,7 +142,8 @@ TEST_F(PlotCommand, ToAPdfAndToAPrinter) {
     const std::string pdf = (dir.path / "图.pdf").string();
     plot({"Model", "PDF file", "A4", "P", "L", "F", "monochrome.ctb", "", pdf});
     ASSERT_TRUE(fs::exists(pdf)) << ArxEditor::instance().transcript();
-    if (std::system("pdfinfo -v > /dev/null 2>&1") == 0) {
+    lumora::testing::OutsideChecks outside;
+    if (outside.program("pdfinfo")) {
         EXPECT_EQ(pdfPageSize(pdf), "595 x 842");
     }
     if (!arxtest::CupsServer::skip().empty()) GTEST_SKIP() << arxtest::CupsServer::skip();
@@ -158,7 +159,8 @@ TEST_F(PlotCommand, ToAPdfAndToAPrinter) {
 // paper is the page, a sheet unit a millimetre from the printable area's corner (10 mm in); at
 // another scale its extents are its paper, whatever model space holds.
 TEST_F(PlotCommand, ALayoutPlotsItsSheetWithItsViewports) {
-    if (std::system("pdftotext -v > /dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext is not installed";
+    LUMORA_SKIP_UNLESS_PROGRAM("pdftotext");
+    LUMORA_SKIP_UNLESS_PROGRAM("pdfinfo");
     ASSERT_FALSE(addSheetWithViewport(db).isNull());
     const std::string pdf = (dir.path / "sheet.pdf").string();
     plot({"Layout1", "PDF file", "A3", "L", "E", "1:1", "acad.ctb", "", pdf});
@@ -206,11 +208,11 @@ TEST_F(PlotCommand, PensHoldInsideASheetsViewports) {
 // paper, landscape, the whole sheet at 1:1, and the plot with the answers as offered is a
 // 594 × 420 mm page with the sheet's x 450 (its text) 450 mm from the paper's left edge.
 TEST_F(PlotCommand, ASheetOffersItsOwnPageSetupFirst) {
-    if (lumora::testing::ShellRun("/usr/bin/python3 -c 'import ezdxf'").status != 0)
-        GTEST_SKIP() << "ezdxf is not installed";
-    const auto written = lumora::testing::ShellRun("/usr/bin/python3 " LUMORA_TEST_DATA_DIR "/ezdxf_plots.py sheets " +
-                                                   dir.path.string());
-    ASSERT_EQ(written.status, 0) << written.err;
+    LUMORA_SKIP_UNLESS_PYTHON_MODULE("ezdxf");
+    LUMORA_SKIP_UNLESS_PROGRAM("pdfinfo");
+    const auto written =
+        lumora::testing::RunPython(LUMORA_TEST_DATA_DIR "/ezdxf_plots.py sheets " + lumora::testing::Quoted(dir.path));
+    ASSERT_TRUE(written.ok()) << written.said();
     AcDbDatabase sheets(false);
     ASSERT_EQ(arxDxfIn(&sheets, (dir.path / "sheets.dxf").string()), Acad::eOk);
     ArxEditor::instance().setDatabase(&sheets);
@@ -228,7 +230,8 @@ TEST_F(PlotCommand, ASheetOffersItsOwnPageSetupFirst) {
     plot({"剖面", "PDF file", "", "", "", "", "", "", pdf});
     ASSERT_TRUE(fs::exists(pdf)) << ArxEditor::instance().transcript();
     EXPECT_EQ(pdfPageSize(pdf), "1684 x 1191");
-    if (std::system("pdftotext -v > /dev/null 2>&1") == 0) {
+    lumora::testing::OutsideChecks outside;
+    if (outside.program("pdftotext")) {
         EXPECT_NEAR(pdfWordLeft(pdf, "SECTION"), 450 * 72 / 25.4, 2);
     }
     ArxEditor::instance().setDatabase(&db);

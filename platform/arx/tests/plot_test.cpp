@@ -147,8 +147,8 @@ TEST(Plot, PlotsOfSeveralDrawingsLeaveTheWindowsFacesWorking) {
 // printable area's corner (10 mm in from the paper's edges), and a viewport shows model space at
 // its scale there.
 TEST(Plot, ALayoutPlotsItsSheetAtOneToOne) {
-    using lumora::testing::ShellOutput;
-    if (!ShellOutput("command -v pdftotext").size()) GTEST_SKIP() << "pdftotext is not installed";
+    LUMORA_SKIP_UNLESS_PROGRAM("pdftotext");
+    LUMORA_SKIP_UNLESS_PROGRAM("pdfinfo");
     fs::path dir = fs::temp_directory_path() / ("arx_plot_sheet_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     AcDbDatabase db;
@@ -166,8 +166,7 @@ TEST(Plot, ALayoutPlotsItsSheetAtOneToOne) {
     ArxPlotReport report;
     ASSERT_EQ(arxPlotToFile(&db, layout, pdf, &report), Acad::eOk) << report.error;
     layout->close();
-    EXPECT_NE(ShellOutput("pdfinfo " + pdf).find("1191 x 842 pts"), std::string::npos)
-        << ShellOutput("pdfinfo " + pdf);
+    EXPECT_EQ(pdfPageSize(pdf), "1191 x 842");
     const double mm = 72 / 25.4;
     EXPECT_NEAR(pdfWordLeft(pdf, "SHEET"), (10 + 100) * mm, 2);
     EXPECT_NEAR(pdfWordLeft(pdf, "MODEL"), (10 + 250) * mm, 2);  // the view's centre at the viewport's

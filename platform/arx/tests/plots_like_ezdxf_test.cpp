@@ -25,15 +25,11 @@
 #include "testsupport/Process.h"
 
 namespace fs = std::filesystem;
-using lumora::testing::ShellRun;
 using ezdrawn::Drawn;
 using ezdrawn::Ink;
 using ezdrawn::trimmed;
 
 namespace {
-
-std::string python() { return fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3"; }
-bool haveEzdxf() { return ShellRun(python() + " -c 'import ezdxf.addons.drawing'").status == 0; }
 
 std::string readFile(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);
@@ -94,7 +90,7 @@ AcDbObjectId sheetNamed(AcDbDatabase& db, const std::string& layout) {
 class PlotsLikeEzdxf : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!haveEzdxf()) GTEST_SKIP() << "ezdxf is not installed";
+        LUMORA_SKIP_UNLESS_PYTHON_MODULE("ezdxf.addons.drawing");
         fs::create_directories(dir);
     }
     void TearDown() override {
@@ -102,15 +98,16 @@ protected:
     }
     // Runs the script: "write", "sheets" and the other drawings into the folder.
     void write(const std::string& what) {
-        const auto written = ShellRun(python() + " " + script + " " + what + " " + dir.string());
-        ASSERT_EQ(written.status, 0) << written.err;
+        const auto written = lumora::testing::RunPython(script + " " + what + " " + dir.string());
+        ASSERT_TRUE(written.ok()) << written.said();
     }
     // What ezdxf draws of a layout of a drawing (`name` names the pictures).
     Drawn ezdxfDraws(const fs::path& dxf, const std::string& layout, const std::string& name) {
         const fs::path theirs = dir / ("ez_" + name);
-        const auto r = ShellRun(python() + " " + script + " raster " + dxf.string() + " " + layout + " " +
-                                std::to_string(kSize) + " " + std::to_string(kSize) + " " + theirs.string());
-        EXPECT_EQ(r.status, 0) << r.err;
+        const auto r =
+            lumora::testing::RunPython(script + " raster " + dxf.string() + " " + layout + " " + std::to_string(kSize) +
+                                       " " + std::to_string(kSize) + " " + theirs.string());
+        EXPECT_TRUE(r.ok()) << r.said();
         return ezdrawn::readDrawn(readFile(theirs.string() + ".json"), kSize, kSize);
     }
     // The host's plot of the layout in the window ezdxf drew, black on white.

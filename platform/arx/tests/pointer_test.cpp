@@ -33,6 +33,9 @@ void setVar(const char* name, int v) {
     acedSetVar(name, &r);
 }
 
+// Every case points at a received drawing (grips.dxf).
+class Pointer : public received::Received {};
+
 struct Scene {
     AcDbDatabase db;
     ArxView view;
@@ -112,7 +115,7 @@ struct Row {
     std::function<void(Scene&)> after = {};
 };
 
-TEST(Pointer, EventSequencesAndWhatThePointerAnswers) {
+TEST_F(Pointer, EventSequencesAndWhatThePointerAnswers) {
     ArxEditor& ed = ArxEditor::instance();
     auto snaps = [](int modes) { return [modes](Scene&) { setVar("OSMODE", modes); }; };
     auto fromBase = [&](double x, double y) {
@@ -223,7 +226,7 @@ TEST(Pointer, EventSequencesAndWhatThePointerAnswers) {
 
 // A selected entity of each kind shows its grips; a grip dragged edits it as one step U takes
 // back, and the save holds the edit as ezdxf reads it.
-TEST(Pointer, GripsOfEachKindEditItAsOneStep) {
+TEST_F(Pointer, GripsOfEachKindEditItAsOneStep) {
     const struct {
         const char* type;
         int grip;
@@ -281,7 +284,7 @@ TEST(Pointer, GripsOfEachKindEditItAsOneStep) {
 }
 
 // Three points in a line make no arc: the arc's grip refuses, and nothing is left to take back.
-TEST(Pointer, AGripEditTheEntityCannotTakeLeavesNoStep) {
+TEST_F(Pointer, AGripEditTheEntityCannotTakeLeavesNoStep) {
     Scene s;
     const AcDbObjectId arc = s.first("ARC");
     const int steps = s.db.numUndoGroups();
@@ -296,7 +299,7 @@ TEST(Pointer, AGripEditTheEntityCannotTakeLeavesNoStep) {
 }
 
 // F8 switches ORTHO and says so; the ORTHO command sets it.
-TEST(Pointer, OrthoIsSwitchedByF8AndByItsCommand) {
+TEST_F(Pointer, OrthoIsSwitchedByF8AndByItsCommand) {
     Scene s;
     ArxEditor& ed = ArxEditor::instance();
     const size_t from = ed.transcript().size();

@@ -21,11 +21,18 @@ struct Drawings {
     fs::path dir = fs::temp_directory_path() / ("arx_received_" + std::to_string(::getpid()));
     Drawings() {
         fs::create_directories(dir);
-        const std::string out = lumora::testing::ShellOutput("/usr/bin/python3 " LUMORA_TEST_DATA_DIR
-                                                             "/ezdxf_received_drawings.py '" + dir.string() + "' 2>&1");
-        EXPECT_EQ(out, "");
+        if (!lumora::testing::HavePythonModule("ezdxf")) return;
+        const auto written = lumora::testing::RunPython(LUMORA_TEST_DATA_DIR "/ezdxf_received_drawings.py " +
+                                                        lumora::testing::Quoted(dir));
+        EXPECT_TRUE(written.ok()) << written.said();
     }
     ~Drawings() { fs::remove_all(dir); }
+};
+
+// The cases on received drawings: ezdxf writes them, so they skip where it is missing.
+class Received : public ::testing::Test {
+protected:
+    void SetUp() override { LUMORA_SKIP_UNLESS_PYTHON_MODULE("ezdxf"); }
 };
 
 inline const fs::path& folder() {

@@ -15,6 +15,7 @@ namespace {
 
 using cases::Case;
 using received::opened;
+using received::Received;
 
 // The editor shows what a paragraph text reads; the codes come back around what stayed.
 TEST(ParagraphTextEditing, ShowsTheTextAndKeepsTheCodes) {
@@ -44,7 +45,7 @@ TEST(ParagraphTextEditing, ShowsTheTextAndKeepsTheCodes) {
 
 // The notes of a maker's sheet: DDEDIT shows a multileader's text without its codes and keeps
 // them, edits a block multileader's attribute and a paragraph text's words in their formats.
-TEST(Received, NotesAreEditedAsTheyRead) {
+TEST_F(Received, NotesAreEditedAsTheyRead) {
     cases::run({
         {"DDEDIT of a text multileader",
          {},
@@ -68,7 +69,7 @@ TEST(Received, NotesAreEditedAsTheyRead) {
 }
 
 // What the command line shows of the multileader is its text, not its codes.
-TEST(Received, TheMultileaderTextIsShownWithoutItsCodes) {
+TEST_F(Received, TheMultileaderTextIsShownWithoutItsCodes) {
     AcDbDatabase db;
     ArxEditor& ed = ArxEditor::instance();
     opened("notes.dxf")(db);
@@ -87,7 +88,7 @@ namespace {
 // HATCH fills with the patterns of the shipped pattern file at the scale and angle asked: the
 // file's 45° lines of ANSI31, 3.175 apart, at twice the size and turned by 30°: at 75°, 6.35 apart
 // across them (−6.35 sin 75°, 6.35 cos 75°).
-TEST(Received, HatchesTakeThePatternsOfThePatternFile) {
+TEST_F(Received, HatchesTakeThePatternsOfThePatternFile) {
     cases::run({
         {"HATCH with a pattern of the pattern file",
          {},
@@ -116,7 +117,7 @@ namespace {
 // TRIM takes away the piece between the two cutting edges nearest the pick: a line crossing
 // edges at 10, 50 and 90 loses its overshoots one pick at a time, and a pick between two edges
 // takes that piece alone, what lies beyond them staying one line.
-TEST(Received, TrimTakesThePieceBetweenTheNearestEdges) {
+TEST_F(Received, TrimTakesThePieceBetweenTheNearestEdges) {
     cases::run({
         {"TRIM of both overshoots, one after the other",
          {},
@@ -135,7 +136,7 @@ TEST(Received, TrimTakesThePieceBetweenTheNearestEdges) {
 
 // DIMANGULAR of two lines that do not meet, a chamfered corner, measures at their extended
 // intersection (110, 0) the quarter the arc is placed in, whichever line is picked first.
-TEST(Received, AngleOfLinesThatDoNotMeetIsMeasuredWhereTheyWouldMeet) {
+TEST_F(Received, AngleOfLinesThatDoNotMeetIsMeasuredWhereTheyWouldMeet) {
     cases::run({
         {"DIMANGULAR of a chamfered corner",
          {},

@@ -38,7 +38,7 @@ inline AcDbObjectId addSheetWithViewport(AcDbDatabase& db) {
 // The left edge of a word on a PDF's page in points from the page's left (pdftotext's boxes);
 // -1 where the page has no such word.
 inline double pdfWordLeft(const std::string& pdf, const std::string& word) {
-    const std::string words = lumora::testing::ShellOutput("pdftotext -bbox '" + pdf + "' -");
+    const std::string words = lumora::testing::ShellRun("pdftotext -bbox " + lumora::testing::Quoted(pdf) + " -").out;
     const size_t at = words.find(">" + word + "<");
     const size_t box = at == std::string::npos ? at : words.rfind("xMin=\"", at);
     return box == std::string::npos ? -1.0 : std::atof(words.c_str() + box + 6);

@@ -4,6 +4,7 @@
 #include <exprcalc/Interpreter.h>
 #include <gtest/gtest.h>
 #include <panelaid/Panelaid.h>
+#include <testsupport/Process.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -39,7 +40,7 @@ std::vector<std::pair<int, double>> block(const std::string& dat, const std::str
 }
 
 TEST(CalculiX, ThreeSpanBeamAgreesWithCcxBeamElements) {
-  if (std::system("command -v ccx > /dev/null 2>&1") != 0) GTEST_SKIP() << "ccx is not installed";
+  LUMORA_SKIP_UNLESS_PROGRAM("ccx");
   const fs::path dir = fs::path(::testing::TempDir()) / "panelaid_ccx";
   fs::create_directories(dir);
   // E = 7e10 Pa; a rectangle 0.12 x 0.1 m: I = 1e-5 m4 (1e7 mm4), A = 0.012 m2.

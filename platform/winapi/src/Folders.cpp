@@ -37,11 +37,13 @@ std::filesystem::path userConfigFolder() {
   return base / "Lumora";
 }
 
-std::filesystem::path userDataFolder() {
+std::filesystem::path GetLocalAppDataPath(const std::filesystem::path& relative) {
   auto base = absoluteEnv("XDG_DATA_HOME");
   if (base.empty()) base = homeFolder() / ".local" / "share";
-  return base / "Lumora" / "Pylex";
+  return base / relative;
 }
+
+std::filesystem::path userDataFolder() { return GetLocalAppDataPath(std::filesystem::path("Lumora") / "Pylex"); }
 
 std::filesystem::path machineConfigFolder() {
   if (auto p = absoluteEnv("LUMORA_MACHINE_CONFIG"); !p.empty()) return p;

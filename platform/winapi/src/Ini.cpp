@@ -226,14 +226,17 @@ bool CIni::write(const IniDocument& doc) const {
 }
 
 std::string CIni::GetString(std::string_view section, std::string_view key, std::string_view def) const {
+  if (path_.empty()) return {};
   return read().getString(section, key, def);
 }
 
 int CIni::GetInt(std::string_view section, std::string_view key, int def) const {
+  if (path_.empty()) return 0;
   return read().getInt(section, key, def);
 }
 
 double CIni::GetDouble(std::string_view section, std::string_view key, double def) const {
+  if (path_.empty()) return 0.0;
   return read().getDouble(section, key, def);
 }
 
@@ -241,30 +244,30 @@ bool CIni::GetBool(std::string_view section, std::string_view key, bool def) con
   return read().getBool(section, key, def);
 }
 
-bool CIni::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-  if (path_.empty()) return false;
+int CIni::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+  if (path_.empty()) return kNoPath;
   IniDocument doc = read();
   doc.set(section, key, value);
-  return write(doc);
+  return write(doc) ? 1 : 0;
 }
 
-bool CIni::WriteInt(std::string_view section, std::string_view key, int value) {
+int CIni::WriteInt(std::string_view section, std::string_view key, int value) {
   return WriteString(section, key, formatInt(value));
 }
 
-bool CIni::WriteDouble(std::string_view section, std::string_view key, double value) {
+int CIni::WriteDouble(std::string_view section, std::string_view key, double value) {
   return WriteString(section, key, formatDouble(value));
 }
 
-bool CIni::WriteBool(std::string_view section, std::string_view key, bool value) {
+int CIni::WriteBool(std::string_view section, std::string_view key, bool value) {
   return WriteString(section, key, formatBool(value));
 }
 
-bool CIni::DeleteSection(std::string_view section) {
-  if (path_.empty()) return false;
+int CIni::DeleteSection(std::string_view section) {
+  if (path_.empty()) return kNoPath;
   auto doc = IniDocument::load(path_);
-  if (!doc || !doc->removeSection(section)) return true;
-  return write(*doc);
+  if (!doc || !doc->removeSection(section)) return 1;
+  return write(*doc) ? 1 : 0;
 }
 
 }  // namespace winapi

@@ -51,10 +51,29 @@ TEST_F(IniFile, WrittenValuesReadBackAndMissingOnesGiveTheDefault) {
   ASSERT_TRUE(ini.DeleteSection("NoSuchSection"));
   EXPECT_EQ(ini.GetInt("SymbolInfo", "Count", 7), 7);
   EXPECT_EQ(ini.GetString("PrintInfo", "CurrentPrinter", ""), "PDF 文件");
+}
 
+// Without a file the class answers its fixed codes, so that a caller tells "no settings file" from
+// a value or a failed write.
+TEST_F(IniFile, WithoutAPathReadsAndWritesGiveTheirFixedAnswers) {
   winapi::CIni none;
-  EXPECT_FALSE(none.WriteString("A", "b", "c"));
-  EXPECT_EQ(none.GetInt("A", "b", 5), 5);
+  EXPECT_EQ(none.SetPathName(""), winapi::CIni::kEmptyPath);
+  EXPECT_EQ(winapi::CIni::kEmptyPath, -100);
+  EXPECT_EQ(winapi::CIni::kNoPath, -16);
+  EXPECT_EQ(none.GetString("A", "b", "默认"), "");
+  EXPECT_EQ(none.GetInt("A", "b", 5), 0);
+  EXPECT_EQ(none.GetDouble("A", "b", 0.5), 0.0);
+  EXPECT_TRUE(none.GetBool("A", "b", true));
+  for (int result : {none.WriteString("A", "b", "c"), none.WriteInt("A", "b", 1), none.WriteDouble("A", "b", 1.0),
+                     none.WriteBool("A", "b", true), none.DeleteSection("A")})
+    EXPECT_EQ(result, winapi::CIni::kNoPath);
+  EXPECT_EQ(none.SetPathName(file), 0);
+  EXPECT_EQ(none.WriteInt("A", "b", 7), 1);
+  EXPECT_EQ(none.GetInt("A", "b", 0), 7);
+  // A file that cannot be written answers 0, not a code that reads as success.
+  std::ofstream(dir / "plain") << "a file, not a folder";
+  winapi::CIni beneathAFile(dir / "plain" / "linewright.ini");
+  EXPECT_EQ(beneathAFile.WriteString("A", "b", "c"), 0);
 }
 
 TEST_F(IniFile, TextIsConvertedAsTheRuntimeConversionsDo) {

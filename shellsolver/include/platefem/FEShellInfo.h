@@ -118,11 +118,21 @@ class CFEShellInfo : public CXBase {
 
  private:
   using Registry = TCollection_DataMapOfBase<long, CXPointer<CFEShellInfo>, TCollection_MapHasher<long>>;
-  static Registry& registry();
+  static Registry& g_FEPMap();
 
   void DrawFrame(XPlot& plot, bool numbered);
+  // The contour fill of a quadrilateral part of an element: by the displacement's bands (Draw)
+  // or the stress's (DrawStress), refined where the corners' bands differ.
   void Draw(PointInfo& centre, PointInfo& c1, PointInfo& c2, PointInfo& c3, PointInfo& c4, XPlot& plot,
-            CShellElement* element, bool stress, int depth);
+            CShellElement* element) {
+    FillBands(centre, c1, c2, c3, c4, plot, element, false, 0);
+  }
+  void DrawStress(PointInfo& centre, PointInfo& c1, PointInfo& c2, PointInfo& c3, PointInfo& c4, XPlot& plot,
+                  CShellElement* element) {
+    FillBands(centre, c1, c2, c3, c4, plot, element, true, 0);
+  }
+  void FillBands(PointInfo& centre, PointInfo& c1, PointInfo& c2, PointInfo& c3, PointInfo& c4, XPlot& plot,
+                 CShellElement* element, bool stress, int depth);
   void DrawSupportedEdges(XPlot& plot, CShellElement* element);
   void DrawLegend(XPlot& plot, int k, const math_Vector& max, const math_Vector& min, double xmax, double ymin,
                   double ymax);

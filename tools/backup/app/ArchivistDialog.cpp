@@ -244,15 +244,15 @@ bool CArchivistDlg::Carry(wxWindow* from, const wxPoint& screen, bool move, bool
     targetFolder = tree->FolderOf(targetItem);
   }
   if (targetFolder < 0) return false;
-  const bool targetProfiles = profilelib::kProfileRoot == RootOf(dst->Db(), targetFolder);
+  const bool targetProfiles = profilelib::kProfileRoot == GetTopDirectoryId(dst->Db(), targetFolder);
 
   if (fromTree) {
     const wxTreeItemId item = src->Tree()->GetSelection();
     const int folder = src->FolderOf(item);
     if (folder < 3 || src->Tree()->GetItemParent(item) == src->Tree()->GetRootItem()) return false;  // roots stay
-    if ((RootOf(src->Db(), folder) == profilelib::kProfileRoot) != targetProfiles) return false;
+    if ((GetTopDirectoryId(src->Db(), folder) == profilelib::kProfileRoot) != targetProfiles) return false;
     if (sameLibrary && (folder == targetFolder || IsInBranch(src->Db(), targetFolder, folder) ||
-                        RootOf(src->Db(), folder) != RootOf(src->Db(), targetFolder)))
+                        GetTopDirectoryId(src->Db(), folder) != GetTopDirectoryId(src->Db(), targetFolder)))
       return false;
     if (onlyCheck) return true;
     const std::string name = src->Tree()->GetItemText(item).utf8_string();
@@ -270,11 +270,12 @@ bool CArchivistDlg::Carry(wxWindow* from, const wxPoint& screen, bool move, bool
   const long entry = src->List()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
   if (entry < 0) return false;
   const int drawing = static_cast<int>(src->List()->GetItemData(entry));
-  if ((RootOf(src->Db(), src->ShownFolder()) == profilelib::kProfileRoot) != targetProfiles) return false;
-  if (sameLibrary && (targetFolder == src->ShownFolder() || RootOf(src->Db(), targetFolder) != RootOf(src->Db(), src->ShownFolder())))
+  if ((GetTopDirectoryId(src->Db(), src->ShownFolder()) == profilelib::kProfileRoot) != targetProfiles) return false;
+  if (sameLibrary && (targetFolder == src->ShownFolder() ||
+                      GetTopDirectoryId(src->Db(), targetFolder) != GetTopDirectoryId(src->Db(), src->ShownFolder())))
     return false;
   if (onlyCheck) return true;
-  if (sameLibrary) return src->MoveDrawingTo(drawing, targetItem);
+  if (sameLibrary) return src->DropListItem(drawing, targetItem);
   const CopyOutcome out = CopyDrawing(src->Db(), dst->Db(), drawing, targetFolder);
   if (!out.ok) {
     Tell(out.error);
@@ -283,7 +284,7 @@ bool CArchivistDlg::Carry(wxWindow* from, const wxPoint& screen, bool move, bool
   if (dst->ShownFolder() == targetFolder) dst->LoadFolder(targetFolder);
   // With Shift the entry leaves the source list; the drawing stays in the source library and
   // shows again when its folder is read again.
-  if (move) static_cast<CLibThumbList*>(src->List())->RemoveEntry(entry);
+  if (move) static_cast<CLibThumbList*>(src->List())->RemoveItemAt(entry);
   return true;
 }
 

@@ -54,7 +54,7 @@ class CLibThumbList : public profilelib::CSldThumbListView {
   // Hears the list a drag starts from.
   std::function<void(wxWindow* from)> startDrag;
   // The entry goes from the view only; its drawing stays in the library.
-  void RemoveEntry(long index) { DeleteItem(index); }
+  void RemoveItemAt(long index) { DeleteItem(index); }
 };
 
 // The list of either library, linked back to its tree: a drawing dropped on the list goes into

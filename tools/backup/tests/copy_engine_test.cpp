@@ -236,12 +236,12 @@ TEST(CopyEngine, MovesWithinOneLibraryKeepTheTreeATree) {
   EXPECT_FALSE(MoveFolder(l.source, 30, 32));  // into its own branch
   EXPECT_FALSE(MoveFolder(l.source, 30, 30));
   EXPECT_TRUE(MoveFolder(l.source, 31, 40));
-  EXPECT_EQ(RootOf(l.source, 32), 1);
+  EXPECT_EQ(GetTopDirectoryId(l.source, 32), 1);
   EXPECT_TRUE(IsInBranch(l.source, 32, 40));
   EXPECT_TRUE(MoveDrawingToFolder(l.source, 60, 40));
   EXPECT_EQ(Scalar(l.source, "SELECT 目录ID FROM 图库数据表 WHERE IID = 60"), 40);
-  EXPECT_EQ(RootOf(l.source, 50), 2);
-  EXPECT_EQ(RootOf(l.source, 999), -1);
+  EXPECT_EQ(GetTopDirectoryId(l.source, 50), 2);
+  EXPECT_EQ(GetTopDirectoryId(l.source, 999), -1);
 }
 
 TEST(CopyEngine, RenamesAndBranchDeletes) {

@@ -180,7 +180,7 @@ TEST(ArchivistWindow, ShiftMovesAcrossRefusalsShowAndTreesScroll) {
   auto& src = dialog->Source();
   auto& dst = dialog->Target();
   // Enough folders under the target's profile root that its tree scrolls.
-  for (int i = 0; i < 40; ++i) ASSERT_GT(profilelib::AddFolder(dst.Db(), 1, "目录" + std::to_string(i)), 0);
+  for (int i = 0; i < 40; ++i) ASSERT_GT(profilelib::AddNamedDirectory(dst.Db(), 1, "目录" + std::to_string(i)), 0);
   dst.ReloadChildren(dst.FindFolder(1));
   dst.Tree()->SelectItem(dst.FindFolder(1));
   dst.Tree()->ScrollTo(dst.FindFolder(1));

@@ -459,6 +459,7 @@ TEST_F(MemberGui, TransomModelEditorChangesAPointLoadAndTheTransomIsRecalculated
   beam->SetUpHeight(1.2);
   beam->SetDownHeight(1.2);
   beam->SetWk(1.5);
+  beam->SetImportantCoef(1.0);  // the load object's γ0, which this check point lacks
   beam->SetSecMaterial("铝-6063-T5");
   QUNProfileBase* p = beam->GetProfileBase();
   p->SetArea(6);

@@ -34,7 +34,7 @@ std::vector<ItemEntry> FolderItems(CADOEXDatabase& db, int folder);
 // One item's slide bytes; empty when it has none or it cannot be read.
 std::string ItemSlide(CADOEXDatabase& db, int item);
 // The name of the top folder above |folder| (itself for a root); empty when there is none.
-std::string TopFolderName(CADOEXDatabase& db, int folder);
+std::string GetTopDirectory(CADOEXDatabase& db, int folder);
 // The word the manager's item buttons carry below a top folder: its name without "目录".
 std::string TopFolderWord(const std::string& topName);
 // What the manager's information pane shows of an item: its remark and, for a profile, the

@@ -14,7 +14,7 @@ bool RunInTransaction(CADOEXDatabase& db, const std::function<void()>& body);
 bool HasTable(CADOEXDatabase& db, const std::string& table);
 
 // Adds a folder the tools made (CANDEL 1) under |parent|; its IID, or -1.
-int AddFolder(CADOEXDatabase& db, int parent, const std::string& name);
+int AddNamedDirectory(CADOEXDatabase& db, int parent, const std::string& name);
 bool MoveDrawingToFolder(CADOEXDatabase& db, int drawingId, int targetFolder);
 // Refused when the new parent lies in the folder's own branch.
 bool MoveFolder(CADOEXDatabase& db, int folderId, int newParent);
@@ -36,7 +36,7 @@ bool DeleteFolderRow(CADOEXDatabase& db, int folderId);
 bool DeleteDrawing(CADOEXDatabase& db, int drawingId);
 
 // The top folder above |folderId| (itself for a root); -1 when the chain is broken.
-int RootOf(CADOEXDatabase& db, int folderId);
+int GetTopDirectoryId(CADOEXDatabase& db, int folderId);
 // True when |folderId| lies in the branch below |ancestor| (or is it).
 bool IsInBranch(CADOEXDatabase& db, int folderId, int ancestor);
 

@@ -126,10 +126,15 @@ TEST(PanelTableWindow, ShowsTheLabelsMergesAndExports) {
   ASSERT_EQ(told.size(), 1u);
   EXPECT_EQ(told[0], (std::pair<std::string, bool>{"数据文件导出完成!", false}));
   // 10 records and the summary: 12 panels of 1.8 m², 21.6 m².
-  EXPECT_EQ(ShellOutput("/usr/bin/python3 -c \"import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1]).active; "
-                  "print(ws.max_row, ws.cell(ws.max_row, 4).value, round(ws.cell(ws.max_row, 6).value, 9))\" '" +
-                  xlsx.string() + "'"),
-            "12 12 21.6\n");
+  lumora::testing::OutsideChecks outside;
+  if (outside.pythonModule("openpyxl")) {
+    const auto read = lumora::testing::RunPython(
+        "-c \"import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1]).active; "
+        "print(ws.max_row, ws.cell(ws.max_row, 4).value, round(ws.cell(ws.max_row, 6).value, 9))\" " +
+        lumora::testing::Quoted(xlsx));
+    EXPECT_TRUE(read.ok()) << read.said();
+    EXPECT_EQ(read.out, "12 12 21.6\n");
+  }
   DestroyAndWait(d);
 }
 

@@ -52,11 +52,11 @@ TEST(SharedControls, TheStatusMessageMovesLeftWhileScrollingAndStopsWhenSet) {
   ASSERT_TRUE(bar->TimerRunning());
   const wxRect pane0 = bar->PaneRect(0);
   ASSERT_GT(pane0.width, 100);
-  for (int i = 0; i < 30; ++i) bar->Advance();
+  for (int i = 0; i < 30; ++i) bar->AdvanceScroll();
   ASSERT_TRUE(Repaint(bar));
   const int before = firstDarkColumn(GrabScreen(bar), pane0);
   const int offset = bar->Message().offset();
-  for (int i = 0; i < 20; ++i) bar->Advance();
+  for (int i = 0; i < 20; ++i) bar->AdvanceScroll();
   ASSERT_TRUE(Repaint(bar));
   const int after = firstDarkColumn(GrabScreen(bar), pane0);
   ASSERT_GE(before, 0);

@@ -106,20 +106,20 @@ TEST(StatusBar, AScrollingMessageMovesAndWrapsAndSetTextStopsIt) {
   m.setScrollingText("欢迎使用多行文字编辑");
   ASSERT_TRUE(m.scrolling());
   EXPECT_EQ(m.offset(), 1);
-  for (int i = 0; i < 9; ++i) m.advance(10);
+  for (int i = 0; i < 9; ++i) m.AdvanceScroll(10);
   EXPECT_EQ(m.offset(), 10);
-  m.advance(10);  // past the pane width: back to 1
+  m.AdvanceScroll(10);  // past the pane width: back to 1
   EXPECT_EQ(m.offset(), 1);
   // The text is drawn offset pixels left of the pane and again every pane width to the right.
   std::vector<int> xs;
-  m.advance(100);
+  m.AdvanceScroll(100);
   m.forEachCopy(50, 150, [&](int x) { xs.push_back(x); });
   EXPECT_EQ(xs, (std::vector<int>{48, 148}));
 
   m.setText("就绪");
   EXPECT_FALSE(m.scrolling());
   EXPECT_EQ(m.text(), "就绪");
-  m.advance(100);
+  m.AdvanceScroll(100);
   xs.clear();
   m.forEachCopy(50, 150, [&](int x) { xs.push_back(x); });
   EXPECT_EQ(xs, std::vector<int>{50});  // still, at the pane's edge

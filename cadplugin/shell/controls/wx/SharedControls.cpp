@@ -13,22 +13,26 @@ wxString U(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
 // ---- MaskEdit ----
 
 MaskEdit::MaskEdit(wxWindow* parent, wxWindowID id, const wxSize& size) : wxTextCtrl(parent, id, "", wxDefaultPosition, size) {
-  Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
-    const int k = e.GetKeyCode();
-    m_text.keyDown(k == WXK_DELETE || k == WXK_NUMPAD_DELETE ? MaskText::Key::Delete
-                   : k == WXK_BACK                          ? MaskText::Key::Backspace
-                                                            : MaskText::Key::Other);
-    e.Skip();
-  });
-  Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
-    e.Skip();
-    long from = 0, to = 0;
-    GetSelection(&from, &to);
-    const int caret = m_text.update(GetValue().utf8_string(), int(from));
-    if (GetValue().utf8_string() != m_text.shown()) ChangeValue(U(m_text.shown()));
-    SetSelection(caret, caret);
-    ShowPosition(caret);
-  });
+  Bind(wxEVT_KEY_DOWN, &MaskEdit::OnKeyDown, this);
+  Bind(wxEVT_TEXT, &MaskEdit::OnUpdate, this);
+}
+
+void MaskEdit::OnKeyDown(wxKeyEvent& e) {
+  const int k = e.GetKeyCode();
+  m_text.keyDown(k == WXK_DELETE || k == WXK_NUMPAD_DELETE ? MaskText::Key::Delete
+                 : k == WXK_BACK                           ? MaskText::Key::Backspace
+                                                           : MaskText::Key::Other);
+  e.Skip();
+}
+
+void MaskEdit::OnUpdate(wxCommandEvent& e) {
+  e.Skip();
+  long from = 0, to = 0;
+  GetSelection(&from, &to);
+  const int caret = m_text.update(GetValue().utf8_string(), int(from));
+  if (GetValue().utf8_string() != m_text.shown()) ChangeValue(U(m_text.shown()));
+  SetSelection(caret, caret);
+  ShowPosition(caret);
 }
 
 void MaskEdit::SetMask(const std::string& mask, char32_t prompt) {
@@ -53,7 +57,7 @@ CMyStatusBar::CMyStatusBar(wxWindow* parent, wxWindowID id, const std::vector<in
   SetBackgroundStyle(wxBG_STYLE_PAINT);  // painted whole from a memory bitmap
   SetMinSize(wxSize(-1, GetCharHeight() + 10));
   Bind(wxEVT_PAINT, &CMyStatusBar::OnPaint, this);
-  Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Advance(); });
+  Bind(wxEVT_TIMER, &CMyStatusBar::OnTimer, this);
 }
 
 CMyStatusBar::~CMyStatusBar() { m_timer.Stop(); }
@@ -81,9 +85,9 @@ std::string CMyStatusBar::PaneText(int pane) const {
   return pane < int(m_texts.size()) ? m_texts[pane] : std::string();
 }
 
-void CMyStatusBar::Advance() {
+void CMyStatusBar::AdvanceScroll() {
   if (!m_message.scrolling()) return;
-  m_message.advance(PaneRect(0).width);
+  m_message.AdvanceScroll(PaneRect(0).width);
   Refresh();
 }
 
@@ -103,6 +107,10 @@ wxRect CMyStatusBar::PaneRect(int pane) const {
 
 void CMyStatusBar::OnPaint(wxPaintEvent&) {
   wxAutoBufferedPaintDC dc(this);
+  PaintPanes(dc);
+}
+
+void CMyStatusBar::PaintPanes(wxDC& dc) {
   dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
   dc.Clear();
   const wxPen shadow(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW));
@@ -141,7 +149,7 @@ void CMyStatusBar::DrawPane(wxDC& dc, int pane, const wxRect& r) {
 CMyToolBar::CMyToolBar(wxWindow* parent, wxWindowID id, const StringTable& strings)
     : wxToolBar(parent, id, wxDefaultPosition, wxDefaultSize, wxTB_HORIZONTAL | wxTB_FLAT), m_strings(strings) {}
 
-std::string CMyToolBar::ToolTipFor(int id) const {
+std::string CMyToolBar::OnToolTipText(int id) const {
   auto it = m_strings.find(id);
   if (it == m_strings.end()) return "";
   return toolTipText(firstChars(it->second, kResourceChars), kToolBarTipChars);
@@ -149,7 +157,7 @@ std::string CMyToolBar::ToolTipFor(int id) const {
 
 wxToolBarToolBase* CMyToolBar::AddButton(int id, const wxBitmap& bitmap, wxItemKind kind) {
   auto it = m_strings.find(id);
-  wxToolBarToolBase* tool = AddTool(id, "", bitmap, U(ToolTipFor(id)), kind);
+  wxToolBarToolBase* tool = AddTool(id, "", bitmap, U(OnToolTipText(id)), kind);
   if (tool && it != m_strings.end()) tool->SetLongHelp(U(statusText(it->second)));
   return tool;
 }

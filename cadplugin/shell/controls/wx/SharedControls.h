@@ -23,6 +23,8 @@ class MaskEdit : public wxTextCtrl {
   const MaskText& Model() const { return m_text; }
 
  private:
+  void OnKeyDown(wxKeyEvent& e);
+  void OnUpdate(wxCommandEvent& e);  // after the control changed its own text
   void Show();
   MaskText m_text;
 };
@@ -40,10 +42,13 @@ class CMyStatusBar : public wxWindow {
   bool TimerRunning() const { return m_timer.IsRunning(); }
   wxRect PaneRect(int pane) const;
   // One tick of the scrolling, as the timer gives it.
-  void Advance();
+  void AdvanceScroll();
 
  private:
+  void OnTimer(wxTimerEvent&) { AdvanceScroll(); }
   void OnPaint(wxPaintEvent&);
+  // The panes in their sunken frames, into the double buffer.
+  void PaintPanes(wxDC& dc);
   void DrawPane(wxDC& dc, int pane, const wxRect& r);
   ScrollingMessage m_message;
   std::vector<int> m_widths;
@@ -58,7 +63,7 @@ class CMyToolBar : public wxToolBar {
   CMyToolBar(wxWindow* parent, wxWindowID id, const StringTable& strings);
   wxToolBarToolBase* AddButton(int id, const wxBitmap& bitmap, wxItemKind kind = wxITEM_NORMAL);
   // The tooltip of a command: its entry (at most 256 characters) after the line break, cut to 79.
-  std::string ToolTipFor(int id) const;
+  std::string OnToolTipText(int id) const;
 
  private:
   const StringTable& m_strings;

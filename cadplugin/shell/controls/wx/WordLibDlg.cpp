@@ -56,32 +56,47 @@ CWordLibDlg::CWordLibDlg(wxWindow* parent)
   const auto& root = m_model.items().front();
   m_ids.push_back(m_tree->AddRoot(U(root.text.c_str()), root.image, root.selectedImage));
 
-  m_tree->Bind(wxEVT_TREE_ITEM_RIGHT_CLICK, [this](wxTreeEvent& e) {
-    m_tree->SelectItem(e.GetItem());
-    m_model.select(IndexOf(e.GetItem()));
-    m_tree->PopupMenu(ContextMenu());
-  });
-  m_tree->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent& e) { m_model.select(IndexOf(e.GetItem())); });
-  m_tree->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent& e) { DoubleClick(e.GetItem()); });
-  m_tree->Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, [this](wxTreeEvent& e) {
-    if (!m_model.beginEdit(IndexOf(e.GetItem()))) e.Veto();  // the root keeps its name
-  });
-  m_tree->Bind(wxEVT_TREE_END_LABEL_EDIT, [this](wxTreeEvent& e) {
-    const int index = m_model.editing();
-    m_model.endEdit(e.GetLabel().utf8_string(), e.IsEditCancelled());
-    // The model's (trimmed) name is shown, not what was typed.
-    e.Veto();
-    if (index > 0) m_tree->SetItemText(m_ids[index], wxString::FromUTF8(m_model.items()[index].text));
-  });
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) { Command(WordLibrary::kAddCategory); }, menuId(WordLibrary::kAddCategory));
-  Bind(wxEVT_MENU, [this](wxCommandEvent&) { Command(WordLibrary::kEditCategory); }, menuId(WordLibrary::kEditCategory));
+  m_tree->Bind(wxEVT_TREE_ITEM_RIGHT_CLICK, &CWordLibDlg::OnTreeRClick, this);
+  m_tree->Bind(wxEVT_TREE_SEL_CHANGED, &CWordLibDlg::OnTreeSelChanged, this);
+  m_tree->Bind(wxEVT_TREE_ITEM_ACTIVATED, &CWordLibDlg::OnTreeDblClk, this);
+  m_tree->Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, &CWordLibDlg::OnTreeBeginLabelEdit, this);
+  m_tree->Bind(wxEVT_TREE_END_LABEL_EDIT, &CWordLibDlg::OnTreeEndLabelEdit, this);
+  Bind(wxEVT_MENU, &CWordLibDlg::OnAddCategory, this, menuId(WordLibrary::kAddCategory));
+  Bind(wxEVT_MENU, &CWordLibDlg::OnEditCategory, this, menuId(WordLibrary::kEditCategory));
   Bind(wxEVT_MENU, [](wxCommandEvent&) {}, menuId(WordLibrary::kDeleteCategory));
-  m_list->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& e) { m_list->SetItemImage(e.GetIndex(), WordLibrary::wordImage(1, false)); });
-  m_list->Bind(wxEVT_LIST_ITEM_DESELECTED, [this](wxListEvent& e) { m_list->SetItemImage(e.GetIndex(), WordLibrary::wordImage(0, true)); });
+  m_list->Bind(wxEVT_LIST_ITEM_SELECTED, &CWordLibDlg::OnListItemChanged, this);
+  m_list->Bind(wxEVT_LIST_ITEM_DESELECTED, &CWordLibDlg::OnListItemChanged, this);
   CentreOnParent();
 }
 
 CWordLibDlg::~CWordLibDlg() { delete m_menu; }
+
+void CWordLibDlg::OnTreeRClick(wxTreeEvent& e) {
+  m_tree->SelectItem(e.GetItem());
+  m_model.select(IndexOf(e.GetItem()));
+  m_tree->PopupMenu(ContextMenu());
+}
+
+void CWordLibDlg::OnTreeSelChanged(wxTreeEvent& e) { m_model.select(IndexOf(e.GetItem())); }
+
+void CWordLibDlg::OnTreeDblClk(wxTreeEvent& e) { DoubleClick(e.GetItem()); }
+
+void CWordLibDlg::OnTreeBeginLabelEdit(wxTreeEvent& e) {
+  if (!m_model.beginEdit(IndexOf(e.GetItem()))) e.Veto();  // the root keeps its name
+}
+
+void CWordLibDlg::OnTreeEndLabelEdit(wxTreeEvent& e) {
+  const int index = m_model.editing();
+  m_model.endEdit(e.GetLabel().utf8_string(), e.IsEditCancelled());
+  // The model's (trimmed) name is shown, not what was typed.
+  e.Veto();
+  if (index > 0) m_tree->SetItemText(m_ids[index], wxString::FromUTF8(m_model.items()[index].text));
+}
+
+void CWordLibDlg::OnListItemChanged(wxListEvent& e) {
+  const bool selected = e.GetEventType() == wxEVT_LIST_ITEM_SELECTED;
+  m_list->SetItemImage(e.GetIndex(), selected ? WordLibrary::wordImage(1, false) : WordLibrary::wordImage(0, true));
+}
 
 int CWordLibDlg::IndexOf(const wxTreeItemId& item) const {
   for (size_t i = 0; i < m_ids.size(); ++i)

@@ -9,6 +9,7 @@
 #include "WordLibrary.h"
 
 class wxListCtrl;
+class wxListEvent;
 class wxMenu;
 
 namespace linewright::controls {
@@ -31,6 +32,14 @@ class CWordLibDlg : public wxDialog {
   void DoubleClick(const wxTreeItemId& item);
 
  private:
+  void OnAddCategory(wxCommandEvent&) { Command(WordLibrary::kAddCategory); }
+  void OnEditCategory(wxCommandEvent&) { Command(WordLibrary::kEditCategory); }
+  void OnTreeRClick(wxTreeEvent& e);
+  void OnTreeSelChanged(wxTreeEvent& e);
+  void OnTreeDblClk(wxTreeEvent& e);
+  void OnTreeBeginLabelEdit(wxTreeEvent& e);
+  void OnTreeEndLabelEdit(wxTreeEvent& e);
+  void OnListItemChanged(wxListEvent& e);
   int IndexOf(const wxTreeItemId& item) const;
   void StartEdit();
   WordLibrary m_model;

@@ -23,13 +23,25 @@ bool MemberMaterialStrength(const std::string& material, double thickness, doubl
 // and the code's table is named with it.
 bool MemberMaterialStrength(const std::string& material, double thickness, double& f, double& fv, double& E,
                             std::string& source);
+// The row of the steel or aluminium strength table that holds a member material at a wall
+// thickness: its kind ("钢" or "铝", the table it is in, whatever the name's spelling: "Q235" is a
+// steel like "钢-Q235"), the material as the lists name it ("钢-Q235", "铝-6063-T5"), by which the
+// tables of the member checks are keyed, and its values.
+struct MemberMaterialRow {
+  std::string kind;
+  std::string name;
+  double f = 0, fv = 0, E = 0;
+  std::string source;
+};
+bool FindMemberMaterial(const std::string& material, double thickness, MemberMaterialRow& row);
 // The source text of a row of the steel or aluminium strength table ("钢材强度表", "铝材强度表"):
 // the table and the code's table, for an aluminium row the code of its CODEID; a row whose 来源
 // (|origin|) is not empty holds the user's values and is cited as such.
 std::string StrengthSourceText(const std::string& table, int code, const std::string& origin);
 // Publishes <prefix>f, <prefix>fv, <prefix>E and <prefix>fSRC (their table and code) of the
-// material; when the tables do not hold it
-// the four variables are removed, so that a template using them stops with its error instead
+// material, and the row's kind and name (<prefix>MATKIND, <prefix>MATNAME), by which the steps
+// choose what depends on the kind (limits, factors, clauses); when the tables do not hold it
+// the six variables are removed, so that a template using them stops with its error instead
 // of reading the values of another material.
 void PublishMemberStrength(QUNInfoBase& owner, const std::string& material, double thickness);
 // Writes into the check point's load object what its members derive while it follows them: the

@@ -469,7 +469,7 @@ ArxProgressHooks& arxProgressHooks();
 
 // A bar of tabs docked along the top or the bottom edge of the drawing, one tab per entry the
 // module adds (a text, a pointer of the module's own and a tooltip). A click on a tab selects
-// it and tells onSelChange; selecting by program tells nothing. A right click asks onRightClick
+// it and tells OnSelChange; selecting by program tells nothing. A right click asks OnRButtonDown
 // for a menu to show at the pointer (index kNowhere: not on a tab) and tells onMenu the item
 // chosen. Without a window the bar is kept in memory, and click() and rightClick() stand for
 // the mouse.
@@ -513,12 +513,12 @@ public:
     void click(int index);
     void rightClick(int index, int menuChoice);
     // The menu of a right click (empty: none).
-    std::vector<std::string> menuAt(int index) { return onRightClick(index); }
+    std::vector<std::string> menuAt(int index) { return OnRButtonDown(index); }
     void menuChosen(int index, int item) { onMenu(index, item); }
 
 protected:
-    virtual void onSelChange(int /*index*/, void* /*data*/) {}
-    virtual std::vector<std::string> onRightClick(int /*index*/) { return {}; }
+    virtual void OnSelChange(int /*index*/, void* /*data*/) {}
+    virtual std::vector<std::string> OnRButtonDown(int /*index*/) { return {}; }
     virtual void onMenu(int /*index*/, int /*item*/) {}
 
 private:

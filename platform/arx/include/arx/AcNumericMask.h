@@ -45,14 +45,14 @@ public:
     bool setText(const std::string& text);
     // False when refused: a character that is not a digit, '#' or the decimal point, or a second
     // decimal point.
-    bool setValueText(const std::string& text, bool keepSign, bool fillAtHead);
+    bool SetValueText(const std::string& text, bool keepSign, bool fillAtHead);
     void resetMask(bool withDecimal);
 
     // Positions: display positions count every shown cell; value indexes the editable ones.
-    int displayToValue(int displayPos) const;
-    int valueToDisplay(int valueIndex) const;
+    int DisplayToValue(int displayPos) const;
+    int ValueToDisplay(int valueIndex) const;
     int valueCount() const { return (int)m_value.size(); }
-    int lastEditablePosition() const { return valueToDisplay(valueCount()); }
+    int lastEditablePosition() const { return ValueToDisplay(valueCount()); }
 
     // Caret and selection (display positions); the caret is at selEnd unless it moved left.
     int selectionStart() const { return m_selStart; }

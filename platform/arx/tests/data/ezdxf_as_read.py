@@ -3,7 +3,7 @@
 #   write CASE FILE: the drawing of the case.
 #   check CASE IN OUT: ezdxf reads OUT and audits it; every record of IN is found again in OUT
 #       with its handle and its groups (but for what the case changes on purpose); then the
-#       case's own facts. One line per fault, nothing when the save is right.
+#       case's own facts. One line per fault, and exit status 1 when there is one.
 # The constructs are also put into the drawings of ezdxf_keep.py (add_constructs).
 import re
 import sys
@@ -251,7 +251,7 @@ def check(case, original, saved):
     faults = []
     doc = read_save(saved)
     if doc is None:
-        return
+        return 1
     auditor = doc.audit()
     faults += ["ezdxf audit: %s" % e.message for e in auditor.errors]
     before, after = records(original), records(saved)
@@ -338,6 +338,7 @@ def check(case, original, saved):
             faults.append("layer colours %s" % colours)
     for f in faults:
         print(f)
+    return 1 if faults else 0
 
 
 if __name__ == "__main__":
@@ -345,4 +346,4 @@ if __name__ == "__main__":
     if mode == "write":
         write(sys.argv[2], sys.argv[3])
     else:
-        check(sys.argv[2], sys.argv[3], sys.argv[4])
+        sys.exit(check(sys.argv[2], sys.argv[3], sys.argv[4]))

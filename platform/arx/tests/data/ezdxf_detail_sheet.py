@@ -391,7 +391,7 @@ def check(original, saved):
     faults = []
     doc = ezdxf_as_read.read_save(saved)
     if doc is None:
-        return
+        return 1
     faults += ["ezdxf audit: %s" % e.message for e in doc.audit().errors]
     before, after = ezdxf_as_read.records(original), ezdxf_as_read.records(saved)
     # What the edit changed: the note, the multileader and the dimension with its block.
@@ -459,8 +459,24 @@ def check(original, saved):
                  if t.dxftype() in ("TEXT", "MTEXT")]
         if not any("6.000" in s for s in shown):
             faults.append("the moved dimension shows %s" % shown)
+        # Its block as CAD writes it: the measured value beside the points, the definition points
+        # as POINTs on Defpoints, the text aligned on its middle, the style's filled arrowheads
+        # as SOLIDs.
+        if e.dxf.get("actual_measurement") != 6.0:
+            faults.append("the moved dimension's measured value is %s" % e.dxf.get("actual_measurement"))
+        block = e.get_geometry_block() or []
+        points = sorted((round(p.dxf.location.x, 9), round(p.dxf.location.y, 9)) for p in block
+                        if p.dxftype() == "POINT" and p.dxf.layer.upper() == "DEFPOINTS")
+        want_points = sorted([(x2 + MOVED_BY - 4, y2), (x2 + MOVED_BY, y2), (x3 + MOVED_BY, y3)])
+        if points != want_points:
+            faults.append("the moved dimension's definition points are %s, not %s" % (points, want_points))
+        if [t.text[:4] for t in block if t.dxftype() == "MTEXT"] != ["\\A1;"]:
+            faults.append("the moved dimension's text is %s" % [t.text for t in block if t.dxftype() == "MTEXT"])
+        if sum(1 for s in block if s.dxftype() == "SOLID") != 2:
+            faults.append("the moved dimension's arrowheads are %s" % sorted(s.dxftype() for s in block))
     for f in faults:
         print(f)
+    return 1 if faults else 0
 
 
 if __name__ == "__main__":
@@ -469,6 +485,6 @@ if __name__ == "__main__":
     elif sys.argv[1] == "edited":
         edited(sys.argv[2], sys.argv[3])
     elif sys.argv[1] == "check":
-        check(sys.argv[2], sys.argv[3])
+        sys.exit(check(sys.argv[2], sys.argv[3]))
     elif sys.argv[1] == "raster":
         ezdxf_plots.raster(sys.argv[2], sys.argv[3], int(sys.argv[4]), int(sys.argv[5]), sys.argv[6], SheetRaster)

@@ -195,7 +195,9 @@ def dump(path, handles):
             extra.append("text " + text_of(e.dxf.get("text", "")))
             block = e.get_geometry_block()
             if block is not None:
-                shown = sorted(text_of(t.dxf.text if t.dxftype() == "TEXT" else t.text)
+                # A paragraph text's alignment code, which CAD puts before a dimension's text,
+                # is no part of what it shows.
+                shown = sorted(text_of(t.dxf.text if t.dxftype() == "TEXT" else re.sub(r"^\\A\d;", "", t.text))
                                for t in block if t.dxftype() in ("TEXT", "MTEXT"))
                 extra.append("shows " + "|".join(shown))
         elif kind == "INSERT":

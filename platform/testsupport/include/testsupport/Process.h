@@ -1,7 +1,16 @@
-// What a shell command line printed, for tests that run the programs they check (the CAD host
-// with a script, a Python reader of a written file).
+// Running the programs a test checks (the CAD host with a script) and the outside programs it
+// compares against (Debian's python3 with ezdxf, matplotlib and openpyxl, LibreCAD, poppler's
+// pdftotext / pdfinfo / pdftoppm / pdffonts, LibreOffice, CalculiX, CUPS): the one place tests find
+// and run them.
+//
+// An outside program is judged by its exit status and the files it writes, never by what it
+// printed: a plotting library's font look-up or a deprecation notice goes to its standard error,
+// which depends on what else the machine has installed. Where a comparison needs a program or
+// module the machine lacks, the case skips with LUMORA_SKIP_UNLESS_*; the test program then ends
+// with the skip status (the main of lumora_test), which CTest shows as a skipped test.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,11 +18,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
 namespace lumora::testing {
 
+// What a command printed on its standard output, whatever its status. For the programs under test
+// whose transcript is what the test reads (`cadhost … 2>&1; echo status=$?`); an outside program
+// goes through ShellRun.
 inline std::string ShellOutput(const std::string& cmd) {
   std::string out;
   FILE* p = ::popen(cmd.c_str(), "r");
@@ -24,12 +37,13 @@ inline std::string ShellOutput(const std::string& cmd) {
   return out;
 }
 
-// A command's exit status, what it wrote and what it warned of, apart: a test judges a helper
-// script by its status and its output, never by warnings that depend on what else the machine has
-// installed (a plotting library's font lookup, a deprecation notice).
+// A command's exit status, what it wrote and what it warned of, apart.
 struct ShellResult {
   int status = -1;
   std::string out, err;
+  bool ok() const { return status == 0; }
+  // For a failed expectation's message: everything the command said.
+  std::string said() const { return "status " + std::to_string(status) + "\n" + out + err; }
 };
 
 inline ShellResult ShellRun(const std::string& cmd) {
@@ -37,7 +51,7 @@ inline ShellResult ShellRun(const std::string& cmd) {
       std::filesystem::temp_directory_path() / ("shellrun_" + std::to_string(::getpid()) + "_" +
                                                 std::to_string(reinterpret_cast<std::uintptr_t>(&cmd)) + ".err");
   ShellResult r;
-  FILE* p = ::popen((cmd + " 2>'" + errFile.string() + "'").c_str(), "r");
+  FILE* p = ::popen(("{ " + cmd + "\n} 2>'" + errFile.string() + "'").c_str(), "r");
   if (!p) return r;
   char buf[4096];
   for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
@@ -52,4 +66,67 @@ inline ShellResult ShellRun(const std::string& cmd) {
   return r;
 }
 
+// A path as one word of a shell command line.
+inline std::string Quoted(const std::filesystem::path& p) {
+  std::string q = "'";
+  for (char c : p.string()) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// Debian's python3, where python3-ezdxf, -matplotlib and -openpyxl are installed (a python3 of
+// another installation earlier on PATH lacks them).
+inline const std::string& Python() {
+  static const std::string python = std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+  return python;
+}
+
+inline ShellResult RunPython(const std::string& args) { return ShellRun(Python() + " " + args); }
+
+inline bool HaveProgram(const std::string& name) {
+  static std::map<std::string, bool> known;
+  auto [it, added] = known.try_emplace(name, false);
+  if (added) it->second = ShellRun("command -v " + name + " >/dev/null").ok();
+  return it->second;
+}
+
+// `module` as Python imports it ("ezdxf", "ezdxf.addons.drawing.matplotlib", "openpyxl").
+inline bool HavePythonModule(const std::string& module) {
+  static std::map<std::string, bool> known;
+  auto [it, added] = known.try_emplace(module, false);
+  if (added) it->second = RunPython("-c 'import " + module + "'").ok();
+  return it->second;
+}
+
+// The comparisons with outside programs inside a case that checks more besides: where the machine
+// lacks one, the case does the rest and ends skipped, naming what it did not compare, rather than
+// passed. Failures of the rest still fail it.
+class OutsideChecks {
+ public:
+  OutsideChecks() = default;
+  OutsideChecks(const OutsideChecks&) = delete;
+  OutsideChecks& operator=(const OutsideChecks&) = delete;
+  bool program(const std::string& name) { return note(HaveProgram(name), name); }
+  bool pythonModule(const std::string& module) { return note(HavePythonModule(module), "Python's " + module); }
+  ~OutsideChecks() {
+    if (!missing_.empty())
+      [this] { GTEST_SKIP() << "not compared, for want of " << missing_ << " (scripts/install-deps installs it)"; }();
+  }
+
+ private:
+  bool note(bool present, const std::string& what) {
+    if (!present && missing_.find(what) == std::string::npos) missing_ += (missing_.empty() ? "" : ", ") + what;
+    return present;
+  }
+  std::string missing_;
+};
+
 }  // namespace lumora::testing
+
+// In a test body (or a fixture's SetUp): skip the case, with the reason, where the machine lacks
+// what it compares against.
+#define LUMORA_SKIP_UNLESS_PROGRAM(name)      \
+  if (::lumora::testing::HaveProgram(name)) { \
+  } else GTEST_SKIP() << (name) << " is not installed (scripts/install-deps installs it)"
+#define LUMORA_SKIP_UNLESS_PYTHON_MODULE(module)     \
+  if (::lumora::testing::HavePythonModule(module)) { \
+  } else GTEST_SKIP() << "Python's " << (module) << " is not installed (scripts/install-deps installs it)"

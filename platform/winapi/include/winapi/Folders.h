@@ -13,6 +13,8 @@ std::filesystem::path programFolder();
 std::filesystem::path homeFolder();
 // $XDG_CONFIG_HOME/Lumora (default ~/.config/Lumora): per-user settings.
 std::filesystem::path userConfigFolder();
+// $XDG_DATA_HOME (default ~/.local/share), the per-user data folder, with |relative| appended.
+std::filesystem::path GetLocalAppDataPath(const std::filesystem::path& relative);
 // $XDG_DATA_HOME/Lumora/Pylex (default ~/.local/share/Lumora/Pylex): per-user data such as
 // the profile library and the main database.
 std::filesystem::path userDataFolder();

@@ -64,14 +64,25 @@ class IniDocument {
 
 class CIni {
  public:
+  // What a call answers when the object has no file: SetPathName given an empty path, and a
+  // write or DeleteSection without a path.
+  static constexpr int kEmptyPath = -100;
+  static constexpr int kNoPath = -16;
+
   CIni() = default;
   explicit CIni(std::filesystem::path path) : path_(std::move(path)) {}
 
-  void SetPathName(std::filesystem::path path) { path_ = std::move(path); }
+  // 0, or kEmptyPath for an empty path (which leaves the object without a file).
+  int SetPathName(std::filesystem::path path) {
+    path_ = std::move(path);
+    return path_.empty() ? kEmptyPath : 0;
+  }
   const std::filesystem::path& path() const { return path_; }
+  // Every change is written to the file at once: nothing waits in a cache to be flushed.
+  void Flush() {}
 
   // A missing file, section or key, or an empty value, reads as the default. Without a path
-  // every read answers the default.
+  // GetString answers an empty text, GetInt and GetDouble 0, GetBool its default.
   std::string GetString(std::string_view section, std::string_view key, std::string_view def) const;
   // The number the text starts with ("12abc" reads 12, "abc" 0).
   int GetInt(std::string_view section, std::string_view key, int def) const;
@@ -79,13 +90,14 @@ class CIni {
   // True when the value starts with 1, O or Y in either case.
   bool GetBool(std::string_view section, std::string_view key, bool def) const;
 
-  // Creates what is missing; false when there is no path or the file cannot be written.
-  bool WriteString(std::string_view section, std::string_view key, std::string_view value);
-  bool WriteInt(std::string_view section, std::string_view key, int value);    // "%d"
-  bool WriteDouble(std::string_view section, std::string_view key, double value);  // "%lg"
-  bool WriteBool(std::string_view section, std::string_view key, bool value);  // "Y" or "N"
-  // Removes the section with its keys; a missing section is already removed.
-  bool DeleteSection(std::string_view section);
+  // Creates what is missing. 1 when written, 0 when the file cannot be written, kNoPath without
+  // a path: success is a result above 0.
+  int WriteString(std::string_view section, std::string_view key, std::string_view value);
+  int WriteInt(std::string_view section, std::string_view key, int value);        // "%d"
+  int WriteDouble(std::string_view section, std::string_view key, double value);  // "%lg"
+  int WriteBool(std::string_view section, std::string_view key, bool value);      // "Y" or "N"
+  // Removes the section with its keys; a missing section is already removed. Answers as a write.
+  int DeleteSection(std::string_view section);
 
   // The whole file at once: empty when it is missing, cannot be read or there is no path.
   IniDocument read() const;

@@ -45,11 +45,11 @@ CopyOutcome CopyFolderToLibrary(CADOEXDatabase& source, CADOEXDatabase& target, 
 // The edits of one library that Archivist's views offer too.
 using profilelib::DeleteDrawing;
 using profilelib::DeleteFolderBranch;
+using profilelib::GetTopDirectoryId;
 using profilelib::IsInBranch;
 using profilelib::MoveDrawingToFolder;
 using profilelib::MoveFolder;
 using profilelib::RenameDrawing;
 using profilelib::RenameFolder;
-using profilelib::RootOf;
 
 }  // namespace archivist

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           profilelib::ItemInfo(db, item.id);
           profilelib::ItemSlide(db, item.id);
         }
-        profilelib::TopFolderName(db, folders[i].id);
+        profilelib::GetTopDirectory(db, folders[i].id);
       }
       if (archivist::PrepareVersions(db, copy).empty()) {
         for (const auto& root : profilelib::RootFolders(db)) {
