@@ -299,8 +299,9 @@ calculate = QUNChemAnchorBolt
 //   VY = 40 kN: both webs, τ = 40 000 × 17 026/(1 339 160 × 8) = 63.57 ≤ 125 (one wall: 127.14 > 125).
 // - The transom's all-round weld under M = 20 kN·m each way: 159.06 ≤ 160 (the weld test's figures;
 //   2h_f off every side gave 174.69).
-// - The channel says what no code gives for it; the through bolt's back plate carries the two top
-//   bolts' 2 × 2250 = 4500 N, and its concrete is said not to be checked.
+// - The channel says what no code gives for it (its bars' reduction ψ = 0.6 given); the through
+//   bolt's back plate carries the two top bolts' 2 × 2250 = 4500 N, and its concrete is said not to
+//   be checked; its tested pull-out force of 5 kN bounds a bolt to 2500 N ≥ 2250 N.
 const char* const kShenzhen = R"([project]
 Name = 深圳某办公楼幕墙工程
 Province = 广东
@@ -413,9 +414,13 @@ VY = 10
 MX = 20
 MY = 20
 
+[QUNTroughEmbeddedInfo]
+AnchorDiscountRatio = 0.6
+
 [QUNBoltAnchorNMV]
 ForceNv = 5
 ForceQv = 3
+Nt = 5
 )";
 
 TEST_F(EngineeringBooks, AShenzhenProjectAndTheItemsOfTheRound) {
