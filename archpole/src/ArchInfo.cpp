@@ -27,6 +27,15 @@ CbArchive& operator>>(CbArchive& ar, QUNArchLoadMap& loads) {
   return ar;
 }
 
+namespace {
+// The loads wait for the check point's initialisation (or SetLoads): published before a
+// calculation, not with the member's data.
+template <class Member>
+void PublishLoads(Member& member, const calccore::StatementSink&) {
+  member.Process_Loads();
+}
+}  // namespace
+
 namespace bowframe {
 
 std::string LoadsStatement(const std::string& prefix, const QUNArchLoadMap& loads, bool threeWinds) {
@@ -54,29 +63,22 @@ QUN_IMPLEMENT_REGISTRATION(QUNArchInfo)
 
 const calccore::FieldTable<QUNArchInfo>& QUNArchInfo::Fields() {
   static const calccore::FieldTable<QUNArchInfo> table{
-      Field("Angle", &QUNArchInfo::m_dAngle).Since(0).Publish("ANGLE"),
-      Field<QUNArchInfo, QUNArchLoadMap>("Loads", &QUNArchInfo::m_loads).Since(0),
-      Field("LeftWidth", &QUNArchInfo::m_dLeftWidth).Since(0).Publish("LEFTW"),
-      Field("RightWidth", &QUNArchInfo::m_dRightWidth).Since(0).Publish("RIGHTW"),
-      Field("Pieces", &QUNArchInfo::m_nPieces).Since(0).Publish("PIECENUM"),
-      Field("Type", &QUNArchInfo::m_nType).Since(0).Publish("TYPE"),
-      Field("Radius", &QUNArchInfo::m_dRadius).Since(0).Publish("RADIUS"),
-      Field("DrawingSize", &QUNArchInfo::m_dDrawingSize).Since(0).Publish("DRAWSIZE"),
+      Field("Angle", &QUNArchInfo::m_dAngle).Since(0).Publish("ANGLE").PublishAt(4),
+      Field<QUNArchInfo, QUNArchLoadMap>("Loads", &QUNArchInfo::m_loads)
+          .Since(0)
+          .PublishWith(PublishLoads<QUNArchInfo>)
+          .BeforeCalculation(),
+      Field("LeftWidth", &QUNArchInfo::m_dLeftWidth).Since(0).Publish("LEFTW").PublishAt(2),
+      Field("RightWidth", &QUNArchInfo::m_dRightWidth).Since(0).Publish("RIGHTW").PublishAt(3),
+      Field("Pieces", &QUNArchInfo::m_nPieces).Since(0).Publish("PIECENUM").PublishAt(5),
+      Field("Type", &QUNArchInfo::m_nType).Since(0).Publish("TYPE").PublishAt(1),
+      Field("Radius", &QUNArchInfo::m_dRadius).Since(0).Publish("RADIUS").PublishAt(6),
+      Field("DrawingSize", &QUNArchInfo::m_dDrawingSize).Since(0).Publish("DRAWSIZE").PublishAt(7),
   };
   return table;
 }
 
 const std::vector<std::pair<std::string, double>>& QUNArchInfo::DefaultLoads() { return bowframe::kArchLoads; }
-
-void QUNArchInfo::Process_All() {
-  Process_Type();
-  Process_LeftWidth();
-  Process_RightWidth();
-  Process_Angle();
-  Process_Pieces();
-  Process_Radius();
-  Process_DrawingSize();
-}
 
 void QUNArchInfo::CreateSteps() {
   new QUNCalc_ArcArchCalcDesc(this);
@@ -89,25 +91,20 @@ QUN_IMPLEMENT_REGISTRATION(QUNDualSlopeInfo)
 
 const calccore::FieldTable<QUNDualSlopeInfo>& QUNDualSlopeInfo::Fields() {
   static const calccore::FieldTable<QUNDualSlopeInfo> table{
-      Field("Length", &QUNDualSlopeInfo::m_dLength).Since(0).Publish("LENGTH"),
-      Field("Angle", &QUNDualSlopeInfo::m_dAngle).Since(0).Publish("ANGLE"),
-      Field<QUNDualSlopeInfo, QUNArchLoadMap>("Loads", &QUNDualSlopeInfo::m_loads).Since(0),
-      Field("LeftWidth", &QUNDualSlopeInfo::m_dLeftWidth).Since(0).Publish("LEFTW"),
-      Field("RightWidth", &QUNDualSlopeInfo::m_dRightWidth).Since(0).Publish("RIGHTW"),
-      Field("DrawingSize", &QUNDualSlopeInfo::m_dDrawingSize).Since(0).Publish("DRAWSIZE"),
+      Field("Length", &QUNDualSlopeInfo::m_dLength).Since(0).Publish("LENGTH").PublishAt(4),
+      Field("Angle", &QUNDualSlopeInfo::m_dAngle).Since(0).Publish("ANGLE").PublishAt(3),
+      Field<QUNDualSlopeInfo, QUNArchLoadMap>("Loads", &QUNDualSlopeInfo::m_loads)
+          .Since(0)
+          .PublishWith(PublishLoads<QUNDualSlopeInfo>)
+          .BeforeCalculation(),
+      Field("LeftWidth", &QUNDualSlopeInfo::m_dLeftWidth).Since(0).Publish("LEFTW").PublishAt(1),
+      Field("RightWidth", &QUNDualSlopeInfo::m_dRightWidth).Since(0).Publish("RIGHTW").PublishAt(2),
+      Field("DrawingSize", &QUNDualSlopeInfo::m_dDrawingSize).Since(0).Publish("DRAWSIZE").PublishAt(5),
   };
   return table;
 }
 
 const std::vector<std::pair<std::string, double>>& QUNDualSlopeInfo::DefaultLoads() { return bowframe::kDualSlopeLoads; }
-
-void QUNDualSlopeInfo::Process_All() {
-  Process_LeftWidth();
-  Process_RightWidth();
-  Process_Angle();
-  Process_Length();
-  Process_DrawingSize();
-}
 
 void QUNDualSlopeInfo::CreateSteps() {
   new QUNCalc_DualSlopeDesc(this);
@@ -120,25 +117,20 @@ QUN_IMPLEMENT_REGISTRATION(QUNSingleSlopeInfo)
 
 const calccore::FieldTable<QUNSingleSlopeInfo>& QUNSingleSlopeInfo::Fields() {
   static const calccore::FieldTable<QUNSingleSlopeInfo> table{
-      Field("Length", &QUNSingleSlopeInfo::m_dLength).Since(0).Publish("LENGTH"),
-      Field("Angle", &QUNSingleSlopeInfo::m_dAngle).Since(0).Publish("ANGLE"),
-      Field<QUNSingleSlopeInfo, QUNArchLoadMap>("Loads", &QUNSingleSlopeInfo::m_loads).Since(0),
-      Field("LeftWidth", &QUNSingleSlopeInfo::m_dLeftWidth).Since(0).Publish("LEFTW"),
-      Field("RightWidth", &QUNSingleSlopeInfo::m_dRightWidth).Since(0).Publish("RIGHTW"),
-      Field("DrawingSize", &QUNSingleSlopeInfo::m_dDrawingSize).Since(0).Publish("DRAWSIZE"),
+      Field("Length", &QUNSingleSlopeInfo::m_dLength).Since(0).Publish("LENGTH").PublishAt(4),
+      Field("Angle", &QUNSingleSlopeInfo::m_dAngle).Since(0).Publish("ANGLE").PublishAt(3),
+      Field<QUNSingleSlopeInfo, QUNArchLoadMap>("Loads", &QUNSingleSlopeInfo::m_loads)
+          .Since(0)
+          .PublishWith(PublishLoads<QUNSingleSlopeInfo>)
+          .BeforeCalculation(),
+      Field("LeftWidth", &QUNSingleSlopeInfo::m_dLeftWidth).Since(0).Publish("LEFTW").PublishAt(1),
+      Field("RightWidth", &QUNSingleSlopeInfo::m_dRightWidth).Since(0).Publish("RIGHTW").PublishAt(2),
+      Field("DrawingSize", &QUNSingleSlopeInfo::m_dDrawingSize).Since(0).Publish("DRAWSIZE").PublishAt(5),
   };
   return table;
 }
 
 const std::vector<std::pair<std::string, double>>& QUNSingleSlopeInfo::DefaultLoads() { return bowframe::kSingleSlopeLoads; }
-
-void QUNSingleSlopeInfo::Process_All() {
-  Process_LeftWidth();
-  Process_RightWidth();
-  Process_Angle();
-  Process_Length();
-  Process_DrawingSize();
-}
 
 void QUNSingleSlopeInfo::CreateSteps() {
   new QUNCalc_SingleSlopeDesc(this);
@@ -152,33 +144,24 @@ QUN_IMPLEMENT_REGISTRATION(QUNEllipseArchInfo)
 
 const calccore::FieldTable<QUNEllipseArchInfo>& QUNEllipseArchInfo::Fields() {
   static const calccore::FieldTable<QUNEllipseArchInfo> table{
-      Field("ShortRadius", &QUNEllipseArchInfo::m_dShortRadius).Since(0).Publish("SHORTR"),
-      Field("LongRadius", &QUNEllipseArchInfo::m_dLongRadius).Since(0).Publish("LONGR"),
-      Field("LongAxisHorizontal", &QUNEllipseArchInfo::m_bLongAxisHorizontal).Since(0).Publish("LONGAH"),
-      Field("Angle", &QUNEllipseArchInfo::m_dAngle).Since(0).Publish("ANGLE"),
-      Field<QUNEllipseArchInfo, QUNArchLoadMap>("Loads", &QUNEllipseArchInfo::m_loads).Since(0),
-      Field("LeftWidth", &QUNEllipseArchInfo::m_dLeftWidth).Since(0).Publish("LEFTW"),
-      Field("RightWidth", &QUNEllipseArchInfo::m_dRightWidth).Since(0).Publish("RIGHTW"),
-      Field("Pieces", &QUNEllipseArchInfo::m_nPieces).Since(0).Publish("PIECENUM"),
-      Field("Type", &QUNEllipseArchInfo::m_nType).Since(0).Publish("TYPE"),
-      Field("DrawingSize", &QUNEllipseArchInfo::m_dDrawingSize).Since(0).Publish("DRAWSIZE"),
+      Field("ShortRadius", &QUNEllipseArchInfo::m_dShortRadius).Since(0).Publish("SHORTR").PublishAt(6),
+      Field("LongRadius", &QUNEllipseArchInfo::m_dLongRadius).Since(0).Publish("LONGR").PublishAt(7),
+      Field("LongAxisHorizontal", &QUNEllipseArchInfo::m_bLongAxisHorizontal).Since(0).Publish("LONGAH").PublishAt(8),
+      Field("Angle", &QUNEllipseArchInfo::m_dAngle).Since(0).Publish("ANGLE").PublishAt(4),
+      Field<QUNEllipseArchInfo, QUNArchLoadMap>("Loads", &QUNEllipseArchInfo::m_loads)
+          .Since(0)
+          .PublishWith(PublishLoads<QUNEllipseArchInfo>)
+          .BeforeCalculation(),
+      Field("LeftWidth", &QUNEllipseArchInfo::m_dLeftWidth).Since(0).Publish("LEFTW").PublishAt(2),
+      Field("RightWidth", &QUNEllipseArchInfo::m_dRightWidth).Since(0).Publish("RIGHTW").PublishAt(3),
+      Field("Pieces", &QUNEllipseArchInfo::m_nPieces).Since(0).Publish("PIECENUM").PublishAt(5),
+      Field("Type", &QUNEllipseArchInfo::m_nType).Since(0).Publish("TYPE").PublishAt(1),
+      Field("DrawingSize", &QUNEllipseArchInfo::m_dDrawingSize).Since(0).Publish("DRAWSIZE").PublishAt(9),
   };
   return table;
 }
 
 const std::vector<std::pair<std::string, double>>& QUNEllipseArchInfo::DefaultLoads() { return bowframe::kArchLoads; }
-
-void QUNEllipseArchInfo::Process_All() {
-  Process_Type();
-  Process_LeftWidth();
-  Process_RightWidth();
-  Process_Angle();
-  Process_Pieces();
-  Process_ShortRadius();
-  Process_LongRadius();
-  Process_LongAxisHorizontal();
-  Process_DrawingSize();
-}
 
 void QUNEllipseArchInfo::CreateSteps() {
   new QUNCalc_EllipseCalcDesc(this);
@@ -191,29 +174,22 @@ QUN_IMPLEMENT_REGISTRATION(QUNParabolaArchInfo)
 
 const calccore::FieldTable<QUNParabolaArchInfo>& QUNParabolaArchInfo::Fields() {
   static const calccore::FieldTable<QUNParabolaArchInfo> table{
-      Field("ParamA", &QUNParabolaArchInfo::m_dParamA).Since(0).Publish("PARAMA"),
-      Field("ParamC", &QUNParabolaArchInfo::m_dParamC).Since(0).Publish("PARAMC"),
-      Field<QUNParabolaArchInfo, QUNArchLoadMap>("Loads", &QUNParabolaArchInfo::m_loads).Since(0),
-      Field("LeftWidth", &QUNParabolaArchInfo::m_dLeftWidth).Since(0).Publish("LEFTW"),
-      Field("RightWidth", &QUNParabolaArchInfo::m_dRightWidth).Since(0).Publish("RIGHTW"),
-      Field("Pieces", &QUNParabolaArchInfo::m_nPieces).Since(0).Publish("PIECENUM"),
-      Field("Type", &QUNParabolaArchInfo::m_nType).Since(0).Publish("TYPE"),
-      Field("DrawingSize", &QUNParabolaArchInfo::m_dDrawingSize).Since(0).Publish("DRAWSIZE"),
+      Field("ParamA", &QUNParabolaArchInfo::m_dParamA).Since(0).Publish("PARAMA").PublishAt(4),
+      Field("ParamC", &QUNParabolaArchInfo::m_dParamC).Since(0).Publish("PARAMC").PublishAt(6),
+      Field<QUNParabolaArchInfo, QUNArchLoadMap>("Loads", &QUNParabolaArchInfo::m_loads)
+          .Since(0)
+          .PublishWith(PublishLoads<QUNParabolaArchInfo>)
+          .BeforeCalculation(),
+      Field("LeftWidth", &QUNParabolaArchInfo::m_dLeftWidth).Since(0).Publish("LEFTW").PublishAt(2),
+      Field("RightWidth", &QUNParabolaArchInfo::m_dRightWidth).Since(0).Publish("RIGHTW").PublishAt(3),
+      Field("Pieces", &QUNParabolaArchInfo::m_nPieces).Since(0).Publish("PIECENUM").PublishAt(5),
+      Field("Type", &QUNParabolaArchInfo::m_nType).Since(0).Publish("TYPE").PublishAt(1),
+      Field("DrawingSize", &QUNParabolaArchInfo::m_dDrawingSize).Since(0).Publish("DRAWSIZE").PublishAt(7),
   };
   return table;
 }
 
 const std::vector<std::pair<std::string, double>>& QUNParabolaArchInfo::DefaultLoads() { return bowframe::kArchLoads; }
-
-void QUNParabolaArchInfo::Process_All() {
-  Process_Type();
-  Process_LeftWidth();
-  Process_RightWidth();
-  Process_ParamA();
-  Process_Pieces();
-  Process_ParamC();
-  Process_DrawingSize();
-}
 
 void QUNParabolaArchInfo::CreateSteps() {
   new QUNCalc_ParaCalcDesc(this);

@@ -3,6 +3,7 @@
 #include <calccore/QUNWallContext.h>
 #include <pylex/Office.h>
 #include <toolbase/AtomicFile.h>
+#include <toolbase/SystemError.h>
 #include <winapi/Process.h>
 
 #include <sstream>
@@ -46,7 +47,9 @@ bool HandOverToWordProcessor(const std::string& rtf, const fs::path& chosen, std
   const bool docx = chosen.extension() == ".docx" || chosen.extension() == ".DOCX";
   const fs::path rtfPath = docx ? fs::path(chosen).replace_extension(".rtf") : chosen;
   if (docx && IsOpenInOffice(rtfPath)) return fail("文档已在文字处理软件中打开,请另选文件名: " + rtfPath.string());
-  if (!toolbase::writeFileAtomic(rtfPath, rtf)) return fail("不能写入文件: " + rtfPath.string());
+  int number = 0;
+  if (!toolbase::writeFileAtomic(rtfPath, rtf, nullptr, &number))
+    return fail("不能写入文件 " + rtfPath.string() + ": " + toolbase::ErrorText(number));
   if (docx) {
     std::string why;
     if (!ConvertToDocx(rtfPath, chosen, &why)) return fail(why);

@@ -5,6 +5,7 @@
 #include <basekit/MMgt.h>
 #include <pylex/PylexApp.h>
 #include <pylex/UserData.h>
+#include <toolbase/AtomicFile.h>
 
 #include "DesktopEntry.h"
 
@@ -74,6 +75,9 @@ int main(int argc, char** argv) {
   MMgt::KeepLargeBlocks();
   for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) std::signal(sig, Crash);
   std::vector<std::string> args(argv + 1, argv + argc);
+  // A print that is told to end (a batch stopped, a terminal closed) takes its unfinished books
+  // with it: before it starts a thread, as the signals are taken from every thread.
+  if (!args.empty() && pylex::IsPrintVerb(args.front())) toolbase::RemoveTemporariesOnTermination();
   try {
     pylex::CPylexApp app;
     if (HeadlessVerb(args) || !HasDisplay()) return app.Run(args);

@@ -3,6 +3,7 @@
 #include <sketchlib/ADO.h>
 #include <toolbase/AtomicFile.h>
 #include <toolbase/Encoding.h>
+#include <toolbase/SystemError.h>
 
 #include <algorithm>
 #include <fstream>
@@ -283,6 +284,9 @@ bool WriteEmptyLibrary(const fs::path& path, std::string* error) {
     return false;
   };
   std::error_code ec;
+  // A library that may not be replaced is refused before anything is made beside it.
+  if (const int refused = toolbase::SaveRefusal(path))
+    return fail("不能写入文件 " + path.string() + ": " + toolbase::ErrorText(refused));
   const fs::path temp = path.string() + ".new";
   fs::remove(temp, ec);
   {
@@ -303,7 +307,9 @@ bool WriteEmptyLibrary(const fs::path& path, std::string* error) {
     }
     db.Close();
   }
-  if (!toolbase::replaceFileAtomic(temp, path)) return fail("不能写入文件 " + path.string());
+  int number = 0;
+  if (!toolbase::replaceFileAtomic(temp, path, nullptr, &number))
+    return fail("不能写入文件 " + path.string() + ": " + toolbase::ErrorText(number));
   return true;
 }
 

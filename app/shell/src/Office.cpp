@@ -1,6 +1,7 @@
 #include "pylex/Office.h"
 
 #include <toolbase/AtomicFile.h>
+#include <toolbase/SystemError.h>
 #include <winapi/Folders.h>
 #include <winapi/Process.h>
 
@@ -58,6 +59,9 @@ bool ConvertToDocx(const fs::path& rtf, const fs::path& docx, std::string* error
   const fs::path office = FindOffice();
   if (office.empty()) return fail(kNeedOfficeMessage);
   if (IsOpenInOffice(docx)) return fail("文档 " + docx.string() + " 正在被打开,请关闭后再输出");
+  // Refused before LibreOffice runs: a document that may not be replaced stays as it is.
+  if (const int refused = toolbase::SaveRefusal(docx))
+    return fail("不能写入文档 " + docx.string() + ": " + toolbase::ErrorText(refused));
   std::error_code ec;
   fs::path work = fs::temp_directory_path(ec) / ("pylex-docx-" + std::to_string(::getpid()));
   fs::remove_all(work, ec);
@@ -80,8 +84,11 @@ bool ConvertToDocx(const fs::path& rtf, const fs::path& docx, std::string* error
     return fail(kNeedUnoMessage);
   }
   // The document is made in a temporary folder, likely on another file system than the book.
-  const bool ok = rc == 0 && fs::is_regular_file(made, ec) && toolbase::copyFileAtomic(made, docx);
+  const bool converted = rc == 0 && fs::is_regular_file(made, ec);
+  int number = 0;
+  const bool ok = converted && toolbase::copyFileAtomic(made, docx, nullptr, &number);
   fs::remove_all(work, ec);
+  if (converted && !ok) return fail("不能写入文档 " + docx.string() + ": " + toolbase::ErrorText(number));
   if (!ok) return fail("LibreOffice 转换文档失败: " + rtf.string() + (why.empty() ? "" : ": " + why));
   return true;
 }

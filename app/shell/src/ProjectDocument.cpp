@@ -14,6 +14,7 @@
 #include <toolbase/SystemError.h>
 #include <winapi/SingleInstance.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -137,17 +138,23 @@ std::string ReadAll(const fs::path& path, bool& ok) {
 // as read-only also for the administrator, whom the system lets write it.
 std::string NotWritable(const fs::path& path) {
   const fs::path file = toolbase::ResolveLinks(path);
-  struct stat st {};
-  if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-    if (::access(file.c_str(), W_OK) != 0) return "文件不可写入: " + toolbase::ErrorText(errno);
-    if ((st.st_mode & 0222) == 0) return "文件是只读的";
-  }
   const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};  // the save says why
-  if (::access(folder.c_str(), W_OK | X_OK) != 0)
-    return "所在文件夹 " + folder.string() + " 不可写入: " + toolbase::ErrorText(errno);
-  if ((st.st_mode & 0222) == 0) return "所在文件夹 " + folder.string() + " 是只读的";
-  return {};
+  switch (const int refused = toolbase::SaveRefusal(file)) {
+    case 0: return {};
+    case toolbase::kErrorReadOnlyFile: return "文件是只读的";
+    case toolbase::kErrorReadOnlyFolder: return "所在文件夹 " + folder.string() + " 是只读的";
+    default: return toolbase::ErrorText(refused);
+  }
+}
+
+// Project backups ("<name>.cwx.bak"): the kind of file whose temporaries a save removes when the
+// save that made them was killed while it copied the old project.
+bool IsProjectBackupName(const std::string& name) {
+  constexpr std::string_view kEnd = ".bak";
+  if (name.size() <= kEnd.size() || name.compare(name.size() - kEnd.size(), kEnd.size(), kEnd) != 0) return false;
+  std::string ext = fs::path(name.substr(0, name.size() - kEnd.size())).extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".cwx";
 }
 
 std::string LocalTime(const fs::path& file) {
@@ -283,13 +290,15 @@ bool CPylexDoc::OnOpenDocument(const fs::path& path, OpenMode mode) {
   // A file that cannot be saved where it is (a read-only file or folder) is opened read-only:
   // its title says so, and a save offers another name.
   if (!readOnly && !NotWritable(path).empty()) readOnly = true;
-  const bool reused = !readOnly && lock_ && lock_->lockFile() == winapi::DocumentLock::LockFileOf(path);
+  const bool reused = !readOnly && lock_ && lock_->Locks(path);
   if (reused) {
     lock = std::move(lock_);
   } else if (!readOnly) {
     lock = std::make_unique<winapi::DocumentLock>(path);
     if (lock->heldElsewhere()) {
-      const std::string who = lock->holder().empty() ? std::string() : " (" + lock->holder() + ")";
+      const std::string who = lock->heldByAnotherName() ? " (通过它的另一个文件名, 即硬链接)"
+                              : lock->holder().empty()  ? std::string()
+                                                        : " (" + lock->holder() + ")";
       lock.reset();
       const int answer = ShowMessage("工程文件 " + path.string() + " 已在别处打开" + who +
                                          "。\n是否以只读方式打开？(只读打开的工程只能另存为其他文件)",
@@ -417,7 +426,10 @@ bool CPylexDoc::OnSaveDocument(const fs::path& path) {
     lock = std::make_unique<winapi::DocumentLock>(path);
     if (lock->heldElsewhere())
       return Fail("工程文件 " + path.string() + " 已在别处打开" +
-                  (lock->holder().empty() ? std::string() : " (" + lock->holder() + ")") + ", 未保存。");
+                  (lock->heldByAnotherName() ? std::string(" (通过它的另一个文件名, 即硬链接)")
+                   : lock->holder().empty()  ? std::string()
+                                             : " (" + lock->holder() + ")") +
+                  ", 未保存。");
     if (!lock->acquired()) lock.reset();
   } else if (const DiskStamp now = StampOf(path); now.exists && !(now == stamp_)) {
     // Saved meanwhile by something else (another window that had it read-only and saved it
@@ -444,11 +456,22 @@ bool CPylexDoc::OnSaveDocument(const fs::path& path) {
   // Beside the file a link names, where the save puts the new file.
   if (Settings::s_autoBackup && fs::is_regular_file(path, ec) && fs::file_size(path, ec) > 0 && !ec) {
     const fs::path backup = toolbase::ResolveLinks(path).string() + ".bak";
+    // What a save killed while it copied a backup left beside the projects here goes first.
+    if (const std::vector<fs::path> removed =
+            toolbase::RemoveAbandonedTemporaries(backup.parent_path(), IsProjectBackupName);
+        !removed.empty())
+      ShowMessage(toolbase::DescribeRemovedTemporaries(removed), kMbIconInformation);
     int e = 0;
     if (!toolbase::copyFileAtomic(path, backup, nullptr, &e))
       return Fail("保存工程文件失败: 不能建立备份文件 " + backup.string() + ": " + toolbase::ErrorText(e) +
                   "\n工程文件和原有备份均未改动。");
   }
+  // A file of several names (hard links) is replaced under this one only: its other names keep
+  // the previous version, whole, and the user is told so. Writing the file in place would keep
+  // the names one file, but a save cut off half-way would then leave no whole version under any.
+  struct stat before {};
+  const nlink_t links =
+      ::stat(toolbase::ResolveLinks(path).c_str(), &before) == 0 && S_ISREG(before.st_mode) ? before.st_nlink : 0;
   // The new file gets the old one's permissions, or those a newly created file gets.
   int e = 0;
   if (!SaveBytes(path, bytes, &e))
@@ -456,6 +479,12 @@ bool CPylexDoc::OnSaveDocument(const fs::path& path) {
   project_->SetModified(false);
   path_ = path;
   if (!samePath) lock_ = std::move(lock);  // the file left is no longer this window's
+  if (lock_) lock_->Follow(path);          // the new file is the one the other names do not reach
+  if (links > 1)
+    ShowMessage("工程文件 " + path.string() + " 另有 " + std::to_string(links - 1) +
+                    " 个文件名 (硬链接) 指向保存前的文件: 工程已保存到 " + path.filename().string() +
+                    ", 那些文件名仍是保存前的版本, 与它不再是同一个文件。",
+                kMbIconInformation);
   readOnly_ = false;
   stamp_ = StampOf(path);
   error_.clear();

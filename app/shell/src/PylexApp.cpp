@@ -1,6 +1,7 @@
 #include "pylex/PylexApp.h"
 
 #include "pylex/BookOutput.h"
+#include "pylex/MainDataUpgrade.h"
 #include "pylex/Messages.h"
 
 #include <calccore/DataTables.h>
@@ -66,8 +67,8 @@ std::string DamagedMainDataMessage(const fs::path& file, const std::vector<std::
   std::string what;
   for (std::size_t i = 0; i < missing.size() && i < kShown; ++i) what += (i ? ", " : "") + missing[i];
   if (missing.size() > kShown) what += " 等 " + std::to_string(missing.size()) + " 项";
-  return "严重错误: 数据库文件 " + file.string() + " 已损坏或是旧版本, 缺少本程序需要的 " + what +
-         "\n请用程序目录 " + std::string(kCommonFilesFolder) + " 中的 " + std::string(kMainDataFile) +
+  return "严重错误: 数据库文件 " + file.string() + " 已损坏, 缺少本程序需要的 " + what + "\n请用程序目录 " +
+         std::string(kCommonFilesFolder) + " 中的 " + std::string(kMainDataFile) +
          " 替换它 (删除它则下次启动时自动复制; 其中修改过的数据随之丢失)。";
 }
 
@@ -103,6 +104,7 @@ bool CPylexApp::InitInstance(bool printing) {
   std::error_code ec;
   fs::create_directories(folders_.user, ec);
   step("检查数据库版本...");
+  MainDataUpgrade upgrade;
   {
     // Several starts of one user (a batch of prints) set up the per-user files one after the
     // other: no start reads a library another is still copying or upgrading.
@@ -110,7 +112,12 @@ bool CPylexApp::InitInstance(bool printing) {
     if (PrepareProfileLibrary(1000, library, folders_) == 0) return Fatal("");
     if (!FileExists(library) || !CopyCommonFiles(mainData, folders_) || !FileExists(glass))
       return Fatal("严重错误: 找不到数据库文件！请重新安装本软件!");
+    // A main data database of an earlier schema of ours is brought to this one, the user's rows kept.
+    upgrade = UpgradeMainData(mainData, folders_.program / kCommonFilesFolder / kMainDataFile);
   }
+  if (upgrade.outcome == MainDataUpgrade::Outcome::kRefused) return Fatal("严重错误: " + upgrade.Describe(mainData));
+  if (upgrade.outcome == MainDataUpgrade::Outcome::kUpgraded)
+    ShowMessage(upgrade.Describe(mainData), kMbIconInformation);
   if (!OpenDrawingLibrary()) return Fatal("严重错误: 不能打开数据库文件!");
   if (!g_pDataBase->Open(mainData.c_str()))
     return Fatal("严重错误: 不能打开数据库文件 " + mainData.string() + ": " + g_pDataBase->GetLastErrorString());

@@ -12,11 +12,20 @@
 #include <sketchlib/ADO.h>
 #include <winapi/SingleInstance.h>
 
+#include <testsupport/SaveFaults.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <optional>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+
+extern char** environ;
 
 using namespace pylex;
 
@@ -47,14 +56,14 @@ class Program : public ::testing::Test {
   int Run(const std::vector<std::string>& args) { return RunHeadless(prog / "pylex", args, output); }
 
   // A project with one wall structure and one check point, saved through the document.
-  fs::path SaveProject() {
+  fs::path SaveProject(int checkPoints = 1) {
     QUNWallStruct::InitRuntimeClassMap();
     QUNWallStruct::InitWallSchemasForWriteXML();
     CPylexDoc doc;
     EXPECT_TRUE(doc.OnNewDocument());
     doc.GetProject()->SetName("东方大厦");
     auto* s = new QUNWallStruct(doc.GetProject(), "北立面");
-    new QUNWallCheck(s, "计算点1");
+    for (int i = 1; i <= checkPoints; ++i) new QUNWallCheck(s, "计算点" + std::to_string(i));
     const fs::path file = tmp / "projects" / "东方大厦.cwx";
     fs::create_directories(file.parent_path());
     EXPECT_TRUE(doc.OnSaveDocument(file));
@@ -245,4 +254,125 @@ TEST_F(Program, UninstallCleansOnlyTheUsersCopies) {
   EXPECT_EQ(Run({"/UNINSTALL"}), 0) << output;
   EXPECT_FALSE(fs::exists(User() / kMainDataFile));
   EXPECT_TRUE(fs::exists(User() / kLibraryFile));
+}
+
+namespace {
+
+// Starts pylex headless with its output going to |log|, the termination signals as a user's
+// terminal leaves them (not ignored, not blocked); the child's pid.
+pid_t StartHeadless(const fs::path& program, const std::vector<std::string>& args, const fs::path& log) {
+  std::vector<std::string> owned{program.string()};
+  owned.insert(owned.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : owned) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<char*> env;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0) env.push_back(*e);
+  env.push_back(nullptr);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&files, 1, 2);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t none, defaults;
+  sigemptyset(&none);
+  sigemptyset(&defaults);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&defaults, sig);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  pid_t pid = -1;
+  const int rc = ::posix_spawn(&pid, program.c_str(), &files, &attr, argv.data(), env.data());
+  posix_spawn_file_actions_destroy(&files);
+  posix_spawnattr_destroy(&attr);
+  return rc == 0 ? pid : -1;
+}
+
+// Waits until a save's temporary is made in |folder| or |pid| ends, whichever comes first: true
+// for the temporary.
+bool WaitForATemporary(const fs::path& folder, pid_t pid) {
+  const int watch = ::inotify_init1(IN_CLOEXEC);
+  const int ended = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (watch < 0 || ended < 0 || ::inotify_add_watch(watch, folder.c_str(), IN_CREATE) < 0) return false;
+  bool made = !testsupport::TemporariesIn(folder).empty();
+  while (!made) {
+    pollfd fds[2] = {{watch, POLLIN, 0}, {ended, POLLIN, 0}};
+    if (::poll(fds, 2, -1) < 0 && errno == EINTR) continue;
+    if (fds[0].revents & POLLIN) {
+      alignas(inotify_event) char events[8192];
+      const ssize_t n = ::read(watch, events, sizeof events);
+      for (ssize_t at = 0; at < n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+        if (e->len && std::string(e->name).find(".tmp") != std::string::npos) made = true;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+      }
+    }
+    if (!made && (fds[1].revents & POLLIN)) break;
+  }
+  ::close(watch);
+  ::close(ended);
+  return made;
+}
+
+}  // namespace
+
+// A book, or the folder of the books, that is read-only is not replaced: the print says why, with
+// the project save's reason, and fails; the old book stays as it was. As the administrator too.
+TEST_F(Program, AReadOnlyBookOrFolderIsRefused) {
+  const fs::path project = SaveProject();
+  const fs::path book = tmp / "old.rtf";
+  WriteFile(book, "the signed book");
+  fs::permissions(book, fs::perms(0444));
+  EXPECT_EQ(Run({"/p", project.string(), book.string()}), 3) << output;
+  EXPECT_NE(output.find("'" + book.string() + "': 文件是只读的。请另存为其他文件。"), std::string::npos) << output;
+  EXPECT_EQ(ReadFile(book), "the signed book");
+  fs::create_directories(tmp / "locked");
+  fs::permissions(tmp / "locked", fs::perms(0555));
+  EXPECT_EQ(Run({"/p", project.string(), (tmp / "locked").string() + "/"}), 3) << output;
+  EXPECT_NE(output.find("所在文件夹是只读的。请另存为其他文件。"), std::string::npos) << output;
+  EXPECT_TRUE(fs::is_empty(tmp / "locked"));
+  fs::permissions(tmp / "locked", fs::perms(0755));
+}
+
+// A print of a book per check point that is killed leaves the books it had not put in place; the
+// next print into that folder removes them and says so. A print that is told to end (SIGTERM,
+// SIGINT) removes its own before it ends. Each run is ended when it made its first temporary;
+// one that finished first (on a machine faster than the books are many) is run again.
+TEST_F(Program, APrintThatIsEndedLeavesNoTemporariesBehind) {
+  const fs::path project = SaveProject(400);
+  const fs::path books = tmp / "books";
+  fs::create_directories(books);
+  ASSERT_EQ(Run({"/p", project.string(), books.string() + "/"}), 0) << output;  // the user's files are set up
+  for (const int sig : {SIGKILL, SIGTERM, SIGINT}) {
+    SCOPED_TRACE(strsignal(sig));
+    bool ended = false;
+    for (int attempt = 0; attempt < 20 && !ended; ++attempt) {
+      const pid_t child = StartHeadless(prog / "pylex", {"/p", project.string(), books.string() + "/"}, tmp / "log");
+      ASSERT_GT(child, 0);
+      const bool made = WaitForATemporary(books, child);
+      if (made) ::kill(child, sig);
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      ended = made && WIFSIGNALED(status) && WTERMSIG(status) == sig;
+      if (!ended) {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(tmp / "log");
+      }
+    }
+    ASSERT_TRUE(ended) << "no print could be ended before it finished";
+    if (sig == SIGKILL) {
+      const std::vector<std::string> left = testsupport::TemporariesIn(books);
+      ASSERT_FALSE(left.empty());
+      ASSERT_EQ(Run({"/p", project.string(), books.string() + "/"}), 0) << output;
+      EXPECT_NE(output.find("已删除被中断的运行留下的临时文件"), std::string::npos) << output;
+      if (left.size() > 1) {
+        EXPECT_NE(output.find(std::to_string(left.size()) + " 个"), std::string::npos) << output;
+      }
+      bool named = false;
+      for (const std::string& l : left) named = named || output.find((books / l).string()) != std::string::npos;
+      EXPECT_TRUE(named) << output;
+    }
+    EXPECT_EQ(testsupport::TemporariesIn(books), std::vector<std::string>{}) << ReadFile(tmp / "log");
+  }
 }

@@ -45,8 +45,6 @@ class QUNArchMemberBase : public QUNDesignObject<Derived> {
   void InitCalcInfo() override {
     if (this->GetResultGeneratorCount() == 0) static_cast<Derived*>(this)->CreateSteps();
   }
-  // The loads wait for the check point's initialisation (or SetLoads).
-  void PreProcessInfo() override { Process_Loads(); }
   void Serialize(CbArchive& ar) override {
     QUNInfoBase::Serialize(ar);
     std::int32_t classData = 1;  // read and not used
@@ -96,34 +94,33 @@ class QUNArchMemberBase : public QUNDesignObject<Derived> {
   }                                               \
   virtual void Process_##Name() { PublishField(&Class::member); }
 
-#define BOWFRAME_CLASS_MEMBERS(Class, ProfileClass)                                     \
-  QUN_DECLARE_RUNTIME(Class)                                                            \
-  QUN_DECLARE_REGISTRATION(Class)                                                       \
-  friend class QUNArchMemberBase<Class>;                                                \
-                                                                                        \
- public:                                                                                \
-  using Profile = ProfileClass;                                                         \
-  explicit Class(QUNWallCheck* check) : QUNArchMemberBase(check) { Construct(); }       \
-  explicit Class(Class* other) : QUNArchMemberBase(other) { CopyFields(*other); }       \
-  /* Takes the other's values and loads; keeps its own place, profile and steps. */     \
-  Class& operator=(const Class& other) {                                                \
-    this->AssignFields(other);                                                          \
-    return *this;                                                                       \
-  }                                                                                     \
-  ~Class() override { m_loads.Clear(); }                                                \
-  static CbObject* CreateMyObject(CbObject* parent) {                                   \
-    QUNWallCheck* c = QUNWallCheck::Cast(parent);                                       \
-    return c ? new Class(c) : nullptr;                                                  \
-  }                                                                                     \
-  static const calccore::FieldTable<Class>& Fields();                                   \
-  static const std::vector<std::pair<std::string, double>>& DefaultLoads();             \
-  std::string GetPrefixText() const override { return kPrefix; }                        \
-  void Process_All() override;                                                          \
-                                                                                        \
- protected:                                                                             \
-  Class() = default;                                                                    \
-                                                                                        \
- private:                                                                               \
+#define BOWFRAME_CLASS_MEMBERS(Class, ProfileClass)                                 \
+  QUN_DECLARE_RUNTIME(Class)                                                        \
+  QUN_DECLARE_REGISTRATION(Class)                                                   \
+  friend class QUNArchMemberBase<Class>;                                            \
+                                                                                    \
+ public:                                                                            \
+  using Profile = ProfileClass;                                                     \
+  explicit Class(QUNWallCheck* check) : QUNArchMemberBase(check) { Construct(); }   \
+  explicit Class(Class* other) : QUNArchMemberBase(other) { CopyFields(*other); }   \
+  /* Takes the other's values and loads; keeps its own place, profile and steps. */ \
+  Class& operator=(const Class& other) {                                            \
+    this->AssignFields(other);                                                      \
+    return *this;                                                                   \
+  }                                                                                 \
+  ~Class() override { m_loads.Clear(); }                                            \
+  static CbObject* CreateMyObject(CbObject* parent) {                               \
+    QUNWallCheck* c = QUNWallCheck::Cast(parent);                                   \
+    return c ? new Class(c) : nullptr;                                              \
+  }                                                                                 \
+  static const calccore::FieldTable<Class>& Fields();                               \
+  static const std::vector<std::pair<std::string, double>>& DefaultLoads();         \
+  std::string GetPrefixText() const override { return kPrefix; }                    \
+                                                                                    \
+ protected:                                                                         \
+  Class() = default;                                                                \
+                                                                                    \
+ private:                                                                           \
   void CreateSteps();
 
 class QUNArchInfo : public QUNArchMemberBase<QUNArchInfo> {

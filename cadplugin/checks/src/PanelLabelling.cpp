@@ -1,4 +1,5 @@
 #include "PanelLabelling.h"
+#include "SpaceWalked.h"
 
 #include <algorithm>
 #include <cmath>
@@ -362,6 +363,7 @@ void panelLabelCommand() {
   osmode.set(0);
   PanelLabelController c;
   c.load();
+  LWRAPI::TellModelSpaceWalked(acdbCurDwg());
   if (!c.CollectGridLines(acdbCurDwg())) {
     // With no lines no pick can give a label and OK could never be pressed.
     arxMessageBox("没有板块分格实体,请绘制后再次运行本命令!", "板块标注", kArxMbOk | kArxMbIconError);

@@ -11,6 +11,7 @@
 
 #include "CheckUtil.h"
 #include "toolbase/AtomicFile.h"
+#include "toolbase/SystemError.h"
 #include "arx/AcDbEntities.h"
 #include "toolbase/Trim.h"
 
@@ -358,7 +359,7 @@ bool PanelStatController::exportTextFile(const std::string& path, std::string* e
   }
   int number = 0;
   if (toolbase::writeFileAtomic(path, ExportText(), nullptr, &number)) return true;
-  if (error) *error = path + ": " + std::strerror(number);
+  if (error) *error = path + ": " + toolbase::ErrorText(number);
   return false;
 }
 
@@ -372,6 +373,8 @@ bool PanelStatController::ExportWorkbook(const std::string& path, std::string* e
   if (records.size() + 2 > LXW_ROW_MAX) return fail("板材记录超过一张工作表能容纳的行数");
   std::error_code ec;
   if (path.empty() || fs::is_directory(path, ec)) return fail(path + ": 不是可写的文件");
+  // Refused before the workbook is made beside it: a read-only file or folder takes none.
+  if (const int refused = toolbase::SaveRefusal(path)) return fail(path + ": " + toolbase::ErrorText(refused));
   fs::path tmp = fs::path(path).parent_path() / (".~" + fs::path(path).filename().string() + "." + std::to_string(::getpid()) + ".xlsx");
 
   lxw_workbook* wb = workbook_new(tmp.c_str());
@@ -417,7 +420,7 @@ bool PanelStatController::ExportWorkbook(const std::string& path, std::string* e
   }
   int number = 0;
   if (toolbase::replaceFileAtomic(tmp, path, nullptr, &number)) return true;
-  return fail(path + ": " + std::strerror(number));
+  return fail(path + ": " + toolbase::ErrorText(number));
 }
 
 }  // namespace linewright::checks

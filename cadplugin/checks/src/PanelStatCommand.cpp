@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "CheckUtil.h"
+#include "SpaceWalked.h"
 #include "PanelStat.h"
 #include "arx/AcDbEntities.h"
 
@@ -82,6 +83,7 @@ void panelStatCommand() {
     if (k == "Extract" || k == "Pick") {
       int n = 0;
       if (k == "Extract") {
+        LWRAPI::TellModelSpaceWalked(acdbCurDwg());
         n = c.ExtractFromModelSpace(acdbCurDwg());
       } else {
         std::unique_ptr<resbuf, int (*)(resbuf*)> f(typeFilter({"TEXT", "MTEXT"}), acutRelRb);

@@ -1,4 +1,5 @@
 #include "Statistics.h"
+#include "SpaceWalked.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -74,6 +75,7 @@ std::string blockReport(const std::vector<BlockCount>& counts, const std::string
 }
 
 void BlockStatController::countAll() {
+  LWRAPI::TellSheetWalked(acdbCurDwg());
   Filter f(acutBuildList(RTDXF0, "INSERT", 0));
   report = blockReport(countBlockReferences(selectAll(f.get())), std::string(toolbase::Trim(name)));
 }
@@ -149,6 +151,7 @@ void StatWordController::init() {
 bool StatWordController::canCount() const { return !toolbase::Trim(pattern).empty(); }
 
 void StatWordController::countModelSpace() {
+  LWRAPI::TellModelSpaceWalked(acdbCurDwg());
   TextCount c = CStatStringNumber::CountInModelSpace(acdbCurDwg(), std::string(toolbase::Trim(pattern)), includeMText);
   matched = c.matched;
   report = textReport(c);

@@ -1,4 +1,5 @@
 #include "TextOverlap.h"
+#include "SpaceWalked.h"
 
 #include <algorithm>
 #include <cmath>
@@ -335,6 +336,7 @@ void DeleteTextOverlapBoxes(AcDbDatabase* db) {
 int CheckTextOverlap(AcDbDatabase* db) {
   DeleteTextOverlapBoxes(db);
   if (!db) return 0;
+  LWRAPI::TellModelSpaceWalked(db);
   std::vector<TextBox> kept = FilterOverlappingBoxes(CollectTextBoxes(db));
   if (kept.empty()) {
     say("\n没有发现文字重叠!");

@@ -20,6 +20,7 @@
 #include "arx/AcDbKept.h"
 #include "arx/AcEdModule.h"
 #include "fixtures.h"
+#include "arx/AcDbPlot.h"
 #include "testsupport/Process.h"
 
 namespace fs = std::filesystem;
@@ -428,6 +429,27 @@ TEST_F(Checks, StatisticsOfAnEmptyDrawingSaySo) {
   EXPECT_TRUE(contains(out, "没有板材数据可导出。")) << out;
   EXPECT_TRUE(contains(out, "表格没有修改。")) << out;
   EXPECT_TRUE(contains(run({"BLOCKSTAT", "Stat", ""}), "总共包含 0 个块\r\n其中"));
+}
+
+// With a sheet current the tools that walk the whole drawing say which space they walk: model
+// space, where the facade is drawn, or the sheet for what takes all of the current space.
+TEST_F(Checks, ToolsThatWalkTheDrawingSayWhichSpaceOnASheet) {
+  fixtures::facadeDrawing(source, false);
+  open();
+  AcDbDictionary* layouts = nullptr;
+  ASSERT_EQ(arxGetLayoutDictionary(&db, layouts, AcDb::kForRead), Acad::eOk);
+  layouts->close();
+  const char* model = "当前在图纸 Layout1 上, 本命令在模型空间中查找。";
+  run({"SETVAR", "CTAB", "Layout1"});
+  EXPECT_TRUE(contains(run({"CHECKTEXTCOIN"}), model));
+  EXPECT_TRUE(contains(run({"STATLBWORD", "F", "Q"}), model));
+  std::string out = run({"BLOCKSTAT", "Stat", ""});
+  EXPECT_TRUE(contains(out, "本命令在图纸 Layout1 上查找。")) << out;
+  EXPECT_TRUE(contains(out, "总共包含 0 个块")) << out;  // the facade's blocks stand in model space
+  run({"SETVAR", "CTAB", "Model"});
+  out = run({"CHECKTEXTCOIN", "BLOCKSTAT", "Stat", ""});
+  EXPECT_FALSE(contains(out, "图纸 Layout1")) << out;
+  EXPECT_TRUE(contains(out, "总共包含 2 个块")) << out;
 }
 
 TEST_F(Checks, SelectedTextsStaySelectedAfterTheTextCountWhenAsked) {

@@ -1,4 +1,5 @@
 #include "CDlg_LBInfoStat.h"
+#include "SpaceWalked.h"
 
 #include <algorithm>
 #include <vector>
@@ -110,10 +111,14 @@ CDlg_LBInfoStat::CDlg_LBInfoStat(wxWindow* parent, PanelStatController& c, AcDbD
     return d.ShowModal() == wxID_OK ? d.GetFormat() : std::string();
   };
 
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    m_c.ExtractFromModelSpace(m_db);
-    Reload();
-  }, kExtract);
+  Bind(
+      wxEVT_BUTTON,
+      [this](wxCommandEvent&) {
+        LWRAPI::TellModelSpaceWalked(m_db);
+        m_c.ExtractFromModelSpace(m_db);
+        Reload();
+      },
+      kExtract);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     // The drawing is needed for the selection: the table steps aside meanwhile.
     m_c.HighlightSelectedRows(false);

@@ -1,4 +1,5 @@
 #include "PlotCommands.h"
+#include "SpaceWalked.h"
 
 #include <memory>
 #include <string>
@@ -113,6 +114,7 @@ bool PlotAllFrames(AcDbDatabase* db, const std::string& drawingPath, bool checkB
   auto settings = plotSettings(settingsPath, nothingToDo);
   if (!settings) return nothingToDo;
   CSettingPlotter plotter(settings->printer, settings->styleTable, db, drawingPath);
+  LWRAPI::TellModelSpaceWalked(db);
   acutPrintf("\n 请等候 ...");
   std::vector<PlotFrameInfo> frames;
   if (!CollectPlotFrames(db, checkBlock, *settings, frames)) {

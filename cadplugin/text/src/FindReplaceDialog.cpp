@@ -1,4 +1,5 @@
 #include "FindReplaceDialog.h"
+#include "SpaceWalked.h"
 
 #include <algorithm>
 #include <memory>
@@ -267,7 +268,10 @@ void CDlg_FindReplaceText::OnSelectTexts() {
 }
 
 AcDbObjectIdArray CDlg_FindReplaceText::CollectTexts(const FindCriteria& c) {
-  if (choice("range") == kRanges[0]) return collectTexts(acdbHostApplicationServices()->workingDatabase(), c);
+  if (choice("range") == kRanges[0]) {
+    LWRAPI::TellModelSpaceWalked(acdbHostApplicationServices()->workingDatabase());
+    return collectTexts(acdbHostApplicationServices()->workingDatabase(), c);
+  }
   AcDbObjectIdArray ids;
   if (!m_noSelection) ids = collectTexts(m_ss, c);  // frees the set
   m_noSelection = true;

@@ -1,4 +1,5 @@
 #include "ZoomText.h"
+#include "SpaceWalked.h"
 
 #include <deque>
 
@@ -171,10 +172,14 @@ bool CZoomText::AskText(std::string& input) {
 void CZoomText::Run() {
   std::string input;
   if (!AskText(input)) return;
+  LWRAPI::TellModelSpaceWalked(acdbCurDwg());
   if (!CollectMatches(input)) return;
   int rc = RTNORM;
   int n = int(m_hits.size()), index = 0;
-  if (n == 0) return;
+  if (n == 0) {
+    acutPrintf("\n没有找到属性值或文字为\"%s\"的对象。", input.c_str());
+    return;
+  }
   for (;;) {
     if (index < 0 || index >= n) {
       m_hits.clear();  // before the texts go: the records hold no highlight on erased texts

@@ -1,6 +1,12 @@
 -- Main data database PylexTem.lib: the tables the kernel reads and the table editors maintain.
 -- Columns and their meaning: docs/data.md. Rows: one <table>.csv per table beside this file.
 
+-- The schema's version: raised with every table or column added, so that the program brings a
+-- user's copy of an earlier version to this one and refuses one of a later version. A table or
+-- column added is also listed where the upgrade learns what earlier versions lacked
+-- (app/shell/src/MainDataUpgrade.cpp).
+PRAGMA user_version = 1;
+
 -- Strength tables (docs/strength-tables.md). Strengths in N/mm², E and G in N/mm², midu/density
 -- in kN/m³, a in 1/°C, thicknesses in mm; a row applies to 最小厚度 < t <= 最大厚度.
 -- 来源: empty for the code's values as shipped; the table editor writes "用户修改" into a row whose

@@ -529,49 +529,8 @@ void QUNPostAnchor<D, L, A>::Construct(const char* desc, const char* calcDesc) {
   this->SetCalcDesc(calcDesc);
   if (!m_pLayout) new L(static_cast<D*>(this));
   if (!this->GetDrawing1()) new Drawing(this);
-  Process_All();
+  this->Process_All();
   this->InitCalcInfo();
-}
-
-template <class D, class L, class A>
-void QUNPostAnchor<D, L, A>::Process_All() {
-  Process_AnchorType();
-  Process_IsOpenConcrete();
-  Process_AnchorAreaReinType();
-  Process_ForceT();
-  Process_BoardThickness();
-  Process_C1();
-  Process_C2();
-  Process_ConcreteLevel();
-  Process_D();
-  Process_Df();
-  Process_DH();
-  Process_EV();
-  Process_H();
-  Process_Hef();
-  Process_Length();
-  Process_Lf();
-  Process_SideConcreteType();
-  Process_AnchorLevel();
-  Process_Width();
-  Process_E1();
-  Process_E2();
-  Process_AnchorFixedMode();
-  Process_Angle();
-  Process_OrientationS2();
-  Process_ConcreteOpenState();
-  Process_LinkedStruct();
-  Process_SafeRatio();
-  Process_DeductOfMDist();
-  Process_C3();
-  Process_C4();
-}
-
-template <class D, class L, class A>
-void QUNPostAnchor<D, L, A>::PreProcessInfo() {
-  Process_ForceN();
-  Process_ForceV();
-  Process_ForceM();
 }
 
 template <class D, class L, class A>
@@ -591,7 +550,6 @@ template <class D, class L, class A>
 std::string QUNPostAnchor<D, L, A>::GetBoltLBForce() {
   return TestForce(*this, this->GetPrefixText() + "LBFORCE");
 }
-
 
 template <class D, class L, class A>
 calccore::FieldDef<D> QUNPostAnchor<D, L, A>::SideConcreteField(int since) {
@@ -621,78 +579,144 @@ QUN_IMPLEMENT_REGISTRATION(QUNChemAnchorBolt)
 const calccore::FieldTable<QUNChemAnchorBolt>& QUNChemAnchorBolt::Fields() {
   using C = QUNChemAnchorBolt;
   static const calccore::FieldTable<C> table{
-      F<C>("Width", &C::m_dWidth).Since(299).Publish("WIDTH").Pane(BondedPane<C>(bonded::kWidth, bonded::kChemAnchor)),
-      SideConcreteField(299).Pane(BondedPane<C>(bonded::kSideConcrete, bonded::kChemAnchor)),
+      F<C>("Width", &C::m_dWidth)
+          .Since(299)
+          .Publish("WIDTH")
+          .PublishAt(19)
+          .Pane(BondedPane<C>(bonded::kWidth, bonded::kChemAnchor)),
+      SideConcreteField(299).PublishAt(17).Pane(BondedPane<C>(bonded::kSideConcrete, bonded::kChemAnchor)),
       F<C>("SafeRatio", &C::m_dSafeRatio)
           .Since(299)
           .Publish("SAFERATIO")
+          .PublishAt(27)
           .Pane(BondedPane<C>(bonded::kSafeRatio, bonded::kChemAnchor)),
       F<C>("Orientations2", &C::m_nOrientations2)
           .Since(299)
           .Publish("ORIENTATIONS2")
+          .PublishAt(24)
           .Range(0, 1, "参数S2的方向")
           .Pane(BondedPane<C>(bonded::kOrientationS2, bonded::kChemAnchor)),
       F<C>("LinkedStruct", &C::m_bLinkedStruct)
           .Since(299)
           .Publish("STRUCT")
+          .PublishAt(26)
           .Pane(BondedPane<C>(bonded::kLinked, bonded::kChemAnchor)),
-      F<C>("Lf", &C::m_dLf).Since(299).Publish("LF").Pane(BondedPane<C>(bonded::kLf, bonded::kChemAnchor)),
+      F<C>("Lf", &C::m_dLf)
+          .Since(299)
+          .Publish("LF")
+          .PublishAt(16)
+          .Pane(BondedPane<C>(bonded::kLf, bonded::kChemAnchor)),
       F<C>("Length", &C::m_dLength)
           .Since(299)
           .Publish("LENGTH")
+          .PublishAt(15)
           .Pane(BondedPane<C>(bonded::kLength, bonded::kChemAnchor)),
-      F<C>("IsOpenConcrete", &C::m_bIsOpenConcrete).Since(299).Publish("ISOPENCON"),
-      F<C>("Hef", &C::m_dHef).Since(299).Publish("HEF").Pane(BondedPane<C>(bonded::kHef, bonded::kChemAnchor)),
-      F<C>("H", &C::m_dH).Since(299).Publish("H").Pane(BondedPane<C>(bonded::kH, bonded::kChemAnchor)),
-      F<C>("ForceV", &C::m_dForceV).Since(299).Publish("Qv").Pane(BondedPane<C>(bonded::kForceV, bonded::kChemAnchor)),
-      ForceTField(299).Pane(BondedPane<C>(bonded::kForceT, bonded::kChemAnchor)),
-      F<C>("ForceN", &C::m_dForceN).Since(299).Publish("Nv").Pane(BondedPane<C>(bonded::kForceN, bonded::kChemAnchor)),
+      F<C>("IsOpenConcrete", &C::m_bIsOpenConcrete).Since(299).Publish("ISOPENCON").PublishAt(2),
+      F<C>("Hef", &C::m_dHef)
+          .Since(299)
+          .Publish("HEF")
+          .PublishAt(14)
+          .Pane(BondedPane<C>(bonded::kHef, bonded::kChemAnchor)),
+      F<C>("H", &C::m_dH).Since(299).Publish("H").PublishAt(13).Pane(BondedPane<C>(bonded::kH, bonded::kChemAnchor)),
+      F<C>("ForceV", &C::m_dForceV)
+          .Since(299)
+          .Publish("Qv")
+          .PublishAt(32)
+          .BeforeCalculation()
+          .Pane(BondedPane<C>(bonded::kForceV, bonded::kChemAnchor)),
+      ForceTField(299).PublishAt(4).Pane(BondedPane<C>(bonded::kForceT, bonded::kChemAnchor)),
+      F<C>("ForceN", &C::m_dForceN)
+          .Since(299)
+          .Publish("Nv")
+          .PublishAt(31)
+          .BeforeCalculation()
+          .Pane(BondedPane<C>(bonded::kForceN, bonded::kChemAnchor)),
       F<C>("ForceM", &C::m_dForceM)
           .Since(299)
           .Publish("FORCEGM")
+          .PublishAt(33)
+          .BeforeCalculation()
           .Pane(BondedPane<C>(bonded::kForceM, bonded::kChemAnchor)),
-      F<C>("Ev", &C::m_dEv).Since(299).Publish("EV").Pane(BondedPane<C>(bonded::kEv, bonded::kChemAnchor)),
-      F<C>("E2", &C::m_dE2).Since(299).Publish("em2").Pane(BondedPane<C>(bonded::kE2, bonded::kChemAnchor)),
-      F<C>("E1", &C::m_dE1).Since(299).Publish("em1").Pane(BondedPane<C>(bonded::kE1, bonded::kChemAnchor)),
-      F<C>("DH", &C::m_dDH).Since(299).Publish("DH").Pane(BondedPane<C>(bonded::kDH, bonded::kChemAnchor)),
-      F<C>("Df", &C::m_dDf).Since(299).Publish("Df").Pane(BondedPane<C>(bonded::kDf, bonded::kChemAnchor)),
-      F<C>("D", &C::m_dD).Since(299).Publish("D").Pane(BondedPane<C>(bonded::kD, bonded::kChemAnchor)),
+      F<C>("Ev", &C::m_dEv)
+          .Since(299)
+          .Publish("EV")
+          .PublishAt(12)
+          .Pane(BondedPane<C>(bonded::kEv, bonded::kChemAnchor)),
+      F<C>("E2", &C::m_dE2)
+          .Since(299)
+          .Publish("em2")
+          .PublishAt(21)
+          .Pane(BondedPane<C>(bonded::kE2, bonded::kChemAnchor)),
+      F<C>("E1", &C::m_dE1)
+          .Since(299)
+          .Publish("em1")
+          .PublishAt(20)
+          .Pane(BondedPane<C>(bonded::kE1, bonded::kChemAnchor)),
+      F<C>("DH", &C::m_dDH)
+          .Since(299)
+          .Publish("DH")
+          .PublishAt(11)
+          .Pane(BondedPane<C>(bonded::kDH, bonded::kChemAnchor)),
+      F<C>("Df", &C::m_dDf)
+          .Since(299)
+          .Publish("Df")
+          .PublishAt(10)
+          .Pane(BondedPane<C>(bonded::kDf, bonded::kChemAnchor)),
+      F<C>("D", &C::m_dD).Since(299).Publish("D").PublishAt(9).Pane(BondedPane<C>(bonded::kD, bonded::kChemAnchor)),
       F<C>("ConcreteOpenState", &C::m_nConcreteOpenState)
           .Since(299)
           .Publish("COPEN")
+          .PublishAt(25)
           .Range(0, 1, "混凝土状态")
           .Pane(BondedPane<C>(bonded::kOpenState, bonded::kChemAnchor)),
       F<C>("ConcreteLevel", &C::m_strConcreteLevel)
           .Since(299)
           .Publish("CONLEVEL")
+          .PublishAt(8)
           .SelectsRow(calccore::RowList::kConcrete, "混凝土级别")
           .Pane(BondedPane<C>(bonded::kConcrete, bonded::kChemAnchor)),
-      F<C>("C2", &C::m_dC2).Since(299).Publish("C2").Pane(BondedPane<C>(bonded::kC2, bonded::kChemAnchor)),
-      F<C>("C1", &C::m_dC1).Since(299).Publish("C1").Pane(BondedPane<C>(bonded::kC1, bonded::kChemAnchor)),
+      F<C>("C2", &C::m_dC2).Since(299).Publish("C2").PublishAt(7).Pane(BondedPane<C>(bonded::kC2, bonded::kChemAnchor)),
+      F<C>("C1", &C::m_dC1).Since(299).Publish("C1").PublishAt(6).Pane(BondedPane<C>(bonded::kC1, bonded::kChemAnchor)),
       F<C>("BoardThickness", &C::m_dBoardThickness)
           .Since(299)
           .Publish("BT")
+          .PublishAt(5)
           .Pane(BondedPane<C>(bonded::kBoardThickness, bonded::kChemAnchor)),
-      F<C>("Angle", &C::m_dAngle).Since(299).Publish("ANGLE").Pane(BondedPane<C>(bonded::kAngle, bonded::kChemAnchor)),
+      F<C>("Angle", &C::m_dAngle)
+          .Since(299)
+          .Publish("ANGLE")
+          .PublishAt(23)
+          .Pane(BondedPane<C>(bonded::kAngle, bonded::kChemAnchor)),
       F<C>("AnchorLevel", &C::m_strAnchorLevel)
           .Since(299)
           .Publish("ANCHORLEVEL")
+          .PublishAt(18)
           .SelectsRow(calccore::RowList::kAnchorSteel, "锚栓级别")
           .Pane(BondedPane<C>(bonded::kGrade, bonded::kChemAnchor)),
-      F<C>("AnchorFixedMode", &C::m_nAnchorFixedMode).Since(299).Publish("TYPE").Range(0, 2, "安装位置"),
+      F<C>("AnchorFixedMode", &C::m_nAnchorFixedMode).Since(299).Publish("TYPE").PublishAt(22).Range(0, 2, "安装位置"),
       F<C>("AnchorAreaReinType", &C::m_nAnchorAreaReinType)
           .Since(299)
           .Publish("AREINTYPE")
+          .PublishAt(3)
           .Range(0, 2, "锚固区配筋类别")
           .Pane(BondedPane<C>(bonded::kAreaRein, bonded::kChemAnchor)),
       F<C>("AnchorType", &C::m_anchorType)
           .Since(299)
           .Publish("ANCHORTYPE")
+          .PublishAt(1)
           .SelectsRow(calccore::RowList::kChemAnchor, "锚栓类别")
           .Pane(BondedPane<C>(bonded::kAnchorType, bonded::kChemAnchor)),
-      F<C>("DeductOfMDist", &C::m_dDeductOfMDist).Since(460).Publish("DEDUCTDIST"),
-      F<C>("C3", &C::m_dC3).Since(462).Publish("C3").Pane(BondedPane<C>(bonded::kC3, bonded::kChemAnchor)),
-      F<C>("C4", &C::m_dC4).Since(462).Publish("C4").Pane(BondedPane<C>(bonded::kC4, bonded::kChemAnchor)),
+      F<C>("DeductOfMDist", &C::m_dDeductOfMDist).Since(460).Publish("DEDUCTDIST").PublishAt(28),
+      F<C>("C3", &C::m_dC3)
+          .Since(462)
+          .Publish("C3")
+          .PublishAt(29)
+          .Pane(BondedPane<C>(bonded::kC3, bonded::kChemAnchor)),
+      F<C>("C4", &C::m_dC4)
+          .Since(462)
+          .Publish("C4")
+          .PublishAt(30)
+          .Pane(BondedPane<C>(bonded::kC4, bonded::kChemAnchor)),
   };
   return table;
 }
@@ -731,86 +755,147 @@ QUN_IMPLEMENT_REGISTRATION(QUNExpandAnchorBolt)
 const calccore::FieldTable<QUNExpandAnchorBolt>& QUNExpandAnchorBolt::Fields() {
   using C = QUNExpandAnchorBolt;
   static const calccore::FieldTable<C> table{
-      F<C>("AnchorFixedMode", &C::m_nAnchorFixedMode).Since(291).Publish("TYPE").Range(0, 2, "安装位置"),
+      F<C>("AnchorFixedMode", &C::m_nAnchorFixedMode).Since(291).Publish("TYPE").PublishAt(22).Range(0, 2, "安装位置"),
       F<C>("Angle", &C::m_dAngle)
           .Since(291)
           .Publish("ANGLE")
+          .PublishAt(23)
           .Pane(BondedPane<C>(bonded::kAngle, bonded::kExpandAnchor)),
       F<C>("BoardThickness", &C::m_dBoardThickness)
           .Since(291)
           .Publish("BT")
+          .PublishAt(5)
           .Pane(BondedPane<C>(bonded::kBoardThickness, bonded::kExpandAnchor)),
-      F<C>("C1", &C::m_dC1).Since(291).Publish("C1").Pane(BondedPane<C>(bonded::kC1, bonded::kExpandAnchor)),
-      F<C>("C2", &C::m_dC2).Since(291).Publish("C2").Pane(BondedPane<C>(bonded::kC2, bonded::kExpandAnchor)),
+      F<C>("C1", &C::m_dC1)
+          .Since(291)
+          .Publish("C1")
+          .PublishAt(6)
+          .Pane(BondedPane<C>(bonded::kC1, bonded::kExpandAnchor)),
+      F<C>("C2", &C::m_dC2)
+          .Since(291)
+          .Publish("C2")
+          .PublishAt(7)
+          .Pane(BondedPane<C>(bonded::kC2, bonded::kExpandAnchor)),
       F<C>("ConcreteLevel", &C::m_strConcreteLevel)
           .Since(291)
           .Publish("CONLEVEL")
+          .PublishAt(8)
           .SelectsRow(calccore::RowList::kConcrete, "混凝土级别")
           .Pane(BondedPane<C>(bonded::kConcrete, bonded::kExpandAnchor)),
       F<C>("ConcreteOpenState", &C::m_nConcreteOpenState)
           .Since(291)
           .Publish("COPEN")
+          .PublishAt(25)
           .Range(0, 1, "混凝土状态")
           .Pane(BondedPane<C>(bonded::kOpenState, bonded::kExpandAnchor)),
-      F<C>("D", &C::m_dD).Since(291).Publish("D").Pane(BondedPane<C>(bonded::kD, bonded::kExpandAnchor)),
-      F<C>("Df", &C::m_dDf).Since(291).Publish("Df").Pane(BondedPane<C>(bonded::kDf, bonded::kExpandAnchor)),
-      F<C>("DH", &C::m_dDH).Since(291).Publish("DH").Pane(BondedPane<C>(bonded::kDH, bonded::kExpandAnchor)),
-      F<C>("E1", &C::m_dE1).Since(291).Publish("em1").Pane(BondedPane<C>(bonded::kE1, bonded::kExpandAnchor)),
-      F<C>("E2", &C::m_dE2).Since(291).Publish("em2").Pane(BondedPane<C>(bonded::kE2, bonded::kExpandAnchor)),
-      F<C>("Ev", &C::m_dEv).Since(291).Publish("EV").Pane(BondedPane<C>(bonded::kEv, bonded::kExpandAnchor)),
+      F<C>("D", &C::m_dD).Since(291).Publish("D").PublishAt(9).Pane(BondedPane<C>(bonded::kD, bonded::kExpandAnchor)),
+      F<C>("Df", &C::m_dDf)
+          .Since(291)
+          .Publish("Df")
+          .PublishAt(10)
+          .Pane(BondedPane<C>(bonded::kDf, bonded::kExpandAnchor)),
+      F<C>("DH", &C::m_dDH)
+          .Since(291)
+          .Publish("DH")
+          .PublishAt(11)
+          .Pane(BondedPane<C>(bonded::kDH, bonded::kExpandAnchor)),
+      F<C>("E1", &C::m_dE1)
+          .Since(291)
+          .Publish("em1")
+          .PublishAt(20)
+          .Pane(BondedPane<C>(bonded::kE1, bonded::kExpandAnchor)),
+      F<C>("E2", &C::m_dE2)
+          .Since(291)
+          .Publish("em2")
+          .PublishAt(21)
+          .Pane(BondedPane<C>(bonded::kE2, bonded::kExpandAnchor)),
+      F<C>("Ev", &C::m_dEv)
+          .Since(291)
+          .Publish("EV")
+          .PublishAt(12)
+          .Pane(BondedPane<C>(bonded::kEv, bonded::kExpandAnchor)),
       F<C>("ForceM", &C::m_dForceM)
           .Since(291)
           .Publish("FORCEGM")
+          .PublishAt(33)
+          .BeforeCalculation()
           .Pane(BondedPane<C>(bonded::kForceM, bonded::kExpandAnchor)),
       F<C>("ForceN", &C::m_dForceN)
           .Since(291)
           .Publish("Nv")
+          .PublishAt(31)
+          .BeforeCalculation()
           .Pane(BondedPane<C>(bonded::kForceN, bonded::kExpandAnchor)),
-      ForceTField(291).Pane(BondedPane<C>(bonded::kForceT, bonded::kExpandAnchor)),
+      ForceTField(291).PublishAt(4).Pane(BondedPane<C>(bonded::kForceT, bonded::kExpandAnchor)),
       F<C>("ForceV", &C::m_dForceV)
           .Since(291)
           .Publish("Qv")
+          .PublishAt(32)
+          .BeforeCalculation()
           .Pane(BondedPane<C>(bonded::kForceV, bonded::kExpandAnchor)),
-      F<C>("H", &C::m_dH).Since(291).Publish("H").Pane(BondedPane<C>(bonded::kH, bonded::kExpandAnchor)),
-      F<C>("Hef", &C::m_dHef).Since(291).Publish("HEF").Pane(BondedPane<C>(bonded::kHef, bonded::kExpandAnchor)),
+      F<C>("H", &C::m_dH).Since(291).Publish("H").PublishAt(13).Pane(BondedPane<C>(bonded::kH, bonded::kExpandAnchor)),
+      F<C>("Hef", &C::m_dHef)
+          .Since(291)
+          .Publish("HEF")
+          .PublishAt(14)
+          .Pane(BondedPane<C>(bonded::kHef, bonded::kExpandAnchor)),
       F<C>("Length", &C::m_dLength)
           .Since(291)
           .Publish("LENGTH")
+          .PublishAt(15)
           .Pane(BondedPane<C>(bonded::kLength, bonded::kExpandAnchor)),
-      F<C>("Lf", &C::m_dLf).Since(291).Publish("LF").Pane(BondedPane<C>(bonded::kLf, bonded::kExpandAnchor)),
+      F<C>("Lf", &C::m_dLf)
+          .Since(291)
+          .Publish("LF")
+          .PublishAt(16)
+          .Pane(BondedPane<C>(bonded::kLf, bonded::kExpandAnchor)),
       F<C>("Orientations2", &C::m_nOrientations2)
           .Since(291)
           .Publish("ORIENTATIONS2")
+          .PublishAt(24)
           .Range(0, 1, "参数S2的方向")
           .Pane(BondedPane<C>(bonded::kOrientationS2, bonded::kExpandAnchor)),
-      SideConcreteField(291).Pane(BondedPane<C>(bonded::kSideConcrete, bonded::kExpandAnchor)),
+      SideConcreteField(291).PublishAt(17).Pane(BondedPane<C>(bonded::kSideConcrete, bonded::kExpandAnchor)),
       F<C>("Width", &C::m_dWidth)
           .Since(291)
           .Publish("WIDTH")
+          .PublishAt(19)
           .Pane(BondedPane<C>(bonded::kWidth, bonded::kExpandAnchor)),
       F<C>("AnchorLevel", &C::m_strAnchorLevel)
           .Since(291)
           .Publish("ANCHORLEVEL")
+          .PublishAt(18)
           .SelectsRow(calccore::RowList::kAnchorSteel, "锚栓级别")
           .Pane(BondedPane<C>(bonded::kGrade, bonded::kExpandAnchor)),
-      F<C>("AnchorType", &C::m_anchorType).Since(291).Publish("ANCHORTYPE").Range(0, 1, "锚栓类型"),
-      F<C>("IsOpenConcrete", &C::m_bIsOpenConcrete).Since(291).Publish("ISOPENCON"),
+      F<C>("AnchorType", &C::m_anchorType).Since(291).Publish("ANCHORTYPE").PublishAt(1).Range(0, 1, "锚栓类型"),
+      F<C>("IsOpenConcrete", &C::m_bIsOpenConcrete).Since(291).Publish("ISOPENCON").PublishAt(2),
       F<C>("AnchorAreaReinType", &C::m_nAnchorAreaReinType)
           .Since(291)
           .Publish("AREINTYPE")
+          .PublishAt(3)
           .Range(0, 2, "锚固区配筋类别")
           .Pane(BondedPane<C>(bonded::kAreaRein, bonded::kExpandAnchor)),
       F<C>("LinkedStruct", &C::m_bLinkedStruct)
           .Since(294)
           .Publish("STRUCT")
+          .PublishAt(26)
           .Pane(BondedPane<C>(bonded::kLinked, bonded::kExpandAnchor)),
       F<C>("SafeRatio", &C::m_dSafeRatio)
           .Since(295)
           .Publish("SAFERATIO")
+          .PublishAt(27)
           .Pane(BondedPane<C>(bonded::kSafeRatio, bonded::kExpandAnchor)),
-      F<C>("DeductOfMDist", &C::m_dDeductOfMDist).Since(460).Publish("DEDUCTDIST"),
-      F<C>("C3", &C::m_dC3).Since(462).Publish("C3").Pane(BondedPane<C>(bonded::kC3, bonded::kExpandAnchor)),
-      F<C>("C4", &C::m_dC4).Since(462).Publish("C4").Pane(BondedPane<C>(bonded::kC4, bonded::kExpandAnchor)),
+      F<C>("DeductOfMDist", &C::m_dDeductOfMDist).Since(460).Publish("DEDUCTDIST").PublishAt(28),
+      F<C>("C3", &C::m_dC3)
+          .Since(462)
+          .Publish("C3")
+          .PublishAt(29)
+          .Pane(BondedPane<C>(bonded::kC3, bonded::kExpandAnchor)),
+      F<C>("C4", &C::m_dC4)
+          .Since(462)
+          .Publish("C4")
+          .PublishAt(30)
+          .Pane(BondedPane<C>(bonded::kC4, bonded::kExpandAnchor)),
   };
   return table;
 }
@@ -856,31 +941,46 @@ const calccore::FieldTable<QUNChemicalBolt>& QUNChemicalBolt::Fields() {
   using C = QUNChemicalBolt;
   using calccore::Field;
   static const calccore::FieldTable<C> table{
-      Field("D", &C::m_dD).Since(283).Publish("D").Pane(BondedPane<C>(bonded::kD, bonded::kRebar)),
-      Field("Df", &C::m_dDf).Since(283).Publish("Df").Pane(BondedPane<C>(bonded::kDf, bonded::kRebar)),
+      Field("D", &C::m_dD).Since(283).Publish("D").PublishAt(6).Pane(BondedPane<C>(bonded::kD, bonded::kRebar)),
+      Field("Df", &C::m_dDf).Since(283).Publish("Df").PublishAt(7).Pane(BondedPane<C>(bonded::kDf, bonded::kRebar)),
       Field("BoardThickness", &C::m_dBoardThickness)
           .Since(283)
           .Publish("BT")
+          .PublishAt(2)
           .Pane(BondedPane<C>(bonded::kBoardThickness, bonded::kRebar)),
-      Field("Length", &C::m_dLength).Since(283).Publish("LENGTH").Pane(BondedPane<C>(bonded::kLength, bonded::kRebar)),
-      Field("Width", &C::m_dWidth).Since(283).Publish("WIDTH").Pane(BondedPane<C>(bonded::kWidth, bonded::kRebar)),
-      Field("C1", &C::m_dC1).Since(283).Publish("C1").Pane(BondedPane<C>(bonded::kC1, bonded::kRebar)),
-      Field("Nx", &C::m_nNx).Since(283).Publish("NX").Pane(BondedPane<C>(bonded::kNx, bonded::kRebar)),
-      Field("Ny", &C::m_nNy).Since(283).Publish("NY").Pane(BondedPane<C>(bonded::kNy, bonded::kRebar)),
+      Field("Length", &C::m_dLength)
+          .Since(283)
+          .Publish("LENGTH")
+          .PublishAt(12)
+          .Pane(BondedPane<C>(bonded::kLength, bonded::kRebar)),
+      Field("Width", &C::m_dWidth)
+          .Since(283)
+          .Publish("WIDTH")
+          .PublishAt(18)
+          .Pane(BondedPane<C>(bonded::kWidth, bonded::kRebar)),
+      Field("C1", &C::m_dC1).Since(283).Publish("C1").PublishAt(3).Pane(BondedPane<C>(bonded::kC1, bonded::kRebar)),
+      Field("Nx", &C::m_nNx).Since(283).Publish("NX").PublishAt(14).Pane(BondedPane<C>(bonded::kNx, bonded::kRebar)),
+      Field("Ny", &C::m_nNy).Since(283).Publish("NY").PublishAt(15).Pane(BondedPane<C>(bonded::kNy, bonded::kRebar)),
       Field("ForceT", &C::m_dForceT)
           .Since(283)
           .PublishWith([](C& o, const calccore::StatementSink& run) { run(Torque("CHEMBOLT_FORCET", o.m_dForceT)); })
+          .PublishAt(1)
           .Pane(BondedPane<C>(bonded::kForceT, bonded::kRebar)),
-      Field("Hef", &C::m_dHef).Since(283).Publish("HEF").Pane(BondedPane<C>(bonded::kHef, bonded::kRebar)),
+      Field("Hef", &C::m_dHef)
+          .Since(283)
+          .Publish("HEF")
+          .PublishAt(11)
+          .Pane(BondedPane<C>(bonded::kHef, bonded::kRebar)),
       Field("ConcreteLevel", &C::m_strConcreteLevel)
           .Since(283)
           .Publish("CONLEVEL")
+          .PublishAt(5)
           .SelectsRow(calccore::RowList::kBondConcrete, "混凝土级别")
           .Pane(BondedPane<C>(bonded::kConcrete, bonded::kRebar)),
-      Field("C2", &C::m_dC2).Since(283).Publish("C2").Pane(BondedPane<C>(bonded::kC2, bonded::kRebar)),
-      Field("Lf", &C::m_dLf).Since(283).Publish("LF").Pane(BondedPane<C>(bonded::kLf, bonded::kRebar)),
-      Field("H", &C::m_dH).Since(283).Publish("H").Pane(BondedPane<C>(bonded::kH, bonded::kRebar)),
-      Field("Ev", &C::m_dEv).Since(283).Publish("EV").Pane(BondedPane<C>(bonded::kEv, bonded::kRebar)),
+      Field("C2", &C::m_dC2).Since(283).Publish("C2").PublishAt(4).Pane(BondedPane<C>(bonded::kC2, bonded::kRebar)),
+      Field("Lf", &C::m_dLf).Since(283).Publish("LF").PublishAt(13).Pane(BondedPane<C>(bonded::kLf, bonded::kRebar)),
+      Field("H", &C::m_dH).Since(283).Publish("H").PublishAt(10).Pane(BondedPane<C>(bonded::kH, bonded::kRebar)),
+      Field("Ev", &C::m_dEv).Since(283).Publish("EV").PublishAt(9).Pane(BondedPane<C>(bonded::kEv, bonded::kRebar)),
       Field("SideConcreteType", &C::m_nSideConcreteType)
           .Since(283)
           .Range(0, 2, "边缘配筋类别")
@@ -888,41 +988,70 @@ const calccore::FieldTable<QUNChemicalBolt>& QUNChemicalBolt::Fields() {
             run(calccore::Assignment::Integer("", "CHEMBOLT_SIDECONTYPE", o.m_nSideConcreteType));
             run(calccore::Assignment::Text("", "CHEMBOLT_SIDECONTYPEDESC", calccore::SideConcreteText(o.m_nSideConcreteType)));
           })
+          .PublishAt(16)
           .Pane(BondedPane<C>(bonded::kSideConcrete, bonded::kRebar)),
       Field("SteelLevel", &C::m_strSteelLevel)
           .Since(283)
           .Publish("STEELLEVEL")
+          .PublishAt(17)
           .SelectsRow(calccore::RowList::kRodOrRebar, "化学植筋类别")
           .Pane(BondedPane<C>(bonded::kGrade, bonded::kRebar)),
-      Field("DH", &C::m_dDH).Since(283).Publish("DH").Pane(BondedPane<C>(bonded::kDH, bonded::kRebar)),
-      Field("ForceN", &C::m_dForceN).Since(283).Publish("Nv").Pane(BondedPane<C>(bonded::kForceN, bonded::kRebar)),
-      Field("ForceV", &C::m_dForceV).Since(283).Publish("Qv").Pane(BondedPane<C>(bonded::kForceV, bonded::kRebar)),
-      Field("ForceM", &C::m_dForceM).Since(283).Publish("FORCEGM").Pane(BondedPane<C>(bonded::kForceM, bonded::kRebar)),
-      Field("AnchorFixedMode", &C::m_nAnchorFixedMode).Since(283).Publish("TYPE").Range(0, 2, "安装位置"),
-      Field("E1", &C::m_dE1).Since(283).Publish("em1").Pane(BondedPane<C>(bonded::kE1, bonded::kRebar)),
-      Field("E2", &C::m_dE2).Since(283).Publish("em2").Pane(BondedPane<C>(bonded::kE2, bonded::kRebar)),
-      Field("Angle", &C::m_dAngle).Since(284).Publish("ANGLE").Pane(BondedPane<C>(bonded::kAngle, bonded::kRebar)),
+      Field("DH", &C::m_dDH).Since(283).Publish("DH").PublishAt(8).Pane(BondedPane<C>(bonded::kDH, bonded::kRebar)),
+      Field("ForceN", &C::m_dForceN)
+          .Since(283)
+          .Publish("Nv")
+          .PublishAt(31)
+          .BeforeCalculation()
+          .Pane(BondedPane<C>(bonded::kForceN, bonded::kRebar)),
+      Field("ForceV", &C::m_dForceV)
+          .Since(283)
+          .Publish("Qv")
+          .PublishAt(32)
+          .BeforeCalculation()
+          .Pane(BondedPane<C>(bonded::kForceV, bonded::kRebar)),
+      Field("ForceM", &C::m_dForceM)
+          .Since(283)
+          .Publish("FORCEGM")
+          .PublishAt(30)
+          .BeforeCalculation()
+          .Pane(BondedPane<C>(bonded::kForceM, bonded::kRebar)),
+      Field("AnchorFixedMode", &C::m_nAnchorFixedMode).Since(283).Publish("TYPE").PublishAt(21).Range(0, 2, "安装位置"),
+      Field("E1", &C::m_dE1).Since(283).Publish("em1").PublishAt(19).Pane(BondedPane<C>(bonded::kE1, bonded::kRebar)),
+      Field("E2", &C::m_dE2).Since(283).Publish("em2").PublishAt(20).Pane(BondedPane<C>(bonded::kE2, bonded::kRebar)),
+      Field("Angle", &C::m_dAngle)
+          .Since(284)
+          .Publish("ANGLE")
+          .PublishAt(22)
+          .Pane(BondedPane<C>(bonded::kAngle, bonded::kRebar)),
       Field("Orientations2", &C::m_nOrientations2)
           .Since(285)
           .Publish("ORIENTATIONS2")
+          .PublishAt(23)
           .Range(0, 1, "参数S2的方向")
           .Pane(BondedPane<C>(bonded::kOrientationS2, bonded::kRebar)),
       Field("ConcreteOpenState", &C::m_nConcreteOpenState)
           .Since(285)
           .Publish("COPEN")
+          .PublishAt(24)
           .Range(0, 1, "混凝土状态")
           .Pane(BondedPane<C>(bonded::kOpenState, bonded::kRebar)),
-      Field("Glue", &C::m_strGlue).Since(285).Publish("GLUE").Pane(BondedPane<C>(bonded::kGlue, bonded::kRebar)),
+      Field("Glue", &C::m_strGlue)
+          .Since(285)
+          .Publish("GLUE")
+          .PublishAt(25)
+          .Pane(BondedPane<C>(bonded::kGlue, bonded::kRebar)),
       Field("LinkedStruct", &C::m_bLinkedStruct)
           .Since(294)
           .Publish("STRUCT")
+          .PublishAt(26)
           .Pane(BondedPane<C>(bonded::kLinked, bonded::kRebar)),
       Field("SafeRatio", &C::m_dSafeRatio)
           .Since(295)
           .Publish("SAFERATIO")
+          .PublishAt(27)
           .Pane(BondedPane<C>(bonded::kSafeRatio, bonded::kRebar)),
-      Field("C3", &C::m_dC3).Since(462).Publish("C3"),
-      Field("C4", &C::m_dC4).Since(462).Publish("C4"),
+      Field("C3", &C::m_dC3).Since(462).Publish("C3").PublishAt(28),
+      Field("C4", &C::m_dC4).Since(462).Publish("C4").PublishAt(29),
   };
   return table;
 }
@@ -961,44 +1090,6 @@ void QUNChemicalBolt::InitCalcInfo() {
   new QUNCalc_ChemBoltShearCheck(this);
   new QUNCalc_ChemBoltCompCheck(this);
   new QUNCalc_ChemBoltBaseCheck(this);
-}
-
-void QUNChemicalBolt::Process_All() {
-  Process_ForceT();
-  Process_BoardThickness();
-  Process_C1();
-  Process_C2();
-  Process_ConcreteLevel();
-  Process_D();
-  Process_Df();
-  Process_DH();
-  Process_EV();
-  Process_H();
-  Process_Hef();
-  Process_Length();
-  Process_Lf();
-  Process_Nx();
-  Process_Ny();
-  Process_SideConcreteType();
-  Process_SteelLevel();
-  Process_Width();
-  Process_E1();
-  Process_E2();
-  Process_AnchorFixedMode();
-  Process_Angle();
-  Process_OrientationS2();
-  Process_ConcreteOpenState();
-  Process_Glue();
-  Process_LinkedStruct();
-  Process_SafeRatio();
-  Process_C3();
-  Process_C4();
-}
-
-void QUNChemicalBolt::PreProcessInfo() {
-  Process_ForceM();
-  Process_ForceN();
-  Process_ForceV();
 }
 
 void QUNChemicalBolt::Serialize(CbArchive& ar) {

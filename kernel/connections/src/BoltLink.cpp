@@ -17,6 +17,13 @@ namespace {
 
 using BoltLayoutLink = calccore::LayoutLink<QUNBoltLinkBase, QUNBoltLayout>;
 
+// The N-M-V groups publish neither lower plate nor the single-shear flag, though they store them
+// (their Process_ members are empty).
+template <class Group>
+calccore::FieldDef<Group> NoLowerPlates(const char* row) {
+  return calccore::Inherited<Group>(row).BySetterOnly();
+}
+
 template <class T>
 CbObject* CreateOn(CbObject* parent) {
   QUNWallCheck* check = QUNWallCheck::Cast(parent);
@@ -30,18 +37,20 @@ CbObject* CreateOn(CbObject* parent) {
 const calccore::FieldTable<QUNBoltLinkBase>& QUNBoltLinkBase::Fields() {
   using C = QUNBoltLinkBase;
   static const calccore::FieldTable<C> table{
-      Field("Width", &C::m_dWidth).Since(65).Publish("Width"),
-      Field("TopThickness", &C::m_dTopThickness).Since(65).Publish("TT"),
-      Field("SimpleShear", &C::m_nSimpleShear).Since(65).Publish("Simple").Range(0, 1, "单剪/双剪"),
-      Field("MidThickness", &C::m_dMidThickness).Since(65).Publish("MT"),
-      Field("Length", &C::m_dLength).Since(65).Publish("Length"),
-      Field("ForceN", &C::m_dForceN).Since(65).Publish("ForceN"),
-      Field("D0", &C::m_dD0).Since(65).Publish("D0"),
-      Field("D", &C::m_dD).Since(65).Publish("D"),
-      Field("BottomThickness", &C::m_dBottomThickness).Since(65).Publish("BT"),
+      Field("Width", &C::m_dWidth).Since(65).Publish("Width").PublishAt(7),
+      Field("TopThickness", &C::m_dTopThickness).Since(65).Publish("TT").PublishAt(2),
+      Field("SimpleShear", &C::m_nSimpleShear).Since(65).Publish("Simple").PublishAt(8).Range(0, 1, "单剪/双剪"),
+      Field("MidThickness", &C::m_dMidThickness).Since(65).Publish("MT").PublishAt(3),
+      Field("Length", &C::m_dLength).Since(65).Publish("Length").PublishAt(4),
+      Field("ForceN", &C::m_dForceN).Since(65).Publish("ForceN").PublishAt(9),
+      Field("D0", &C::m_dD0).Since(65).Publish("D0").PublishAt(5),
+      Field("D", &C::m_dD).Since(65).Publish("D").PublishAt(6),
+      Field("BottomThickness", &C::m_dBottomThickness).Since(65).Publish("BT").PublishAt(1),
+      // The last of every group's data, after the forces the plate-joint groups publish with it.
       Field("BoltMaterial", &C::m_strBoltMaterial)
           .Since(291)
           .Publish("BOLTM")
+          .PublishAt(20)
           .SelectsRow(calccore::RowList::kBoltMaterial, "螺栓材料"),
   };
   return table;
@@ -96,7 +105,7 @@ void QUNBoltLinkBase::ReplaceBoltLayout(QUNBoltLayout* oldLayout, QUNBoltLayout*
 
 const calccore::FieldTable<QUNBoltLinkLLBase>& QUNBoltLinkLLBase::Fields() {
   static const calccore::FieldTable<QUNBoltLinkLLBase> table{
-      Field("ForceV", &QUNBoltLinkLLBase::m_dForceV).Since(65).Publish("ForceV"),
+      Field("ForceV", &QUNBoltLinkLLBase::m_dForceV).Since(65).Publish("ForceV").PublishAt(10),
   };
   return table;
 }
@@ -118,21 +127,6 @@ QUN_BOLT_LINK_DEFINE(QUNBoltLinkDblNMV, QUNBoltLinkBase, "BOLTLKDNMV_", "轴力�
 #undef QUN_BOLT_LINK_DEFINE
 
 namespace {
-
-// The order every plate-joint group publishes in; |forces| publishes its own forces after N.
-void PublishPlateJoint(QUNBoltLinkBase& g, void (*forces)(QUNBoltLinkBase&)) {
-  g.Process_BottomThickness();
-  g.Process_TopThickness();
-  g.Process_MidThickness();
-  g.Process_Length();
-  g.Process_D0();
-  g.Process_D();
-  g.Process_Width();
-  g.Process_SimpleShear();
-  g.Process_ForceN();
-  if (forces) forces(g);
-  g.Process_BoltMaterial();
-}
 
 // Steps: construction, texts, layout, publishing, steps.
 template <class Group, class Layout>
@@ -159,14 +153,13 @@ void QUNBoltLinkJL_N::InitCalcInfo() {
   new QUNCalc_BoltLink_JLN(this);
   new QUNCalc_BoltLink_JLN1(this);
 }
-void QUNBoltLinkJL_N::Process_All() { PublishPlateJoint(*this, nullptr); }
 
 // Shear-type under N, V and M.
 const calccore::FieldTable<QUNBoltLinkJL_NM>& QUNBoltLinkJL_NM::Fields() {
   using C = QUNBoltLinkJL_NM;
   static const calccore::FieldTable<C> table{
-      Field("ForceV", &C::m_dForceV).Since(65).Publish("ForceV"),
-      Field("ForceM", &C::m_dForceM).Since(65).Publish("ForceM"),
+      Field("ForceV", &C::m_dForceV).Since(65).Publish("ForceV").PublishAt(10),
+      Field("ForceM", &C::m_dForceM).Since(65).Publish("ForceM").PublishAt(11),
   };
   return table;
 }
@@ -176,13 +169,6 @@ QUNBoltLinkJL_NM::QUNBoltLinkJL_NM(QUNWallCheck* check) : QUNDesignObject(check)
 }
 void QUNBoltLinkJL_NM::InitCalcInfo() {
   if (!GetFirstResultGenerator()) new QUNCalc_BoltLink_JLNM(this);
-}
-void QUNBoltLinkJL_NM::Process_All() {
-  PublishPlateJoint(*this, [](QUNBoltLinkBase& g) {
-    auto& self = static_cast<QUNBoltLinkJL_NM&>(g);
-    self.Process_ForceV();
-    self.Process_ForceM();
-  });
 }
 
 // Tension-type under N and V.
@@ -196,14 +182,11 @@ QUNBoltLinkLL_N::QUNBoltLinkLL_N(QUNWallCheck* check) : QUNDesignObject(check) {
 void QUNBoltLinkLL_N::InitCalcInfo() {
   if (!GetFirstResultGenerator()) new QUNCalc_BoltLink_LLN(this);
 }
-void QUNBoltLinkLL_N::Process_All() {
-  PublishPlateJoint(*this, [](QUNBoltLinkBase& g) { static_cast<QUNBoltLinkLL_N&>(g).Process_ForceV(); });
-}
 
 // Tension-type under N, V and M.
 const calccore::FieldTable<QUNBoltLinkLL_NM>& QUNBoltLinkLL_NM::Fields() {
   static const calccore::FieldTable<QUNBoltLinkLL_NM> table{
-      Field("ForceM", &QUNBoltLinkLL_NM::m_dForceM).Since(65).Publish("ForceM"),
+      Field("ForceM", &QUNBoltLinkLL_NM::m_dForceM).Since(65).Publish("ForceM").PublishAt(11),
   };
   return table;
 }
@@ -214,26 +197,24 @@ QUNBoltLinkLL_NM::QUNBoltLinkLL_NM(QUNWallCheck* check) : QUNDesignObject(check)
 void QUNBoltLinkLL_NM::InitCalcInfo() {
   if (!GetFirstResultGenerator()) new QUNCalc_BoltLink_LLNM(this);
 }
-void QUNBoltLinkLL_NM::Process_All() {
-  PublishPlateJoint(*this, [](QUNBoltLinkBase& g) {
-    auto& self = static_cast<QUNBoltLinkLL_NM&>(g);
-    self.Process_ForceV();
-    self.Process_ForceM();
-  });
-}
 
 // Anchor-bolt group under N, V and M.
 const calccore::FieldTable<QUNBoltLinkNMV>& QUNBoltLinkNMV::Fields() {
   using C = QUNBoltLinkNMV;
   static const calccore::FieldTable<C> table{
       // 0: not given (the anchorage is not checked); files before 480 held 50 in its place.
-      Field("Nt", &C::m_dNt).Since(65).Publish("NCT").NotGivenBefore(480, 50.0),
-      Field("ForceV", &C::m_dForceV).Since(65).Publish("ForceV"),
-      Field("ForceM", &C::m_dForceM).Since(65).Publish("ForceM"),
+      Field("Nt", &C::m_dNt).Since(65).Publish("NCT").PublishAt(13).NotGivenBefore(480, 50.0),
+      Field("ForceV", &C::m_dForceV).Since(65).Publish("ForceV").PublishAt(10).BeforeCalculation(),
+      Field("ForceM", &C::m_dForceM).Since(65).Publish("ForceM").PublishAt(11).BeforeCalculation(),
       Field("ConcreteLevel", &C::m_strConcreteLevel)
           .Since(65)
           .Publish("CLevel")
+          .PublishAt(12)
           .SelectsRow(calccore::RowList::kConcrete, "混凝土级别"),
+      NoLowerPlates<C>("BottomThickness"),
+      NoLowerPlates<C>("MidThickness"),
+      NoLowerPlates<C>("SimpleShear"),
+      calccore::Inherited<C>("ForceN").BeforeCalculation(),
   };
   return table;
 }
@@ -246,31 +227,6 @@ void QUNBoltLinkNMV::InitCalcInfo() {
   new QUNCalc_BoltLink_NMV1(this);
 }
 
-namespace {
-// The N-M-V groups: no lower plates and no single-shear flag (their Process_ are empty), the
-// concrete grade and Nt, no forces.
-template <class Group>
-void PublishAnchorGroup(Group& g) {
-  g.Process_BottomThickness();
-  g.Process_TopThickness();
-  g.Process_MidThickness();
-  g.Process_Length();
-  g.Process_D0();
-  g.Process_D();
-  g.Process_Width();
-  g.Process_SimpleShear();
-  g.Process_ConcreteLevel();
-  g.Process_Nt();
-  g.Process_BoltMaterial();
-}
-}  // namespace
-
-void QUNBoltLinkNMV::Process_All() { PublishAnchorGroup(*this); }
-void QUNBoltLinkNMV::PreProcessInfo() {
-  Process_ForceN();
-  Process_ForceV();
-  Process_ForceM();
-}
 void QUNBoltLinkNMV::GetConcreteLevelList(QUNStringArray& list) {
   list.setLogicalLength(0);
   g_ConcreteStrength.GetNameList(list);
@@ -280,16 +236,21 @@ void QUNBoltLinkNMV::GetConcreteLevelList(QUNStringArray& list) {
 const calccore::FieldTable<QUNBoltLinkDblNMV>& QUNBoltLinkDblNMV::Fields() {
   using C = QUNBoltLinkDblNMV;
   static const calccore::FieldTable<C> table{
-      Field("Nt", &C::m_dNt).Since(209).Publish("NCT").NotGivenBefore(480, 50.0),
-      Field("ForceV", &C::m_dForceV).Since(209).Publish("ForceV"),
-      Field("ForceM", &C::m_dForceM).Since(209).Publish("ForceM"),
+      Field("Nt", &C::m_dNt).Since(209).Publish("NCT").PublishAt(13).NotGivenBefore(480, 50.0),
+      Field("ForceV", &C::m_dForceV).Since(209).Publish("ForceV").PublishAt(10).BeforeCalculation(),
+      Field("ForceM", &C::m_dForceM).Since(209).Publish("ForceM").PublishAt(11).BeforeCalculation(),
       Field("ConcreteLevel", &C::m_strConcreteLevel)
           .Since(209)
           .Publish("CLevel")
+          .PublishAt(12)
           .SelectsRow(calccore::RowList::kConcrete, "混凝土级别"),
-      Field("ForceNF", &C::m_dForceNF).Since(209).Publish("ForceNF"),
-      Field("ForceVF", &C::m_dForceVF).Since(209).Publish("ForceVF"),
-      Field("ForceMF", &C::m_dForceMF).Since(209).Publish("ForceMF"),
+      Field("ForceNF", &C::m_dForceNF).Since(209).Publish("ForceNF").PublishAt(14).BeforeCalculation(),
+      Field("ForceVF", &C::m_dForceVF).Since(209).Publish("ForceVF").PublishAt(15).BeforeCalculation(),
+      Field("ForceMF", &C::m_dForceMF).Since(209).Publish("ForceMF").PublishAt(16).BeforeCalculation(),
+      NoLowerPlates<C>("BottomThickness"),
+      NoLowerPlates<C>("MidThickness"),
+      NoLowerPlates<C>("SimpleShear"),
+      calccore::Inherited<C>("ForceN").BeforeCalculation(),
   };
   return table;
 }
@@ -302,15 +263,6 @@ void QUNBoltLinkDblNMV::InitCalcInfo() {
   new QUNCalc_BoltLink_DbNMVP(this);
   new QUNCalc_BoltLink_DbNMVN(this);
   new QUNCalc_BoltLink_DbNMV1(this);
-}
-void QUNBoltLinkDblNMV::Process_All() { PublishAnchorGroup(*this); }
-void QUNBoltLinkDblNMV::PreProcessInfo() {
-  Process_ForceN();
-  Process_ForceV();
-  Process_ForceM();
-  Process_ForceNF();
-  Process_ForceVF();
-  Process_ForceMF();
 }
 
 // ---- QUNBoltAnchorNMV
@@ -332,6 +284,7 @@ const calccore::FieldTable<QUNBoltAnchorNMV>& QUNBoltAnchorNMV::Fields() {
       Field("Width", &C::m_dWidth)
           .Since(126)
           .Publish("Width")
+          .PublishAt(5)
           .Pane({.id = 103,
                  .group = kPlace,
                  .at = 220,
@@ -342,6 +295,7 @@ const calccore::FieldTable<QUNBoltAnchorNMV>& QUNBoltAnchorNMV::Fields() {
       Field("TopThickness", &C::m_dTopThickness)
           .Since(126)
           .Publish("TT")
+          .PublishAt(1)
           .Pane({.id = 104,
                  .group = "受力及连接板特性",
                  .at = 110,
@@ -355,6 +309,7 @@ const calccore::FieldTable<QUNBoltAnchorNMV>& QUNBoltAnchorNMV::Fields() {
       Field("Nt", &C::m_dNt)
           .Since(126)
           .Publish("NCT")
+          .PublishAt(7)
           .NotGivenBefore(480, 50.0)
           .Pane({.id = 110,
                  .group = "锚栓拉拔承载力",
@@ -366,6 +321,7 @@ const calccore::FieldTable<QUNBoltAnchorNMV>& QUNBoltAnchorNMV::Fields() {
       Field("Length", &C::m_dLength)
           .Since(126)
           .Publish("Length")
+          .PublishAt(2)
           .Pane({.id = 102,
                  .group = kPlace,
                  .at = 210,
@@ -376,6 +332,7 @@ const calccore::FieldTable<QUNBoltAnchorNMV>& QUNBoltAnchorNMV::Fields() {
       Field("E2", &C::m_dE2)
           .Since(126)
           .Publish("em2")
+          .PublishAt(9)
           .Pane({.id = 114,
                  .group = kPlace,
                  .at = 250,
@@ -386,6 +343,7 @@ const calccore::FieldTable<QUNBoltAnchorNMV>& QUNBoltAnchorNMV::Fields() {
       Field("E1", &C::m_dE1)
           .Since(126)
           .Publish("em1")
+          .PublishAt(8)
           .Pane({.id = 113,
                  .group = kPlace,
                  .at = 240,
@@ -397,6 +355,7 @@ const calccore::FieldTable<QUNBoltAnchorNMV>& QUNBoltAnchorNMV::Fields() {
       Field("D0", &C::m_dD0)
           .Since(126)
           .Publish("D0")
+          .PublishAt(3)
           .Pane({.id = 109,
                  .group = kBolt,
                  .at = 20,
@@ -408,6 +367,7 @@ const calccore::FieldTable<QUNBoltAnchorNMV>& QUNBoltAnchorNMV::Fields() {
       Field("D", &C::m_dD)
           .Since(126)
           .Publish("D")
+          .PublishAt(4)
           .Pane({.id = 101,
                  .group = kBolt,
                  .at = 10,
@@ -420,6 +380,7 @@ const calccore::FieldTable<QUNBoltAnchorNMV>& QUNBoltAnchorNMV::Fields() {
       Field("ConcreteLevel", &C::m_strConcreteLevel)
           .Since(126)
           .Publish("CLevel")
+          .PublishAt(6)
           .SelectsRow(calccore::RowList::kConcrete, "混凝土级别")
           .Pane({.id = 108,
                  .group = "受力及连接板特性",
@@ -427,24 +388,30 @@ const calccore::FieldTable<QUNBoltAnchorNMV>& QUNBoltAnchorNMV::Fields() {
                  .label = "混凝土级别",
                  .describe = "底部混凝土级别",
                  .choices = {.table = calccore::kConcreteList}}),
-      Field("AnchorFixedMode", &C::m_nAnchorFixedMode).Since(126).Publish("TYPE").Range(0, 2, "安装位置"),
+      Field("AnchorFixedMode", &C::m_nAnchorFixedMode).Since(126).Publish("TYPE").PublishAt(10).Range(0, 2, "安装位置"),
       Field("BoltMaterial", &C::m_strBoltMaterial)
           .Since(291)
           .Publish("BOLTM")
+          .PublishAt(11)
           .SelectsRow(calccore::RowList::kBoltMaterial, "螺栓材料"),
       // Published in N·mm: the value is kept in kN·m.
-      Field("ForceT", &C::m_dForceT).Since(456).PublishWith([](C& o, const calccore::StatementSink& run) {
-        run(calccore::Assignment::Number("", o.GetPrefixText() + "FORCET", o.m_dForceT * 1000000));
-      }),
+      Field("ForceT", &C::m_dForceT)
+          .Since(456)
+          .PublishWith([](C& o, const calccore::StatementSink& run) {
+            run(calccore::Assignment::Number("", o.GetPrefixText() + "FORCET", o.m_dForceT * 1000000));
+          })
+          .PublishAt(12),
       // Where the wall's schema brings no mullion reactions (独立计算条目) the forces are the user's.
       Field("ForceNv", &C::m_dForceNv)
           .Since(479)
           .Publish("Nv")
+          .PublishAt(13)
           .Pane(
               calccore::OwnLoad<C>(115, kNeeded, 1, "竖向集中力(kN)", "kN", "作用于锚板的竖向集中力(剪力)设计值(kN)")),
       Field("ForceQv", &C::m_dForceQv)
           .Since(479)
           .Publish("Qv")
+          .PublishAt(14)
           .Pane(calccore::OwnLoad<C>(116, kNeeded, 2, "水平集中力(kN)", "kN",
                                      "垂直于锚板的水平集中力(法向力)设计值(kN)")),
   };
@@ -481,23 +448,6 @@ void QUNBoltAnchorNMV::InitCalcInfo() {
   new QUNCalc_BoltAnchorForce(this);
   new QUNCalc_BoltAnchorNMV(this);
   new QUNCalc_BoltAnchorCalOK(this);
-}
-
-void QUNBoltAnchorNMV::Process_All() {
-  Process_TopThickness();
-  Process_Length();
-  Process_D0();
-  Process_D();
-  Process_Width();
-  Process_ConcreteLevel();
-  Process_Nt();
-  Process_E1();
-  Process_E2();
-  Process_AnchorFixedMode();
-  Process_BoltMaterial();
-  Process_ForceT();
-  Process_ForceNv();
-  Process_ForceQv();
 }
 
 void QUNBoltAnchorNMV::Serialize(CbArchive& ar) {

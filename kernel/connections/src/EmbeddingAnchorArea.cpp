@@ -63,6 +63,7 @@ const calccore::FieldTable<QUNEmbeddingAnchorArea>& QUNEmbeddingAnchorArea::Fiel
       Field("WeldingLength", &C::m_dWeldingLength)
           .Since(92)
           .Publish("Lhf")
+          .PublishAt(13)
           .Pane({.id = 215,
                  .group = kWeld,
                  .at = 320,
@@ -74,6 +75,7 @@ const calccore::FieldTable<QUNEmbeddingAnchorArea>& QUNEmbeddingAnchorArea::Fiel
       Field("WeldingHeight", &C::m_dWeldingHeight)
           .Since(92)
           .Publish("Hhf")
+          .PublishAt(14)
           .Pane({.id = 216,
                  .group = kWeld,
                  .at = 330,
@@ -86,6 +88,7 @@ const calccore::FieldTable<QUNEmbeddingAnchorArea>& QUNEmbeddingAnchorArea::Fiel
       Field("AnchorSteelLevel", &C::m_strAnchorSteelLevel)
           .Since(92)
           .Publish("STEELMJLEVEL")
+          .PublishAt(5)
           .SelectsRow(calccore::RowList::kRebar, "锚筋级别")
           .Pane({.id = 200,
                  .group = kBars,
@@ -96,14 +99,17 @@ const calccore::FieldTable<QUNEmbeddingAnchorArea>& QUNEmbeddingAnchorArea::Fiel
       Field("SteelOuterDist", &C::m_dSteelOuterDist)
           .Since(92)
           .Publish("Zmj")
+          .PublishAt(12)
           .Pane(mm(214, kBars, 150, "最外层锚筋中心距离(mm)", "剪力作用方向最外层锚筋中心距离", Rule::AtLeast(60))),
       Field("E2", &C::m_dE2)
           .Since(92)
           .Publish("Em2")
+          .PublishAt(11)
           .Pane(mm(210, kOther, 230, "作用点到混凝土面距离e2(mm)", "作用点到混凝土面距离e2(mm)", Rule::NonNegative())),
       Field("E1", &C::m_dE1)
           .Since(92)
           .Publish("Em1")
+          .PublishAt(10)
           .Pane({.id = 209,
                  .group = kOther,
                  .at = 220,
@@ -115,6 +121,7 @@ const calccore::FieldTable<QUNEmbeddingAnchorArea>& QUNEmbeddingAnchorArea::Fiel
       Field("AnchorDiameter", &C::m_dAnchorDiameter)
           .Since(92)
           .Publish("Dmj")
+          .PublishAt(1)
           .Pane({.id = 201,
                  .group = kBars,
                  .at = 120,
@@ -125,6 +132,7 @@ const calccore::FieldTable<QUNEmbeddingAnchorArea>& QUNEmbeddingAnchorArea::Fiel
       Field("ConcreteLevel", &C::m_strConcreteLevel)
           .Since(92)
           .Publish("CONCRETELEVEL")
+          .PublishAt(9)
           .SelectsRow(calccore::RowList::kConcrete, "混凝土级别")
           .Pane({.id = 208,
                  .group = kOther,
@@ -135,15 +143,18 @@ const calccore::FieldTable<QUNEmbeddingAnchorArea>& QUNEmbeddingAnchorArea::Fiel
       Field("AnchorWidth", &C::m_dAnchorWidth)
           .Since(92)
           .Publish("Wmb")
+          .PublishAt(8)
           .Pane(mm(207, kPlate, 20, "埋板宽(mm)", "预埋件的埋板宽度(mm)", Rule::AtLeast(100))),
       Field("AnchorThickness", &C::m_dAnchorThickness)
           .Since(92)
           .Publish("Tmj")
+          .PublishAt(7)
           .Pane(mm(202, kPlate, 30, "埋板厚(mm)", "预埋件的埋板厚度(mm)", Rule::AtLeast(8))),
       // A fraction of a bar or a layer would be cut off silently.
       Field("AnchorSteelNumber", &C::m_nAnchorSteelNumber)
           .Since(92)
           .Publish("GJTOTALNUM")
+          .PublishAt(6)
           .Pane({.id = 205,
                  .group = kBars,
                  .at = 140,
@@ -153,32 +164,40 @@ const calccore::FieldTable<QUNEmbeddingAnchorArea>& QUNEmbeddingAnchorArea::Fiel
       Field("AnchorLength", &C::m_dAnchorLength)
           .Since(92)
           .Publish("Lmb")
+          .PublishAt(4)
           .Pane(mm(206, kPlate, 10, "埋板高(mm)", "预埋件的埋板长度", Rule::AtLeast(100))),
       Field("AnchorLayers", &C::m_nAnchorLayers)
           .Since(92)
           .Publish("GJLAYERNUM")
+          .PublishAt(3)
           .Pane({.id = 203,
                  .group = kBars,
                  .at = 130,
                  .label = "锚筋层数",
                  .describe = "锚筋层数",
                  .rule = Rule::Between(2, 6).Whole()}),
-      Field("AnchorFixedMode", &C::m_nAnchorFixedMode).Since(92).Publish("LINKTYPE").Range(0, 2, "安装位置"),
+      Field("AnchorFixedMode", &C::m_nAnchorFixedMode).Since(92).Publish("LINKTYPE").PublishAt(2).Range(0, 2, "安装位置"),
       Field("PoleN", &C::m_dPoleN)
           .Since(175)
           .Publish("Nv")
+          .PublishAt(26)
+          .BeforeCalculation()
           .Pane(load(252, 1, "竖向集中力(kN)", "kN", "主结构传递来的竖向集中力(kN)")),
       Field("PoleQ", &C::m_dPoleQ)
           .Since(175)
           .Publish("Qv")
+          .PublishAt(25)
+          .BeforeCalculation()
           .Pane(load(251, 2, "水平集中力(kN)", "kN", "主结构传递来的水平集中力(kN))")),
       Field("CalSteelAnchorLength", &C::m_bCalSteelAnchorLength)
           .Since(228)
           .Publish("CALSTL")
+          .PublishAt(15)
           .Pane({.id = 219, .group = kAnchorage, .at = 510, .label = "计算锚固长度", .describe = "是否计算锚固长度"}),
       Field("SteelAnchorLength", &C::m_dSteelAnchorLength)
           .Since(228)
           .Publish("STANLEN")
+          .PublishAt(16)
           .Pane({.id = 220,
                  .group = kAnchorage,
                  .at = 540,
@@ -187,14 +206,19 @@ const calccore::FieldTable<QUNEmbeddingAnchorArea>& QUNEmbeddingAnchorArea::Fiel
                  .describe = "钢筋锚固长度",
                  .rule = Rule::AtLeast(80),
                  .shown = anchorage}),
+      // The moment at the plate is the user's entry, which no formula of the framed wall brings:
+      // it goes with the object's data as well.
       Field("PoleM", &C::m_dPoleM)
           .Since(306)
           .Publish("Mv")
+          .PublishAt(27)
+          .AlsoBeforeCalculation()
           .Pane(load(253, 3, "弯矩(kN.m)", "kN.m", "主结构传递来的弯矩(kN.m))")),
-      Field("ConcludeFullStrength", &C::m_bConcludeFullStrength).Since(400).Publish("CONFSTRENGTH"),
+      Field("ConcludeFullStrength", &C::m_bConcludeFullStrength).Since(400).Publish("CONFSTRENGTH").PublishAt(17),
       Field("ConcreteAnchorThickness", &C::m_dConcreteAnchorThickness)
           .Since(442)
           .Publish("CONCRETETHICK")
+          .PublishAt(18)
           .Pane({.id = 256,
                  .group = kAnchorage,
                  .at = 520,
@@ -212,6 +236,7 @@ const calccore::FieldTable<QUNEmbeddingAnchorArea>& QUNEmbeddingAnchorArea::Fiel
             run(calccore::Assignment::Text("", "AMJ_ANCHORSTYLEDESC", GetAnchorStyleDesc(s)));
             run(calccore::Assignment::Text("", "AMJ_ANCHORSTYLENAME", IsStyle(s) ? kStyleNames[s] : ""));
           })
+          .PublishAt(19)
           .Setter(&C::SetAnchorStyle)
           .Pane({.id = 255,
                  .group = kAnchorage,
@@ -223,6 +248,7 @@ const calccore::FieldTable<QUNEmbeddingAnchorArea>& QUNEmbeddingAnchorArea::Fiel
       Field("CalWeld", &C::m_bCalWeld)
           .Since(458)
           .Publish("CALWELD")
+          .PublishAt(20)
           .Pane({.id = 257,
                  .group = kWeld,
                  .at = 310,
@@ -232,6 +258,7 @@ const calccore::FieldTable<QUNEmbeddingAnchorArea>& QUNEmbeddingAnchorArea::Fiel
       Field("AutoCalBoardMDist", &C::m_bAutoCalBoardMDist)
           .Since(460)
           .Publish("AUTOCALBMD")
+          .PublishAt(23)
           .Pane({.id = 259,
                  .group = kThickness,
                  .at = 410,
@@ -241,6 +268,7 @@ const calccore::FieldTable<QUNEmbeddingAnchorArea>& QUNEmbeddingAnchorArea::Fiel
       Field("DeductOfMDist", &C::m_dDeductOfMDist)
           .Since(460)
           .Publish("DEDUCTDIST")
+          .PublishAt(21)
           .Pane({.id = 260,
                  .group = kThickness,
                  .at = 420,
@@ -252,6 +280,7 @@ const calccore::FieldTable<QUNEmbeddingAnchorArea>& QUNEmbeddingAnchorArea::Fiel
       Field("DistOfBoardM", &C::m_dDistOfBoardM)
           .Since(460)
           .Publish("BMDIST")
+          .PublishAt(22)
           .Pane({.id = 261,
                  .group = kThickness,
                  .at = 430,
@@ -311,42 +340,6 @@ int QUNEmbeddingAnchorArea::StepFilter(QUNResultGenerator* step) {
   if (type == 3 && !m_bCalSteelAnchorLength) return 0;
   if (type == 2 && !m_bCalWeld) return 0;
   return 1;
-}
-
-// The mullion's forces are not part of it: PreProcessInfo publishes them, or a limited schema's
-// formulas bring them. The moment at the plate is the user's entry, which no formula brings, so it
-// goes with the object.
-void QUNEmbeddingAnchorArea::Process_All() {
-  Process_AnchorDiameter();
-  Process_AnchorFixedMode();
-  Process_AnchorLayers();
-  Process_AnchorLength();
-  Process_AnchorSteelLevel();
-  Process_AnchorSteelNumber();
-  Process_AnchorThickness();
-  Process_AnchorWidth();
-  Process_ConcreteLevel();
-  Process_E1();
-  Process_E2();
-  Process_OuterDist();
-  Process_WeldingLength();
-  Process_WeldingHeight();
-  Process_CalSteelAnchorLength();
-  Process_SteelAnchorLength();
-  Process_ConcludeFullStrength();
-  Process_ConcreteAnchorThickness();
-  Process_AnchorStyle();
-  Process_CalWeld();
-  Process_DeductOfBMD();
-  Process_DistOfBM();
-  Process_AutoCalBMD();
-  Process_PoleM();
-}
-
-void QUNEmbeddingAnchorArea::PreProcessInfo() {
-  Process_PoleQ();
-  Process_PoleN();
-  Process_PoleM();
 }
 
 void QUNEmbeddingAnchorArea::PostProcessLoad() {

@@ -2,6 +2,7 @@
 #include <calccore/Statement.h>
 
 #include <calccore/QUNDrawingBase.h>
+#include <calccore/QUNProfileBase.h>
 #include <calccore/Steps.h>
 
 #include <cmath>
@@ -27,6 +28,7 @@ const calccore::FieldTable<QUNFixedBlock>& QUNFixedBlock::Fields() {
       Field("Width", &C::m_dWidth)
           .Since(85)
           .Publish("WIDTH")
+          .PublishAt(13)
           .Pane({.id = 331,
                  .group = kBlock,
                  .at = 30,
@@ -37,6 +39,7 @@ const calccore::FieldTable<QUNFixedBlock>& QUNFixedBlock::Fields() {
       Field("Thickness", &C::m_dThickness)
           .Since(85)
           .Publish("THICK")
+          .PublishAt(12)
           .Pane({.id = 332,
                  .group = kBlock,
                  .at = 40,
@@ -47,6 +50,7 @@ const calccore::FieldTable<QUNFixedBlock>& QUNFixedBlock::Fields() {
       Field("SupportDist", &C::m_dSupportDist)
           .Since(85)
           .Publish("SUPDIST")
+          .PublishAt(11)
           .Pane({.id = 340,
                  .group = kAction,
                  .at = 280,
@@ -59,6 +63,7 @@ const calccore::FieldTable<QUNFixedBlock>& QUNFixedBlock::Fields() {
       Field("SafetyRatio", &C::m_dSafetyRatio)
           .Since(85)
           .Publish("SAFETYRATIO")
+          .PublishAt(10)
           .Pane({.id = 344,
                  .group = kAction,
                  .at = 240,
@@ -68,6 +73,7 @@ const calccore::FieldTable<QUNFixedBlock>& QUNFixedBlock::Fields() {
       Field("RatioW", &C::m_dRatioW)
           .Since(85)
           .Publish("WRATIO")
+          .PublishAt(9)
           .Pane({.id = 337,
                  .group = kAction,
                  .at = 230,
@@ -77,6 +83,7 @@ const calccore::FieldTable<QUNFixedBlock>& QUNFixedBlock::Fields() {
       Field("Material", &C::m_strMaterial)
           .Since(85)
           .Publish("MATER")
+          .PublishAt(8)
           .SelectsRow(calccore::RowList::kSlotMaterial, "压块材料")
           .Pane({.id = 333,
                  .group = kBlock,
@@ -87,6 +94,7 @@ const calccore::FieldTable<QUNFixedBlock>& QUNFixedBlock::Fields() {
       Field("Length", &C::m_dLength)
           .Since(85)
           .Publish("LENGTH")
+          .PublishAt(7)
           .Pane({.id = 330,
                  .group = kBlock,
                  .at = 20,
@@ -97,6 +105,7 @@ const calccore::FieldTable<QUNFixedBlock>& QUNFixedBlock::Fields() {
       Field("ForceDist", &C::m_dForceDist)
           .Since(85)
           .Publish("FORCEDIST")
+          .PublishAt(6)
           .Pane({.id = 339,
                  .group = kAction,
                  .at = 270,
@@ -108,6 +117,7 @@ const calccore::FieldTable<QUNFixedBlock>& QUNFixedBlock::Fields() {
       Field("DoubleForce", &C::m_bDoubleForce)
           .Since(85)
           .Publish("DOUBLE")
+          .PublishAt(5)
           .Pane({.id = 338,
                  .group = kAction,
                  .at = 250,
@@ -117,6 +127,7 @@ const calccore::FieldTable<QUNFixedBlock>& QUNFixedBlock::Fields() {
       Field("BoltNumber", &C::m_nBoltNumber)
           .Since(85)
           .Publish("BLTNUM")
+          .PublishAt(4)
           .Pane({.id = 334,
                  .group = kBolts,
                  .at = 130,
@@ -126,6 +137,7 @@ const calccore::FieldTable<QUNFixedBlock>& QUNFixedBlock::Fields() {
       Field("BoltDiameter", &C::m_dBoltDiameter)
           .Since(85)
           .Publish("BLTDIA")
+          .PublishAt(3)
           .Pane({.id = 335,
                  .group = kBolts,
                  .at = 110,
@@ -137,16 +149,22 @@ const calccore::FieldTable<QUNFixedBlock>& QUNFixedBlock::Fields() {
       Field("BlockNumber", &C::m_nBlockNumber)
           .Since(85)
           .Publish("NUM")
+          .PublishAt(2)
           .Pane({.id = 336,
                  .group = kAction,
                  .at = 220,
                  .label = "连接压板数量",
                  .describe = "最不利幕墙板块上连接压板数量",
                  .rule = Rule::AtLeast(4).Whole()}),
-      // The spacing recounts the clamps of the panel.
+      // The spacing recounts the clamps of the panel, and so does every full publishing but a
+      // loaded object's, which keeps the count it was stored with.
       Field("BlockDist", &C::m_nBlockDist)
           .Since(85)
           .Publish("DIST")
+          .PublishAt(1)
+          .RenewedBy([](C& o) {
+            if (!o.m_bKeepCount) o.RecountBlocks();
+          })
           .Setter(&C::SetBlockDist)
           .Pane({.id = 345,
                  .group = kAction,
@@ -158,6 +176,7 @@ const calccore::FieldTable<QUNFixedBlock>& QUNFixedBlock::Fields() {
       Field("BoltMaterial", &C::m_strBoltMaterial)
           .Since(400)
           .Publish("BOLTMATER")
+          .PublishAt(14)
           .SelectsRow(calccore::RowList::kBolt, "连接螺栓材质")
           .Pane({.id = 347,
                  .group = kBolts,
@@ -200,6 +219,11 @@ int QUNFixedBlock::CalBlockNumber(double height, double width, int spacing) cons
 }
 
 void QUNFixedBlock::Process_BlockDist() {
+  RecountBlocks();
+  PublishBlockDist();
+}
+
+void QUNFixedBlock::RecountBlocks() {
   // The panel size (m) comes from the calculation data; a size that is unknown or not positive
   // leaves the count as it is.
   auto metres = [this](const char* name) {
@@ -213,25 +237,9 @@ void QUNFixedBlock::Process_BlockDist() {
     m_nBlockNumber = CalBlockNumber(h * 1000, w * 1000, m_nBlockDist);
     Process_BlockNumber();
   }
-  PublishBlockDist();
 }
 
-void QUNFixedBlock::Process_All() { PublishAll(true); }
-
-void QUNFixedBlock::PublishAll(bool recount) {
-  if (recount) Process_BlockDist();
-  else PublishBlockDist();
-  Process_BlockNumber();
-  Process_BoltDiameter();
-  Process_BoltNumber();
-  Process_DoubleForce();
-  Process_ForceDist();
-  Process_Length();
-  Process_Material();
-  Process_RatioW();
-  Process_SafetyRatio();
-  Process_SupportDist();
-  Process_Thickness();
-  Process_Width();
-  Process_BoltMaterial();
+void QUNFixedBlock::PostProcessLoad() {
+  QUNTempData<bool> keep(m_bKeepCount, true);
+  Process_All();
 }

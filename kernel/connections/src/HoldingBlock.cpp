@@ -22,26 +22,32 @@ const calccore::FieldTable<QUNHoldingBlock>& QUNHoldingBlock::Fields() {
       Field("L0", &C::m_dL0)
           .Since(406)
           .Publish("L0")
+          .PublishAt(6)
           .Pane(mm(403, kBlock, 40, "托板长度L0(mm)", "托板的长度(mm)", Rule::Positive())),
       Field("L", &C::m_dL)
           .Since(406)
           .Publish("L")
+          .PublishAt(7)
           .Pane(mm(404, kBlock, 50, "重心距离L(mm)", "玻璃重心至托块根部的距离(mm)", Rule::NonNegative())),
       Field("H", &C::m_dH)
           .Since(406)
           .Publish("H")
+          .PublishAt(9)
           .Pane(mm(406, kBlock, 70, "铆钉距离H(mm)", "铆钉至竖板下端的距离(mm)", Rule::NonNegative())),
       Field("H0", &C::m_dH0)
           .Since(406)
           .Publish("H0")
+          .PublishAt(8)
           .Pane(mm(405, kBlock, 60, "竖板高度H0(mm)", "托块竖板的高度(mm)", Rule::Positive())),
       Field("W", &C::m_dW)
           .Since(406)
           .Publish("W")
+          .PublishAt(1)
           .Pane(mm(401, kBlock, 20, "托块宽度W(mm)", "托块的宽度(mm)", Rule::Positive())),
       Field("Nm", &C::m_nNm)
           .Since(406)
           .Publish("Nm")
+          .PublishAt(3)
           .Pane({.id = 410,
                  .group = kRivets,
                  .at = 130,
@@ -51,6 +57,7 @@ const calccore::FieldTable<QUNHoldingBlock>& QUNHoldingBlock::Fields() {
       Field("N", &C::m_nN)
           .Since(406)
           .Publish("N")
+          .PublishAt(4)
           .Pane({.id = 407,
                  .group = kBlock,
                  .at = 80,
@@ -60,15 +67,18 @@ const calccore::FieldTable<QUNHoldingBlock>& QUNHoldingBlock::Fields() {
       Field("t", &C::m_dt)
           .Since(406)
           .Publish("T")
+          .PublishAt(2)
           .Pane(mm(402, kBlock, 30, "托块厚度t(mm)", "托板和竖板的厚度(mm)", Rule::Positive())),
       Field("Dm", &C::m_dDm)
           .Since(406)
           .Publish("Dm")
+          .PublishAt(10)
           .Pane(mm(409, kRivets, 120, "铆钉直径(mm)", "铆钉直径(mm)", Rule::Positive())),
       // The rivet steels of 铆钉强度表, whose strengths the rivet checks take.
       Field("MaterialOfMD", &C::m_strMaterialOfMD)
           .Since(406)
           .Publish("MDMATERIAL")
+          .PublishAt(5)
           .SelectsRow(calccore::RowList::kRivet, "铆钉材料")
           .Pane({.id = 408,
                  .group = kRivets,
@@ -77,9 +87,12 @@ const calccore::FieldTable<QUNHoldingBlock>& QUNHoldingBlock::Fields() {
                  .describe = "固定托块的铆钉材料",
                  .choices = {.table = calccore::kRivetList}}),
       // The user's weight while the check point calculates no glass; the adaptor shows the glass's.
+      // It is taken from the glass as it is before a calculation, never with the object's data.
       Field("G", &C::m_dG)
           .Since(406)
-          .Publish("G")
+          .PublishWith([](C& o, const calccore::StatementSink&) { o.Process_G(); })
+          .PublishAt(12)
+          .BeforeCalculation()
           .Setter(&C::SetG)
           .Pane({.id = 411,
                  .group = "托块荷载",
@@ -92,6 +105,7 @@ const calccore::FieldTable<QUNHoldingBlock>& QUNHoldingBlock::Fields() {
       Field("Material", &C::m_strMaterial)
           .Since(406)
           .Publish("MATERIAL")
+          .PublishAt(11)
           .SelectsRow(calccore::RowList::kSlotMaterial, "托块材料")
           .Pane({.id = 400,
                  .group = kBlock,
@@ -122,21 +136,6 @@ void QUNHoldingBlock::InitCalcInfo() {
   new QUNCalc_HoldingBlockJMFPStrength(this);
   new QUNCalc_HoldingBlockMDStrength(this);
   new QUNCalc_HoldingBlockMDShear(this);
-}
-
-// The pane weight G is left to PreProcessInfo.
-void QUNHoldingBlock::Process_All() {
-  Process_W();
-  Process_t();
-  Process_Nm();
-  Process_N();
-  Process_MaterialOfMD();
-  Process_L0();
-  Process_L();
-  Process_H0();
-  Process_H();
-  Process_Dm();
-  Process_Material();
 }
 
 bool QUNHoldingBlock::IsPaneWeightFromGlass() const { return QUNGlass::CalculatedGlass(GetQUNWallCheck()) != nullptr; }

@@ -54,20 +54,22 @@ bool QUNScrewBoltLayoutInfo::IsCentredOn(double length, double width) const {
 const calccore::FieldTable<QUNScrewLinkInfo>& QUNScrewLinkInfo::Fields() {
   using C = QUNScrewLinkInfo;
   static const calccore::FieldTable<C> table{
-      Field("ForceHorizonOfUpBoard", &C::m_dForceHorizonOfUpBoard).Since(425).Publish("Fu"),
-      Field("ForceHorizonOfDownBoard", &C::m_dForceHorizonOfDownBoard).Since(425).Publish("Fd"),
-      Field("DistOfUpBoard", &C::m_dDistOfUpBoard).Since(425).Publish("Du"),
-      Field("DistOfDownBoard", &C::m_dDistOfDownBoard).Since(425).Publish("Dd"),
-      Field("WeightOfUpBoard", &C::m_dWeightOfUpBoard).Since(425).Publish("Wu"),
-      Field("DistOfWeight", &C::m_dDistOfWeight).Since(425).Publish("Wd"),
-      Field("Diameter", &C::m_dDiameter).Since(425).Publish("D"),
+      Field("ForceHorizonOfUpBoard", &C::m_dForceHorizonOfUpBoard).Since(425).Publish("Fu").PublishAt(3),
+      Field("ForceHorizonOfDownBoard", &C::m_dForceHorizonOfDownBoard).Since(425).Publish("Fd").PublishAt(4),
+      Field("DistOfUpBoard", &C::m_dDistOfUpBoard).Since(425).Publish("Du").PublishAt(6),
+      Field("DistOfDownBoard", &C::m_dDistOfDownBoard).Since(425).Publish("Dd").PublishAt(7),
+      Field("WeightOfUpBoard", &C::m_dWeightOfUpBoard).Since(425).Publish("Wu").PublishAt(1),
+      Field("DistOfWeight", &C::m_dDistOfWeight).Since(425).Publish("Wd").PublishAt(5),
+      Field("Diameter", &C::m_dDiameter).Since(425).Publish("D").PublishAt(8),
       Field("Material", &C::m_strMaterial)
           .Since(425)
           .Publish("Material")
+          .PublishAt(2)
           .SelectsRow(calccore::RowList::kBolt, "螺栓材料"),
-      Field("ThickOfPole", &C::m_dThickOfPole).Since(425).Publish("PoleT"),
-      Field("Length", &C::m_dLength).Since(463).Publish("LENGTH"),
-      Field("Width", &C::m_dWidth).Since(463).Publish("WIDTH"),
+      // The mullion's wall thickness, published before a calculation, not with the object's data.
+      Field("ThickOfPole", &C::m_dThickOfPole).Since(425).Publish("PoleT").PublishAt(11).BeforeCalculation(),
+      Field("Length", &C::m_dLength).Since(463).Publish("LENGTH").PublishAt(10),
+      Field("Width", &C::m_dWidth).Since(463).Publish("WIDTH").PublishAt(9),
   };
   return table;
 }
@@ -103,20 +105,6 @@ void QUNScrewLinkInfo::InitCalcInfo() {
   new QUNCalc_ScrewLinkLoadInfo(this);
   new QUNCalc_ScrewLinkBoltShear(this);
   new QUNCalc_ScrewLinkPolePartialStress(this);
-}
-
-// The mullion wall thickness is not part of it: PreProcessInfo publishes it.
-void QUNScrewLinkInfo::Process_All() {
-  Process_WeightOfUpBoard();
-  Process_Material();
-  Process_ForceHorizonOfUpBoard();
-  Process_ForceHorizonOfDownBoard();
-  Process_DistOfWeight();
-  Process_DistOfUpBoard();
-  Process_DistOfDownBoard();
-  Process_Diameter();
-  Process_Width();
-  Process_Length();
 }
 
 // The user's screws stay over a plate edit: a reset would leave one centred screw, which cannot

@@ -89,11 +89,13 @@ const calccore::FieldTable<QUNTroughEmbeddedInfo>& QUNTroughEmbeddedInfo::Fields
       Field("BoltNum", &C::m_nBoltNum)
           .Since(267)
           .Publish("BOLTNUM")
+          .PublishAt(4)
           .Pane(Item<C>(213, kBolts, 20, "螺栓数量", "槽式埋件上面摩擦型高强度连接螺栓的数量")),
       // The diameters the friction bolt table lists for the grade.
       Field("BoltDiam", &C::m_strBoltDiam)
           .Since(267)
           .PublishWith([](C& o, const calccore::StatementSink& run) { run(BoltDiameterStatement(o.m_strBoltDiam)); })
+          .PublishAt(6)
           .Pane({.id = 215,
                  .group = kBolts,
                  .at = 30,
@@ -109,20 +111,24 @@ const calccore::FieldTable<QUNTroughEmbeddedInfo>& QUNTroughEmbeddedInfo::Fields
       Field("BoltLevel", &C::m_strBoltLevel)
           .Since(267)
           .Publish("BOLTLEVEL")
+          .PublishAt(5)
           .SelectsRow(calccore::RowList::kFrictionGrade, "螺栓等级")
           .Pane({.id = 214, .group = kBolts, .at = 10, .label = "螺栓等级", .describe = "摩擦型高强度连接螺栓的等级"}),
-      Field("BoltType", &C::m_strBoltType).Since(267).Publish("BOLTTYPE"),
+      Field("BoltType", &C::m_strBoltType).Since(267).Publish("BOLTTYPE").PublishAt(3),
       Field("AnchorSteelNum", &C::m_nAnchorSteelNum)
           .Since(267)
           .Publish("ANSTNUM")
+          .PublishAt(7)
           .Pane(Item<C>(216, kBars, 220, "锚筋数量", "槽式埋件连接的锚筋数量")),
       Field("AnchorSteelArea", &C::m_dAnchorSteelArea)
           .Since(267)
           .Publish("ANSTAREA")
+          .PublishAt(9)
           .Pane(Item<C>(218, kBars, 230, "锚筋面积", "槽式埋件连接的单根锚筋面积")),
       Field("AnchorSteelLevel", &C::m_strAnchorSteelLevel)
           .Since(267)
           .Publish("ANSTLEVEL")
+          .PublishAt(8)
           .SelectsRow(calccore::RowList::kSteel, "锚筋等级")
           .Pane({.id = 217,
                  .group = kBars,
@@ -133,10 +139,12 @@ const calccore::FieldTable<QUNTroughEmbeddedInfo>& QUNTroughEmbeddedInfo::Fields
       Field("AnchorBoardThickness", &C::m_dAnchorBoardThickness)
           .Since(267)
           .Publish("ANBDTHICK")
+          .PublishAt(14)
           .Pane(mm(223, 320, "锚板厚度", "槽式埋件锚板厚度(mm)")),
       Field("ConcreteLevel", &C::m_strConcreteLevel)
           .Since(267)
           .Publish("CONCRETELEVEL")
+          .PublishAt(1)
           .SelectsRow(calccore::RowList::kConcrete, "混凝土等级")
           .Pane({.id = 210,
                  .group = kConcrete,
@@ -147,30 +155,46 @@ const calccore::FieldTable<QUNTroughEmbeddedInfo>& QUNTroughEmbeddedInfo::Fields
       Field("ConcreteDiscount", &C::m_dConcreteDiscount)
           .Since(267)
           .Publish("CONCRETEDISCOUNT")
+          .PublishAt(2)
           .Pane(reduction(211, kConcrete, 420, "混凝土折减系数", "混凝土等级强度折减系数")),
       Field("AnchorDepth", &C::m_dAnchorDepth)
           .Since(267)
           .Publish("ANDEPTH")
+          .PublishAt(13)
           .Pane(mm(222, 310, "埋件深度", "槽式埋件有效埋置深度(mm)")),
       // A product's value: 0 until the engineer gives it (files before 480 held 0.6 in its place).
       Field("AnchorDiscountRatio", &C::m_dAnchorDiscountRatio)
           .Since(267)
           .Publish("ANDISCOUNT")
+          .PublishAt(11)
           .NotGivenBefore(480, 0.6)
           .Pane(reduction(220, kEmbed, 330, "强度折减系数", "槽式埋件锚筋相互作用强度折减系数")),
       Field("AnchorDistance", &C::m_dAnchorDistance)
           .Since(267)
           .Publish("ANDIST")
+          .PublishAt(10)
           .Pane(Item<C>(219, kBars, 240, "锚筋距离", "槽式埋件上面的锚筋之间距离")),
       Field("AnchorDescription", &C::m_strAnchorDescription)
           .Since(267)
           .Publish("ANDESC")
+          .PublishAt(12)
           .Pane(Item<C>(221, kBars, 250, "锚筋文字描述", "锚筋的文本描述")),
-      Field("LoadV", &C::m_dLoadV).Since(267).Publish("LOADV").Pane(load(225, 2, "剪力设计值(kN)")),
-      Field("LoadN", &C::m_dLoadN).Since(267).Publish("LOADN").Pane(load(224, 1, "轴力设计值(kN)")),
+      Field("LoadV", &C::m_dLoadV)
+          .Since(267)
+          .Publish("LOADV")
+          .PublishAt(18)
+          .BeforeCalculation()
+          .Pane(load(225, 2, "剪力设计值(kN)")),
+      Field("LoadN", &C::m_dLoadN)
+          .Since(267)
+          .Publish("LOADN")
+          .PublishAt(19)
+          .BeforeCalculation()
+          .Pane(load(224, 1, "轴力设计值(kN)")),
       Field("ComponentMaterial", &C::m_strComponentMaterial)
           .Since(269)
           .Publish("COMPMATERIAL")
+          .PublishAt(17)
           .SelectsRow(calccore::RowList::kSlipSteel, "连接件材料")
           .Pane({.id = 234,
                  .group = kContact,
@@ -187,6 +211,7 @@ const calccore::FieldTable<QUNTroughEmbeddedInfo>& QUNTroughEmbeddedInfo::Fields
       Field("ContactsTreatment", &C::m_strContactsTreatment)
           .Since(269)
           .Publish("CONTATREAT")
+          .PublishAt(16)
           .SelectsRow(calccore::RowList::kSlipTreatment, "接触面处理方法")
           .Pane({.id = 233,
                  .group = kContact,
@@ -197,6 +222,7 @@ const calccore::FieldTable<QUNTroughEmbeddedInfo>& QUNTroughEmbeddedInfo::Fields
       Field("FrictionContacts", &C::m_nFrictionContacts)
           .Since(269)
           .Publish("FRICCONTACT")
+          .PublishAt(15)
           .Pane({.id = 232,
                  .group = kContact,
                  .at = 130,
@@ -231,30 +257,4 @@ void QUNTroughEmbeddedInfo::InitCalcInfo() {
   new QUNCalc_TrEmbBoltStrength(this);
   new QUNCalc_TrEmbTroughStrength(this);
   new QUNCalc_TrEmbConcreteStrength(this);
-}
-
-// The loads are not part of it: PreProcessInfo publishes them.
-void QUNTroughEmbeddedInfo::Process_All() {
-  Process_ConcreteLevel();
-  Process_ConcreteDiscount();
-  Process_BoltType();
-  Process_BoltNum();
-  Process_BoltLevel();
-  Process_BoltDiam();
-  Process_AnchorSteelNum();
-  Process_AnchorSteelLevel();
-  Process_AnchorSteelArea();
-  Process_AnchorDistance();
-  Process_AnchorDiscountRatio();
-  Process_AnchorDescription();
-  Process_AnchorDepth();
-  Process_AnchorBoardThickness();
-  Process_FrictionContacts();
-  Process_ContactsTreatment();
-  Process_ComponentMaterial();
-}
-
-void QUNTroughEmbeddedInfo::PreProcessInfo() {
-  Process_LoadV();
-  Process_LoadN();
 }

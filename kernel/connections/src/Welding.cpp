@@ -37,9 +37,6 @@ int FillList(QUNStringArray& list, std::initializer_list<const char*> entries) {
 
 // ---- the bases
 
-// Leaves publish their own fields in their own order; the bases have none.
-void QUNWeldingBase::Process_All() {}
-
 int QUNWeldingBase::IsTheRuntimeClass() const {
   const QUNWallCheck* check = GetQUNWallCheck();
   return check && check->GetRuntimeFilter() == IsA() ? 1 : 0;
@@ -54,14 +51,14 @@ int QUNWeldingBase::IsWeldingAngleBase() const { return IsKindOf(QUNWeldingAngle
 const calccore::FieldTable<QUNWeldingAngle_NAS>& QUNWeldingAngle_NAS::Fields() {
   using C = QUNWeldingAngle_NAS;
   static const calccore::FieldTable<C> table{
-      Field("WeldingStyle", &C::m_nWeldingStyle).Since(69).Publish("WeldStyle"),
-      Field("Lw2", &C::m_dLw2).Since(69).Publish("Lw2"),
-      Field("Lw1", &C::m_dLw1).Since(69).Publish("Lw1"),
-      Field("LinkType", &C::m_nLinkType).Since(69).Publish("LinkType"),
-      Field("Hf", &C::m_dHf).Since(69).Publish("Hf"),
-      Field("Force", &C::m_dForce).Since(69).Publish("Force"),
-      Field("Double", &C::m_nDouble).Since(69).Publish("Double"),
-      Field("B", &C::m_dB).Since(69).Publish("B"),
+      Field("WeldingStyle", &C::m_nWeldingStyle).Since(69).Publish("WeldStyle").PublishAt(8),
+      Field("Lw2", &C::m_dLw2).Since(69).Publish("Lw2").PublishAt(7),
+      Field("Lw1", &C::m_dLw1).Since(69).Publish("Lw1").PublishAt(6),
+      Field("LinkType", &C::m_nLinkType).Since(69).Publish("LinkType").PublishAt(5),
+      Field("Hf", &C::m_dHf).Since(69).Publish("Hf").PublishAt(4),
+      Field("Force", &C::m_dForce).Since(69).Publish("Force").PublishAt(3),
+      Field("Double", &C::m_nDouble).Since(69).Publish("Double").PublishAt(2),
+      Field("B", &C::m_dB).Since(69).Publish("B").PublishAt(1),
   };
   return table;
 }
@@ -79,17 +76,6 @@ void QUNWeldingAngle_NAS::InitCalcInfo() {
   if (!GetFirstResultGenerator()) new QUNCalc_WeldingAngleNAS(this);
 }
 
-void QUNWeldingAngle_NAS::Process_All() {
-  Process_B();
-  Process_Double();
-  Process_Force();
-  Process_Hf();
-  Process_LinkType();
-  Process_Lw1();
-  Process_Lw2();
-  Process_WeldingStyle();
-}
-
 int QUNWeldingAngle_NAS::GetAngleNumberStrings(QUNStringArray& list) { return FillList(list, {"单肢角钢", "双肢角钢"}); }
 int QUNWeldingAngle_NAS::GetLinkTypeStrings(QUNStringArray& list) {
   return FillList(list, {"等肢角钢", "不等肢短肢连接", "不等肢长肢连接"});
@@ -103,12 +89,12 @@ int QUNWeldingAngle_NAS::GetWeldStyleStrings(QUNStringArray& list) {
 const calccore::FieldTable<QUNWeldingAngle_NMV1>& QUNWeldingAngle_NMV1::Fields() {
   using C = QUNWeldingAngle_NMV1;
   static const calccore::FieldTable<C> table{
-      Field("V", &C::m_dV).Since(69).Publish("V"),
-      Field("N", &C::m_dN).Since(69).Publish("N"),
-      Field("M", &C::m_dM).Since(69).Publish("M"),
-      Field("Length", &C::m_dLength).Since(69).Publish("Len"),
-      Field("Hf", &C::m_dHf).Since(69).Publish("Hf"),
-      Field("B", &C::m_dB).Since(69).Publish("B"),
+      Field("V", &C::m_dV).Since(69).Publish("V").PublishAt(6),
+      Field("N", &C::m_dN).Since(69).Publish("N").PublishAt(5),
+      Field("M", &C::m_dM).Since(69).Publish("M").PublishAt(4),
+      Field("Length", &C::m_dLength).Since(69).Publish("Len").PublishAt(3),
+      Field("Hf", &C::m_dHf).Since(69).Publish("Hf").PublishAt(2),
+      Field("B", &C::m_dB).Since(69).Publish("B").PublishAt(1),
   };
   return table;
 }
@@ -126,28 +112,22 @@ void QUNWeldingAngle_NMV1::InitCalcInfo() {
   if (!GetFirstResultGenerator()) new QUNCalc_WeldingAngleNMV1(this);
 }
 
-void QUNWeldingAngle_NMV1::Process_All() {
-  Process_B();
-  Process_Hf();
-  Process_Length();
-  Process_M();
-  Process_N();
-  Process_V();
-}
-
 // ---- QUNWeldingAngle_NV
 
 const calccore::FieldTable<QUNWeldingAngle_NV>& QUNWeldingAngle_NV::Fields() {
   using C = QUNWeldingAngle_NV;
   static const calccore::FieldTable<C> table{
-      Field("Length", &C::m_dLength).Since(69).Publish("Length"),
-      Field("Hf", &C::m_dHf).Since(69).Publish("Hf"),
-      Field("Force", &C::m_dForce).Since(69).Publish("Force"),
+      Field("Length", &C::m_dLength).Since(69).Publish("Length").PublishAt(4),
+      Field("Hf", &C::m_dHf).Since(69).Publish("Hf").PublishAt(3),
+      Field("Force", &C::m_dForce).Since(69).Publish("Force").PublishAt(2),
       // The templates read the number of welds: the index of "单肢"/"双肢" plus one.
-      Field("Double", &C::m_nDouble).Since(69).PublishWith([](C& o, const calccore::StatementSink& run) {
-        run(calccore::Assignment::Integer("", o.GetPrefixText() + "Double", o.m_nDouble + 1L));
-      }),
-      Field("Angle", &C::m_dAngle).Since(69).Publish("Angle"),
+      Field("Double", &C::m_nDouble)
+          .Since(69)
+          .PublishWith([](C& o, const calccore::StatementSink& run) {
+            run(calccore::Assignment::Integer("", o.GetPrefixText() + "Double", o.m_nDouble + 1L));
+          })
+          .PublishAt(5),
+      Field("Angle", &C::m_dAngle).Since(69).Publish("Angle").PublishAt(1),
   };
   return table;
 }
@@ -165,26 +145,46 @@ void QUNWeldingAngle_NV::InitCalcInfo() {
   if (!GetFirstResultGenerator()) new QUNCalc_WeldingAngleNV(this);
 }
 
-void QUNWeldingAngle_NV::Process_All() {
-  Process_Angle();
-  Process_Force();
-  Process_Hf();
-  Process_Length();
-  Process_Double();
-}
-
 // ---- QUNWeldingNMV
 
 const calccore::FieldTable<QUNWeldingNMV>& QUNWeldingNMV::Fields() {
   using C = QUNWeldingNMV;
   static const calccore::FieldTable<C> table{
-      Field("Hf", &C::m_dHf).Since(291).Publish("Hf").Pane(calccore::EndWeldPane<C>(220)),
-      Field("VY", &C::m_dVY).Since(291).Publish("VY").Pane(calccore::EndWeldPane<C>(225)),
-      Field("VX", &C::m_dVX).Since(291).Publish("VX").Pane(calccore::EndWeldPane<C>(224)),
-      Field("MX", &C::m_dMX).Since(291).Publish("MX").Pane(calccore::EndWeldPane<C>(223)),
-      Field("LengthVX", &C::m_dLengthVX).Since(291).Publish("LengthVX").Pane(calccore::EndWeldPane<C>(221)),
-      Field("LengthVY", &C::m_dLengthVY).Since(291).Publish("LengthVY").Pane(calccore::EndWeldPane<C>(222)),
-      Field("MY", &C::m_dMY).Since(297).Publish("MY").Pane(calccore::EndWeldPane<C>(229)),
+      Field("Hf", &C::m_dHf).Since(291).Publish("Hf").PublishAt(1).Pane(calccore::EndWeldPane<C>(220)),
+      Field("VY", &C::m_dVY)
+          .Since(291)
+          .Publish("VY")
+          .PublishAt(6)
+          .BeforeCalculation()
+          .Pane(calccore::EndWeldPane<C>(225)),
+      Field("VX", &C::m_dVX)
+          .Since(291)
+          .Publish("VX")
+          .PublishAt(7)
+          .BeforeCalculation()
+          .Pane(calccore::EndWeldPane<C>(224)),
+      Field("MX", &C::m_dMX)
+          .Since(291)
+          .Publish("MX")
+          .PublishAt(4)
+          .BeforeCalculation()
+          .Pane(calccore::EndWeldPane<C>(223)),
+      Field("LengthVX", &C::m_dLengthVX)
+          .Since(291)
+          .Publish("LengthVX")
+          .PublishAt(2)
+          .Pane(calccore::EndWeldPane<C>(221)),
+      Field("LengthVY", &C::m_dLengthVY)
+          .Since(291)
+          .Publish("LengthVY")
+          .PublishAt(3)
+          .Pane(calccore::EndWeldPane<C>(222)),
+      Field("MY", &C::m_dMY)
+          .Since(297)
+          .Publish("MY")
+          .PublishAt(5)
+          .BeforeCalculation()
+          .Pane(calccore::EndWeldPane<C>(229)),
   };
   return table;
 }
@@ -203,19 +203,4 @@ void QUNWeldingNMV::InitCalcInfo() {
   if (GetFirstResultGenerator()) return;
   new QUNCalc_WeldNMVDesc(this);
   new QUNCalc_WeldNMVStrength(this);
-}
-
-// The geometry goes with the object; the loads come from the structure (PreProcessInfo) unless
-// the schema is limited.
-void QUNWeldingNMV::Process_All() {
-  Process_Hf();
-  Process_LengthVX();
-  Process_LengthVY();
-}
-
-void QUNWeldingNMV::PreProcessInfo() {
-  Process_MX();
-  Process_MY();
-  Process_VY();
-  Process_VX();
 }

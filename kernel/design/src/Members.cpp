@@ -153,8 +153,12 @@ const char* SectionTheoryText(int secType) {
 const calccore::FieldTable<QUNPole>& QUNPole::Fields() {
   using C = QUNPole;
   static const calccore::FieldTable<C> table{
-      Field("RealCalLength", &C::m_dRealCalLength).Since(111).Publish("Hreal"),
-      Field("DrawingSize", &C::m_dDrawingSize).Since(111).Publish("DRAWSIZE"),
+      // The calculation length as the last full publishing left it; SetRealCalLength changes it
+      // until the next.
+      Field("RealCalLength", &C::m_dRealCalLength).Since(111).Publish("Hreal").PublishAt(13).RenewedBy([](C& o) {
+        o.m_dRealCalLength = o.m_dCalcLength;
+      }),
+      Field("DrawingSize", &C::m_dDrawingSize).Since(111).Publish("DRAWSIZE").PublishAt(12),
       Field("SecType", &C::m_nSecType)
           .Since(111)
           .Range(0, 2, "组合类型")
@@ -162,35 +166,45 @@ const calccore::FieldTable<QUNPole>& QUNPole::Fields() {
             run(calccore::Assignment::Integer("", "POLE_MQVSECT", o.m_nSecType));
             if (QUNWallCheck* c = o.GetQUNWallCheck())
               c->AddStringDefine("POLE_MQVSECTHEORYDESC", calccore::SectionTheoryText(o.m_nSecType));
-          }),
+          })
+          .PublishAt(11),
       Field("SecMaterial", &C::m_strSecMaterial)
           .Since(111)
           .Publish("MVDH")
+          .PublishAt(9)
           .SelectsRow(calccore::RowList::kSlotMaterial, "组合材料"),
-      Field("RightWidth", &C::m_dRightWidth).Since(111).Publish("Br"),
-      Field("RightMaterialWeight", &C::m_dRightMaterialWeight).Since(111).Publish("GAKVR"),
+      Field("RightWidth", &C::m_dRightWidth).Since(111).Publish("Br").PublishAt(6),
+      Field("RightMaterialWeight", &C::m_dRightMaterialWeight).Since(111).Publish("GAKVR").PublishAt(5),
       Field("RightMaterial", &C::m_strRightMaterial).Since(111),
       // 0 吊挂式, 1 座立式 (QUNGlobalInfos::GetPoleFixedModeArray).
-      Field("PoleFixedMode", &C::m_nPoleFixedMode).Since(111).Publish("FIXEDMODEV").Range(0, 1, "固定方式"),
-      Field("LeftWidth", &C::m_dLeftWidth).Since(111).Publish("Bl"),
-      Field("LeftMaterialWeight", &C::m_dLeftMaterialWeight).Since(111).Publish("GAKVL"),
+      Field("PoleFixedMode", &C::m_nPoleFixedMode).Since(111).Publish("FIXEDMODEV").PublishAt(7).Range(0, 1, "固定方式"),
+      Field("LeftWidth", &C::m_dLeftWidth).Since(111).Publish("Bl").PublishAt(4),
+      Field("LeftMaterialWeight", &C::m_dLeftMaterialWeight).Since(111).Publish("GAKVL").PublishAt(3),
       Field("LeftMaterial", &C::m_strLeftMaterial).Since(111),
       // 0 公式模式, 1 有限元模式.
-      Field("CalcMode", &C::m_nCalcMode).Since(111).Publish("CONBEAM").Range(0, 1, "计算模型"),
-      Field("CalcLength", &C::m_dCalcLength).Since(111).Publish("Hvcal"),
-      Field("PoleDivInfo", &C::m_PoleDivInfo).Since(111).PublishWith([](C& o, const StatementSink&) {
-        o.m_PoleDivInfo.ProcessInfo(o.GetQUNWallCheck(), "POLE_INFO");
-      }),
-      Field("Wk", &C::m_dWk).Since(175).Publish("WK"),
-      Field("ImportantCoef", &C::m_dImportantCoef).Since(175).Publish("IMPORTANTCOEF"),
-      Field("ReactionID", &C::m_strReactionID).Since(286).Publish("RID"),
-      Field("NeedCalcStability", &C::m_bNeedCalcStability).Since(287).Publish("NEEDCALCSTAB"),
+      Field("CalcMode", &C::m_nCalcMode).Since(111).Publish("CONBEAM").PublishAt(2).Range(0, 1, "计算模型"),
+      Field("CalcLength", &C::m_dCalcLength).Since(111).Publish("Hvcal").PublishAt(1),
+      Field("PoleDivInfo", &C::m_PoleDivInfo)
+          .Since(111)
+          .PublishWith(
+              [](C& o, const StatementSink&) { o.m_PoleDivInfo.ProcessInfo(o.GetQUNWallCheck(), "POLE_INFO"); })
+          .PublishAt(8),
+      Field("Wk", &C::m_dWk).Since(175).Publish("WK").PublishAt(21).BeforeCalculation(),
+      Field("ImportantCoef", &C::m_dImportantCoef)
+          .Since(175)
+          .Publish("IMPORTANTCOEF")
+          .PublishAt(22)
+          .BeforeCalculation(),
+      Field("ReactionID", &C::m_strReactionID).Since(286).Publish("RID").PublishAt(14),
+      Field("NeedCalcStability", &C::m_bNeedCalcStability).Since(287).Publish("NEEDCALCSTAB").PublishAt(15),
       Field("Supports", &C::m_Supports).Since(289),
-      Field("LinkRID", &C::m_strLinkRID).Since(291).Publish("LNKRID"),
-      Field("CalWeakAxisStab", &C::m_bCalWeakAxisStab).Since(291).Publish("CALWEAKAXISSTAB"),
-      Field("HighOfStandLayer", &C::m_dHighOfStandLayer).Since(401).Publish("STLAYERHIGH"),
-      Field("TrueSimpleBeam", &C::m_bTrueSimpleBeam).Since(406).Publish("TRUESBEAM"),
-      Field("CalConversionStress", &C::m_bCalConversionStress).Since(406).Publish("CALCONSTRESS"),
+      Field("LinkRID", &C::m_strLinkRID).Since(291).Publish("LNKRID").PublishAt(16),
+      Field("CalWeakAxisStab", &C::m_bCalWeakAxisStab).Since(291).Publish("CALWEAKAXISSTAB").PublishAt(17),
+      Field("HighOfStandLayer", &C::m_dHighOfStandLayer).Since(401).Publish("STLAYERHIGH").PublishAt(18),
+      Field("TrueSimpleBeam", &C::m_bTrueSimpleBeam).Since(406).Publish("TRUESBEAM").PublishAt(19),
+      Field("CalConversionStress", &C::m_bCalConversionStress).Since(406).Publish("CALCONSTRESS").PublishAt(20),
+      // The main section's strengths (POLE_f, POLE_fv, POLE_E), of the wall's mullion material.
+      calccore::Published<C>("Strength", [](C& o, const StatementSink&) { o.Process_Strength(); }).PublishAt(10),
   };
   return table;
 }
@@ -226,36 +240,6 @@ void QUNPole::InitCalcInfo() {
   new QUNCalc_PoleStability(this);
   new QUNCalc_PoleHardness(this);
   new QUNCalc_PoleShearForce(this);
-}
-
-void QUNPole::Process_All() {
-  Process_CalcLength();
-  Process_CalcMode();
-  Process_LeftMWeight();
-  Process_LeftWidth();
-  Process_RightMWeight();
-  Process_RightWidth();
-  Process_PoleFixedMode();
-  Process_DivInfo();
-  Process_SecMaterial();
-  // The main section's strengths (POLE_f, POLE_fv, POLE_E), of the wall's mullion material.
-  Process_Strength();
-  Process_SecType();
-  Process_DrawingSize();
-  m_dRealCalLength = m_dCalcLength;
-  Process_RealCalLength();
-  Process_ReactionID();
-  Process_NeedCalcStability();
-  Process_LinkRID();
-  Process_CalWeakAxisStab();
-  Process_HighOfStandLayer();
-  Process_TrueSimpleBeam();
-  Process_CalConversionStress();
-}
-
-void QUNPole::PreProcessInfo() {
-  Process_Wk();
-  Process_ImportantCoef();
 }
 
 void QUNPole::Process_Strength() { calccore::PublishMemberStrength(*this, GetMemberMaterial(), ProfileThickness(*this)); }
@@ -409,19 +393,25 @@ void QUNPole::GetPlateMaterialArray(QUNStringArray& list) {
 const calccore::FieldTable<QUNBeamInfo>& QUNBeamInfo::Fields() {
   using C = QUNBeamInfo;
   static const calccore::FieldTable<C> table{
-      Field("UpWeight", &C::m_dUpWeight).Since(108).Publish("GAKHU"),
+      Field("UpWeight", &C::m_dUpWeight).Since(108).Publish("GAKHU").PublishAt(6),
       Field("UpMaterial", &C::m_strUpMaterial).Since(108),
-      Field("UpHeight", &C::m_dUpHeight).Since(108).Publish("Hhu"),
-      Field("DownWeight", &C::m_dDownWeight).Since(108).Publish("GAKHD"),
+      Field("UpHeight", &C::m_dUpHeight).Since(108).Publish("Hhu").PublishAt(5),
+      Field("DownWeight", &C::m_dDownWeight).Since(108).Publish("GAKHD").PublishAt(4),
       Field("DownMaterial", &C::m_strDownMaterial).Since(108),
-      Field("DownHeight", &C::m_dDownHeight).Since(108).Publish("Hhd"),
-      Field("CalcMode", &C::m_nCalcMode).Since(108).Publish("HBEAM").Range(0, 1, "计算模型"),
-      Field("CalcLength", &C::m_dCalcLength).Since(108).Publish("Bh"),
-      Field("BeamDivInfo", &C::m_BeamDivInfo).Since(108).PublishWith([](C& o, const StatementSink&) {
-        o.m_BeamDivInfo.ProcessInfo(o.GetQUNWallCheck(), "BEAM_INFO");
-      }),
-      Field("ImportantCoef", &C::m_dImportantCoef).Since(175).Publish("IMPORTANTCOEF"),
-      Field("Wk", &C::m_dWk).Since(175).Publish("WK"),
+      Field("DownHeight", &C::m_dDownHeight).Since(108).Publish("Hhd").PublishAt(3),
+      Field("CalcMode", &C::m_nCalcMode).Since(108).Publish("HBEAM").PublishAt(2).Range(0, 1, "计算模型"),
+      Field("CalcLength", &C::m_dCalcLength).Since(108).Publish("Bh").PublishAt(1),
+      Field("BeamDivInfo", &C::m_BeamDivInfo)
+          .Since(108)
+          .PublishWith(
+              [](C& o, const StatementSink&) { o.m_BeamDivInfo.ProcessInfo(o.GetQUNWallCheck(), "BEAM_INFO"); })
+          .PublishAt(7),
+      Field("ImportantCoef", &C::m_dImportantCoef)
+          .Since(175)
+          .Publish("IMPORTANTCOEF")
+          .PublishAt(16)
+          .BeforeCalculation(),
+      Field("Wk", &C::m_dWk).Since(175).Publish("WK").PublishAt(15).BeforeCalculation(),
       Field("SecType", &C::m_nSecType)
           .Since(221)
           .Range(0, 2, "组合类型")
@@ -429,15 +419,19 @@ const calccore::FieldTable<QUNBeamInfo>& QUNBeamInfo::Fields() {
             run(calccore::Assignment::Integer("", "BEAM_SECT", o.m_nSecType));
             if (QUNWallCheck* c = o.GetQUNWallCheck())
               c->AddStringDefine("BEAM_SECTHEORYDESC", calccore::SectionTheoryText(o.m_nSecType));
-          }),
+          })
+          .PublishAt(10),
       Field("SecMaterial", &C::m_strSecMaterial)
           .Since(221)
           .Publish("D")
+          .PublishAt(8)
           .SelectsRow(calccore::RowList::kSlotMaterial, "组合材料"),
-      Field("BeamOutType", &C::m_nBeamOutType).Since(295).Publish("BEAMOUTTYPE"),
-      Field("CalcWTRatio", &C::m_bCalcWTRatio).Since(295).Publish("CALCWTRATIO"),
-      Field("B0", &C::m_dB0).Since(295).Publish("B0"),
-      Field("CalConversionStress", &C::m_bCalConversionStress).Since(406).Publish("CALCONSTRESS"),
+      Field("BeamOutType", &C::m_nBeamOutType).Since(295).Publish("BEAMOUTTYPE").PublishAt(12),
+      Field("CalcWTRatio", &C::m_bCalcWTRatio).Since(295).Publish("CALCWTRATIO").PublishAt(11),
+      Field("B0", &C::m_dB0).Since(295).Publish("B0").PublishAt(13),
+      Field("CalConversionStress", &C::m_bCalConversionStress).Since(406).Publish("CALCONSTRESS").PublishAt(14),
+      // The main section's strengths (BEAM_f, BEAM_fv, BEAM_E), of the wall's transom material.
+      calccore::Published<C>("Strength", [](C& o, const StatementSink&) { o.Process_Strength(); }).PublishAt(9),
   };
   return table;
 }
@@ -470,29 +464,6 @@ void QUNBeamInfo::InitCalcInfo() {
   new QUNCalc_BeamHardness(this);
   new QUNCalc_BeamShearforce(this);
   new QUNCalc_BeamCheck(this);
-}
-
-void QUNBeamInfo::Process_All() {
-  Process_CalcLength();
-  Process_CalcMode();
-  Process_DownHeight();
-  Process_DownWeight();
-  Process_UpHeight();
-  Process_UpWeight();
-  Process_DivInfo();
-  Process_SecMaterial();
-  // The main section's strengths (BEAM_f, BEAM_fv, BEAM_E), of the wall's transom material.
-  Process_Strength();
-  Process_SecType();
-  Process_CalcWTRatio();
-  Process_BeamOutType();
-  Process_B0();
-  Process_CalConversionStress();
-}
-
-void QUNBeamInfo::PreProcessInfo() {
-  Process_Wk();
-  Process_ImportantCoef();
 }
 
 void QUNBeamInfo::Process_Strength() {
@@ -583,29 +554,40 @@ const calccore::FieldTable<QUNLinkPole>& QUNLinkPole::Fields() {
       Field("VX", &C::m_dVX)
           .Since(353)
           .Publish("VX")
+          .PublishAt(8)
+          .BeforeCalculation()
           .Pane(calccore::OwnLoad<C>(205, kLinkPoleLoads, 3, "Vx(kN)", "kN", "构件端部承受的水平方向剪力(kN)")),
       Field("VY", &C::m_dVY)
           .Since(353)
           .Publish("VY")
+          .PublishAt(7)
+          .BeforeCalculation()
           .Pane(calccore::OwnLoad<C>(206, kLinkPoleLoads, 4, "Vy(kN)", "kN", "构件端部承受的竖直方向剪力(kN)")),
       Field("MX", &C::m_dMX)
           .Since(353)
           .Publish("MX")
+          .PublishAt(5)
+          .BeforeCalculation()
           .Pane(calccore::OwnLoad<C>(207, kLinkPoleLoads, 1, "弯矩X(kN.m)", "kN.m",
                                      "构件端部承受的水平方向的弯矩(kN.m)")),
       Field("MY", &C::m_dMY)
           .Since(353)
           .Publish("MY")
+          .PublishAt(6)
+          .BeforeCalculation()
           .Pane(calccore::OwnLoad<C>(208, kLinkPoleLoads, 2, "弯矩Y(kN.m)", "kN.m",
                                      "构件端部承受的竖直方向的弯矩(kN.m)")),
       Field("N", &C::m_dN)
           .Since(353)
           .Publish("N")
+          .PublishAt(9)
+          .BeforeCalculation()
           .Pane(
               calccore::OwnLoad<C>(209, kLinkPoleLoads, 5, "N(kN)", "kN", "构件端部承受的轴力(kN)", calccore::Rule())),
       Field("DistOfVX", &C::m_dDistOfVX)
           .Since(353)
           .Publish("LengthVX")
+          .PublishAt(2)
           .Pane({.id = 200,
                  .group = "相关数据",
                  .at = 30,
@@ -616,6 +598,7 @@ const calccore::FieldTable<QUNLinkPole>& QUNLinkPole::Fields() {
       Field("DistOfVY", &C::m_dDistOfVY)
           .Since(353)
           .Publish("LengthVY")
+          .PublishAt(1)
           .Pane({.id = 204,
                  .group = "相关数据",
                  .at = 20,
@@ -629,13 +612,14 @@ const calccore::FieldTable<QUNLinkPole>& QUNLinkPole::Fields() {
             run(calccore::Assignment::Text("", "LINKPOLE_MATERIAL", o.m_strMaterial));
             o.Process_Strength();
           })
+          .PublishAt(4)
           .Pane({.id = 210,
                  .group = "相关数据",
                  .at = 10,
                  .label = "构件材料",
                  .describe = "当前连接构件的材料类别",
                  .choices = {.table = calccore::kSectionMaterialList}}),
-      Field("Length", &C::m_dLength).Since(354).Publish("Length"),
+      Field("Length", &C::m_dLength).Since(354).Publish("Length").PublishAt(3),
   };
   return table;
 }
@@ -660,36 +644,47 @@ void QUNLinkPole::InitCalcInfo() {
   new QUNCalc_LinkPoleStrength(this);
 }
 
-// The geometry goes with the object; the forces come from the structure unless the schema is
-// limited.
-void QUNLinkPole::Process_All() {
-  Process_DistOfVY();
-  Process_DistOfVX();
-  Process_Length();
-  Process_Material();
-}
-
-void QUNLinkPole::PreProcessInfo() {
-  Process_MX();
-  Process_MY();
-  Process_VY();
-  Process_VX();
-  Process_N();
-}
-
 void QUNLinkPole::Process_Strength() { calccore::PublishMemberStrength(*this, m_strMaterial, ProfileThickness(*this)); }
 
 const calccore::FieldTable<QUNLinkPoleWeld>& QUNLinkPoleWeld::Fields() {
   using C = QUNLinkPoleWeld;
   static const calccore::FieldTable<C> table{
-      Field("VY", &C::m_dVY).Since(353).Publish("VY").Pane(calccore::EndWeldPane<C>(225)),
-      Field("VX", &C::m_dVX).Since(353).Publish("VX").Pane(calccore::EndWeldPane<C>(224)),
-      Field("MY", &C::m_dMY).Since(353).Publish("MY").Pane(calccore::EndWeldPane<C>(229)),
-      Field("MX", &C::m_dMX).Since(353).Publish("MX").Pane(calccore::EndWeldPane<C>(223)),
-      Field("LengthVY", &C::m_dLengthVY).Since(353).Publish("LengthVY").Pane(calccore::EndWeldPane<C>(222)),
-      Field("LengthVX", &C::m_dLengthVX).Since(353).Publish("LengthVX").Pane(calccore::EndWeldPane<C>(221)),
-      Field("Hf", &C::m_dHf).Since(353).Publish("Hf").Pane(calccore::EndWeldPane<C>(220)),
-      Field("N", &C::m_dN).Since(353).Publish("N").Pane(calccore::EndWeldPane<C>(227)),
+      Field("VY", &C::m_dVY)
+          .Since(353)
+          .Publish("VY")
+          .PublishAt(6)
+          .BeforeCalculation()
+          .Pane(calccore::EndWeldPane<C>(225)),
+      Field("VX", &C::m_dVX)
+          .Since(353)
+          .Publish("VX")
+          .PublishAt(7)
+          .BeforeCalculation()
+          .Pane(calccore::EndWeldPane<C>(224)),
+      Field("MY", &C::m_dMY)
+          .Since(353)
+          .Publish("MY")
+          .PublishAt(5)
+          .BeforeCalculation()
+          .Pane(calccore::EndWeldPane<C>(229)),
+      Field("MX", &C::m_dMX)
+          .Since(353)
+          .Publish("MX")
+          .PublishAt(4)
+          .BeforeCalculation()
+          .Pane(calccore::EndWeldPane<C>(223)),
+      Field("LengthVY", &C::m_dLengthVY)
+          .Since(353)
+          .Publish("LengthVY")
+          .PublishAt(3)
+          .Pane(calccore::EndWeldPane<C>(222)),
+      Field("LengthVX", &C::m_dLengthVX)
+          .Since(353)
+          .Publish("LengthVX")
+          .PublishAt(2)
+          .Pane(calccore::EndWeldPane<C>(221)),
+      Field("Hf", &C::m_dHf).Since(353).Publish("Hf").PublishAt(1).Pane(calccore::EndWeldPane<C>(220)),
+      Field("N", &C::m_dN).Since(353).Publish("N").PublishAt(8).BeforeCalculation().Pane(calccore::EndWeldPane<C>(227)),
   };
   return table;
 }
@@ -711,20 +706,6 @@ void QUNLinkPoleWeld::InitCalcInfo() {
   if (GetFirstResultGenerator()) return;
   new QUNCalc_LinkPoleWeldDesc(this);
   new QUNCalc_LinkPoleWeldStrength(this);
-}
-
-void QUNLinkPoleWeld::Process_All() {
-  Process_Hf();
-  Process_LengthVX();
-  Process_LengthVY();
-}
-
-void QUNLinkPoleWeld::PreProcessInfo() {
-  Process_MX();
-  Process_MY();
-  Process_VY();
-  Process_VX();
-  Process_N();
 }
 
 // ---- QUNStabilityFactor -------------------------------------------------------------------------

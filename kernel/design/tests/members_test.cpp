@@ -345,6 +345,7 @@ TEST_F(Members, TransomSettersPublishTheirStatements) {
 TEST_F(Members, FixingModeSetsTheFiniteElementModelsSupportAlongTheMullion) {
   project->SetEquakeAmax(0);
   auto* pole = new QUNPole(check);
+  pole->PreProcessInfo();
   pole->SetCalcLength(3.6);
   pole->SetLeftWidth(1.2);
   pole->SetRightWidth(1.2);

@@ -72,7 +72,8 @@ const calccore::FieldTable<QUNRetractileGap>& QUNRetractileGap::Fields() {
                              [](C& o, const calccore::StatementSink& run) {
                                run(calccore::Assignment::Text("", "PGAP_MATERIAL", o.GetMemberMaterial()));
                              })
-          .PublishAt(0),
+          .PublishAt(0)
+          .AlsoBeforeCalculation(),
       Field("RealGap", &C::m_dRealGap)
           .Since(83)
           .Publish("REAL")
@@ -163,6 +164,7 @@ const calccore::FieldTable<QUNWaterSealInfo>& QUNWaterSealInfo::Fields() {
       Field("Elevation", &C::m_dElevation)
           .Since(264)
           .Publish("ELEVATION")
+          .BeforeCalculation()
           .Pane({.id = 210,
                  .group = "性能参数",
                  .at = 20,
@@ -205,11 +207,12 @@ QUN_IMPLEMENT_REGISTRATION(QUNWatertightOfWindow)
 const calccore::FieldTable<QUNWatertightOfWindow>& QUNWatertightOfWindow::Fields() {
   using C = QUNWatertightOfWindow;
   static const calccore::FieldTable<C> table{
-      Field("MeteorologicalData", &C::m_nMeteorologicalData).Since(410).Publish("METEDATA"),
-      Field("Elevation", &C::m_dElevation).Since(410).Publish("ELEVATION"),
-      Field("WindLevel", &C::m_nWindLevel).Since(410).Publish("WLEVEL"),
-      Field("AverageWindSpeed", &C::m_dAverageWindSpeed).Since(410).Publish("AWSPEED"),
-      Field("RegionType", &C::m_nRegionType).Since(411).Publish("REGION"),
+      Field("MeteorologicalData", &C::m_nMeteorologicalData).Since(410).Publish("METEDATA").PublishAt(2),
+      // The height follows the check point's position: published before each calculation.
+      Field("Elevation", &C::m_dElevation).Since(410).Publish("ELEVATION").PublishAt(5).BeforeCalculation(),
+      Field("WindLevel", &C::m_nWindLevel).Since(410).Publish("WLEVEL").PublishAt(1),
+      Field("AverageWindSpeed", &C::m_dAverageWindSpeed).Since(410).Publish("AWSPEED").PublishAt(3),
+      Field("RegionType", &C::m_nRegionType).Since(411).Publish("REGION").PublishAt(4),
   };
   return table;
 }
@@ -227,14 +230,6 @@ CbObject* QUNWatertightOfWindow::CreateMyObject(CbObject* parent) {
 
 void QUNWatertightOfWindow::InitCalcInfo() {
   if (!GetFirstResultGenerator()) new QUNCalc_WatertightOfWindowInfo(this);
-}
-
-// The height follows the check point's position: published before each calculation.
-void QUNWatertightOfWindow::Process_All() {
-  Process_WindLevel();
-  Process_MeteData();
-  Process_AverageWindSpeed();
-  Process_RegionType();
 }
 
 std::string QUNWatertightOfWindow::GetCalcSealValue() { return ResultText(*this, GetPrefixText() + "VALUE"); }
@@ -263,18 +258,19 @@ QUN_IMPLEMENT_REGISTRATION(QUNMidGlassGlue)
 const calccore::FieldTable<QUNMidGlassGlue>& QUNMidGlassGlue::Fields() {
   using C = QUNMidGlassGlue;
   static const calccore::FieldTable<C> table{
-      Field("WidthGls", &C::m_dWidthGls).Since(347).Publish("Bw"),
-      Field("Width", &C::m_dWidth).Since(347).Publish("CS"),
-      Field("Thickness", &C::m_dThickness).Since(347).Publish("TS"),
-      Field("TemperaturePos", &C::m_dTemperaturePos).Since(347).Publish("RADTMP"),
-      Field("NeedCalcCs2", &C::m_bNeedCalcCs2).Since(347).Publish("CALCCS2"),
-      Field("HeightGls", &C::m_dHeightGls).Since(347).Publish("Hw"),
+      Field("WidthGls", &C::m_dWidthGls).Since(347).Publish("Bw").PublishAt(8).BeforeCalculation(),
+      Field("Width", &C::m_dWidth).Since(347).Publish("CS").PublishAt(3),
+      Field("Thickness", &C::m_dThickness).Since(347).Publish("TS").PublishAt(2),
+      Field("TemperaturePos", &C::m_dTemperaturePos).Since(347).Publish("RADTMP").PublishAt(1),
+      Field("NeedCalcCs2", &C::m_bNeedCalcCs2).Since(347).Publish("CALCCS2").PublishAt(4),
+      Field("HeightGls", &C::m_dHeightGls).Since(347).Publish("Hw").PublishAt(9).BeforeCalculation(),
       Field("GlueName", &C::m_strGlueName)
           .Since(347)
           .Publish("GNAME")
+          .PublishAt(5)
           .SelectsRow(calccore::RowList::kSealant, "结构胶类型"),
-      Field("CompoundLoad", &C::m_dCompoundLoad).Since(347).Publish("COMP"),
-      Field("ThicknessGls", &C::m_dThicknessGls).Since(347).Publish("GTS"),
+      Field("CompoundLoad", &C::m_dCompoundLoad).Since(347).Publish("COMP").PublishAt(7).BeforeCalculation(),
+      Field("ThicknessGls", &C::m_dThicknessGls).Since(347).Publish("GTS").PublishAt(6).BeforeCalculation(),
   };
   return table;
 }
@@ -293,22 +289,6 @@ void QUNMidGlassGlue::InitCalcInfo() {
   new QUNCalc_MGlueWidth(this);
   new QUNCalc_MGlueThickness(this);
   new QUNCalc_MGlueStrength(this);
-}
-
-// The panel and its load come from the pane and the load object: published before a calculation.
-void QUNMidGlassGlue::Process_All() {
-  Process_TempPos();
-  Process_Thick();
-  Process_Width();
-  Process_NeedCalcCs2();
-  Process_GlsName();
-}
-
-void QUNMidGlassGlue::PreProcessInfo() {
-  Process_ThicknessGls();
-  Process_CompLoad();
-  Process_WidthGls();
-  Process_HeightGls();
 }
 
 double QUNMidGlassGlue::GetWidthOfCal() { return ResultNumber(*this, "MGGLUE_cscal"); }

@@ -23,14 +23,14 @@ const calccore::FieldTable<QUNGlass>& QUNGlass::Fields() {
   using C = QUNGlass;
   using Sink = calccore::StatementSink;
   static const calccore::FieldTable<C> table{
-      Field("Height", &C::m_dHeight).Since(29).Publish("Hw"),
+      Field("Height", &C::m_dHeight).Since(29).Publish("Hw").PublishAt(1),
       Field("ThicknessMin", &C::m_dThicknessMin).Since(29),
-      Field("ThicknessOfInner", &C::m_dThicknessOfInner).Since(29).Publish("ti"),
-      Field("ThicknessOfMGlass", &C::m_dThicknessOfMGlass).Since(29).Publish("tmg"),
-      Field("ThicknessOfMid", &C::m_dThicknessOfMid).Since(29).Publish("tm"),
-      Field("ThicknessOfMLast", &C::m_dThicknessOfMLast).Since(29).Publish("tml"),
-      Field("ThicknessOfOuter", &C::m_dThicknessOfOuter).Since(29).Publish("to"),
-      Field("Width", &C::m_dWidth).Since(29).Publish("Bw"),
+      Field("ThicknessOfInner", &C::m_dThicknessOfInner).Since(29).Publish("ti").PublishAt(3),
+      Field("ThicknessOfMGlass", &C::m_dThicknessOfMGlass).Since(29).Publish("tmg").PublishAt(6),
+      Field("ThicknessOfMid", &C::m_dThicknessOfMid).Since(29).Publish("tm").PublishAt(5),
+      Field("ThicknessOfMLast", &C::m_dThicknessOfMLast).Since(29).Publish("tml").PublishAt(7),
+      Field("ThicknessOfOuter", &C::m_dThicknessOfOuter).Since(29).Publish("to").PublishAt(4),
+      Field("Width", &C::m_dWidth).Since(29).Publish("Bw").PublishAt(2),
       // The build-up, and the layers it does not use as zero thicknesses.
       Field("GlassStructure", &C::m_nGlassStructure)
           .Since(29)
@@ -43,24 +43,30 @@ const calccore::FieldTable<QUNGlass>& QUNGlass::Fields() {
             run(calccore::Assignment::Number("", "GLS_tm", two || three ? o.m_dThicknessOfMid : 0));
             run(calccore::Assignment::Number("", "GLS_tmg", three ? o.m_dThicknessOfMGlass : 0));
             run(calccore::Assignment::Number("", "GLS_tml", three ? o.m_dThicknessOfMLast : 0));
-          }),
+          })
+          .PublishAt(8),
       Field("GlassStrength", &C::m_nGlassStrength).Since(29),
       Field("GlassMidStrength", &C::m_nGlassMidStrength).Since(29),
       Field("GlassInnerStrength", &C::m_nGlassInnerStrength).Since(29),
-      Field("CompoundLoad", &C::m_dCompoundLoad).Since(172).Publish("COMP"),
-      Field("CompoundLoadK", &C::m_dCompoundLoadK).Since(172).Publish("COMPK"),
-      Field("SupportSide", &C::m_nSupportSide).Since(270).Publish("SUPSIDE").Range(0, 2, "连接模式"),
+      // The combined load comes from the load object's steps (the schema's formula overrides), so
+      // it is published just before a calculation.
+      Field("CompoundLoad", &C::m_dCompoundLoad).Since(172).Publish("COMP").PublishAt(13).BeforeCalculation(),
+      Field("CompoundLoadK", &C::m_dCompoundLoadK).Since(172).Publish("COMPK").PublishAt(14).BeforeCalculation(),
+      Field("SupportSide", &C::m_nSupportSide).Since(270).Publish("SUPSIDE").PublishAt(9).Range(0, 2, "连接模式"),
       Field("GlassTypeOfInner", &C::m_strGlassTypeOfInner)
           .Since(430)
           .Publish("NAMEI")
+          .PublishAt(11)
           .SelectsRow(calccore::RowList::kGlass, "内层玻璃特性"),
       Field("GlassTypeOfOuter", &C::m_strGlassTypeOfOuter)
           .Since(430)
           .Publish("NAMEO")
+          .PublishAt(10)
           .SelectsRow(calccore::RowList::kGlass, "外层玻璃特性"),
       Field("GlassTypeOfMid", &C::m_strGlassTypeOfMid)
           .Since(430)
           .Publish("NAMEM")
+          .PublishAt(12)
           .SelectsRow(calccore::RowList::kGlass, "中间层玻璃特性"),
   };
   return table;
@@ -90,28 +96,6 @@ void QUNGlass::InitCalcInfo() {
   new QUNCalc_GlassWeight(this);
   new QUNCalc_GlassStrength(this);
   new QUNCalc_GlassDisp(this);
-}
-
-void QUNGlass::Process_All() {
-  Process_Height();
-  Process_Width();
-  Process_Ti();
-  Process_To();
-  Process_Tm();
-  Process_Tmg();
-  Process_Tml();
-  Process_Struct();
-  Process_SupportSide();
-  Process_GlassTypeOfOuter();
-  Process_GlassTypeOfInner();
-  Process_GlassTypeOfMid();
-}
-
-// The combined load comes from the load object's steps (the schema's formula overrides), so it
-// is published just before a calculation.
-void QUNGlass::PreProcessInfo() {
-  Process_CompLoad();
-  Process_CompLoadK();
 }
 
 void QUNGlass::PostProcessLoad() {

@@ -315,6 +315,7 @@ const calccore::FieldTable<QUNAntiNoise>& QUNAntiNoise::Fields() {
       Field("GlassStructure", &C::m_nGlassStructure)
           .Since(406)
           .Publish("GLASSSTRUCT")
+          .BySetterOnly()
           .Pane({.id = 421,
                  .group = kGlazing,
                  .at = 20,
@@ -331,6 +332,7 @@ const calccore::FieldTable<QUNAntiNoise>& QUNAntiNoise::Fields() {
       Field("ThicknessOfInner", &C::m_dThicknessOfInner)
           .Since(406)
           .Publish("ti")
+          .BySetterOnly()
           .Pane({.id = 423,
                  .group = kGlazing,
                  .at = 40,
@@ -342,6 +344,7 @@ const calccore::FieldTable<QUNAntiNoise>& QUNAntiNoise::Fields() {
       Field("ThicknessOfMGlass", &C::m_dThicknessOfMGlass)
           .Since(406)
           .Publish("tmg")
+          .BySetterOnly()
           .Pane({.id = 424,
                  .group = kGlazing,
                  .at = 50,
@@ -350,11 +353,12 @@ const calccore::FieldTable<QUNAntiNoise>& QUNAntiNoise::Fields() {
                  .describe = "中间层玻璃厚度(mm)",
                  .rule = Rule::NonNegative(),
                  .shown = [typed](const C& o) { return typed(o) && o.m_nGlassStructure == 3; }}),
-      Field("ThicknessOfMid", &C::m_dThicknessOfMid).Since(406).Publish("tm"),
-      Field("ThicknessOfMLast", &C::m_dThicknessOfMLast).Since(406).Publish("tml"),
+      Field("ThicknessOfMid", &C::m_dThicknessOfMid).Since(406).Publish("tm").BySetterOnly(),
+      Field("ThicknessOfMLast", &C::m_dThicknessOfMLast).Since(406).Publish("tml").BySetterOnly(),
       Field("ThicknessOfOuter", &C::m_dThicknessOfOuter)
           .Since(406)
           .Publish("to")
+          .BySetterOnly()
           .Pane({.id = 422,
                  .group = kGlazing,
                  .at = 30,
@@ -368,6 +372,7 @@ const calccore::FieldTable<QUNAntiNoise>& QUNAntiNoise::Fields() {
       Field("WallMaterial", &C::m_strWallMaterial)
           .Since(406)
           .Publish("WMATERIAL")
+          .PublishAt(6)
           .Pane({.id = 427,
                  .group = kWall,
                  .at = 120,
@@ -379,6 +384,7 @@ const calccore::FieldTable<QUNAntiNoise>& QUNAntiNoise::Fields() {
       Field("ThicknessOfWall", &C::m_dThicknessOfWall)
           .Since(406)
           .Publish("WALLTHICK")
+          .PublishAt(4)
           .Pane({.id = 428,
                  .group = kWall,
                  .at = 130,
@@ -389,6 +395,7 @@ const calccore::FieldTable<QUNAntiNoise>& QUNAntiNoise::Fields() {
       Field("AreaOfGlass", &C::m_dAreaOfGlass)
           .Since(406)
           .Publish("GLASSAREA")
+          .PublishAt(1)
           .Pane({.id = 425,
                  .group = kGlazing,
                  .at = 60,
@@ -400,6 +407,7 @@ const calccore::FieldTable<QUNAntiNoise>& QUNAntiNoise::Fields() {
       Field("AreaOfWall", &C::m_dAreaOfWall)
           .Since(406)
           .Publish("WALLAREA")
+          .PublishAt(2)
           .Pane({.id = 429,
                  .group = kWall,
                  .at = 140,
@@ -410,6 +418,7 @@ const calccore::FieldTable<QUNAntiNoise>& QUNAntiNoise::Fields() {
       Field("CalcWallNoise", &C::m_nCalcWallNoise)
           .Since(406)
           .Publish("CALCWNTYPE")
+          .PublishAt(3)
           .Pane({.id = 426,
                  .group = kWall,
                  .at = 110,
@@ -426,6 +435,7 @@ const calccore::FieldTable<QUNAntiNoise>& QUNAntiNoise::Fields() {
       Field("WallAntiNoiseGiven", &C::m_dWallAntiNoiseGiven)
           .Since(406)
           .Publish("WANGIVEN")
+          .PublishAt(5)
           .Pane({.id = 430,
                  .group = kWall,
                  .at = 150,
@@ -434,6 +444,10 @@ const calccore::FieldTable<QUNAntiNoise>& QUNAntiNoise::Fields() {
                  .describe = "墙体隔音量给定值(dB)",
                  .rule = Rule::NonNegative()}),
       Field("GlassStrength", &C::m_nGlassStrength).Since(408),
+      // Before a calculation the glazing of the check point's calculated glass, or the one typed
+      // here when it calculates none (the rows above publish that one as it is set).
+      calccore::Published<C>("Glazing", [](C& o, const calccore::StatementSink&) { o.PublishGlazing(); })
+          .BeforeCalculation(),
   };
   return table;
 }
@@ -464,18 +478,10 @@ void QUNAntiNoise::InitCalcInfo() {
 }
 
 // The glazing is published before a calculation.
-void QUNAntiNoise::Process_All() {
-  Process_AreaOfGlass();
-  Process_AreaOfWall();
-  Process_CalcWallNoise();
-  Process_ThicknessOfWall();
-  Process_WallAntiNoiseGiven();
-  Process_WallMaterial();
-}
 
 bool QUNAntiNoise::IsGlassFromCheckPoint() const { return QUNGlass::CalculatedGlass(GetQUNWallCheck()) != nullptr; }
 
-void QUNAntiNoise::PreProcessInfo() {
+void QUNAntiNoise::PublishGlazing() {
   const QUNGlass* glass = QUNGlass::CalculatedGlass(GetQUNWallCheck());
   const std::string p = GetPrefixText();
   Publish(calccore::Assignment::Integer("", p + "GLASSSOURCE", glass ? 1 : 0));

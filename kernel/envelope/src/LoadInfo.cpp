@@ -35,6 +35,7 @@ const calccore::FieldTable<QUNLoadInfo>& QUNLoadInfo::Fields() {
       Field("Elevation", &C::m_dElevation)
           .Since(126)
           .Publish("ELEVATION")
+          .PublishAt(6)
           .Pane({.id = 121,
                  .group = kLoad,
                  .at = 10,
@@ -45,11 +46,13 @@ const calccore::FieldTable<QUNLoadInfo>& QUNLoadInfo::Fields() {
       Field("InnerCalc", &C::m_bInnerCalc)
           .Since(126)
           .Publish("INNERCALC")
+          .PublishAt(4)
           .Pane(
               {.id = 124, .group = kLoad, .at = 30, .label = "室内强度验算", .describe = "当前计算是否为室内强度计算"}),
       Field("BaseWeight", &C::m_dBaseWeight)
           .Since(126)
           .Publish("BWEIGHT")
+          .PublishAt(8)
           .Pane({.id = 123,
                  .group = kLoad,
                  .at = 50,
@@ -62,6 +65,7 @@ const calccore::FieldTable<QUNLoadInfo>& QUNLoadInfo::Fields() {
       Field("ImportantCoef", &C::m_dImportantCoef)
           .Since(126)
           .Publish("IMPORTANTCOEF")
+          .PublishAt(5)
           .Pane({.id = 122,
                  .group = kLoad,
                  .at = 20,
@@ -71,6 +75,7 @@ const calccore::FieldTable<QUNLoadInfo>& QUNLoadInfo::Fields() {
       Field("ShapeCoefPositiveSurface", &C::m_dShapeCoefPositiveSurface)
           .Since(126)
           .Publish("SHAPECOEFPOS")
+          .PublishAt(2)
           .Pane({.id = 129,
                  .group = kShape,
                  .at = 150,
@@ -81,6 +86,7 @@ const calccore::FieldTable<QUNLoadInfo>& QUNLoadInfo::Fields() {
       Field("ShapeCoefNegativeSurface", &C::m_dShapeCoefNegativeSurface)
           .Since(126)
           .Publish("SHAPECOEFNEG")
+          .PublishAt(3)
           .Pane({.id = 128,
                  .group = kShape,
                  .at = 160,
@@ -91,8 +97,10 @@ const calccore::FieldTable<QUNLoadInfo>& QUNLoadInfo::Fields() {
       // A flag kept as a number: any non-zero value is a closed building.
       Field("Closed", &C::m_dClosed)
           .Since(126)
-          .PublishWith(
-              [](C& o, const Sink& run) { run(calccore::Assignment::Integer("", "LOAD_CLOSED", o.m_dClosed != 0.0 ? 1 : 0)); })
+          .PublishWith([](C& o, const Sink& run) {
+            run(calccore::Assignment::Integer("", "LOAD_CLOSED", o.m_dClosed != 0.0 ? 1 : 0));
+          })
+          .PublishAt(7)
           .Pane({.id = 125,
                  .group = kShape,
                  .at = 170,
@@ -100,14 +108,16 @@ const calccore::FieldTable<QUNLoadInfo>& QUNLoadInfo::Fields() {
                  .describe = "是否为封闭式建筑物",
                  .kind = calccore::PaneKind::Flag,
                  .enabled = derived}),
-      Field("SubordinationArea", &C::m_dSubordinationArea).Since(126).Publish("SUBAREA"),
+      Field("SubordinationArea", &C::m_dSubordinationArea).Since(126).Publish("SUBAREA").PublishAt(1),
       Field("GivenShapeCoef", &C::m_bGivenShapeCoef)
           .Since(126)
           .Publish("GIVENSHAPECOEF")
+          .PublishAt(9)
           .Pane({.id = 127, .group = kShape, .at = 110, .label = "指定体型系数", .describe = "是否指定体型系数"}),
       Field("ShapeCoefP", &C::m_dShapeCoefP)
           .Since(126)
           .Publish("SHAPECOEFP")
+          .PublishAt(10)
           .Pane({.id = 126,
                  .group = kShape,
                  .at = 120,
@@ -118,6 +128,7 @@ const calccore::FieldTable<QUNLoadInfo>& QUNLoadInfo::Fields() {
       Field("ShapeCoefN", &C::m_dShapeCoefN)
           .Since(133)
           .Publish("SHAPECOEFN")
+          .PublishAt(11)
           .Pane({.id = 131,
                  .group = kShape,
                  .at = 130,
@@ -128,6 +139,7 @@ const calccore::FieldTable<QUNLoadInfo>& QUNLoadInfo::Fields() {
       Field("SubordinationAreaPole", &C::m_dSubordinationAreaPole)
           .Since(217)
           .Publish("SUBAREAPOLE")
+          .PublishAt(12)
           .Pane({.id = 135,
                  .group = kOther,
                  .at = 230,
@@ -139,6 +151,7 @@ const calccore::FieldTable<QUNLoadInfo>& QUNLoadInfo::Fields() {
       Field("SubordinationAreaBeam", &C::m_dSubordinationAreaBeam)
           .Since(217)
           .Publish("SUBAREABEAM")
+          .PublishAt(13)
           .Pane({.id = 136,
                  .group = kOther,
                  .at = 240,
@@ -147,14 +160,16 @@ const calccore::FieldTable<QUNLoadInfo>& QUNLoadInfo::Fields() {
                  .describe = "维护结构从属面积(m^2)",
                  .shown = [](const C& o) { return o.m_bHasBeamArea; },
                  .enabled = ownAreas}),
-      Field("HasPoleArea", &C::m_bHasPoleArea).Since(217).Publish("HASPOLEAREA"),
-      Field("HasBeamArea", &C::m_bHasBeamArea).Since(217).Publish("HASBEAMAREA"),
+      Field("HasPoleArea", &C::m_bHasPoleArea).Since(217).Publish("HASPOLEAREA").PublishAt(15),
+      Field("HasBeamArea", &C::m_bHasBeamArea).Since(217).Publish("HASBEAMAREA").PublishAt(14),
       Field("AutoChangeArea", &C::m_bAutoChangeArea).Since(263),
-      Field("WindPosition", &C::m_nWindPosition).Since(302).Publish("WINDPOS"),
-      // The position sets the zone coefficients and the scale factor with it.
+      Field("WindPosition", &C::m_nWindPosition).Since(302).Publish("WINDPOS").PublishAt(16),
+      // The position sets the zone coefficients and the scale factor with it; "LOAD_POS" is
+      // published by SetLoadpos only, never with the object's data.
       Field("Loadpos", &C::m_nLoadpos)
           .Since(341)
           .Publish("POS")
+          .BySetterOnly()
           .Setter(&C::SetLoadpos)
           .Pane({.id = 138,
                  .group = kShape,
@@ -167,6 +182,7 @@ const calccore::FieldTable<QUNLoadInfo>& QUNLoadInfo::Fields() {
       Field("Scalefactor", &C::m_dScalefactor)
           .Since(465)
           .Publish("SCALEFACTOR")
+          .PublishAt(18)
           .Pane({.id = 141,
                  .group = kShape,
                  .at = 190,
@@ -175,12 +191,15 @@ const calccore::FieldTable<QUNLoadInfo>& QUNLoadInfo::Fields() {
       Field("InterferenceFactor", &C::m_dInterferenceFactor)
           .Since(465)
           .Publish("INTERFACTOR")
+          .PublishAt(17)
           .Pane(
               {.id = 140, .group = kShape, .at = 180, .label = "干扰系数", .describe = "建筑密集时相互干扰的群体效应"}),
       // The seismic combination coefficient keeps the code's own name, without the prefix.
       Field("EarthQuakeCombCoef", &C::m_dEarthQuakeCombCoef)
           .Since(468)
-          .PublishWith([](C& o, const Sink& run) { run(calccore::Assignment::Number("", "ψE", o.m_dEarthQuakeCombCoef)); })
+          .PublishWith(
+              [](C& o, const Sink& run) { run(calccore::Assignment::Number("", "ψE", o.m_dEarthQuakeCombCoef)); })
+          .PublishAt(19)
           .Pane({.id = 139, .group = kOther, .at = 210, .label = "地震组合系数", .describe = "地震效应组合系数"}),
       Field("GivenBaseWeight", &C::m_bGivenBaseWeight).Since(478),
   };
@@ -220,29 +239,6 @@ void QUNLoadInfo::InitCalcInfo() {
   new QUNCalc_LoadWinDesign(this);
   new QUNCalc_LoadHorEarthquake(this);
   new QUNCalc_LoadCompound(this);
-}
-
-// "LOAD_POS" is not among them: only SetLoadpos publishes it.
-void QUNLoadInfo::Process_All() {
-  Process_SubordinationArea();
-  Process_ShapeCoefPositiveSurface();
-  Process_ShapeCoefNegativeSurface();
-  Process_InnerCalc();
-  Process_ImportantCoef();
-  Process_Elevation();
-  Process_Closed();
-  Process_BaseWeight();
-  Process_GivenShapeCoef();
-  Process_ShapeCoefP();
-  Process_ShapeCoefN();
-  Process_SubordinationAreaPole();
-  Process_SubordinationAreaBeam();
-  Process_HasBeamArea();
-  Process_HasPoleArea();
-  Process_WindPosition();
-  Process_InterferenceFactor();
-  Process_Scalefactor();
-  Process_EarthQuakeCombCoef();
 }
 
 QUNLoadInfo* QUNLoadInfo::WriteTarget(QUNWallCheck* check) {

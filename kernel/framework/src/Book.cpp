@@ -2,11 +2,13 @@
 #include "calccore/LibraryReads.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <unistd.h>
 
@@ -99,23 +101,51 @@ bool ReadTemplate(const std::string& name, std::string& text) {
   return false;
 }
 
-// Why no book can be created at |path| (the system's reason), or nothing when its folder exists
-// and can be written. The book is then built in memory and saved in one piece, so a failed book
-// never destroys the previous one. |writableFolder|, when given, is the folder a batch of books
-// found writable already: its books are not asked again of a folder they all share.
+// Why no book can be created at |path| (the system's reason, or that the file or its folder is
+// read-only), or nothing when its folder exists and the book may be written there. The book is
+// then built in memory and saved in one piece, so a failed book never destroys the previous one.
+// |writableFolder|, when given, is the folder a batch of books found writable already: its books
+// are not asked again of a folder they all share, only of a file already there.
 std::string OutputNotCreatable(const std::string& path, std::string* writableFolder = nullptr) {
   namespace fs = std::filesystem;
   if (path.empty()) return toolbase::ErrorText(ENOENT);
   std::error_code ec;
   const fs::path folder = fs::absolute(fs::path(path), ec).parent_path();
   if (ec) return toolbase::ErrorText(ec);
-  if (!writableFolder || *writableFolder != folder.native()) {
-    if (!fs::is_directory(folder, ec)) return toolbase::ErrorText(fs::exists(folder, ec) ? ENOTDIR : ENOENT);
-    if (::access(folder.c_str(), W_OK) != 0) return toolbase::ErrorText(errno);
-    if (writableFolder) *writableFolder = folder.native();
-  }
-  if (fs::is_directory(fs::path(path), ec)) return toolbase::ErrorText(EISDIR);
+  const bool known = writableFolder && *writableFolder == folder.native();
+  if (!known && !fs::is_directory(folder, ec)) return toolbase::ErrorText(fs::exists(folder, ec) ? ENOTDIR : ENOENT);
+  const fs::file_status there = fs::status(fs::path(path), ec);
+  if (fs::is_directory(there)) return toolbase::ErrorText(EISDIR);
+  if (!known || fs::exists(there))
+    if (const int refused = toolbase::SaveRefusal(path)) return toolbase::ErrorText(refused);
+  if (writableFolder) *writableFolder = folder.native();
   return {};
+}
+
+// The documents a print writes (RTF books, and the Word documents made from them): the kind of
+// file whose temporaries a print removes when the print that made them was killed.
+bool IsBookFileName(const std::string& name) {
+  std::string ext = std::filesystem::path(name).extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".rtf" || ext == ".doc" || ext == ".docx";
+}
+
+// The folders one print has cleared already (WriteBook's), so that a book per check point does
+// not read its folder again for each book.
+thread_local std::set<std::string>* t_clearedFolders = nullptr;
+
+// What a print that was killed or cut off left in the folder of |path|: the temporaries of books
+// whose writer is gone go, and the user is told which.
+void RemoveLeftBooks(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path folder = fs::absolute(fs::path(path), ec).parent_path();
+  if (ec) return;
+  if (t_clearedFolders && !t_clearedFolders->insert(folder.native()).second) return;
+  const std::vector<fs::path> removed = toolbase::RemoveAbandonedTemporaries(folder, IsBookFileName);
+  if (!removed.empty())
+    if (QUNGlobalWindowFunc* w = Window())
+      w->MessageBox(toolbase::DescribeRemovedTemporaries(removed), kIconInformation, kNoHelp);
 }
 
 enum class Layout { Single, Grouped, Sequence };
@@ -167,9 +197,24 @@ BookResult WriteLayout(QUNWallContext& project, QUNRTFWriter& settings, Layout l
       return result;
     }
   }
+  std::string outputError = OutputNotCreatable(result.path, batch);
+  // A book that may not be replaced (a read-only file or folder) goes to another name where the
+  // window asks for one; the name asked again is the same one where nothing asks (a print).
+  for (int refused = outputError.empty() ? 0 : toolbase::SaveRefusal(result.path);
+       w && (refused == toolbase::kErrorReadOnlyFile || refused == toolbase::kErrorReadOnlyFolder);
+       refused = outputError.empty() ? 0 : toolbase::SaveRefusal(result.path)) {
+    result.error = Printf("不能写入输出文件 '%s': ", result.path) + outputError;
+    w->MessageBox(result.error, kIconExclamation, kNoHelp);
+    const std::string other = w->AskReportFileName("保存计算书文件", result.path);
+    if (other.empty()) result.cancelled = true;
+    if (other.empty() || other == result.path) return result;
+    result.path = other;
+    result.error.clear();
+    outputError = OutputNotCreatable(result.path, batch);
+  }
   std::string templateText;
-  const std::string outputError = OutputNotCreatable(result.path, batch);
   const bool outputOk = outputError.empty();
+  if (outputOk) RemoveLeftBooks(result.path);
   const bool templateOk = outputOk && ReadTemplate(frame.templateName, templateText);
   if (!outputOk || !templateOk) {
     result.error = !outputOk ? Printf("不能打开输出文件 '%s': ", result.path) + outputError
@@ -484,6 +529,11 @@ std::vector<BookResult> WriteBook(QUNWallContext& project, QUNRTFWriter& writer)
     // are put in place together, each whole and on disk (see AtomicFileBatch).
     const LibraryReadScope reads;
     const InputRefusalScope refusals;
+    std::set<std::string> cleared;
+    t_clearedFolders = &cleared;
+    struct Cleared {
+      ~Cleared() { t_clearedFolders = nullptr; }
+    } clearedScope;
     toolbase::AtomicFileBatch batch;
     std::string writableFolder;
     for (QUNWallCheck* check : CheckPoints(writer)) {

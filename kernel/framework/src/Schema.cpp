@@ -137,6 +137,11 @@ void QUNSchemaBase::PostProcessLoad() {
   Process_Formula(nullptr);
 }
 
+void QUNSchemaBase::PostProcessLoad(QZUtil::CXInterpreter* ip) {
+  LoadSchemaData();
+  if (ip) Process_Formula(ip);
+}
+
 bool QUNSchemaBase::LoadSchemaData() {
   if (!m_classSequence.IsEmpty()) return true;
   const std::string path = GetSchemaFolder() + IsA()->GetClassName() + ".xml";

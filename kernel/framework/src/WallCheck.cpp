@@ -145,7 +145,13 @@ void AddFunctionSetsTo(QZUtil::CXInterpreter* ip) {
 }
 }  // namespace
 
-void QUNWallCheck::InitInterpreter() { m_pInterpreter = calccore::NewPreparedInterpreter(AddFunctionSetsTo); }
+void QUNWallCheck::InitInterpreter() { m_pInterpreter = NewInterpreter(); }
+
+std::unique_ptr<QZUtil::CXInterpreter> QUNWallCheck::NewInterpreter() {
+  return calccore::NewPreparedInterpreter(AddFunctionSetsTo);
+}
+
+bool QUNWallCheck::InterpretersCopied() { return QUNGlobalInfos::GetPluginMgr().GetCount() == 0; }
 
 void QUNWallCheck::AddFunctionSets() { AddFunctionSetsTo(m_pInterpreter.get()); }
 

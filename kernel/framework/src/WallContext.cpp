@@ -20,6 +20,7 @@
 #include <sketchlib/QUNMemFile.h>
 #include <sketchlib/XPlot.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -129,19 +130,24 @@ void QUNWallContext::Run(QZUtil::CXInterpreter* ip, const calccore::Assignment& 
   ForEachCheck(this, [&](QUNWallStruct*, QUNWallCheck* c) { c->Process(assignment); });
 }
 
+// Process_All publishes the anti-wind level, the basic wind pressure, the terrain roughness, the
+// return period, the seismic intensity and coefficient, the temperature difference, the snow
+// pressure and region, the city, the project's name, the climate zone and the province, in this
+// order (their places), then which code the aluminium strengths follow.
 const calccore::FieldTable<QUNWallContext>& QUNWallContext::Fields() {
   using calccore::Field;
   using Sink = calccore::StatementSink;
   static const calccore::FieldTable<QUNWallContext> table{
-      Field("TemperatureDiff", &QUNWallContext::m_dTemperatureDiff).Since(36).Publish("GLOB_TEMPDIFF"),
+      Field("TemperatureDiff", &QUNWallContext::m_dTemperatureDiff).Since(36).Publish("GLOB_TEMPDIFF").PublishAt(7),
       Field("SunLight", &QUNWallContext::m_dSunLight).Since(36),
       Field("SnowRegion", &QUNWallContext::m_nSnowRegion)
           .Since(36)
           .Publish("GLOB_SNOWREGION")
+          .PublishAt(9)
           .Range(0, 3, "城市雪压区域"),
-      Field("SnowPressure", &QUNWallContext::m_dSnowPressure).Since(36).Publish("GLOB_S0"),
-      Field("Name", &QUNWallContext::m_strName).Since(36).Publish("PROJECTNAME"),
-      Field("EquakeAmax", &QUNWallContext::m_dEquakeAmax).Since(36).Publish("ValOfEq"),
+      Field("SnowPressure", &QUNWallContext::m_dSnowPressure).Since(36).Publish("GLOB_S0").PublishAt(8),
+      Field("Name", &QUNWallContext::m_strName).Since(36).Publish("PROJECTNAME").PublishAt(11),
+      Field("EquakeAmax", &QUNWallContext::m_dEquakeAmax).Since(36).Publish("ValOfEq").PublishAt(6),
       // 0 to 5, the entries 6度(0.05g) to 9度(0.4g) of the list; a value outside it is refused
       // where it is read and publishes nothing.
       Field("EarthQuakeLevel", &QUNWallContext::m_nEarthQuakeLevel)
@@ -150,7 +156,8 @@ const calccore::FieldTable<QUNWallContext>& QUNWallContext::Fields() {
           .PublishWith([](QUNWallContext& p, const Sink& run) {
             if (p.m_nEarthQuakeLevel >= 0 && p.m_nEarthQuakeLevel <= 5)
               run(calccore::Assignment::Integer("", "DegOfEq", p.m_nEarthQuakeLevel + 6));
-          }),
+          })
+          .PublishAt(5),
       // Published by its setter only: a given design pressure is the anti-wind level's business
       // when the whole project is published.
       Field("DesignWindPress", &QUNWallContext::m_dDesignWindPress).Since(36),
@@ -159,6 +166,7 @@ const calccore::FieldTable<QUNWallContext>& QUNWallContext::Fields() {
       Field("City", &QUNWallContext::m_strCity)
           .Since(36)
           .Publish("CITYNAME")
+          .PublishAt(10)
           .SelectsRow(calccore::RowList::kCity, "城市"),
       Field("BuildingArea", &QUNWallContext::m_nBuildingArea)
           .Since(36)
@@ -167,8 +175,9 @@ const calccore::FieldTable<QUNWallContext>& QUNWallContext::Fields() {
             static const char* const kRegion[] = {"A", "B", "C", "D"};
             if (p.m_nBuildingArea >= 0 && p.m_nBuildingArea <= 3)
               run(calccore::Assignment::Text("", "REGION", kRegion[p.m_nBuildingArea]));
-          }),
-      Field("BaseWindPressure", &QUNWallContext::m_dBaseWindPressure).Since(36).Publish("ω0"),
+          })
+          .PublishAt(3),
+      Field("BaseWindPressure", &QUNWallContext::m_dBaseWindPressure).Since(36).Publish("ω0").PublishAt(2),
       // -4 to 4: 一级 to 九级, 5 a given design pressure, 6 to be calculated.
       Field("AntiWindLevel", &QUNWallContext::m_nAntiWindLevel)
           .Since(36)
@@ -182,11 +191,13 @@ const calccore::FieldTable<QUNWallContext>& QUNWallContext::Fields() {
             } else {
               run(calccore::Assignment::Integer("", "ISGIVENW", 0));
             }
-          }),
-      Field("ClimateDistribution", &QUNWallContext::m_strClimate).Since(266).Publish("GLOB_CLIMATE"),
+          })
+          .PublishAt(1),
+      Field("ClimateDistribution", &QUNWallContext::m_strClimate).Since(266).Publish("GLOB_CLIMATE").PublishAt(12),
       Field("WindYears", &QUNWallContext::m_nWindYears)
           .Since(331)
           .Publish("WINDYEARS")
+          .PublishAt(4)
           .OneOf({50, 100}, "风压设计年限"),
       Field("GlassCodeID", &QUNWallContext::m_nGlassCodeID)
           .Since(344)
@@ -199,10 +210,12 @@ const calccore::FieldTable<QUNWallContext>& QUNWallContext::Fields() {
             const int code = static_cast<int>(p.m_nAlumCodeID);
             run(calccore::Assignment::Text("", "GLOB_ALUMCODE", calccore::AluminiumCodeName(code)));
             run(calccore::Assignment::Text("", "GLOB_ALUMSRC", calccore::AluminiumStrengthSource(code)));
-          }),
+          })
+          .PublishAt(14),
       Field("Province", &QUNWallContext::m_strProvince)
           .Since(465)
           .Publish("GLOB_PROVINCE")
+          .PublishAt(13)
           .SelectsRow(calccore::RowList::kProvince, "省直辖市"),
       Field("LoadCodeYear", &QUNWallContext::m_nLoadCodeYear).Since(470).OneOf({2006, 2012}, "荷载规范时间"),
   };
@@ -441,9 +454,10 @@ void QUNWallContext::AfterSerializeLoad() {
   XPlot::g_uLoadCodeYear = static_cast<unsigned>(m_nLoadCodeYear);
   g_AlumStrength.ReLoad();
   QUNGlobalInfos::InitGlassStrength();
-  PostProcessLoad();
+  const std::vector<QUNWallContextObject*> shared = PublishSharedOnce();
+  SetCodeInfo(true);
   for (QUNWallContextObject* o = GetFirstQUNWallContextObject(); o; o = GetNextQUNWallContextObject(o))
-    o->PostProcessLoad();
+    if (std::find(shared.begin(), shared.end(), o) == shared.end()) o->PostProcessLoad();
   for (QUNWallStruct* s = GetFirstQUNWallStruct(); s; s = GetNextQUNWallStruct(s)) {
     PreProcessUnlimited(s);
     // Publishing filled every check point's cache of parsed statements; in a large project
@@ -457,6 +471,29 @@ void QUNWallContext::AfterSerializeLoad() {
 void QUNWallContext::PostProcessLoad() {
   Process_All(nullptr);
   SetCodeInfo(true);
+}
+
+std::vector<QUNWallContextObject*> QUNWallContext::PublishSharedOnce() {
+  std::vector<QUNWallContextObject*> done;
+  if (!QUNWallCheck::InterpretersCopied()) {
+    Process_All(nullptr);
+    return done;
+  }
+  for (QUNWallStruct* s = GetFirstQUNWallStruct(); s; s = GetNextQUNWallStruct(s)) {
+    if (!s->GetFirstQUNWallCheck()) continue;
+    // The check points were just read: nothing has been published into them yet.
+    const std::unique_ptr<QZUtil::CXInterpreter> shared = QUNWallCheck::NewInterpreter();
+    Process_All(shared.get());
+    s->PostProcessLoad(shared.get());
+    done.push_back(s);
+    if (QUNSchemaBase* schema = s->GetQUNSchemaBase()) {
+      schema->PostProcessLoad(shared.get());
+      done.push_back(schema);
+    }
+    for (QUNWallCheck* c = s->GetFirstQUNWallCheck(); c; c = s->GetNextQUNWallCheck(c))
+      c->TakeInterpreter(shared->copy());
+  }
+  return done;
 }
 
 QUNWallContext* QUNWallContext::LoadFromStream(CbArchive& ar) {

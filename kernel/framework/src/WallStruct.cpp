@@ -156,11 +156,14 @@ void QUNWallStruct::Process_All(QZUtil::CXInterpreter* ip) {
 }
 
 void QUNWallStruct::PostProcessLoad() {
-  for (QUNWallCheck* c = GetFirstQUNWallCheck(); c; c = GetNextQUNWallCheck(c)) {
-    PostProcess_WallType(c->GetInterpreter());
-    Process_HMaterial(c->GetInterpreter());
-    Process_VMaterial(c->GetInterpreter());
-  }
+  for (QUNWallCheck* c = GetFirstQUNWallCheck(); c; c = GetNextQUNWallCheck(c)) PostProcessLoad(c->GetInterpreter());
+}
+
+void QUNWallStruct::PostProcessLoad(QZUtil::CXInterpreter* ip) {
+  if (!ip) return;
+  PostProcess_WallType(ip);
+  Process_HMaterial(ip);
+  Process_VMaterial(ip);
 }
 
 void QUNWallStruct::SetWallType(const std::string& v) { m_strWallType = v; Process_WallType(nullptr); }

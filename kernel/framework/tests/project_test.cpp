@@ -110,6 +110,36 @@ TEST_F(CalccoreProject, StoredAndLoadedProjectRepublishesIdentically) {
   EXPECT_EQ(loaded->GetQUNWallContextObjectCount(), p.GetQUNWallContextObjectCount());
 }
 
+// What every check point of a structure holds alike is published once per structure when a project
+// is read: each check point still holds its own structure's values and its schema's formulas,
+// which read the check point's own values, and its objects' values stay its own.
+TEST_F(CalccoreProject, ALoadedCheckPointHoldsItsStructuresValuesAndItsOwn) {
+  QUNWallContext p("工程");
+  Build(p);
+  p.GetNextQUNWallStruct(p.GetFirstQUNWallStruct())->SetMaterialVertical("铝-6063-T5");
+  const std::unique_ptr<QUNWallContext> loaded = RoundTrip(p);
+  ASSERT_TRUE(loaded);
+  const auto checks = Checks(*loaded);
+  ASSERT_EQ(checks.size(), 3u);
+  const std::vector<std::string> material{"钢-Q235", "钢-Q235", "铝-6063-T5"};
+  const std::vector<std::string> schema{"QUNSchema_MKMQ", "QUNSchema_MKMQ", "QUNSchema_SingleCalc"};
+  for (std::size_t i = 0; i < checks.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Value(checks[i], "CITYNAME"), "上海市");
+    EXPECT_EQ(Value(checks[i], "GLOB_MV"), material[i]);
+    EXPECT_EQ(Value(checks[i], "GLOB_SCHEMACLASS"), schema[i]);
+    EXPECT_EQ(Value(checks[i], "TST_VALUE"), std::to_string(10 + i));
+  }
+  checks[1]->Process("TSB_BASE=5", false);
+  EXPECT_EQ(Value(checks[0], "TST_COMP"), "12");
+  EXPECT_EQ(Value(checks[1], "TST_COMP"), "15");
+  // What is published later reaches each check point on its own.
+  ItemOf(checks[0])->SetValue(99);
+  loaded->SetCity("广州市");
+  EXPECT_EQ(Value(checks[1], "TST_VALUE"), "11");
+  for (QUNWallCheck* c : checks) EXPECT_EQ(Value(c, "CITYNAME"), "广州市");
+}
+
 TEST_F(CalccoreProject, OlderVersionsLoadWithTheDefaultsOfTheirGates) {
   struct Case {
     int version;

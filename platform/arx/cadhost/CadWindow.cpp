@@ -71,34 +71,19 @@ CadCanvas::CadCanvas(CadFrame* frame, wxWindow* parent)
 
 void CadCanvas::ShowSpace(const AcDbObjectId& space) {
     if (space == m_space) return;
-    AcDbDatabase* db = m_frame->Database();
-    // The view left behind is kept: a sheet's here, model space's in its own drawing.
-    if (!m_space.isNull()) m_sheetViews[{m_space.database(), m_space.handle()}] = m_view;
-    else if (db && m_modelOf == db) StoreView();
+    // The view variables are the current layout's: CTAB brought its view along.
     m_space = space;
-    m_modelOf = db;
-    if (space.isNull()) {
-        LoadView();
-    } else {
-        auto it = m_sheetViews.find({space.database(), space.handle()});
-        if (it != m_sheetViews.end()) {
-            m_view.setView(it->second.center(), it->second.height());
-        } else {
-            m_view.zoomSheet(db, space);
-        }
-    }
+    LoadView();
     Refresh();
 }
 
 void CadCanvas::LoadView() {
-    if (!m_space.isNull()) return;  // a sheet keeps its own view
     resbuf c{}, h{};
     if (acedGetVar("VIEWCTR", &c) == RTNORM && acedGetVar("VIEWSIZE", &h) == RTNORM)
         m_view.setView({c.resval.rpoint[0], c.resval.rpoint[1], 0}, h.resval.rreal);
 }
 
 void CadCanvas::StoreView() {
-    if (!m_space.isNull()) return;
     resbuf v{};
     v.restype = RT3DPOINT;
     v.resval.rpoint[0] = m_view.center().x;
@@ -239,7 +224,7 @@ bool CadCanvas::DropWindow() {
     return true;
 }
 
-ArxPointer::State CadCanvas::PointerState() const { return {m_frame->Waiting(), !m_space.isNull()}; }
+ArxPointer::State CadCanvas::PointerState() const { return {m_frame->Waiting()}; }
 
 void CadCanvas::OnMouse(wxMouseEvent& e) {
     const wxEventType t = e.GetEventType();
@@ -424,14 +409,14 @@ bool CadFrame::ShowLayout(const std::string& name) {
     if (!db) return false;
     for (const auto& t : m_layoutTabs)
         if (t.name == name) {
-            if (!t.block.isNull()) {
-                // The current layout by the name it has in the drawing.
-                auto* l = AcDbLayout::cast(db->peek(
-                    acdbHostApplicationServices()->layoutManager()->findLayoutNamed(name.c_str(), db).handle()));
-                if (l) acdbHostApplicationServices()->layoutManager()->setCurrentLayout(l->layoutName(), db);
-            } else {
-                acdbHostApplicationServices()->layoutManager()->setCurrentLayout("Model", db);
-            }
+            // The current layout by the name it has in the drawing, through CTAB, which brings
+            // the layout's own view. What was selected belongs to the space left.
+            resbuf v{};
+            v.restype = RTSTR;
+            std::string layout = t.block.isNull() ? "Model" : name;
+            v.resval.rstring = layout.data();
+            acedSetVar("CTAB", &v);
+            ed().pickFirst.clear();
             m_canvas->ShowSpace(t.block);
             SyncLayoutTabs();
             return true;

@@ -35,9 +35,9 @@ public:
     void LoadView();
     void StoreView();
     void ScreenPoint(const AcGePoint3d& p, int& x, int& y) const;
-    // What the drawing shows: model space (null), or a layout's sheet by its block. Each sheet
-    // keeps its own view, the whole paper at first; picks and points are taken in model space
-    // only, so a sheet only shows, pans and zooms.
+    // What the drawing shows: model space (null), or a layout's sheet by its block, the current
+    // layout's (CTAB). Each layout keeps its own view, a sheet the whole paper at first; picks and
+    // points are taken in the space shown, so a sheet is edited as model space is.
     void ShowSpace(const AcDbObjectId& space);
     const AcDbObjectId& Space() const { return m_space; }
 
@@ -54,8 +54,6 @@ private:
     void DrawMarker(AcGiPrimitives& gi, const ArxSnapMarker& m) const;
     std::string m_toldOnPaint;  // the last warnings of a repaint, printed on the command line
     AcDbObjectId m_space;
-    AcDbDatabase* m_modelOf = nullptr;  // the drawing whose space is shown
-    std::map<std::pair<AcDbDatabase*, Adesk::UInt64>, ArxView> m_sheetViews;
 };
 
 class CadFrame : public wxFrame {

@@ -4,6 +4,7 @@
 #include <wx/spinctrl.h>
 #include <wx/wx.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "CadWindow.h"
@@ -16,7 +17,6 @@ std::string S(const wxString& s) { return std::string(s.utf8_str()); }
 
 CadFrame* g_frame = nullptr;
 
-const char* const kAreas[] = {"显示", "范围", "图形界限", "窗口"};
 const char* const kScales[] = {"1:1", "1:2", "1:5", "1:10", "1:20", "1:25", "1:50", "1:100", "1:200", "1:500", "1:1000", "2:1", "5:1", "10:1"};
 
 void fill(wxChoice* c, const std::vector<std::string>& items, const std::string& selected) {
@@ -56,7 +56,6 @@ public:
         auto* areaRow = new wxBoxSizer(wxHORIZONTAL);
         m_area = new wxChoice(this, wxID_ANY);
         m_area->SetName("area");
-        for (const char* a : kAreas) m_area->Append(U(a));
         m_window = new wxButton(this, wxID_ANY, U("窗口(&O)<"));
         m_window->SetName("pick-window");
         areaRow->Add(m_area, 1, wxEXPAND);
@@ -164,7 +163,12 @@ private:
         fill(m_device, m_job.devices(), c.device);
         fill(m_paper, m_job.papers(), c.media);
         m_orientation->SetSelection(c.landscape ? 0 : 1);
-        m_area->SetSelection(int(c.area));
+        // The areas of the layout, its own first.
+        m_areas = m_job.areas();
+        m_area->Clear();
+        for (ArxPlotJob::Area a : m_areas) m_area->Append(U(ArxPlotJob::areaName(a)));
+        const auto at = std::find(m_areas.begin(), m_areas.end(), c.area);
+        m_area->SetSelection(at == m_areas.end() ? 0 : int(at - m_areas.begin()));
         m_fit->SetValue(c.fit);
         m_scale->SetValue(U(ArxPlotJob::scaleText(c.paperMm, c.units)));
         m_scale->Enable(!c.fit);
@@ -195,7 +199,7 @@ private:
         m_job.setDevice(S(m_device->GetStringSelection()));
         c.media = S(m_paper->GetStringSelection());
         c.landscape = m_orientation->GetSelection() == 0;
-        c.area = ArxPlotJob::Area(std::max(0, m_area->GetSelection()));
+        c.area = m_areas.at(size_t(std::max(0, m_area->GetSelection())));
         c.fit = m_fit->GetValue();
         if (!c.fit && !ArxPlotJob::parseScale(S(m_scale->GetValue()), c.paperMm, c.units)) {
             wxMessageBox(U("打印比例写作 1:100 (打印 1 毫米为 100 个图形单位)。"), U("打印"), wxOK | wxICON_WARNING, this);
@@ -223,6 +227,7 @@ private:
     }
 
     ArxPlotJob& m_job;
+    std::vector<ArxPlotJob::Area> m_areas;  // as the area list shows them
     wxChoice *m_layout, *m_device, *m_paper, *m_area, *m_sheet;
     wxRadioBox* m_orientation;
     wxCheckBox* m_fit;

@@ -202,9 +202,19 @@ Acad::ErrorStatus arxGetLayoutDictionary(AcDbDatabase* db, AcDbDictionary*& dict
 }
 
 namespace {
-std::map<AcDbDatabase*, std::string> g_activeLayout;
 AcDbDatabase* orWorking(AcDbDatabase* db) { return db ? db : acdbHostApplicationServices()->workingDatabase(); }
 }  // namespace
+
+AcDbObjectId AcDbDatabase::currentSpaceId() const {
+    auto* self = const_cast<AcDbDatabase*>(this);
+    if (m_currentLayout == "Model") return m_modelSpace;
+    const AcDbObjectId id =
+        acdbHostApplicationServices()->layoutManager()->findLayoutNamed(m_currentLayout.c_str(), self);
+    auto* l = id.isNull() ? nullptr : AcDbLayout::cast(peek(id.handle()));
+    if (!l || l->isErased() || l->modelType()) return m_modelSpace;
+    auto* block = AcDbBlockTableRecord::cast(peek(l->getBlockTableRecordId().handle()));
+    return block && !block->isErased() ? l->getBlockTableRecordId() : m_modelSpace;
+}
 
 AcDbObjectId AcDbLayoutManager::findLayoutNamed(const ACHAR* name, AcDbDatabase* db) {
     AcDbDictionary* dict = nullptr;
@@ -227,15 +237,15 @@ Acad::ErrorStatus AcDbLayoutManager::setCurrentLayout(const ACHAR* name, AcDbDat
     if (id.isNull()) return Acad::eKeyNotFound;
     AcDbObjectPointer<AcDbLayout> l(id, AcDb::kForRead);
     if (!l) return l.openStatus();
-    g_activeLayout[db] = l->layoutName();
+    db->m_currentLayout = l->modelType() ? "Model" : l->layoutName();
     return Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbLayoutManager::getActiveLayoutName(std::string& name, AcDbDatabase* db) {
     db = orWorking(db);
     if (!db) return Acad::eInvalidInput;
-    auto it = g_activeLayout.find(db);
-    name = it == g_activeLayout.end() ? "Model" : it->second;
+    // A sheet deleted or renamed since it was made current leaves model space current.
+    name = db->currentSpaceId() == db->modelSpaceId() ? "Model" : db->m_currentLayout;
     return Acad::eOk;
 }
 
@@ -518,10 +528,8 @@ Acad::ErrorStatus arxPlotSettingsOf(AcDbDatabase* db, const AcDbPlotSettings* ps
         // One drawing unit a millimetre: the printable area around the window's (or the
         // drawing's) centre.
         AcGePoint3d lo = s.windowMin, hi = s.windowMax;
-        if (!s.useWindow) {
-            if (!db || db->updateExt() != Acad::eOk) return Acad::eInvalidExtents;
-            lo = db->extmin(), hi = db->extmax();
-        }
+        if (!s.useWindow && (!db || arxDrawnExtents(db, s.space, true, lo, hi) != Acad::eOk))
+            return Acad::eInvalidExtents;
         double cx = (lo.x + hi.x) / 2, cy = (lo.y + hi.y) / 2;
         double hw = pageW / 2 - margin, hh = pageH / 2 - margin;
         s.useWindow = true;

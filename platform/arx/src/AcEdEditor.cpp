@@ -16,6 +16,7 @@
 #include "arx/AcHost.h"
 #include "arx/AcEdModule.h"
 #include "arx/AcGiTraits.h"
+#include "arx/AcPlot.h"
 #include "arx/AcTextMetrics.h"
 #include "toolbase/Trim.h"
 
@@ -450,9 +451,14 @@ static bool drawingVar(const std::string& n, resbuf* out, const resbuf* in, int&
         // The current layout: "Model" or a sheet's name; a name the drawing has no layout of is refused.
         auto* m = acdbHostApplicationServices()->layoutManager();
         if (in) {
+            std::string before, after;
+            m->getActiveLayoutName(before, db);
             rc = in->restype == RTSTR && in->resval.rstring && m->setCurrentLayout(in->resval.rstring, db) == Acad::eOk
                      ? RTNORM
                      : RTERROR;
+            // Each layout keeps its own view: the one left is kept, the one taken up comes back.
+            if (rc == RTNORM && m->getActiveLayoutName(after, db) == Acad::eOk && upper(after) != upper(before))
+                ArxEditor::instance().switchLayoutView(db, before, after);
         } else {
             std::string name;
             m->getActiveLayoutName(name, db);
@@ -487,6 +493,36 @@ static bool drawingVar(const std::string& n, resbuf* out, const resbuf* in, int&
         return false;
     }
     return true;
+}
+
+void ArxEditor::switchLayoutView(AcDbDatabase* db, const std::string& from, const std::string& to) {
+    resbuf c{}, h{};
+    if (acedGetVar("VIEWCTR", &c) == RTNORM && acedGetVar("VIEWSIZE", &h) == RTNORM)
+        m_layoutViews[{db, upper(from)}] = {AcGePoint3d(c.resval.rpoint[0], c.resval.rpoint[1], 0), h.resval.rreal};
+    AcGePoint3d centre;
+    double height = 0;
+    if (auto it = m_layoutViews.find({db, upper(to)}); it != m_layoutViews.end()) {
+        centre = it->second.first, height = it->second.second;
+    } else {
+        // A sheet first shows its whole paper.
+        auto* m = acdbHostApplicationServices()->layoutManager();
+        auto* l = AcDbLayout::cast(db->peek(m->findLayoutNamed(to.c_str(), db).handle()));
+        if (!l || l->modelType()) return;
+        AcGePoint3d lo, hi;
+        arxSheetExtents(l, lo, hi);
+        resbuf sz{};
+        acedGetVar("SCREENSIZE", &sz);
+        const double aspect = sz.resval.rpoint[1] > 0 ? sz.resval.rpoint[0] / sz.resval.rpoint[1] : 1;
+        centre = {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, 0};
+        height = std::max({hi.y - lo.y, (hi.x - lo.x) / aspect, 1e-6}) * (1 + 2 * kArxZoomMargin);
+    }
+    resbuf v{};
+    v.restype = RT3DPOINT;
+    v.resval.rpoint[0] = centre.x, v.resval.rpoint[1] = centre.y, v.resval.rpoint[2] = 0;
+    acedSetVar("VIEWCTR", &v);
+    v.restype = RTREAL;
+    v.resval.rreal = height;
+    acedSetVar("VIEWSIZE", &v);
 }
 
 int acedGetVar(const ACHAR* name, resbuf* result) {
@@ -860,6 +896,7 @@ void ArxEditor::registerBuiltins() {
     });
     s->addBuiltin("ZOOM", [this] {
         acedInitGet(RSG_OTHER, "All Extents Window");
+        double margin = 0;  // of the view on each side
         ads_point p;
         int rc = acedGetPoint(nullptr, "\n指定窗口的角点，输入比例因子 (nX)，或 [全部(A)/范围(E)/窗口(W)]: ", p);
         AcGePoint3d a, b;
@@ -884,9 +921,12 @@ void ArxEditor::registerBuiltins() {
                 acedSetVar("VIEWSIZE", &size);
                 return;
             } else {
-                if (!m_db || m_db->updateExt() != Acad::eOk) return;
-                a = m_db->extmin();
-                b = m_db->extmax();
+                // What the current space draws, with a margin as the window's own zoom leaves.
+                if (!m_db || arxDrawnExtents(m_db, m_db->currentSpaceId(), false, a, b) != Acad::eOk) {
+                    print("图形是空的, 没有可缩放的范围。\n");
+                    return;
+                }
+                margin = kArxZoomMargin;
             }
         }
         if (rc == RTNORM) {
@@ -905,7 +945,7 @@ void ArxEditor::registerBuiltins() {
         acedGetVar("SCREENSIZE", &sz);
         double aspect = sz.resval.rpoint[1] > 0 ? sz.resval.rpoint[0] / sz.resval.rpoint[1] : 1;
         v.restype = RTREAL;
-        v.resval.rreal = std::max({std::fabs(b.y - a.y), std::fabs(b.x - a.x) / aspect, 1e-6});
+        v.resval.rreal = std::max({std::fabs(b.y - a.y), std::fabs(b.x - a.x) / aspect, 1e-6}) * (1 + 2 * margin);
         acedSetVar("VIEWSIZE", &v);
     });
     arxRegisterMenuCommands(s);

@@ -144,7 +144,7 @@ AcDbObjectId AcEdJig::append() {
     AcDbEntity* e = entity();
     AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
     AcDbBlockTableRecord* ms = nullptr;
-    if (!e || !db || acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForWrite) != Acad::eOk) return AcDbObjectId();
+    if (!e || !db || acdbOpenObject(ms, db->currentSpaceId(), AcDb::kForWrite) != Acad::eOk) return AcDbObjectId();
     AcDbObjectId id;
     if (ms->appendAcDbEntity(id, e) != Acad::eOk) id = AcDbObjectId();
     else e->close();

@@ -76,7 +76,7 @@ std::string ArxPointer::answerFor(const AcGePoint3d& clicked) const {
 
 std::vector<ArxGrip> ArxPointer::grips(const State& w) const {
     std::vector<ArxGrip> out;
-    if (w.waiting || w.sheet) return out;
+    if (w.waiting) return out;
     for (const AcDbObjectId& id : ed().pickFirst) {
         AcDbEntity* e = nullptr;
         if (acdbOpenObject(e, id, AcDb::kForRead) != Acad::eOk) continue;
@@ -143,7 +143,6 @@ std::vector<ArxPointerAction> ArxPointer::handle(const ArxPointerEvent& e, const
     }
     case ArxPointerEvent::kLeftDown: {
         out.push_back(act(A::kFocus));
-        if (w.sheet) break;  // a sheet is looked at, not edited
         arxPostMouse(kWmLButtonDown, e.x, e.y);
         m_pressed = true, m_pressX = e.x, m_pressY = e.y;
         if (w.waiting) {

@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "arx/AcDbEntities.h"
 #include "arx/AcDbInternal.h"
 #include "arx/AcDbKept.h"
 #include "arx/AcEd.h"
 #include "arx/AcEdModule.h"
+#include "arx/AcPlot.h"
 #include "toolbase/Trim.h"
 
 bool arxParsePoint(const std::string& text, const AcGePoint3d& last, AcGePoint3d& out);
@@ -164,10 +166,10 @@ resbuf* acdbEntGet(const ads_name n) {
     return e && !e->isErased() ? arxEntityList(e) : nullptr;
 }
 
-// The newest entity of model space that is not erased.
+// The newest entity of the current space that is not erased.
 int acdbEntLast(ads_name n) {
     AcDbDatabase* d = db();
-    auto* ms = d ? AcDbBlockTableRecord::cast(d->peek(d->modelSpaceId().handle())) : nullptr;
+    auto* ms = d ? AcDbBlockTableRecord::cast(d->peek(d->currentSpaceId().handle())) : nullptr;
     if (!ms) return RTERROR;
     for (auto it = ms->entityIds().rbegin(); it != ms->entityIds().rend(); ++it)
         if (!it->isErased()) {
@@ -337,16 +339,20 @@ bool selectable(const AcDbEntity* e) {
     return !l || (!l->isOff() && !l->isFrozen());
 }
 
-std::vector<AcDbEntity*> modelSpaceEntities() {
+// What a selection takes from: the entities of the space the user works in (model space, or
+// the current layout's sheet), never those of another space. A sheet's own viewport is its view,
+// not an object on it.
+std::vector<AcDbEntity*> spaceEntities() {
     std::vector<AcDbEntity*> out;
     AcDbDatabase* d = db();
-    auto* ms = d ? AcDbBlockTableRecord::cast(d->peek(d->modelSpaceId().handle())) : nullptr;
-    if (!ms) return out;
+    auto* space = d ? AcDbBlockTableRecord::cast(d->peek(d->currentSpaceId().handle())) : nullptr;
+    if (!space) return out;
+    const AcDbViewport* own = space->objectId() == d->modelSpaceId() ? nullptr : arxOverallViewport(space);
     // In the order they are drawn, so that a pick takes what shows on top.
-    const auto sorted = arxDrawOrder(*ms);
-    for (const auto& id : sorted ? *sorted : ms->entityIds()) {
+    const auto sorted = arxDrawOrder(*space);
+    for (const auto& id : sorted ? *sorted : space->entityIds()) {
         auto* e = AcDbEntity::cast(d->peek(id.handle()));
-        if (selectable(e)) out.push_back(e);
+        if (selectable(e) && e != own) out.push_back(e);
     }
     return out;
 }
@@ -356,12 +362,17 @@ double distanceTo(const AcDbEntity* e, const AcGePoint2d& p) {
     e->segments(segs);
     double best = 1e300;
     for (const auto& s : segs) best = std::min(best, acge::closestPoint(s, p, false).distanceTo(p));
+    // A text is picked anywhere in its box; a multileader by its text as by its leader.
+    AcDbExtents x;
+    bool boxed = false;
     if (AcDbText::cast(e) || AcDbMText::cast(e)) {
-        AcDbExtents x;
-        if (e->getGeomExtents(x) == Acad::eOk && p.x >= x.minPoint().x && p.x <= x.maxPoint().x &&
-            p.y >= x.minPoint().y && p.y <= x.maxPoint().y)
-            best = 0;
+        boxed = e->getGeomExtents(x) == Acad::eOk;
+    } else if (const AcDbKeptEntity* leader = arxMultileader(e)) {
+        const std::unique_ptr<AcDbMText> text(leader->mtext());
+        boxed = text && text->getGeomExtents(x) == Acad::eOk;
     }
+    if (boxed && p.x >= x.minPoint().x && p.x <= x.maxPoint().x && p.y >= x.minPoint().y && p.y <= x.maxPoint().y)
+        best = 0;
     return best;
 }
 
@@ -369,7 +380,7 @@ double distanceTo(const AcDbEntity* e, const AcGePoint2d& p) {
 AcDbEntity* pickAt(const AcGePoint3d& p) {
     double ap = pickAperture(), best = 1e300;
     AcDbEntity* hit = nullptr;
-    for (AcDbEntity* e : modelSpaceEntities()) {
+    for (AcDbEntity* e : spaceEntities()) {
         double d = distanceTo(e, p.convert2d());
         if (d <= ap && d <= best) {
             best = d;
@@ -402,7 +413,7 @@ bool inWindow(const AcDbEntity* e, const AcGePoint2d& lo, const AcGePoint2d& hi,
 void window(const AcGePoint3d& a, const AcGePoint3d& b, bool crossing, AcDbObjectIdArray& out) {
     AcGePoint2d lo{std::min(a.x, b.x), std::min(a.y, b.y)}, hi{std::max(a.x, b.x), std::max(a.y, b.y)};
     ed().lastSelectionWindow = {true, crossing, AcGePoint3d(lo.x, lo.y, 0), AcGePoint3d(hi.x, hi.y, 0)};
-    for (AcDbEntity* e : modelSpaceEntities())
+    for (AcDbEntity* e : spaceEntities())
         if (inWindow(e, lo, hi, crossing)) out.push_back(e->objectId());
 }
 
@@ -538,7 +549,7 @@ int acedSSGet(const ACHAR* mode, const void* pt1, const void* pt2, const resbuf*
     };
     if (m == "X") {
         AcDbObjectIdArray all;
-        for (AcDbEntity* e : modelSpaceEntities()) all.push_back(e->objectId());
+        for (AcDbEntity* e : spaceEntities()) all.push_back(e->objectId());
         keep(all);
         return storeSet(ids, ss);
     }
@@ -605,7 +616,7 @@ int acedSSGet(const ACHAR* mode, const void* pt1, const void* pt2, const resbuf*
             continue;
         }
         if (u == "ALL") {
-            for (AcDbEntity* e : modelSpaceEntities()) found.push_back(e->objectId());
+            for (AcDbEntity* e : spaceEntities()) found.push_back(e->objectId());
         } else if (u == "L") {
             ads_name last;
             AcDbObjectId id;

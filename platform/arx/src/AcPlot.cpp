@@ -19,6 +19,7 @@
 
 #include "toolbase/Encoding.h"
 #include "toolbase/AtomicFile.h"
+#include "toolbase/SystemError.h"
 
 namespace {
 
@@ -353,16 +354,29 @@ struct LeftOut {
     }
 };
 
-// The extents of model space for a plot: those of the entities it can place.
-Acad::ErrorStatus plotExtents(AcDbDatabase* db, AcGePoint3d& lo, AcGePoint3d& hi, LeftOut& left) {
-    auto* ms = AcDbBlockTableRecord::cast(db->peek(db->modelSpaceId().handle()));
+// The extents of a space (model space when null) for a plot or a view: those of the entities
+// it draws and can place. What does not show (erased, invisible, on a layer that is off or
+// frozen, or, plotting, on one that does not plot) takes no room; a sheet's viewport counts by its
+// frame where its frame or its view shows, the sheet's own view not at all.
+Acad::ErrorStatus plotExtents(AcDbDatabase* db, const AcDbObjectId& spaceId, bool plotting, AcGePoint3d& lo,
+                              AcGePoint3d& hi, LeftOut& left) {
+    const AcDbObjectId which = spaceId.isNull() ? db->modelSpaceId() : spaceId;
+    auto* ms = AcDbBlockTableRecord::cast(db->peek(which.handle()));
     if (!ms) return Acad::eInvalidExtents;
+    const bool sheet = which != db->modelSpaceId();
+    const AcDbViewport* own = sheet ? arxOverallViewport(ms) : nullptr;
+    ArxDrawScope scope = arxDrawingScope(db, plotting);
+    ArxDrawScopeUse use(scope);
     ArxBlockBoxes boxes(db);
     AcDbExtents all;
     for (const auto& id : ms->entityIds()) {
         auto* e = AcDbEntity::cast(db->peek(id.handle()));
         AcGePoint3d a, b;
-        if (!e || e->isErased() || !boxOf(boxes, *e, a, b)) continue;
+        if (!e || e->isErased() || e->visibility() == AcDb::kInvisible) continue;
+        auto* vp = sheet ? AcDbViewport::cast(e) : nullptr;
+        if (vp && (vp == own || !(arxShows(*vp) || (vp->isOn() && vp->customScale() > 0)))) continue;
+        if (!vp && !arxShows(*e)) continue;
+        if (!boxOf(boxes, *e, a, b)) continue;
         if (!within(a, b, kFarInDrawing)) {
             left.add(*e);
             continue;
@@ -382,14 +396,14 @@ Acad::ErrorStatus window(AcDbDatabase* db, const ArxPlotSettings& s, AcGePoint3d
         hi = s.windowMax;
         return hi.x > lo.x && hi.y > lo.y ? Acad::eOk : Acad::eInvalidExtents;
     }
-    if (!s.space.isNull() && s.space != db->modelSpaceId()) {
+    if (!s.space.isNull() && s.space != db->modelSpaceId() && !s.drawnExtents) {
         // A sheet is its paper.
         const AcDbLayout* l = layoutOf(db, s.space);
         if (!l) return Acad::eInvalidExtents;
         arxSheetExtents(l, lo, hi);
         return hi.x > lo.x && hi.y > lo.y ? Acad::eOk : Acad::eInvalidExtents;
     }
-    return plotExtents(db, lo, hi, left);
+    return plotExtents(db, s.space, true, lo, hi, left);
 }
 
 // What one drawing of a space takes: the primitives, what is highlighted and hidden, the
@@ -458,6 +472,19 @@ void drawViewport(Run& run, const AcDbViewport& vp, CairoPrimitives& gi) {
 
 }  // namespace
 
+namespace {
+
+// A viewport whose view is the paper it stands on: it shows the sheet at 1:1 where it stands,
+// as the sheet's own view does, and no model space.
+bool viewsThePaper(const AcDbViewport& vp) {
+    const double size = std::max({vp.height(), vp.width(), 1e-9});
+    const AcGePoint2d c = vp.viewCenter();
+    return std::fabs(vp.viewHeight() - vp.height()) <= 1e-6 * size &&
+           std::fabs(c.x - vp.centerPoint().x) <= 1e-6 * size && std::fabs(c.y - vp.centerPoint().y) <= 1e-6 * size;
+}
+
+}  // namespace
+
 const AcDbViewport* arxOverallViewport(const AcDbBlockTableRecord* space) {
     if (!space || !space->database()) return nullptr;
     const AcDbViewport* first = nullptr;
@@ -467,7 +494,9 @@ const AcDbViewport* arxOverallViewport(const AcDbBlockTableRecord* space) {
         if (vp->number() == 1) return vp;
         if (!first) first = vp;
     }
-    return first && first->number() == 0 ? first : nullptr;
+    // Unnumbered, as CAD writes the sheets it did not leave current: the first, where its view is
+    // the paper. A sheet's only viewport of model space is no view of the sheet, whatever its number.
+    return first && first->number() == 0 && viewsThePaper(*first) ? first : nullptr;
 }
 
 namespace {
@@ -549,7 +578,7 @@ cairo_status_t appendTo(void* closure, const unsigned char* data, unsigned int l
 Acad::ErrorStatus writePlot(const std::string& bytes, const std::string& path, ArxPlotReport& r) {
     int number = 0;
     if (toolbase::writeFileAtomic(path, bytes, nullptr, &number)) return Acad::eOk;
-    r.error = std::strerror(number);
+    r.error = toolbase::ErrorText(number);
     return Acad::eFileAccessErr;
 }
 
@@ -647,13 +676,20 @@ void ArxView::zoomAt(double px, double py, double factor) {
     m_center.y += before.y - after.y;
 }
 
+Acad::ErrorStatus arxDrawnExtents(AcDbDatabase* db, const AcDbObjectId& space, bool plotting, AcGePoint3d& lo,
+                                  AcGePoint3d& hi) {
+    if (!db) return Acad::eInvalidInput;
+    LeftOut far;
+    return plotExtents(db, space, plotting, lo, hi, far);
+}
+
 bool ArxView::zoomExtents(AcDbDatabase* db, double margin) {
     if (!db || db->updateExt() != Acad::eOk) return false;
     // The extents a plot takes: a stray entity at 1e276 is left out of the view as out of a plot,
     // or the drawing would shrink to nothing and the screen's scale underflow.
     AcGePoint3d lo, hi;
     LeftOut far;
-    if (plotExtents(db, lo, hi, far) != Acad::eOk) {
+    if (plotExtents(db, AcDbObjectId(), false, lo, hi, far) != Acad::eOk) {
         lo = db->extmin();
         hi = db->extmax();
         if (!within(lo, hi, kFarInDrawing)) return false;

@@ -12,6 +12,7 @@
 #include "arx/AcGiTraits.h"
 #include "toolbase/Trim.h"
 #include "toolbase/AtomicFile.h"
+#include "toolbase/SystemError.h"
 
 namespace {
 
@@ -233,7 +234,7 @@ bool arxReadSlide(const std::string& b, ArxSlide& s, std::string& error) {
 Acad::ErrorStatus arxWriteSlideFile(const ArxSlide& slide, const std::string& path, std::string* why) {
     int number = 0;
     if (toolbase::writeFileAtomic(path, arxSlideBytes(slide), nullptr, &number)) return Acad::eOk;
-    if (why) *why = std::strerror(number);
+    if (why) *why = toolbase::ErrorText(number);
     return Acad::eFileAccessErr;
 }
 

@@ -24,6 +24,7 @@
 #include "toolbase/Encoding.h"
 #include "toolbase/Trim.h"
 #include "toolbase/AtomicFile.h"
+#include "toolbase/SystemError.h"
 #include "DxfPageSetups.h"
 
 void arxWriteDimVars(const ArxDimVars& v, const std::function<void(int, double)>& real,
@@ -1959,6 +1960,11 @@ Acad::ErrorStatus AcDbDatabase::dxfOut(const ACHAR* fileName, int) {
     namespace fs = std::filesystem;
     m_fileError.clear();
     if (!fileName || !*fileName) return Acad::eInvalidInput;
+    // A file that may not be replaced is refused before the drawing is written out at all.
+    if (const int refused = toolbase::SaveRefusal(fileName)) {
+        m_fileError = "无法保存 " + std::string(fileName) + ": " + toolbase::ErrorText(refused);
+        return Acad::eFileAccessErr;
+    }
     std::string text;
     ArxDxfWriteNotes notes;
     Acad::ErrorStatus es = arxDxfWrite(this, text, &notes);
@@ -1971,7 +1977,8 @@ Acad::ErrorStatus AcDbDatabase::dxfOut(const ACHAR* fileName, int) {
     toolbase::AtomicFileStream out(target);
     out << text;
     int number = 0;
-    if (!out.flushToDisk(nullptr, &number)) return fail("无法写入 " + target.string() + ": " + std::strerror(number));
+    if (!out.flushToDisk(nullptr, &number))
+        return fail("无法写入 " + target.string() + ": " + toolbase::ErrorText(number));
     // What was written is read back as the next open will read it: a file that does not hold
     // the drawing does not take the place of one that did.
     std::string written;
@@ -1991,9 +1998,9 @@ Acad::ErrorStatus AcDbDatabase::dxfOut(const ACHAR* fileName, int) {
         fs::path bak = target;
         bak.replace_extension(".bak");
         if (!toolbase::copyFileAtomic(target, bak, nullptr, &number))
-            return fail("无法备份为 " + bak.string() + ": " + std::strerror(number));
+            return fail("无法备份为 " + bak.string() + ": " + toolbase::ErrorText(number));
     }
-    if (!out.commit(nullptr, &number)) return fail("无法替换 " + target.string() + ": " + std::strerror(number));
+    if (!out.commit(nullptr, &number)) return fail("无法替换 " + target.string() + ": " + toolbase::ErrorText(number));
     m_fileName = fileName;
     markSaved();
     return Acad::eOk;

@@ -52,7 +52,7 @@ bool holds(const AcDbBlockTableRecord* block, const AcDbObjectId& target, int de
 using AttributeValues = std::vector<std::pair<const AcDbAttributeDefinition*, std::string>>;
 
 AcDbObjectId placeReference(AcDbBlockReference* ref, const AttributeValues& values) {
-    const AcDbObjectId refId = arxAppendToModelSpace(ref);
+    const AcDbObjectId refId = arxAppendToCurrentSpace(ref);
     AcDbBlockReference* w = nullptr;
     if (refId.isNull() || acdbOpenObject(w, refId, AcDb::kForWrite) != Acad::eOk) return refId;
     for (const auto& [def, value] : values) {

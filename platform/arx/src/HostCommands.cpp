@@ -75,7 +75,7 @@ void lineCommand() {
         if (to.isEqualTo(from)) {
             ed().print("线段长度为零, 未画出。\n");
         } else {
-            drawn.push_back({arxAppendToModelSpace(new AcDbLine(from, to)), from});
+            drawn.push_back({arxAppendToCurrentSpace(new AcDbLine(from, to)), from});
             from = to;
         }
         if (rc == RTKWORD) return;
@@ -113,7 +113,7 @@ void plineCommand() {
     for (unsigned i = 0; i < pts.size(); ++i) pl->addVertexAt(i, {pts[i].x, pts[i].y});
     pl->setElevation(pts.front().z);
     pl->setClosed(closed);
-    arxAppendToModelSpace(pl);
+    arxAppendToCurrentSpace(pl);
 }
 
 void circleCommand() {
@@ -161,7 +161,7 @@ void circleCommand() {
         return;
     }
     lastRadius = r;
-    arxAppendToModelSpace(new AcDbCircle(centre, AcGeVector3d::kZAxis, r));
+    arxAppendToCurrentSpace(new AcDbCircle(centre, AcGeVector3d::kZAxis, r));
 }
 
 void arcCommand() {
@@ -205,7 +205,7 @@ void arcCommand() {
             ed().print("端点与圆心重合, 不能作圆弧。\n");
             return;
         }
-        arxAppendToModelSpace(new AcDbArc(centre, r, angleOf(centre, start), angleOf(centre, P(e))));
+        arxAppendToCurrentSpace(new AcDbArc(centre, r, angleOf(centre, start), angleOf(centre, P(e))));
         return;
     }
     if (acedGetPoint(b, "\n指定圆弧的端点: ", e) != RTNORM) return;
@@ -218,8 +218,8 @@ void arcCommand() {
     // Arcs run counter-clockwise: a clockwise pick runs from the end to the start.
     AcGeVector3d d1 = mid - start, d2 = end - mid;
     bool ccw = d1.x * d2.y - d1.y * d2.x > 0;
-    arxAppendToModelSpace(ccw ? new AcDbArc(centre, r, angleOf(centre, start), angleOf(centre, end))
-               : new AcDbArc(centre, r, angleOf(centre, end), angleOf(centre, start)));
+    arxAppendToCurrentSpace(ccw ? new AcDbArc(centre, r, angleOf(centre, start), angleOf(centre, end))
+                                : new AcDbArc(centre, r, angleOf(centre, end), angleOf(centre, start)));
 }
 
 void panCommand() {
@@ -243,10 +243,10 @@ void redoCommand() {
 
 }  // namespace
 
-AcDbObjectId arxAppendToModelSpace(AcDbEntity* e, bool defaults) {
+AcDbObjectId arxAppendToCurrentSpace(AcDbEntity* e, bool defaults) {
     std::unique_ptr<AcDbEntity> owned(e);
     AcDbBlockTableRecord* ms = nullptr;
-    if (!db() || acdbOpenObject(ms, db()->modelSpaceId(), AcDb::kForWrite) != Acad::eOk) return {};
+    if (!db() || acdbOpenObject(ms, db()->currentSpaceId(), AcDb::kForWrite) != Acad::eOk) return {};
     if (defaults) e->setDatabaseDefaults(db());
     AcDbObjectId id;
     if (ms->appendAcDbEntity(id, e) == Acad::eOk) {

@@ -234,7 +234,7 @@ void applyCorner(const Straight& s1, const Straight& s2, const Corner& c, const 
         if (AcDbEntity* e = connector()) {
             AcDbEntity* like = peekEntity(s1.id);
             if (like) e->setPropertiesFrom(like);
-            arxAppendToModelSpace(e, false);
+            arxAppendToCurrentSpace(e, false);
         }
         return;
     }
@@ -378,7 +378,7 @@ bool filletParallel(const Straight& s1, const AcGePoint3d& pick1, const Straight
     const double turn = (level - end).crossProduct(along).z;
     auto* arc = turn < 0 ? new AcDbArc(centre, gap / 2, a, a + acge::kPi) : new AcDbArc(centre, gap / 2, a - acge::kPi, a);
     if (AcDbEntity* like = peekEntity(s1.id)) arc->setPropertiesFrom(like);
-    arxAppendToModelSpace(arc, false);
+    arxAppendToCurrentSpace(arc, false);
     return true;
 }
 
@@ -654,7 +654,7 @@ void breakCommand() {
     }
     if (old->handOverTo(kept[0]) == Acad::eObjectToBeDeleted) delete old;
     kept[0]->close();
-    for (size_t i = 1; i < kept.size(); ++i) arxAppendToModelSpace(kept[i], false);
+    for (size_t i = 1; i < kept.size(); ++i) arxAppendToCurrentSpace(kept[i], false);
 }
 
 // ---- JOIN ----

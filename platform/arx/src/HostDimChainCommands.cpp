@@ -32,9 +32,9 @@ bool linearOf(const AcDbEntity* e, Linear& l) {
     return false;
 }
 
-// The newest linear dimension of model space.
+// The newest linear dimension of the current space.
 bool lastLinear(Linear& l) {
-    auto* ms = AcDbBlockTableRecord::cast(db()->peek(db()->modelSpaceId().handle()));
+    auto* ms = AcDbBlockTableRecord::cast(db()->peek(db()->currentSpaceId().handle()));
     if (!ms) return false;
     for (auto it = ms->entityIds().rbegin(); it != ms->entityIds().rend(); ++it)
         if (const AcDbEntity* e = peekEntity(*it); e && !e->isErased() && linearOf(e, l)) return true;

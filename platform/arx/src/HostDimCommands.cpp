@@ -78,7 +78,7 @@ AcDbObjectId arxhost::arxAddDimension(AcDbDimension* made) {
     dim->setDimensionStyle(styleId);
     dim->setDimVarOverrides(arxDimOverridesBetween(base, db()->dimVars(), db()));
     AcDbBlockTableRecord* ms = nullptr;
-    if (acdbOpenObject(ms, db()->modelSpaceId(), AcDb::kForWrite) != Acad::eOk) return {};
+    if (acdbOpenObject(ms, db()->currentSpaceId(), AcDb::kForWrite) != Acad::eOk) return {};
     dim->setDatabaseDefaults(db());
     AcDbObjectId id;
     std::string shown = dim->formattedMeasurement();

@@ -289,7 +289,7 @@ void rectangCommand() {
     pl->setClosed(true);
     pl->setElevation(p.z);
     if (width > 0) pl->setConstantWidth(width);
-    arxAppendToModelSpace(pl);
+    arxAppendToCurrentSpace(pl);
 }
 
 // ---- OFFSET ----
@@ -391,7 +391,7 @@ void offsetCommand() {
             ed().print("无法偏移该对象。\n");
             return Picked::kNone;
         }
-        made.push_back(arxAppendToModelSpace(o, false));
+        made.push_back(arxAppendToCurrentSpace(o, false));
         return Picked::kStep;
     };
     auto undo = [&] {
@@ -495,7 +495,7 @@ void trimCommand() {
             return Picked::kNone;
         }
         std::vector<AcDbObjectId> made;
-        for (AcDbEntity* k : kept) made.push_back(arxAppendToModelSpace(k, false));
+        for (AcDbEntity* k : kept) made.push_back(arxAppendToCurrentSpace(k, false));
         erase(id);
         // The pieces cut others in turn where the curve was an edge itself.
         if (std::find(edgeIds.begin(), edgeIds.end(), id) != edgeIds.end())
@@ -555,7 +555,7 @@ void mirrorCommand() {
             copy = nullptr;
         }
         e->close();
-        if (copy) arxAppendToModelSpace(copy, false);
+        if (copy) arxAppendToCurrentSpace(copy, false);
         if (copy && eraseSource) erase(id);
     }
 }

@@ -2,6 +2,7 @@
 // File names come from the window's dialogs while FILEDIA is 1 and a window lends them, else
 // from the command line, which is how scripts answer them.
 #include <filesystem>
+#include <sys/stat.h>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,8 @@
 #include "arx/AcDbKept.h"
 #include "arx/AcEd.h"
 #include "arx/AcHost.h"
+#include "toolbase/AtomicFile.h"
+#include "toolbase/SystemError.h"
 #include "toolbase/Trim.h"
 
 ArxHostUi& arxHostUi() {
@@ -43,10 +46,43 @@ bool arxMayOverwriteOriginal(AcDbDatabase* db, const std::string& path) {
     return false;
 }
 
+namespace {
+
+// Drawings and their backups ("<name>.bak", not a project's "<name>.cwx.bak"): the kind of file
+// whose temporaries a drawing save removes when the save that made them was killed.
+bool isDrawingFileName(const std::string& name) {
+    namespace fs = std::filesystem;
+    const std::string ext = arxUpper(fs::path(name).extension().string());
+    if (ext == ".DXF" || ext == ".DWG") return true;
+    return ext == ".BAK" && arxUpper(fs::path(name).stem().extension().string()) != ".CWX";
+}
+
+}  // namespace
+
 bool arxSaveDrawing(AcDbDatabase* db, const std::string& path, std::string& why, std::string* note) {
+    namespace fs = std::filesystem;
     why.clear();
     if (note) note->clear();
+    // A drawing that may not be replaced is refused before anything is asked or written.
+    if (const int refused = toolbase::SaveRefusal(path)) {
+        why = toolbase::ErrorText(refused);
+        return false;
+    }
+    // What a killed save left beside the drawings there goes, and is named.
+    std::error_code ec;
+    const fs::path folder = fs::absolute(toolbase::ResolveLinks(path), ec).parent_path();
+    if (const std::vector<fs::path> removed = toolbase::RemoveAbandonedTemporaries(folder, isDrawingFileName);
+        !removed.empty()) {
+        const std::string said = toolbase::DescribeRemovedTemporaries(removed);
+        if (note) *note = said;
+        else ArxEditor::instance().print(said + "\n");
+    }
     if (!arxMayOverwriteOriginal(db, path)) return false;
+    // A drawing of several names (hard links) is replaced under this one: the others keep the
+    // previous drawing whole, which the user is told.
+    struct stat before {};
+    const nlink_t links =
+        ::stat(toolbase::ResolveLinks(path).c_str(), &before) == 0 && S_ISREG(before.st_mode) ? before.st_nlink : 0;
     if (db->dxfOut(path.c_str()) != Acad::eOk) {
         why = db->fileError().empty() ? "无效的文件名" : db->fileError();
         return false;
@@ -56,8 +92,15 @@ bool arxSaveDrawing(AcDbDatabase* db, const std::string& path, std::string& why,
     std::string written = arxDxfSaveVersion(db);
     if (note && !read.empty() && read != written) {
         std::string was = arxDxfVersionName(read);
-        *note = "图形以 " + arxDxfVersionName(written) + " (" + written + ") 格式保存, 打开时为 " +
-                (was.empty() ? read : was + " (" + read + ")") + "。";
+        if (!note->empty()) *note += "\n";
+        *note += "图形以 " + arxDxfVersionName(written) + " (" + written + ") 格式保存, 打开时为 " +
+                 (was.empty() ? read : was + " (" + read + ")") + "。";
+    }
+    if (links > 1) {
+        const std::string said = "图形文件 " + path + " 另有 " + std::to_string(links - 1) +
+                                 " 个文件名 (硬链接) 指向保存前的文件: 它们仍是保存前的图形。";
+        if (note) *note += (note->empty() ? "" : "\n") + said;
+        else ArxEditor::instance().print(said + "\n");
     }
     db->headerValues()["$ACADVER"] = written;
     // The file now holds the drawing as the host has it: nothing of it is lost by saving again.
@@ -119,8 +162,13 @@ void saveAs() {
 void quickSave() {
     AcDbDatabase* db = ed().database();
     if (!db) return;
-    if (db->fileName().empty()) saveAs();
-    else saveTo(db, db->fileName());
+    if (db->fileName().empty()) return saveAs();
+    // A drawing whose file may not be replaced goes to another name where a dialog asks for one.
+    if (const int refused = toolbase::SaveRefusal(db->fileName()); refused && fileDialogs()) {
+        ed().print("\n无法保存到 " + db->fileName() + ": " + toolbase::ErrorText(refused) + "\n");
+        return saveAs();
+    }
+    saveTo(db, db->fileName());
 }
 
 AcApDocument* openDocument(const std::string& path) {

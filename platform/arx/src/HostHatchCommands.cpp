@@ -481,7 +481,7 @@ void hatchCommand() {
         for (size_t i = 0; i < area.size(); ++i)
             h->appendLoop(AcDbHatch::kPolyline | (i == 0 ? AcDbHatch::kExternal : 0), area[i].first, area[i].second);
     h->evaluateHatch();
-    arxAppendToModelSpace(h);
+    arxAppendToCurrentSpace(h);
 }
 
 }  // namespace

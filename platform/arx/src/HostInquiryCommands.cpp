@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "HostCommon.h"
+#include "arx/AcDbPlot.h"
 
 using namespace arxhost;
 
@@ -31,9 +32,19 @@ std::string angleText(double radians) {
 // ---- LIST ----
 
 // What LIST says of one entity: its kind, layer and handle, then its geometry.
+// Which space an entity stands in, as CAD's LIST says it: model space, or a layout's sheet.
+std::string spaceOf(const AcDbEntity* e) {
+    AcDbDatabase* d = e->database();
+    if (!d || e->ownerId() == d->modelSpaceId()) return "模型空间";
+    for (const auto& id : acdbHostApplicationServices()->layoutManager()->layoutIds(d))
+        if (auto* l = AcDbLayout::cast(d->peek(id.handle())); l && l->getBlockTableRecordId() == e->ownerId())
+            return std::string("图纸空间 (布局 ") + l->layoutName() + ")";
+    return "图纸空间";
+}
+
 void describe(const AcDbEntity* e) {
-    std::string s = std::string(e->dxfTypeName()) + "  图层: " + e->layer() + "\n  句柄 = " +
-                    AcDbHandle(e->objectId().handle()).text() + "\n";
+    std::string s = std::string(e->dxfTypeName()) + "  图层: " + e->layer() + "\n  空间: " + spaceOf(e) +
+                    "\n  句柄 = " + AcDbHandle(e->objectId().handle()).text() + "\n";
     auto line = [&](const std::string& name, const std::string& value) { s += "  " + name + " " + value + "\n"; };
     if (auto* l = AcDbLine::cast(e)) {
         line("起点", pointText(l->startPoint()));

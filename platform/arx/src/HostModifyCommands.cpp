@@ -30,7 +30,7 @@ void transform(const std::vector<AcDbObjectId>& ids, const AcGeMatrix3d& m, bool
         AcDbEntity* made = nullptr;
         Acad::ErrorStatus es = e->getTransformedCopy(m, made);
         e->close();
-        if (es == Acad::eOk && made) arxAppendToModelSpace(made, false);
+        if (es == Acad::eOk && made) arxAppendToCurrentSpace(made, false);
     }
 }
 
@@ -427,7 +427,7 @@ void explodeCommand() {
             ++refused;
             continue;
         }
-        for (void* p : parts) arxAppendToModelSpace(static_cast<AcDbEntity*>(p), false);
+        for (void* p : parts) arxAppendToCurrentSpace(static_cast<AcDbEntity*>(p), false);
         eraseEntity(id);
     }
     if (refused) ed().print(std::to_string(refused) + " 个对象不能分解。\n");

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "HostCommon.h"
+#include "arx/AcPlot.h"
 #include "arx/AcDbInternal.h"
 
 using namespace arxhost;
@@ -103,6 +104,8 @@ std::string ArxPlotJob::sheetPaper() const {
 void ArxPlotJob::setLayout(const std::string& name) {
     m_choice.layout = name;
     const AcDbLayout* l = sheet();
+    const auto offered = areas();
+    if (std::find(offered.begin(), offered.end(), m_choice.area) == offered.end()) m_choice.area = offered.front();
     if (!l) return;
     const auto devs = devices();
     if (auto d = std::find(devs.begin(), devs.end(), std::string(l->plotCfgName())); d != devs.end())
@@ -110,7 +113,7 @@ void ArxPlotJob::setLayout(const std::string& name) {
     m_sheetMedia = sheetPaper();
     if (!m_sheetMedia.empty()) m_choice.media = m_sheetMedia;
     if (hasPaper(*l)) m_choice.landscape = plotsLandscape(*l);
-    m_choice.area = Area::kExtents;
+    m_choice.area = Area::kLayout;
     m_choice.fit = false;
     m_choice.paperMm = m_choice.units = 1;
     const auto sheets = styleSheets();
@@ -127,6 +130,22 @@ std::vector<std::string> ArxPlotJob::layouts() const {
     for (const auto& id : acdbHostApplicationServices()->layoutManager()->layoutIds(m_db))
         if (auto* l = AcDbLayout::cast(m_db->peek(id.handle())); l && !l->isErased() && !l->modelType()) out.push_back(l->layoutName());
     return out;
+}
+
+std::vector<ArxPlotJob::Area> ArxPlotJob::areas() const {
+    if (sheet()) return {Area::kLayout, Area::kExtents, Area::kDisplay, Area::kWindow};
+    return {Area::kDisplay, Area::kExtents, Area::kLimits, Area::kWindow};
+}
+
+const char* ArxPlotJob::areaName(Area a) {
+    switch (a) {
+    case Area::kDisplay: return "显示";
+    case Area::kExtents: return "范围";
+    case Area::kLimits: return "图形界限";
+    case Area::kWindow: return "窗口";
+    case Area::kLayout: return "布局";
+    }
+    return "";
 }
 
 std::vector<std::string> ArxPlotJob::devices() const {
@@ -173,11 +192,29 @@ void ArxPlotJob::setStyleSheet(const std::string& sheet) {
 
 bool ArxPlotJob::toFile() const { return m_choice.device == "PDF file" || m_choice.device == kPngDevice; }
 
-std::string ArxPlotJob::proposedFile() const {
-    fs::path drawing = m_db && !m_db->fileName().empty() ? fs::path(m_db->fileName()) : fs::current_path() / "Drawing1.dxf";
-    const std::string ext = m_choice.device == kPngDevice ? ".png" : ".pdf";
-    return (drawing.parent_path() / (drawing.stem().string() + "-" + m_choice.layout + ext)).string();
+namespace {
+
+// The name a drawing goes by: its file's, or the title of a drawing never saved ("Drawing2").
+fs::path drawingPath(AcDbDatabase* db) {
+    if (db && !db->fileName().empty()) return fs::path(db->fileName());
+    const AcApDocument* doc = db ? acDocManager->document(db) : nullptr;
+    std::error_code ec;
+    fs::path here = fs::current_path(ec);
+    return here / (doc && *doc->docTitle() ? doc->docTitle() : "Drawing1.dxf");
 }
+
+}  // namespace
+
+std::string ArxPlotJob::proposedFile() const {
+    const fs::path drawing = drawingPath(m_db);
+    const std::string ext = m_choice.device == kPngDevice ? ".png" : ".pdf";
+    // A layout's name may hold what a file name cannot.
+    std::string layout = m_choice.layout;
+    std::replace(layout.begin(), layout.end(), '/', '_');
+    return (drawing.parent_path() / (drawing.stem().string() + "-" + layout + ext)).string();
+}
+
+std::string ArxPlotJob::targetFile() const { return m_choice.file.empty() ? proposedFile() : m_choice.file; }
 
 std::string ArxPlotJob::scaleText(double paperMm, double units) {
     if (paperMm >= units) return shortNum(paperMm / units) + ":1";
@@ -233,10 +270,26 @@ Acad::ErrorStatus ArxPlotJob::pageSetup(AcDbPlotSettings& ps, std::string& why) 
         lo = {std::min(c.windowMin.x, c.windowMax.x), std::min(c.windowMin.y, c.windowMax.y), 0};
         hi = {std::max(c.windowMin.x, c.windowMax.x), std::max(c.windowMin.y, c.windowMax.y), 0};
         break;
-    case Area::kLimits: sheet ? arxSheetExtents(sheet, lo, hi) : limits(m_db, lo, hi); break;
-    case Area::kDisplay: {
-        // The view variables are model space's; a sheet shows its paper.
+    case Area::kLayout:
+    case Area::kLimits:
         if (sheet) {
+            // The whole paper, one sheet unit a millimetre (or an inch) of it, as the layout plots.
+            if (c.area == Area::kLayout && (c.fit || std::fabs(c.paperMm / c.units - 1) < 1e-12)) {
+                v->setPlotType(&ps, AcDbPlotSettings::kLayout);
+                v->setUseStandardScale(&ps, !c.fit);
+                v->setStdScaleType(&ps, c.fit ? AcDbPlotSettings::kScaleToFit : AcDbPlotSettings::k1_1);
+                return Acad::eOk;
+            }
+            arxSheetExtents(sheet, lo, hi);
+        } else {
+            limits(m_db, lo, hi);
+        }
+        break;
+    case Area::kDisplay: {
+        // The view variables are the current layout's; another sheet shows its paper.
+        std::string current;
+        if (m_db) acdbHostApplicationServices()->layoutManager()->getActiveLayoutName(current, m_db);
+        if (sheet && !same(current, sheet->layoutName())) {
             arxSheetExtents(sheet, lo, hi);
             break;
         }
@@ -249,16 +302,14 @@ Acad::ErrorStatus ArxPlotJob::pageSetup(AcDbPlotSettings& ps, std::string& why) 
         break;
     }
     case Area::kExtents:
-        window = false;
-        if (sheet) {
-            arxSheetExtents(sheet, lo, hi);
-            break;
-        }
-        if (!m_db || m_db->updateExt() != Acad::eOk) {
-            why = "图形是空的, 没有可打印的范围";
+        // What the space draws, on layers that plot: what takes no ink takes no room. A sheet's
+        // extents are a window of its paper.
+        window = sheet != nullptr;
+        if (!m_db ||
+            arxDrawnExtents(m_db, sheet ? sheet->getBlockTableRecordId() : AcDbObjectId(), true, lo, hi) != Acad::eOk) {
+            why = sheet ? std::string("图纸 ") + sheet->layoutName() + " 上没有可打印的对象" : "图形中没有可打印的对象";
             return Acad::eInvalidExtents;
         }
-        lo = m_db->extmin(), hi = m_db->extmax();
         break;
     }
     if (window && (hi.x <= lo.x || hi.y <= lo.y)) {
@@ -327,7 +378,7 @@ bool ArxPlotJob::plot(std::string& message) {
     lastChoice() = kept;
     ArxPlotReport report;
     Acad::ErrorStatus es;
-    std::string file = m_choice.file.empty() ? proposedFile() : m_choice.file;
+    std::string file = targetFile();
     if (m_choice.device == kPngDevice) {
         ArxPlotSettings s;
         es = arxPlotSettingsOf(m_db, ps, s, &report);
@@ -344,7 +395,7 @@ bool ArxPlotJob::plot(std::string& message) {
         es = arxPlotToFile(m_db, ps, file, &report);
     } else {
         file.clear();
-        es = arxPlotToDevice(m_db, ps, fs::path(m_db->fileName().empty() ? "Drawing1" : m_db->fileName()).stem().string(), &report);
+        es = arxPlotToDevice(m_db, ps, drawingPath(m_db).stem().string() + "-" + m_choice.layout, &report);
     }
     for (const auto& w : report.warnings) ed().print(w + "\n");
     if (es != Acad::eOk) {
@@ -415,15 +466,31 @@ int askAtCommandLine(ArxPlotJob& job) {
     rc = acedGetKword(c.landscape ? "\n输入图形方向 [纵向(P)/横向(L)] <横向>: " : "\n输入图形方向 [纵向(P)/横向(L)] <纵向>: ", kw, sizeof kw);
     if (rc == RTCAN) return rc;
     if (rc == RTNORM) c.landscape = std::string(kw) == "Landscape";
-    static const char* const areaNames[] = {"显示", "范围", "图形界限", "窗口"};
-    acedInitGet(0, "Display Extents Limits Window");
-    rc = acedGetKword(("\n输入打印区域 [显示(D)/范围(E)/图形界限(L)/窗口(W)] <" + std::string(areaNames[int(c.area)]) + ">: ").c_str(), kw,
+    // The areas the layout offers, its own first: a sheet's layout, model space's display.
+    using Area = ArxPlotJob::Area;
+    struct Offer {
+        Area area;
+        const char *keyword, *key;
+    };
+    static const Offer kOffers[] = {{Area::kLayout, "Layout", "L"},
+                                    {Area::kDisplay, "Display", "D"},
+                                    {Area::kExtents, "Extents", "E"},
+                                    {Area::kLimits, "Limits", "L"},
+                                    {Area::kWindow, "Window", "W"}};
+    std::string keywords, shown;
+    for (Area a : job.areas())
+        for (const Offer& o : kOffers)
+            if (o.area == a) {
+                keywords += std::string(keywords.empty() ? "" : " ") + o.keyword;
+                shown += std::string(shown.empty() ? "" : "/") + ArxPlotJob::areaName(a) + "(" + o.key + ")";
+            }
+    acedInitGet(0, keywords.c_str());
+    rc = acedGetKword(("\n输入打印区域 [" + shown + "] <" + ArxPlotJob::areaName(c.area) + ">: ").c_str(), kw,
                       sizeof kw);
     if (rc == RTCAN) return rc;
     const std::string area = rc == RTNORM ? kw : "";
-    if (area == "Display") c.area = ArxPlotJob::Area::kDisplay;
-    else if (area == "Extents") c.area = ArxPlotJob::Area::kExtents;
-    else if (area == "Limits") c.area = ArxPlotJob::Area::kLimits;
+    for (const Offer& o : kOffers)
+        if (area == o.keyword && o.area != Area::kWindow) c.area = o.area;
     if (area == "Window" && askWindow(c) != RTNORM) return RTCAN;
     while (true) {
         char s[128] = "";
@@ -487,6 +554,21 @@ void plotCommand() {
         }
     } else if (askAtCommandLine(job) != RTNORM) {
         return;
+    }
+    // A file there already is replaced only when the user says so, as a save over a file asks.
+    if (job.toFile()) {
+        const std::string file = job.targetFile();
+        std::error_code ec;
+        if (fs::exists(file, ec)) {
+            acedInitGet(0, "Yes No");
+            char kw[8] = "";
+            const int rc =
+                acedGetKword(("\n文件 " + file + " 已存在。是否替换? [是(Y)/否(N)] <否>: ").c_str(), kw, sizeof kw);
+            if (rc != RTNORM || std::string(kw) != "Yes") {
+                ed().print("未打印, " + file + " 保持不变。\n");
+                return;
+            }
+        }
     }
     std::string message;
     if (job.plot(message)) ed().print(message + "\n");

@@ -1,4 +1,4 @@
-// Object snaps: end points, mid-points and intersections of the curves in model space.
+// Object snaps: end points, mid-points and intersections of the curves of the current space.
 #include <cctype>
 #include <cmath>
 #include <vector>
@@ -12,7 +12,7 @@ namespace {
 std::vector<AcDbCurve*> curvesOf(AcDbDatabase* db) {
     std::vector<AcDbCurve*> out;
     AcDbBlockTableRecord* ms = nullptr;
-    if (!db || acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForRead) != Acad::eOk) return out;
+    if (!db || acdbOpenObject(ms, db->currentSpaceId(), AcDb::kForRead) != Acad::eOk) return out;
     for (const AcDbObjectId& id : ms->entityIds())
         if (auto* c = AcDbCurve::cast(db->peek(id.handle())); c && !c->isErased()) out.push_back(c);
     ms->close();

@@ -145,7 +145,7 @@ void textCommand() {
         t->setAlignmentPoint(twoPoints ? P(second) : P(p));
         t->adjustAlignment(db());
     }
-    arxAppendToModelSpace(t);
+    arxAppendToCurrentSpace(t);
 }
 
 // ---- DDEDIT ----

@@ -219,6 +219,64 @@ TEST_F(DetailSheet, LibreCadDrawsTheSaveAsTheOriginalWithTheSameEdit) {
     EXPECT_FALSE(pictures["detail"] == pictures["original"]) << "the edit does not show in LibreCAD";
 }
 
+// Each sheet edited on its own paper as a draughtsman edits it, with the sheet current: its
+// note erased, the last row of its bill of materials and its multileader's text (picked by the
+// text, away from its leader) edited, and the sheet plotted to the PDF named after the drawing
+// and the sheet. ezdxf reads the save with every other record as it was, model space's among
+// them. A plot to a file that is there asks first: no keeps it, yes replaces it.
+TEST_F(DetailSheet, EachSheetIsEditedAndPlottedOnItsOwnPaper) {
+    const fs::path sheet = dir / "detail.dxf";
+    fs::copy_file(written().dir / "detail.dxf", sheet, fs::copy_options::overwrite_existing);
+    std::vector<std::string> lines;
+    auto plot = [&](const char* layout, std::vector<std::string> after) {
+        for (const std::string& l : {std::string("PLOT"), std::string(layout), std::string("PDF file"), std::string(),
+                                     std::string(), std::string(), std::string(), std::string("monochrome.ctb"),
+                                     std::string(), std::string(), std::string("Y")})
+            lines.push_back(l);
+        lines.insert(lines.end(), after.begin(), after.end());
+    };
+    int number = 0;
+    for (const char* name : kSheets) {
+        const std::string qty = std::to_string(5 * ++number);
+        for (const std::string& l :
+             {std::string("SETVAR"), std::string("CTAB"), std::string(name), std::string("ERASE"),
+              std::string("31.5,11.44"), std::string(), std::string("DDEDIT"), std::string("31.2,8.45"),
+              "2  ANCHOR CLIP AC-1  " + qty + " (REV)", std::string(), std::string("DDEDIT"), std::string("31.6,13.94"),
+              std::string("TYPICAL AT ") + name + ", VERIFY", std::string()})
+            lines.push_back(l);
+        plot("", {});  // the current sheet, offered first
+    }
+    lines.push_back("QSAVE");
+    const ShellResult r = cadhost("--open " + quoted(sheet), lines);
+    ASSERT_EQ(r.status, 0) << r.out;
+    for (const char* name : kSheets) {
+        const fs::path pdf = dir / (std::string("detail-") + name + ".pdf");
+        ASSERT_TRUE(fs::exists(pdf)) << name << "\n" << r.out;
+        EXPECT_EQ(pdfPageSize(pdf.string()), "2592 x 1728") << name;
+        // The sheet's own texts as edited, and not the note erased.
+        const std::string text = unspaced(ShellRun("pdftotext -raw " + quoted(pdf) + " -").out);
+        EXPECT_NE(text.find(unspaced(std::string("TYPICAL AT ") + name + ", VERIFY")), std::string::npos) << name;
+        EXPECT_EQ(text.find(unspaced(std::string("SHEET NOTE: SEE ") + name)), std::string::npos) << name;
+    }
+    const ShellResult check =
+        ShellRun(Python() + " " + kScript + " sheets " + quoted(written().dir / "detail.dxf") + " " + quoted(sheet));
+    EXPECT_TRUE(check.ok()) << check.said();
+
+    // Again to the same file: asked, and kept on no; replaced on yes.
+    const fs::path pdf = dir / "detail-A-502.pdf";
+    { std::ofstream(pdf) << "kept"; }
+    lines = {"SETVAR", "CTAB", "A-502"};
+    plot("", {"N"});
+    const ShellResult no = cadhost("--open " + quoted(sheet), lines);
+    EXPECT_EQ(no.status, 0) << no.out;
+    EXPECT_EQ(readFile(pdf), "kept");
+    lines = {"SETVAR", "CTAB", "A-502"};
+    plot("", {"Y"});
+    const ShellResult yes = cadhost("--open " + quoted(sheet), lines);
+    EXPECT_EQ(yes.status, 0) << yes.out;
+    EXPECT_EQ(pdfPageSize(pdf.string()), "2592 x 1728");
+}
+
 // The texts an entity draws, with where each starts.
 std::vector<RecordingPrimitives::Call> textsDrawn(AcDbDatabase& db, const AcDbEntity& e) {
     RecordingPrimitives rec;

@@ -206,8 +206,9 @@ TEST(Drafting, ListPrintsTypeLayerAndGeometry) {
 }
 
 // ZOOM E on the line 0,0–100,0 in the 1280 × 900 window without a display: the view's height
-// is the line's length over the aspect, 100 / (1280/900) = 70.3125, about 50,0; 2X halves it to
-// 35.15625; PAN from 0,0 to 10,0 moves the drawing right, the view's centre to 40,0.
+// is the line's length over the aspect, 100 / (1280/900) = 70.3125, with a margin of 5 % on each
+// side 77.34375, about 50,0; 2X halves it to 38.671875; PAN from 0,0 to 10,0 moves the drawing
+// right, the view's centre to 40,0.
 TEST(Drafting, ZoomAndPanSetTheView) {
     AcDbDatabase db;
     ArxEditor& ed = ArxEditor::instance();
@@ -219,11 +220,11 @@ TEST(Drafting, ZoomAndPanSetTheView) {
         return std::make_tuple(c.resval.rpoint[0], c.resval.rpoint[1], h.resval.rreal);
     };
     type({"LINE", "0,0", "100,0", "", "ZOOM", "E"});
-    EXPECT_EQ(view(), std::make_tuple(50.0, 0.0, 70.3125));
+    EXPECT_EQ(view(), std::make_tuple(50.0, 0.0, 77.34375));
     type({"ZOOM", "2X", "PAN", "0,0", "10,0"});
-    EXPECT_EQ(view(), std::make_tuple(40.0, 0.0, 35.15625));
+    EXPECT_EQ(view(), std::make_tuple(40.0, 0.0, 38.671875));
     type({"ZOOM", "0.5", "ZOOM", "-2", "ZOOM", "x"});
-    EXPECT_EQ(view(), std::make_tuple(40.0, 0.0, 70.3125));
+    EXPECT_EQ(view(), std::make_tuple(40.0, 0.0, 77.34375));
     EXPECT_NE(ed.transcript().rfind("需要点、比例因子或选项关键字。"), std::string::npos);
     ed.setDatabase(nullptr);
 }

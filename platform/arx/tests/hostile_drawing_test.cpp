@@ -353,7 +353,7 @@ TEST_F(Hostile, AFullDiskKeepsThePreviousFilesAndLeavesNoTemporaryFile) {
         DiskLimit limit(drawing.size() * 2);
         EXPECT_EQ(db.dxfOut(target.c_str()), Acad::eFileAccessErr);
         EXPECT_NE(db.fileError().find("无法备份为"), std::string::npos) << db.fileError();
-        EXPECT_NE(db.fileError().find("File too large"), std::string::npos) << db.fileError();
+        EXPECT_NE(db.fileError().find("文件过大"), std::string::npos) << db.fileError();
         EXPECT_FALSE(fs::exists(dir / "a.bak.tmp"));
         // No room for the new drawing at all.
         DiskLimit full(100);
@@ -378,7 +378,7 @@ TEST_F(Hostile, AFullDiskKeepsThePreviousFilesAndLeavesNoTemporaryFile) {
         ArxView view;
         std::string why;
         EXPECT_EQ(arxWriteSlideFile(arxMakeSlide(&db, view), sld.string(), &why), Acad::eFileAccessErr);
-        EXPECT_EQ(why, "File too large");
+        EXPECT_EQ(why, "文件过大");  // Chinese whatever the locale
     }
     for (const auto& p : {pdf, png, sld}) EXPECT_EQ(readFile(p), "previous") << p;
     EXPECT_EQ(leftovers(), std::vector<std::string>{});

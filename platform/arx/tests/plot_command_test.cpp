@@ -157,22 +157,24 @@ TEST_F(PlotCommand, ToAPdfAndToAPrinter) {
 
 // A layout plots its sheet with the views of model space its viewports show: at 1:1 the A3
 // paper is the page, a sheet unit a millimetre from the printable area's corner (10 mm in); at
-// another scale its extents are its paper, whatever model space holds.
+// another scale round the paper's centre, whatever model space holds; of its extents, round
+// what it draws.
 TEST_F(PlotCommand, ALayoutPlotsItsSheetWithItsViewports) {
     LUMORA_SKIP_UNLESS_PROGRAM("pdftotext");
     LUMORA_SKIP_UNLESS_PROGRAM("pdfinfo");
     ASSERT_FALSE(addSheetWithViewport(db).isNull());
     const std::string pdf = (dir.path / "sheet.pdf").string();
-    plot({"Layout1", "PDF file", "A3", "L", "E", "1:1", "acad.ctb", "", pdf});
+    plot({"Layout1", "PDF file", "A3", "L", "L", "1:1", "acad.ctb", "", pdf});
     ASSERT_TRUE(fs::exists(pdf)) << ArxEditor::instance().transcript();
     EXPECT_EQ(pdfPageSize(pdf), "1191 x 842");
     const double mm = 72 / 25.4;
     EXPECT_NEAR(pdfWordLeft(pdf, "SHEET"), (10 + 100) * mm, 2);
     EXPECT_NEAR(pdfWordLeft(pdf, "MODEL"), (10 + 250) * mm, 2);
     // At 1:2 round the paper's centre, (200, 138.5) on the sheet, at the page's centre (595.5 pt):
-    // the sheet's x 100 is 50 mm left of it, the viewport's centre 25 mm right.
-    // Its display is its paper too (the view variables are model space's).
-    for (const char* area : {"E", "D"}) {
+    // the sheet's x 100 is 50 mm left of it, the viewport's centre 25 mm right. Its display is
+    // its paper too (the sheet is not the current layout, whose view the view variables are); its
+    // extents, the text at x 100 to the viewport's right edge at x 300, have the same centre.
+    for (const char* area : {"L", "D", "E"}) {
         const std::string half = (dir.path / (std::string("half") + area + ".pdf")).string();
         plot({"Layout1", "PDF file", "A3", "L", area, "1:2", "acad.ctb", "", half});
         ASSERT_TRUE(fs::exists(half)) << ArxEditor::instance().transcript();
@@ -223,7 +225,8 @@ TEST_F(PlotCommand, ASheetOffersItsOwnPageSetupFirst) {
     EXPECT_EQ(c.media.rfind("ISO_full_bleed_A2_(594.00_x_420.00_MM)", 0), 0u) << c.media;
     EXPECT_EQ(job.papers().front(), c.media);
     EXPECT_TRUE(c.landscape);
-    EXPECT_EQ(c.area, ArxPlotJob::Area::kExtents);
+    EXPECT_EQ(c.area, ArxPlotJob::Area::kLayout);
+    EXPECT_EQ(job.areas().front(), ArxPlotJob::Area::kLayout);
     EXPECT_FALSE(c.fit);
     EXPECT_EQ(ArxPlotJob::scaleText(c.paperMm, c.units), "1:1");
     const std::string pdf = (dir.path / "剖面.pdf").string();

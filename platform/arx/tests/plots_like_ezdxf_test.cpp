@@ -181,10 +181,11 @@ TEST_F(PlotsLikeEzdxf, ModelSpaceAndSheetsInEveryVersion) {
 // Every sheet of a drawing as CAD writes it, the current one and those whose viewports all come
 // numbered 0 with status 0, plots its viewports at their scales as ezdxf draws the same sheets
 // numbered; a viewport switched off by its flag shows nothing, and the sheet's own overall
-// viewport no frame.
+// viewport no frame. A sheet without a view of its own shows its only viewport, numbered 0 as
+// it is, with its frame and its view of model space.
 TEST_F(PlotsLikeEzdxf, EverySheetWithItsViewportsAsCadWritesThem) {
     write("sheets");
-    for (const char* layout : {"立面", "剖面", "节点"})
+    for (const char* layout : {"立面", "剖面", "节点", "单视口"})
         comparePlots(dir / "sheets.dxf", dir / "sheets_numbered.dxf", layout, std::string("sheet_") + layout);
     // On the screen the sheet's overall viewport, larger than its paper, draws nothing on the grey
     // round the paper.

@@ -126,89 +126,151 @@ TEST_F(Pointer, EventSequencesAndWhatThePointerAnswers) {
         };
     };
     auto lineSelected = [&](Scene& s) { ed.pickFirst = {s.first("LINE")}; };
-    const ArxPointer::State prompt{true, false}, idle{false, false}, sheet{false, true};
+    const ArxPointer::State prompt{true}, idle{false};
     const Row rows[] = {
-        {"a click on an entity at the command prompt picks it", {}, idle,
-         {ev(E::kLeftDown, 50, 0), ev(E::kLeftUp, 50, 0)}, "pick 50,0\n"},
-        {"a click on empty space opens a window the next click closes", {}, idle,
+        {"a click on an entity at the command prompt picks it",
+         {},
+         idle,
+         {ev(E::kLeftDown, 50, 0), ev(E::kLeftUp, 50, 0)},
+         "pick 50,0\n"},
+        {"a click on empty space opens a window the next click closes",
+         {},
+         idle,
          {ev(E::kLeftDown, 300, 100), ev(E::kLeftUp, 300, 100), ev(E::kMove, 450, 200), ev(E::kLeftDown, 450, 200)},
          "window 300,100 450,200\n"},
-        {"a drag from empty space gives the window where it lets go", {}, idle,
+        {"a drag from empty space gives the window where it lets go",
+         {},
+         idle,
          {ev(E::kLeftDown, 300, 100), ev(E::kMove, 270, 120, E::kLeft), ev(E::kLeftUp, 270, 120)},
          "window 300,100 270,120\n",
          [](Scene& s) { EXPECT_FALSE(s.pointer.windowOpen()); }},
-        {"a press let go within four pixels is a click: the window stays open", {}, idle,
-         {ev(E::kLeftDown, 300, 100), ev(E::kLeftUp, 304, 96)}, "",
+        {"a press let go within four pixels is a click: the window stays open",
+         {},
+         idle,
+         {ev(E::kLeftDown, 300, 100), ev(E::kLeftUp, 304, 96)},
+         "",
          [](Scene& s) {
              EXPECT_TRUE(s.pointer.windowOpen());
              EXPECT_TRUE(s.pointer.dropWindow());
          }},
-        {"the middle button pans the view", {}, idle,
+        {"the middle button pans the view",
+         {},
+         idle,
          {ev(E::kMiddleDown, 0, 0), ev(E::kMove, 10, 10, E::kMiddle), ev(E::kMiddleUp, 10, 10)},
          "capture\nview\nrelease\n",
-         [](Scene& s) { EXPECT_TRUE(s.view.center().isEqualTo({240, 90, 0})) << at(s.view.center()); }},
-        {"the wheel zooms about the pointer", {}, idle, {ev(E::kWheel, 0, 0, 0, 120)}, "view\n",
+         [](Scene& s) {
+             EXPECT_TRUE(s.view.center().isEqualTo({240, 90, 0})) << at(s.view.center());
+         }},
+        {"the wheel zooms about the pointer",
+         {},
+         idle,
+         {ev(E::kWheel, 0, 0, 0, 120)},
+         "view\n",
          [](Scene& s) {
              EXPECT_NEAR(s.view.height(), 640, 1e-9);
              EXPECT_TRUE(s.view.toWorld(px(0), py(0)).isEqualTo({0, 0, 0}));
          }},
         {"the right button is Enter while a prompt waits", {}, prompt, {ev(E::kRightDown, 0, 0)}, "enter\n"},
         {"the right button does nothing at the command prompt", {}, idle, {ev(E::kRightDown, 0, 0)}, ""},
-        {"a point clicked answers the prompt to a pixel's precision", {}, prompt, {ev(E::kLeftDown, 300, 100)},
+        {"a point clicked answers the prompt to a pixel's precision",
+         {},
+         prompt,
+         {ev(E::kLeftDown, 300, 100)},
          "answer 300,100\n"},
-        {"a running snap takes the end within the aperture, exactly", snaps(kOsnapEnd), prompt,
-         {ev(E::kLeftDown, 97, 3)}, "answer 100,0\n"},
+        {"a running snap takes the end within the aperture, exactly",
+         snaps(kOsnapEnd),
+         prompt,
+         {ev(E::kLeftDown, 97, 3)},
+         "answer 100,0\n"},
         {"a selection prompt takes the point itself",
-         [&](Scene& s) { snaps(kOsnapEnd)(s), ed.selectionPrompt = true; }, prompt, {ev(E::kLeftDown, 97, 3)},
+         [&](Scene& s) { snaps(kOsnapEnd)(s), ed.selectionPrompt = true; },
+         prompt,
+         {ev(E::kLeftDown, 97, 3)},
          "answer 97,3\n"},
-        {"ORTHO holds a point to the X axis from the base point", fromBase(0, 0), prompt, {ev(E::kLeftDown, 50, 7)},
+        {"ORTHO holds a point to the X axis from the base point",
+         fromBase(0, 0),
+         prompt,
+         {ev(E::kLeftDown, 50, 7)},
          "answer 50,0\n"},
-        {"ORTHO holds a point to the Y axis from the base point", fromBase(0, 0), prompt, {ev(E::kLeftDown, 7, 50)},
+        {"ORTHO holds a point to the Y axis from the base point",
+         fromBase(0, 0),
+         prompt,
+         {ev(E::kLeftDown, 7, 50)},
          "answer 0,50\n"},
-        {"a running snap wins over ORTHO", [&](Scene& s) { fromBase(0, 0)(s), snaps(kOsnapEnd)(s); }, prompt,
-         {ev(E::kLeftDown, 98, 297)}, "answer 100,300\n"},
+        {"a running snap wins over ORTHO",
+         [&](Scene& s) { fromBase(0, 0)(s), snaps(kOsnapEnd)(s); },
+         prompt,
+         {ev(E::kLeftDown, 98, 297)},
+         "answer 100,300\n"},
         {"a corner is not held to the axes",
-         [&](Scene& s) { fromBase(0, 0)(s), ed.cornerBox = ArxEditor::Box::kPlain; }, prompt, {ev(E::kLeftDown, 50, 7)},
+         [&](Scene& s) { fromBase(0, 0)(s), ed.cornerBox = ArxEditor::Box::kPlain; },
+         prompt,
+         {ev(E::kLeftDown, 50, 7)},
          "answer 50,7\n"},
         {"a drag and the rubber band follow the pointer where the point would go",
          [&](Scene& s) {
              fromBase(0, 0)(s);
              ed.tracker = [](const AcGePoint3d& p) { EXPECT_TRUE(p.isEqualTo({50, 0, 0})) << at(p); };
          },
-         prompt, {ev(E::kMove, 50, 7)}, "",
-         [](Scene& s) { EXPECT_TRUE(s.pointer.hasCursor() && s.pointer.cursor().isEqualTo({50, 0, 0})); }},
-        {"hovering shows the end's marker before the click", snaps(kOsnapEnd | kOsnapMid), prompt,
-         {ev(E::kMove, 97, 3)}, "",
+         prompt,
+         {ev(E::kMove, 50, 7)},
+         "",
+         [](Scene& s) {
+             EXPECT_TRUE(s.pointer.hasCursor() && s.pointer.cursor().isEqualTo({50, 0, 0}));
+         }},
+        {"hovering shows the end's marker before the click",
+         snaps(kOsnapEnd | kOsnapMid),
+         prompt,
+         {ev(E::kMove, 97, 3)},
+         "",
          [](Scene& s) {
              ASSERT_TRUE(s.pointer.marker());
              EXPECT_EQ(s.pointer.marker()->kind, kOsnapEnd);
              EXPECT_STREQ(s.pointer.marker()->name(), "端点");
              EXPECT_TRUE(s.pointer.marker()->at.isEqualTo({100, 0, 0}));
          }},
-        {"then the middle's, and none away from the snap points", snaps(kOsnapEnd | kOsnapMid), prompt,
-         {ev(E::kMove, 97, 3), ev(E::kMove, 52, 2)}, "",
+        {"then the middle's, and none away from the snap points",
+         snaps(kOsnapEnd | kOsnapMid),
+         prompt,
+         {ev(E::kMove, 97, 3), ev(E::kMove, 52, 2)},
+         "",
          [](Scene& s) {
              ASSERT_TRUE(s.pointer.marker());
              EXPECT_STREQ(s.pointer.marker()->name(), "中点");
-             s.pointer.handle(ev(E::kMove, 70, 30), {true, false});
+             s.pointer.handle(ev(E::kMove, 70, 30), {true});
              EXPECT_FALSE(s.pointer.marker());
          }},
-        {"no marker at a selection prompt", [&](Scene& s) { snaps(kOsnapEnd)(s), ed.selectionPrompt = true; }, prompt,
-         {ev(E::kMove, 97, 3)}, "", [](Scene& s) { EXPECT_FALSE(s.pointer.marker()); }},
-        {"a sheet is looked at, not picked in", {}, sheet, {ev(E::kLeftDown, 50, 0), ev(E::kLeftUp, 50, 0)}, ""},
-        {"a grip of the selection pressed, dragged and let go", lineSelected, idle,
+        {"no marker at a selection prompt",
+         [&](Scene& s) { snaps(kOsnapEnd)(s), ed.selectionPrompt = true; },
+         prompt,
+         {ev(E::kMove, 97, 3)},
+         "",
+         [](Scene& s) { EXPECT_FALSE(s.pointer.marker()); }},
+        {"a grip of the selection pressed, dragged and let go",
+         lineSelected,
+         idle,
          {ev(E::kLeftDown, 102, 2), ev(E::kMove, 100, 30, E::kLeft), ev(E::kLeftUp, 100, 50)},
          "capture\nrelease\ngrip 2 100,0>100,50\n"},
-        {"a grip dragged with ORTHO", [&](Scene& s) { lineSelected(s), setVar("ORTHOMODE", 1); }, idle,
+        {"a grip dragged with ORTHO",
+         [&](Scene& s) { lineSelected(s), setVar("ORTHOMODE", 1); },
+         idle,
          {ev(E::kLeftDown, 100, 0), ev(E::kMove, 130, 8, E::kLeft), ev(E::kLeftUp, 130, 8)},
          "capture\nrelease\ngrip 2 100,0>130,0\n",
          [](Scene&) {}},
-        {"a grip let go near an end snaps to it", [&](Scene& s) { lineSelected(s), snaps(kOsnapEnd)(s); }, idle,
+        {"a grip let go near an end snaps to it",
+         [&](Scene& s) { lineSelected(s), snaps(kOsnapEnd)(s); },
+         idle,
          {ev(E::kLeftDown, 100, 0), ev(E::kMove, 98, 197, E::kLeft), ev(E::kLeftUp, 98, 197)},
          "capture\nrelease\ngrip 2 100,0>100,200\n"},
-        {"a grip let go where it was edits nothing", lineSelected, idle,
-         {ev(E::kLeftDown, 0, 0), ev(E::kLeftUp, 0, 0)}, "capture\nrelease\n"},
-        {"no grips while a prompt waits: the click answers it", lineSelected, prompt, {ev(E::kLeftDown, 100, 0)},
+        {"a grip let go where it was edits nothing",
+         lineSelected,
+         idle,
+         {ev(E::kLeftDown, 0, 0), ev(E::kLeftUp, 0, 0)},
+         "capture\nrelease\n"},
+        {"no grips while a prompt waits: the click answers it",
+         lineSelected,
+         prompt,
+         {ev(E::kLeftDown, 100, 0)},
          "answer 100,0\n"},
     };
     for (const Row& r : rows) {
@@ -253,14 +315,14 @@ TEST_F(Pointer, GripsOfEachKindEditItAsOneStep) {
         const AcDbObjectId id = s.first(k.type);
         ASSERT_FALSE(id.isNull()) << k.type;
         ArxEditor::instance().pickFirst = {id};
-        const std::vector<ArxGrip> grips = s.pointer.grips({false, false});
+        const std::vector<ArxGrip> grips = s.pointer.grips({false});
         ASSERT_GT(int(grips.size()), k.grip) << k.type;
         EXPECT_TRUE(grips[k.grip].at.isEqualTo(k.from)) << k.type << " " << at(grips[k.grip].at);
         const std::string before = cases::drawing(s.db);
         const int steps = s.db.numUndoGroups();
         std::vector<ArxPointerAction> done;
         for (const E& e : {ev(E::kLeftDown, k.from.x, k.from.y), ev(E::kMove, k.to.x, k.to.y, E::kLeft), ev(E::kLeftUp, k.to.x, k.to.y)})
-            for (const auto& a : s.pointer.handle(e, {false, false})) {
+            for (const auto& a : s.pointer.handle(e, {false})) {
                 if (a.kind == ArxPointerAction::kGrip) {
                     EXPECT_EQ(arxEditGrip(a.id, a.grip, a.point - a.from), Acad::eOk) << k.type;
                 }

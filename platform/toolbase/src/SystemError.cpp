@@ -40,6 +40,8 @@ std::string ErrorText(int errnum) {
     case ETIMEDOUT: return "连接超时";
     case ECONNREFUSED: return "拒绝连接";
     case ENOTSUP: return "不支持的操作";
+    case kErrorReadOnlyFile: return "文件是只读的。请另存为其他文件。";
+    case kErrorReadOnlyFolder: return "所在文件夹是只读的。请另存为其他文件。";
     default: return "系统错误 " + std::to_string(errnum);
   }
 }

@@ -193,7 +193,7 @@ TEST(AtomicFileStream, ReplacesOnlyWhenCommitted) {
   EXPECT_EQ(number, ENOENT);
   number = 0;
   EXPECT_FALSE(nowhere.commit(&error, &number));
-  EXPECT_NE(error.find("cannot create a temporary file for"), std::string::npos) << error;
+  EXPECT_NE(error.find("不能建立临时文件以保存"), std::string::npos) << error;
   EXPECT_EQ(number, ENOENT);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
   std::filesystem::remove_all(dir);
@@ -256,7 +256,7 @@ TEST(AtomicFileStream, SavesKeepThePermissionsOfWhatTheyReplace) {
   std::ofstream(dir / "second.tmp") << "second";
   int number = 0;
   EXPECT_FALSE(toolbase::replaceFileAtomic(dir / "second.tmp", dir / "taken", &error, &number));
-  EXPECT_NE(error.find("cannot replace"), std::string::npos) << error;
+  EXPECT_NE(error.find("不能替换"), std::string::npos) << error;
   EXPECT_NE(number, 0);
   EXPECT_FALSE(fs::exists(dir / "second.tmp"));
   EXPECT_TRUE(fs::is_directory(dir / "taken" / "inside"));
@@ -292,7 +292,7 @@ TEST(AtomicFileStream, BatchPlacesTheFilesWhenItFinishes) {
   ASSERT_EQ(outcomes.size(), 3u);
   EXPECT_TRUE(outcomes[0].written);
   EXPECT_FALSE(outcomes[1].written);
-  EXPECT_NE(outcomes[1].error.find("cannot replace"), std::string::npos) << outcomes[1].error;
+  EXPECT_NE(outcomes[1].error.find("不能替换"), std::string::npos) << outcomes[1].error;
   EXPECT_NE(outcomes[1].errorNumber, 0);
   EXPECT_TRUE(outcomes[2].written);
   EXPECT_EQ(read(dir / "a.rtf"), "book a.rtf");

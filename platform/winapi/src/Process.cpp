@@ -1,5 +1,6 @@
 #include "winapi/Process.h"
 
+#include <csignal>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,7 +23,16 @@ pid_t spawn(const std::filesystem::path& program, const std::vector<std::string>
   for (auto& a : owned) argv.push_back(a.data());
   argv.push_back(nullptr);
   pid_t pid = -1;
-  const int rc = ::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+  // A program starts with no signal blocked, whatever this process blocks (a print takes its
+  // termination signals on one thread of its own).
+  posix_spawnattr_t attr;
+  ::posix_spawnattr_init(&attr);
+  sigset_t none;
+  sigemptyset(&none);
+  ::posix_spawnattr_setsigmask(&attr, &none);
+  ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
+  const int rc = ::posix_spawn(&pid, program.c_str(), nullptr, &attr, argv.data(), environ);
+  ::posix_spawnattr_destroy(&attr);
   if (rc != 0) {
     if (error) *error = "cannot start " + program.string() + ": " + std::strerror(rc);
     return -1;

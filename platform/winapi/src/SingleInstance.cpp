@@ -84,12 +84,31 @@ std::string Printable(std::string text) {
 
 }  // namespace
 
+namespace {
+
+// A flock on the file |document| names itself, by which every name of one file (its hard links)
+// shares one lock; -1 when the file is not there or taken (|busy| then says so).
+int LockTheFile(const std::filesystem::path& document, bool& busy) {
+  busy = false;
+  const int fd = ::open(document.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    busy = S_ISREG(st.st_mode) && errno == EWOULDBLOCK;
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
 DocumentLock::DocumentLock(const std::filesystem::path& document) : file_(LockFileOf(document)) {
   // A holder that releases removes the file while it still holds it, so a lock taken on a file
   // no longer at the path is a lock on nothing: it is taken again on the file that is there.
   for (int attempt = 0; attempt < 8; ++attempt) {
     const int fd = ::open(file_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return;
+    if (fd < 0) break;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       busy_ = errno == EWOULDBLOCK;
       char text[512];
@@ -104,18 +123,53 @@ DocumentLock::DocumentLock(const std::filesystem::path& document) : file_(LockFi
       ::close(fd);
       continue;
     }
-    // Who holds it is only told to others: the lock holds without it.
-    const std::string me = HolderText();
-    const bool told = ::ftruncate(fd, 0) == 0 && ::pwrite(fd, me.data(), me.size(), 0) == static_cast<ssize_t>(me.size());
-    (void)told;
     fd_ = fd;
+    break;
+  }
+  // The file itself, which other names of it (hard links) lock too.
+  fileFd_ = LockTheFile(toolbase::ResolveLinks(document), busyByFile_);
+  if (busyByFile_) {
+    busy_ = true;
+    release();
     return;
   }
+  if (fd_ < 0) return;
+  // Who holds it is only told to others: the lock holds without it.
+  const std::string me = HolderText();
+  const bool told =
+      ::ftruncate(fd_, 0) == 0 && ::pwrite(fd_, me.data(), me.size(), 0) == static_cast<ssize_t>(me.size());
+  (void)told;
 }
 
 DocumentLock::~DocumentLock() { release(); }
 
+bool DocumentLock::Locks(const std::filesystem::path& document) const {
+  if (LockFileOf(document) == file_) return true;
+  struct stat mine {
+  }, theirs{};
+  return fileFd_ >= 0 && ::fstat(fileFd_, &mine) == 0 && ::stat(document.c_str(), &theirs) == 0 &&
+         mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
+}
+
+void DocumentLock::Follow(const std::filesystem::path& document) {
+  if (fd_ < 0 && fileFd_ < 0) return;
+  bool busy = false;
+  const int fd = LockTheFile(toolbase::ResolveLinks(document), busy);
+  if (fd < 0 && fileFd_ >= 0) {
+    struct stat held {
+    }, there{};
+    // Still the same file (nothing was renamed over it): the lock it has stays.
+    if (::fstat(fileFd_, &held) == 0 && ::stat(toolbase::ResolveLinks(document).c_str(), &there) == 0 &&
+        held.st_dev == there.st_dev && held.st_ino == there.st_ino)
+      return;
+  }
+  if (fileFd_ >= 0) ::close(fileFd_);
+  fileFd_ = fd;
+}
+
 void DocumentLock::release() {
+  if (fileFd_ >= 0) ::close(fileFd_);
+  fileFd_ = -1;
   if (fd_ < 0) return;
   ::unlink(file_.c_str());
   ::close(fd_);

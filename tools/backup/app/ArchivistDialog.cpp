@@ -12,6 +12,8 @@
 #include <profilelib/LibraryBrowser.h>
 #include <profilelib/LibrarySchema.h>
 #include <uiframe/ChineseTexts.h>
+#include <toolbase/AtomicFile.h>
+#include <toolbase/SystemError.h>
 #include <winapi/Folders.h>
 
 namespace archivist {
@@ -190,6 +192,12 @@ bool CArchivistDlg::OpenSourceLibrary(const std::string& path) {
 }
 
 bool CArchivistDlg::OpenTargetLibrary(const std::string& path) {
+  // The copies go into the target as they are made: one that may not be written is not opened
+  // (also for the administrator, whom the system would let write it).
+  if (const int refused = toolbase::SaveRefusal(path)) {
+    Fail("不能写入目标库文件 " + path + ": " + toolbase::ErrorText(refused));
+    return false;
+  }
   std::string error;
   if (!target_->Open(path, error)) {
     Fail("打不开目标库文件,严重错误: " + error);

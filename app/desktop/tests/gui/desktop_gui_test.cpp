@@ -1060,39 +1060,57 @@ TEST_F(Desktop, AReadOnlyProjectIsNotReplacedAndAKilledSaveIsOffered) {
   doc.SetModifiedFlag(false);
 }
 
-// Two windows on one project, one through a symbolic link: the second is told that it is open
-// elsewhere, as by its own name; a save through the link keeps the link.
+// Two windows on one project, one through a symbolic link or a hard link: the lock is the
+// file's, so the second is told that it is open elsewhere, as by its own name. A save through a
+// symbolic link keeps the link; a save through one of two hard links says that the other name
+// keeps the previous version, which is then a file of its own that another window may open.
 TEST_F(Desktop, TwoWindowsThroughALinkAreTold) {
   std::vector<std::string> shown;
   window.onMessage = [&](const std::string& t, unsigned) {
     if (t.rfind("读取城市或规范数据失败", 0) != 0) shown.push_back(t);
     return kIdNo;
   };
-  std::filesystem::create_directories(scratch / "真实");
-  const std::filesystem::path real = scratch / "真实" / "工程.cwx";
-  const std::filesystem::path link = scratch / "链接.cwx";
-  {
-    CPylexDoc other;
-    other.OnNewDocument();
-    ASSERT_TRUE(other.OnSaveDocument(real));
+  for (const bool hard : {false, true}) {
+    SCOPED_TRACE(hard ? "hard link" : "symbolic link");
+    const std::filesystem::path folder = scratch / (hard ? "硬链接" : "真实");
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path real = folder / "工程.cwx";
+    const std::filesystem::path link = scratch / (hard ? "另一个名字.cwx" : "链接.cwx");
+    {
+      CPylexDoc other;
+      other.OnNewDocument();
+      ASSERT_TRUE(other.OnSaveDocument(real));
+    }
+    if (hard) std::filesystem::create_hard_link(real, link);
+    else std::filesystem::create_symlink(real, link);
+    ASSERT_TRUE(frame->OpenDocument(link));
+    CPylexDoc secondDoc;
+    secondDoc.OnNewDocument();
+    auto* second = new CMainWindow(secondDoc, &settings, "/nonexistent", tmp);
+    ASSERT_TRUE(ShowAndWait(second));
+    shown.clear();
+    EXPECT_FALSE(second->OpenDocument(real));
+    ASSERT_EQ(shown.size(), 1u) << shown[0] << "\n" << shown.back();
+    EXPECT_NE(shown[0].find("已在别处打开"), std::string::npos) << shown[0];
+    EXPECT_EQ(shown[0].find("硬链接") != std::string::npos, hard) << shown[0];
+    shown.clear();
+    doc.SetModifiedFlag(true);
+    wxCommandEvent e(wxEVT_MENU, WxId(kCmdFileSave));
+    frame->GetEventHandler()->ProcessEvent(e);
+    WaitIdle();
+    EXPECT_FALSE(doc.IsModified());
+    if (!hard) {
+      EXPECT_TRUE(std::filesystem::is_symlink(link));
+    } else {
+      ASSERT_EQ(shown.size(), 1u);
+      EXPECT_NE(shown[0].find("另有 1 个文件名 (硬链接)"), std::string::npos) << shown[0];
+      EXPECT_EQ(std::filesystem::hard_link_count(link), 1u);
+      shown.clear();
+      EXPECT_TRUE(second->OpenDocument(real));
+      EXPECT_TRUE(shown.empty()) << shown[0];
+    }
+    DestroyAndWait(second);
   }
-  std::filesystem::create_symlink(real, link);
-  ASSERT_TRUE(frame->OpenDocument(link));
-  CPylexDoc secondDoc;
-  secondDoc.OnNewDocument();
-  auto* second = new CMainWindow(secondDoc, &settings, "/nonexistent", tmp);
-  ASSERT_TRUE(ShowAndWait(second));
-  shown.clear();
-  EXPECT_FALSE(second->OpenDocument(real));
-  ASSERT_EQ(shown.size(), 1u) << shown[0] << "\n" << shown.back();
-  EXPECT_NE(shown[0].find("已在别处打开"), std::string::npos) << shown[0];
-  DestroyAndWait(second);
-  doc.SetModifiedFlag(true);
-  wxCommandEvent e(wxEVT_MENU, WxId(kCmdFileSave));
-  frame->GetEventHandler()->ProcessEvent(e);
-  WaitIdle();
-  EXPECT_FALSE(doc.IsModified());
-  EXPECT_TRUE(std::filesystem::is_symlink(link));
 }
 
 // The archive tool starts from a program folder whose path holds a space: the program of that

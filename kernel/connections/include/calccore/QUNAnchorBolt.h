@@ -128,8 +128,6 @@ class QUNPostAnchor : public QUNDesignObject<Derived> {
   explicit QUNPostAnchor(Derived* other);
   ~QUNPostAnchor() override;
 
-  void Process_All() override;
-  void PreProcessInfo() override;
   void Serialize(CbArchive& ar) override;
   void SerializeRelations(CbArchive& ar, QUNObjectTable* table) override;
 
@@ -309,8 +307,6 @@ class QUNChemicalBolt : public QUNDesignObject<QUNChemicalBolt> {
   std::string GetPrefixText() const override { return "CHEMBOLT_"; }
   std::string GetCalcTitle() const override { return "化学植筋计算"; }
   void InitCalcInfo() override;
-  void Process_All() override;
-  void PreProcessInfo() override;
   void Serialize(CbArchive& ar) override;
   void SerializeRelations(CbArchive& ar, QUNObjectTable* table) override;
 

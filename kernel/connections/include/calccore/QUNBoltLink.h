@@ -127,20 +127,19 @@ class QUNBoltLinkLLBase : public QUNDesignObject<QUNBoltLinkLLBase, QUNBoltLinkB
 };
 
 // The concrete groups: prefix, texts, layout class, steps and pass flags of each.
-#define QUN_BOLT_LINK_COMMON(Class, Base)                                           \
-  QUN_DECLARE_RUNTIME(Class)                                                        \
-  QUN_DECLARE_REGISTRATION(Class)                                                   \
-                                                                                    \
- public:                                                                            \
-  Class() = default;                                                                \
-  explicit Class(QUNWallCheck* check);                                              \
-  explicit Class(Class* other) : QUNDesignObject(other) { CopyFields(*other); }     \
-  static CbObject* CreateMyObject(CbObject* parent);                                \
-  static const calccore::FieldTable<Class>& Fields();                               \
-  std::string GetPrefixText() const override;                                       \
-  std::string GetCalcTitle() const override;                                        \
-  void InitCalcInfo() override;                                                     \
-  void Process_All() override;
+#define QUN_BOLT_LINK_COMMON(Class, Base)                                       \
+  QUN_DECLARE_RUNTIME(Class)                                                    \
+  QUN_DECLARE_REGISTRATION(Class)                                               \
+                                                                                \
+ public:                                                                        \
+  Class() = default;                                                            \
+  explicit Class(QUNWallCheck* check);                                          \
+  explicit Class(Class* other) : QUNDesignObject(other) { CopyFields(*other); } \
+  static CbObject* CreateMyObject(CbObject* parent);                            \
+  static const calccore::FieldTable<Class>& Fields();                           \
+  std::string GetPrefixText() const override;                                   \
+  std::string GetCalcTitle() const override;                                    \
+  void InitCalcInfo() override;
 
 class QUNBoltLinkJL_N : public QUNDesignObject<QUNBoltLinkJL_N, QUNBoltLinkJLBase> {
   QUN_BOLT_LINK_COMMON(QUNBoltLinkJL_N, QUNBoltLinkJLBase)
@@ -185,7 +184,6 @@ class QUNBoltLinkLL_NM : public QUNDesignObject<QUNBoltLinkLL_NM, QUNBoltLinkLLB
 // the lower plates nor the single-shear flag, and their forces only in PreProcessInfo.
 class QUNBoltLinkNMV : public QUNDesignObject<QUNBoltLinkNMV, QUNBoltLinkBase> {
   QUN_BOLT_LINK_COMMON(QUNBoltLinkNMV, QUNBoltLinkBase)
-  void PreProcessInfo() override;
   void Process_BottomThickness() override {}
   void Process_MidThickness() override {}
   void Process_SimpleShear() override {}
@@ -216,7 +214,6 @@ class QUNBoltLinkNMV : public QUNDesignObject<QUNBoltLinkNMV, QUNBoltLinkBase> {
 // The same under two sets of forces (N, V, M and NF, VF, MF).
 class QUNBoltLinkDblNMV : public QUNDesignObject<QUNBoltLinkDblNMV, QUNBoltLinkBase> {
   QUN_BOLT_LINK_COMMON(QUNBoltLinkDblNMV, QUNBoltLinkBase)
-  void PreProcessInfo() override;
   void Process_BottomThickness() override {}
   void Process_MidThickness() override {}
   void Process_SimpleShear() override {}
@@ -273,7 +270,6 @@ class QUNBoltAnchorNMV : public QUNDesignObject<QUNBoltAnchorNMV> {
   std::string GetPrefixText() const override { return "BOLTANR_"; }
   std::string GetCalcTitle() const override { return "对穿锚栓计算"; }
   void InitCalcInfo() override;
-  void Process_All() override;
   void Serialize(CbArchive& ar) override;
   void SerializeRelations(CbArchive& ar, QUNObjectTable* table) override;
 

@@ -22,8 +22,6 @@ class QUNConnectorOfBeam : public QUNDesignObject<QUNConnectorOfBeam, QUNConnect
   std::string GetPrefixText() const override { return "BEAMCON_"; }
   std::string GetCalcTitle() const override { return "横梁与立柱连接件计算"; }
   void InitCalcInfo() override;
-  void Process_All() override;
-  void PreProcessInfo() override;
 
   std::string GetBeamPOK() { return GetCheckResult("BEAMCON_NVHPLESS"); }
   std::string GetPolePOK() { return GetCheckResult("BEAMCON_NHGLESS"); }
@@ -93,8 +91,6 @@ class QUNConnectorOfStruct : public QUNDesignObject<QUNConnectorOfStruct, QUNCon
   std::string GetPrefixText() const override { return "STRCON_"; }
   std::string GetCalcTitle() const override { return "立柱与主结构连接计算"; }
   void InitCalcInfo() override;
-  void Process_All() override;
-  void PreProcessInfo() override;
 
   std::string GetLZPFOK() { return GetCheckResult("STRCON_NVLPLESS"); }
   std::string GetJMPFOK() { return GetCheckResult("STRCON_NVJPLESS"); }

@@ -27,8 +27,6 @@ class QUNEmbeddingAnchorArea : public QUNDesignObject<QUNEmbeddingAnchorArea>, p
   std::string GetPrefixText() const override { return "AMJ_"; }
   std::string GetCalcTitle() const override { return "预埋件计算"; }
   void InitCalcInfo() override;
-  void Process_All() override;
-  void PreProcessInfo() override;
   void PostProcessLoad() override;
 
   // What the area step reads of its owner.

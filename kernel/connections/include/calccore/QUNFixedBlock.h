@@ -19,10 +19,8 @@ class QUNFixedBlock : public QUNDesignObject<QUNFixedBlock, QUNConnectionBase> {
   std::string GetPrefixText() const override { return "FIXEDBLK_"; }
   std::string GetCalcTitle() const override { return "幕墙固定压块强度计算"; }
   void InitCalcInfo() override;
-  // Publishes everything and recounts the clamps when the panel size is known.
-  void Process_All() override;
   // A loaded object keeps the clamp count it was stored with: it republishes without recounting.
-  void PostProcessLoad() override { PublishAll(false); }
+  void PostProcessLoad() override;
 
   virtual std::string GetFixedBlkBoltOK() { return GetCheckResult("FIXEDBLK_BOLTSTRLESS"); }
   virtual std::string GetFixedBlkHardnessOK() { return GetCheckResult("FIXEDBLK_HARDNESSLESS"); }
@@ -82,8 +80,10 @@ class QUNFixedBlock : public QUNDesignObject<QUNFixedBlock, QUNConnectionBase> {
   int CalBlockNumber(double height, double width, int spacing) const;
 
  private:
-  void PublishAll(bool recount);
+  // The clamps of the panel counted again, when its size is known (published when counted).
+  void RecountBlocks();
   void PublishBlockDist() { PublishField(&QUNFixedBlock::m_nBlockDist); }
+  bool m_bKeepCount = false;  // while a loaded object republishes
 
   std::string m_strBoltMaterial = "不锈钢螺栓-A2-70";
   double m_dWidth = 42.0;

@@ -19,8 +19,6 @@ class QUNHoldingBlock : public QUNDesignObject<QUNHoldingBlock> {
   std::string GetPrefixText() const override { return "HOLDBLOCK_"; }
   std::string GetCalcTitle() const override { return "玻璃托块计算"; }
   void InitCalcInfo() override;
-  void Process_All() override;
-  void PreProcessInfo() override { Process_G(); }
   void GetResultText(QUNStringArray& texts, QUNIntArray& indices, int numbered, int enabled) override;
   void SetResultToView(QUNREditInnerFunc* view, int enabled) override;
 

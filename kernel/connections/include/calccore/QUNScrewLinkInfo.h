@@ -44,8 +44,6 @@ class QUNScrewLinkInfo : public QUNDesignObject<QUNScrewLinkInfo> {
   std::string GetPrefixText() const override { return "SCRBOLT_"; }
   std::string GetCalcTitle() const override { return "螺钉连接强度计算"; }
   void InitCalcInfo() override;
-  void Process_All() override;
-  void PreProcessInfo() override { Process_ThickOfPole(); }
   void Serialize(CbArchive& ar) override;
   void SerializeRelations(CbArchive& ar, QUNObjectTable* table) override;
 

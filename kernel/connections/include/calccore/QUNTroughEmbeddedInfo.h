@@ -23,8 +23,6 @@ class QUNTroughEmbeddedInfo : public QUNDesignObject<QUNTroughEmbeddedInfo> {
   std::string GetPrefixText() const override { return "TROEMB_"; }
   std::string GetCalcTitle() const override { return "槽式埋件计算"; }
   void InitCalcInfo() override;
-  void Process_All() override;
-  void PreProcessInfo() override;
   // Creates the drawings an object loaded without them lacks (the property adaptor shows both).
   void EnsureDrawings();
 

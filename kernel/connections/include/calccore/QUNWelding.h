@@ -25,7 +25,6 @@ class QUNWeldingBase : public QUNInfoBase {
   }
   void SetResultToView(QUNREditInnerFunc* view, int enabled) override { ShowStepResults(view, enabled); }
   int IsTheRuntimeClass() const override;
-  void Process_All() override = 0;
 
   int IsWeldingAngle_NAS() const;
   int IsWeldingAngle_NMV1() const;
@@ -55,7 +54,6 @@ class QUNWeldingAngle_NAS : public QUNDesignObject<QUNWeldingAngle_NAS, QUNWeldi
   std::string GetPrefixText() const override { return "WELDNAS_"; }
   std::string GetCalcTitle() const override { return "轴力作用下的角钢连接的角焊缝计算"; }
   void InitCalcInfo() override;
-  void Process_All() override;
 
   static int GetAngleNumberStrings(QUNStringArray& list);
   static int GetLinkTypeStrings(QUNStringArray& list);
@@ -112,7 +110,6 @@ class QUNWeldingAngle_NMV1 : public QUNDesignObject<QUNWeldingAngle_NMV1, QUNWel
   std::string GetPrefixText() const override { return "WELDNMV1_"; }
   std::string GetCalcTitle() const override { return "弯矩轴力剪力作用下的角焊缝计算"; }
   void InitCalcInfo() override;
-  void Process_All() override;
 
   virtual void Process_B() { PublishField(&QUNWeldingAngle_NMV1::m_dB); }
   virtual void Process_Hf() { PublishField(&QUNWeldingAngle_NMV1::m_dHf); }
@@ -158,7 +155,6 @@ class QUNWeldingAngle_NV : public QUNDesignObject<QUNWeldingAngle_NV, QUNWelding
   std::string GetPrefixText() const override { return "WELDNV_"; }
   std::string GetCalcTitle() const override { return "轴力、剪力作用下的角焊缝计算"; }
   void InitCalcInfo() override;
-  void Process_All() override;
 
   double GetLength() const { return m_dLength; }
   double GetHf() const { return m_dHf; }
@@ -200,8 +196,6 @@ class QUNWeldingNMV : public QUNDesignObject<QUNWeldingNMV> {
   std::string GetPrefixText() const override { return "WNMV_"; }
   std::string GetCalcTitle() const override { return "横梁连接焊缝强度计算"; }
   void InitCalcInfo() override;
-  void Process_All() override;
-  void PreProcessInfo() override;
 
   double GetHf() const { return m_dHf; }
   double GetVY() const { return m_dVY; }

@@ -77,8 +77,6 @@ class QUNPole : public QUNDesignObject<QUNPole, QUNPoleBase>,
   std::string GetPrefixText() const override { return "POLE_"; }
   std::string GetCalcTitle() const override { return "立柱计算"; }
   void InitCalcInfo() override;
-  void PreProcessInfo() override;
-  void Process_All() override;
   void Serialize(CbArchive& ar) override;
   int GetCalcMode() const override { return m_nCalcMode; }
   int GetSecType() const override { return m_nSecType; }
@@ -242,8 +240,6 @@ class QUNBeamInfo : public QUNDesignObject<QUNBeamInfo, QUNBeamBase>,
   std::string GetPrefixText() const override { return "BEAM_"; }
   std::string GetCalcTitle() const override { return "横梁计算"; }
   void InitCalcInfo() override;
-  void PreProcessInfo() override;
-  void Process_All() override;
   int GetCalcMode() const override { return m_nCalcMode; }
   int GetSecType() const override { return m_nSecType; }
   void Process_Strength() override;
@@ -360,8 +356,6 @@ class QUNLinkPole : public QUNDesignObject<QUNLinkPole>, public QUNSectionStreng
   std::string GetPrefixText() const override { return "LINKPOLE_"; }
   std::string GetCalcTitle() const override { return "端接构件强度计算"; }
   void InitCalcInfo() override;
-  void PreProcessInfo() override;
-  void Process_All() override;
   void Process_Strength() override;
 
   std::string GetStrengthOK() { return GetCheckResult("LINKPOLE_StrengthOK"); }
@@ -416,8 +410,6 @@ class QUNLinkPoleWeld : public QUNDesignObject<QUNLinkPoleWeld> {
   std::string GetPrefixText() const override { return "LPWELD_"; }
   std::string GetCalcTitle() const override { return "端部连接焊缝强度计算"; }
   void InitCalcInfo() override;
-  void PreProcessInfo() override;
-  void Process_All() override;
 
   std::string GetStrengthOK() { return GetCheckResult("LPWELD_Strength"); }
 

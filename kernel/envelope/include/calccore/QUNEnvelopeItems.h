@@ -58,7 +58,6 @@ class QUNRetractileGap : public QUNDesignObject<QUNRetractileGap>, public QUNWal
   // The material of the mullion whose ends the gap separates: the wall's mullion material, the
   // one the check point's mullion is calculated in too. Its thermal expansion sets the gap.
   std::string GetMemberMaterial();
-  void PreProcessInfo() override { Process_MemberMaterial(); }
   void Process_MemberMaterial();
   void Process_WallMaterial() override { Process_MemberMaterial(); }
   void Process_RealGap() { PublishField(&QUNRetractileGap::m_dRealGap); }
@@ -95,8 +94,6 @@ class QUNWaterSealInfo : public QUNDesignObject<QUNWaterSealInfo> {
   std::string GetCalcTitle() const override { return "水密性指标值计算"; }
   void InitCalcInfo() override;
   // The height follows the check point's position: published before each calculation.
-  void Process_All() override { Process_RatioC(); }
-  void PreProcessInfo() override { Process_Elevation(); }
 
   std::string GetCalcSealValue();
   double GetElevation() const { return m_dElevation; }
@@ -130,8 +127,6 @@ class QUNWatertightOfWindow : public QUNDesignObject<QUNWatertightOfWindow> {
   std::string GetPrefixText() const override { return "WATERTIGHT_"; }
   std::string GetCalcTitle() const override { return "门窗水密性能计算"; }
   void InitCalcInfo() override;
-  void Process_All() override;
-  void PreProcessInfo() override { Process_Elevation(); }
 
   std::string GetCalcSealValue();
   // Choice lists; each returns the list's length. All three start from an empty list.
@@ -176,8 +171,6 @@ class QUNMidGlassGlue : public QUNDesignObject<QUNMidGlassGlue> {
   std::string GetPrefixText() const override { return "MGGLUE_"; }
   std::string GetCalcTitle() const override { return "中空玻璃结构胶计算"; }
   void InitCalcInfo() override;
-  void Process_All() override;
-  void PreProcessInfo() override;
 
   double GetWidthOfCal();
   double GetThicknessOfCal();

@@ -36,8 +36,6 @@ class QUNGlass : public QUNDesignObject<QUNGlass, QUNGlassBase>, public QUNStepO
   std::string GetPrefixText() const override { return "GLS_"; }
   std::string GetCalcTitle() const override { return "玻璃计算"; }
   void InitCalcInfo() override;
-  void Process_All() override;
-  void PreProcessInfo() override;
   void PostProcessLoad() override;
 
   // The panel's dead weight into the load object (framed glass walls only).

@@ -137,11 +137,9 @@ class QUNAntiNoise : public QUNDesignObject<QUNAntiNoise> {
   std::string GetPrefixText() const override { return "ANTINOISE_"; }
   std::string GetCalcTitle() const override { return "隔音计算"; }
   void InitCalcInfo() override;
-  void Process_All() override;
   // The glazing: the check point's own pane when it calculates a glass (its build-up, and its
   // width × height as the glass area, ANTINOISE_GLASSSOURCE 1 with ANTINOISE_GA, GB), otherwise
   // this object's fields (ANTINOISE_GLASSSOURCE 0); published before each calculation too.
-  void PreProcessInfo() override;
   void GetResultText(QUNStringArray& texts, QUNIntArray& indices, int numbered, int enabled) override;
   void SetResultToView(QUNREditInnerFunc* view, int enabled) override;
   // Whether the glazing comes from the check point's glass.
@@ -196,6 +194,8 @@ class QUNAntiNoise : public QUNDesignObject<QUNAntiNoise> {
   int StepFilter(QUNResultGenerator* step) override;
 
  private:
+  // The glazing as PreProcessInfo publishes it (see GetResultText).
+  void PublishGlazing();
   EN_GLASS_STRENGTH m_nGlassStrength = 0;
   EN_GLASS_STRUCTURE m_nGlassStructure = 1;
   double m_dThicknessOfInner = 6.0;

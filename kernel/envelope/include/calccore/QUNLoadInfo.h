@@ -49,7 +49,6 @@ class QUNLoadInfo : public QUNDesignObject<QUNLoadInfo, QUNLoadBase> {
   std::string GetPrefixText() const override { return "LOAD_"; }
   std::string GetCalcTitle() const override { return "荷载计算"; }
   void InitCalcInfo() override;
-  void Process_All() override;
 
   // The shape coefficients the wind templates finally used.
   double GetCurrentShapeCoefP();

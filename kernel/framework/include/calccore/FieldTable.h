@@ -69,6 +69,12 @@ class StatementSink {
 // (1 or 0) as integers. Texts are always quoted.
 enum class Format { Automatic, Number, Integer };
 
+// Where a published row goes besides its setter: into Process_All, the object's data; into
+// PreProcessInfo, what a limited schema's formulas supply in its place (forces and loads, which
+// any other schema takes from the object just before a calculation); into both; or into neither
+// (a value only its setter publishes).
+enum class Publishing : unsigned char { WithAll, BeforeCalculation, WithAllAndBeforeCalculation, BySetterOnly };
+
 inline constexpr int kNotStored = -1;
 
 template <class C>
@@ -115,6 +121,14 @@ class FieldDef {
     f.m_custom = std::move(publish);
     return f;
   }
+  // A row of a subclass's table that changes, for the subclass, where a row of its base's table
+  // is published (its place, BeforeCalculation, BySetterOnly): nothing of its own is stored,
+  // copied or published.
+  static FieldDef Inherited(const char* name) {
+    FieldDef f(name);
+    f.m_inherited = true;
+    return f;
+  }
 
   // The first object-format version whose stream holds the field (fields without Since are
   // not stored).
@@ -135,10 +149,33 @@ class FieldDef {
     m_custom = std::move(publish);
     return std::move(*this);
   }
-  // The field's place in Process_All's publishing: rows with a place come first, by place; the
-  // others follow in table order.
+  // The field's place in Process_All's and PreProcessInfo's publishing: rows with a place come
+  // first, by place; the others follow in table order (a base's rows before its subclass's).
   FieldDef&& PublishAt(int place) && {
     m_publishAt = place;
+    return std::move(*this);
+  }
+  // Published by PreProcessInfo, not by Process_All: a force or load that a limited schema's
+  // formula supplies instead.
+  FieldDef&& BeforeCalculation() && {
+    m_when = Publishing::BeforeCalculation;
+    return std::move(*this);
+  }
+  // Published by both: a value a limited schema may bind, and which the object's own data holds
+  // where it does not.
+  FieldDef&& AlsoBeforeCalculation() && {
+    m_when = Publishing::WithAllAndBeforeCalculation;
+    return std::move(*this);
+  }
+  // Published by its setter only, never by Process_All or PreProcessInfo.
+  FieldDef&& BySetterOnly() && {
+    m_when = Publishing::BySetterOnly;
+    return std::move(*this);
+  }
+  // What Process_All does to the value before it publishes it: a value that every full
+  // publishing renews from others (a setter publishes the value as it stands).
+  FieldDef&& RenewedBy(std::function<void(C&)> renew) && {
+    m_renew = std::move(renew);
     return std::move(*this);
   }
   // The field as an item of the property pane.
@@ -244,6 +281,8 @@ class FieldDef {
   const std::string& Name() const { return m_name; }
   int StoredSince() const { return m_since; }
   int PublishPlace() const { return m_publishAt; }
+  Publishing When() const { return m_when; }
+  bool IsInherited() const { return m_inherited; }
   bool IsPublished() const { return m_variable || m_custom; }
   const char* Variable() const { return m_variable; }
   template <class T>
@@ -275,6 +314,11 @@ class FieldDef {
   void PublishTo(C& object, const std::string& prefix, const StatementSink& sink) const {
     if (m_custom) m_custom(object, sink);
     else if (m_variable) sink(m_assignment(object, prefix, m_variable, m_format));
+  }
+  // The row's part of publishing the whole object: renewed first, where it is renewed.
+  void PublishWhole(C& object, const std::string& prefix, const StatementSink& sink) const {
+    if (m_renew) m_renew(object);
+    PublishTo(object, prefix, sink);
   }
 
   // ---- the field in the pane (null pane: the row is no item)
@@ -463,6 +507,9 @@ class FieldDef {
   std::vector<long long> m_values;
   std::string m_what;
   int m_publishAt = -1;
+  Publishing m_when = Publishing::WithAll;
+  bool m_inherited = false;
+  std::function<void(C&)> m_renew;
   std::shared_ptr<const Access> m_access;
   std::shared_ptr<const calccore::Pane<C>> m_pane;
   std::function<void(C&, double, const std::string&)> m_setter;
@@ -476,6 +523,19 @@ FieldDef<C> Field(const char* name, T C::*member) {
 template <class C>
 FieldDef<C> Published(const char* name, std::function<void(C&, const StatementSink&)> publish) {
   return FieldDef<C>::Published(name, std::move(publish));
+}
+// A base's row as a subclass publishes it: Inherited<C>("ForceN").BeforeCalculation().
+template <class C>
+FieldDef<C> Inherited(const char* name) {
+  return FieldDef<C>::Inherited(name);
+}
+
+// Whether a row so published goes into Process_All (whole) or into PreProcessInfo.
+inline bool PublishedWithAll(Publishing when) {
+  return when == Publishing::WithAll || when == Publishing::WithAllAndBeforeCalculation;
+}
+inline bool PublishedBeforeCalculation(Publishing when) {
+  return when == Publishing::BeforeCalculation || when == Publishing::WithAllAndBeforeCalculation;
 }
 
 template <class C>
@@ -499,9 +559,11 @@ class FieldTable {
   void CopyAll(C& to, const C& from) const {
     for (const FieldDef<C>& f : m_fields) f.Copy(to, from);
   }
+  // Every row Process_All publishes, in its order.
   void PublishAll(C& object, const std::string& prefix, const StatementSink& sink) const {
     for (std::size_t i : m_publishOrder)
-      if (m_fields[i].IsPublished()) m_fields[i].PublishTo(object, prefix, sink);
+      if (m_fields[i].IsPublished() && PublishedWithAll(m_fields[i].When()))
+        m_fields[i].PublishWhole(object, prefix, sink);
   }
   // Publishes the one field of the member; a member the table does not hold is a programming
   // error.

@@ -26,6 +26,8 @@ class QUNSchemaBase : public QUNWallContextObject {
 
   void Serialize(CbArchive& ar) override;
   void PostProcessLoad() override;
+  // What PostProcessLoad publishes into each check point of the structure, into one interpreter.
+  void PostProcessLoad(QZUtil::CXInterpreter* ip);
 
   int GetInternalIndex(const CXRuntimeClass* cls) const;
   int GetInternalIndex(const CXRuntimeClass* cls, const std::string& name) const;

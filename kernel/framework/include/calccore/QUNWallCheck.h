@@ -65,6 +65,15 @@ class QUNWallCheck : public QUNWallContextObject {
 
   QUNWallStruct* GetQUNWallStruct() const { return m_checkLink.owner; }
   QZUtil::CXInterpreter* GetInterpreter() const { return m_pInterpreter.get(); }
+  // An interpreter as every check point's starts: the function sets, the design constants and the
+  // map formulas.
+  static std::unique_ptr<QZUtil::CXInterpreter> NewInterpreter();
+  // Whether check points may take copies of one interpreter published into once (TakeInterpreter):
+  // not while plug-ins are loaded, whose functions may keep the interpreter they were given.
+  static bool InterpretersCopied();
+  // Takes |ip| in place of the interpreter the check point was made with, before anything has been
+  // published into that one.
+  void TakeInterpreter(std::unique_ptr<QZUtil::CXInterpreter> ip) { m_pInterpreter = std::move(ip); }
 
   // Interpreter access. Process with a flag runs a statement (errors are logged and dropped so
   // that one bad formula does not stop the rest); the String form throws the interpreter's

@@ -57,8 +57,13 @@ class QUNWallContext : public CbObject {
   // Stream: fields, then every object and every relation (object indices).
   void Serialize(CbArchive& ar) override;
   void SerializeRelations(CbArchive& ar, QUNObjectTable* table) override;
-  // Finishes a loaded project: version fix-ups, code globals, republishing.
+  // Finishes a project just read (nothing published into its check points yet): version fix-ups,
+  // code globals, republishing.
   void AfterSerializeLoad();
+  // What every check point of a structure holds alike, the project's values, the structure's and
+  // its schema's, published once per structure after loading: into one interpreter, of which each
+  // of its check points takes a copy. Answers the structures and schemas it published for.
+  std::vector<QUNWallContextObject*> PublishSharedOnce();
   // Every design object of every check point publishes again, as after opening the project, so
   // that what it takes from the strength tables (a member's f, fv, E and where they come from)
   // is what the tables hold now: after a code change and after a table edit.

@@ -91,6 +91,8 @@ class QUNWallStruct : public QUNWallContextObject {
   void Serialize(CbArchive& ar) override;
   void SerializeRelations(CbArchive& ar, QUNObjectTable* table) override;
   void PostProcessLoad() override;
+  // What PostProcessLoad publishes into each check point, into one interpreter.
+  void PostProcessLoad(QZUtil::CXInterpreter* ip);
   virtual void GetResultText(QUNStringArray& texts, QUNIntArray& indices, int numbered, int clear);
   virtual void SetResultToView(QUNREditInnerFunc* view, int enabled);
 

@@ -916,6 +916,10 @@ public:
     AcDbObjectId groupDictionaryId() const { return m_groupDict; }
     AcDbObjectId modelSpaceId() const { return m_modelSpace; }
     AcDbObjectId paperSpaceId() const { return m_paperSpace; }
+    // The space the user works in: model space, or the block of the current layout's sheet
+    // (CTAB, AcDbLayoutManager::setCurrentLayout). The host's commands draw there, and
+    // selections take from it. Model space when the current layout is gone.
+    AcDbObjectId currentSpaceId() const;
 
     // Current settings that new entities take.
     AcDbObjectId clayer() const { return m_clayer; }
@@ -1070,8 +1074,10 @@ public:
 
 private:
     friend class AcDbTransactionManager;
+    friend class AcDbLayoutManager;
     friend Acad::ErrorStatus arxDxfIn(AcDbDatabase* db, const std::string& path, ArxDxfReport* report);
     friend struct ArxObjectAccess;
+    std::string m_currentLayout = "Model";  // by the name the layout had when it was made current
     struct UndoFrame {
         std::map<Adesk::UInt64, std::unique_ptr<AcDbObject>> before;  // first state seen in the frame
         std::vector<Adesk::UInt64> created;

@@ -297,6 +297,10 @@ public:
         bool readOnly = false;
     };
     std::map<std::string, SysVar> sysvars;
+    // When the current layout changes (CTAB): VIEWCTR and VIEWSIZE, the view of the layout left,
+    // are kept for it, and those the layout taken up had come back (a sheet's whole paper the
+    // first time). The view variables are always those of the current layout.
+    void switchLayoutView(AcDbDatabase* db, const std::string& from, const std::string& to);
     std::vector<AcedFilterWinMsgFn> filters;
     std::vector<AcedWatchWinMsgFn> watchers;
     std::vector<std::string> loadedMenuGroups;
@@ -304,6 +308,7 @@ public:
 private:
     ArxEditor();
     int m_failures = 0;
+    std::map<std::pair<const AcDbDatabase*, std::string>, std::pair<AcGePoint3d, double>> m_layoutViews;
     void defineSysVars();
     void registerBuiltins();
     AcDbDatabase* m_db = nullptr;

@@ -48,7 +48,8 @@ public:
     virtual DragStatus sampler() = 0;
     virtual bool update() = 0;
     virtual AcDbEntity* entity() const = 0;
-    // Adds the jig's entity to model space; its id, null on failure.
+    // Adds the jig's entity to the current space (model space or the current sheet), as CAD does;
+    // its id, null on failure.
     AcDbObjectId append();
 
     void setDispPrompt(const ACHAR* prompt) { m_prompt = prompt ? prompt : ""; }

@@ -65,7 +65,6 @@ public:
     // What the window tells of itself with each event.
     struct State {
         bool waiting = false;  // a prompt waits for an answer
-        bool sheet = false;    // a layout's sheet is shown: it is looked at, not edited
     };
     std::vector<ArxPointerAction> handle(const ArxPointerEvent& e, const State& w);
 

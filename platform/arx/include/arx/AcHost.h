@@ -55,7 +55,7 @@ bool arxSaveDrawing(AcDbDatabase* db, const std::string& path, std::string& why,
 // Object snap modes, the bits of OSMODE.
 enum ArxOsnapMode { kOsnapEnd = 1, kOsnapMid = 2, kOsnapInt = 32 };
 
-// The snap point of the given modes nearest to p among the model-space entities of db, within
+// The snap point of the given modes nearest to p among the entities of db's current space, within
 // `aperture` drawing units (any distance when it is negative), and its mode in `kind`; false
 // when there is none.
 bool arxOsnap(AcDbDatabase* db, const AcGePoint3d& p, int modes, double aperture, AcGePoint3d& snapped,
@@ -112,14 +112,15 @@ std::string arxAliasCommand(const std::string& typed);
 // why, when it cannot.
 bool arxProvideUserAliasFile(std::string* error = nullptr);
 
-// Into model space of the editor's drawing: new entities take the drawing's current layer,
-// colour and line type, copies (defaults off) keep their own. The entity belongs to the drawing
-// after the call; the null id when it was refused (and deleted).
-AcDbObjectId arxAppendToModelSpace(AcDbEntity* e, bool defaults = true);
+// Into the space the user works in (AcDbDatabase::currentSpaceId: model space or the current
+// sheet) of the editor's drawing: new entities take the drawing's current layer, colour and line
+// type, copies (defaults off) keep their own. The entity belongs to the drawing after the call;
+// the null id when it was refused (and deleted).
+AcDbObjectId arxAppendToCurrentSpace(AcDbEntity* e, bool defaults = true);
 // The objects chosen at the selection prompt; none after Enter or Escape. With prompts of its
 // own ("选择目标对象:" and the one while removing) when they are given.
 std::vector<AcDbObjectId> arxSelectObjects(const char* selectPrompt = nullptr, const char* removePrompt = nullptr);
 // The objects of a selection set, which is freed.
 std::vector<AcDbObjectId> arxTakeSelection(ads_name ss);
-// Every object of model space a selection can take (what ALL selects).
+// Every object of the current space a selection can take (what ALL selects).
 std::vector<AcDbObjectId> arxAllObjects();

@@ -14,8 +14,10 @@ struct ArxPlotSettings {
     AcGePoint3d windowMin, windowMax;
     bool monochrome = false;             // every colour black
     // The space plotted: model space when null, or a layout's block: its sheet with the views
-    // of model space its viewports show, the paper's extents when no window is given.
+    // of model space its viewports show, the paper's extents when no window is given (or, with
+    // drawnExtents, the extents of what the sheet draws).
     AcDbObjectId space;
+    bool drawnExtents = false;
     // Line widths on paper by colour index, in millimetres, and how many of the picture's
     // units (points of a PDF, pixels of a PNG) make a millimetre there. Colours without a
     // width plot with the thinnest line.
@@ -36,10 +38,17 @@ struct ArxPlotReport {
 // of the paper's printable area, the paper turned as the layout plots it.
 class AcDbLayout;
 void arxSheetExtents(const AcDbLayout* layout, AcGePoint3d& lo, AcGePoint3d& hi);
+// The box of what a space draws (model space when `space` is null), as a plot of its extents
+// or ZOOM E takes it: the entities that show (not erased, visible, their layers on and thawed,
+// and, plotting, layers that plot), a sheet's viewports by their frames but not the sheet's own
+// view, entities too far out to place on any sheet left out. eInvalidExtents when nothing shows.
+Acad::ErrorStatus arxDrawnExtents(AcDbDatabase* db, const AcDbObjectId& space, bool plotting, AcGePoint3d& lo,
+                                  AcGePoint3d& hi);
 // The sheet's own view among the viewports of a layout's block (its overall paper viewport,
 // which is the view of the sheet and no entity to draw): the one numbered 1, or, where none is,
-// the first when it is numbered 0, as CAD writes the layouts it did not leave current; null
-// where the block has none.
+// the first when it is numbered 0 (as CAD writes the layouts it did not leave current) and its
+// view is the paper (its view's centre and height its own); null where the block has none, as
+// in a sheet made by a program that gives sheets no view of their own.
 const AcDbViewport* arxOverallViewport(const AcDbBlockTableRecord* space);
 
 // eInvalidExtents for an empty drawing without a window, eFileAccessErr when the file cannot be
@@ -57,6 +66,9 @@ Acad::ErrorStatus arxPlotPdf(AcDbDatabase* db, const std::string& path, const Ar
 
 typedef struct _cairo cairo_t;
 
+// What a zoom to the extents leaves round them on each side, of the view's size.
+inline constexpr double kArxZoomMargin = 0.05;
+
 // What part of model space a window shows: a centre and the height of the visible strip in
 // drawing units, mapped onto widthPx × heightPx pixels with Y up.
 class ArxView {
@@ -73,9 +85,9 @@ public:
     void panPixels(double dx, double dy);
     void zoomAt(double px, double py, double factor);  // factor > 1 brings the drawing closer
     // False for an empty drawing; the view is left as it was.
-    bool zoomExtents(AcDbDatabase* db, double margin = 0.05);
+    bool zoomExtents(AcDbDatabase* db, double margin = kArxZoomMargin);
     // The whole paper of a layout's sheet (`space` its block); false for another block.
-    bool zoomSheet(AcDbDatabase* db, const AcDbObjectId& space, double margin = 0.05);
+    bool zoomSheet(AcDbDatabase* db, const AcDbObjectId& space, double margin = kArxZoomMargin);
 
 private:
     int m_w = 800, m_h = 600;

@@ -12,7 +12,9 @@
 
 class ArxPlotJob {
 public:
-    enum class Area { kDisplay, kExtents, kLimits, kWindow };
+    // What is plotted: what the window shows, what the space draws, the drawing's limits (model
+    // space), a window picked, or a sheet's whole paper (its layout).
+    enum class Area { kDisplay, kExtents, kLimits, kWindow, kLayout };
     static constexpr const char* kPngDevice = "PNG file";
     struct Choice {
         std::string layout = "Model";
@@ -41,9 +43,15 @@ public:
     std::vector<std::string> layouts() const;
     // The layout to plot. A sheet offers its own page setup first: its device where it is one of
     // the devices, its paper as the drawing gives it (to a file; a printer's paper of that size),
-    // turned as the sheet plots, the whole sheet at 1:1, its style table. Model space keeps the
-    // choices as they were.
+    // turned as the sheet plots, the whole sheet (its layout) at 1:1, its style table, which the
+    // drawing names: one of the host's tables, or a table of that name beside the drawing
+    // (styleTableNote() says when it has none). Model space keeps the choices as they were.
     void setLayout(const std::string& name);
+    // The areas the chosen layout offers, the first its own: a sheet its layout, extents,
+    // display and a window; model space its display, extents, limits and a window.
+    std::vector<Area> areas() const;
+    // As the prompt and the dialog name them: "布局", "范围", "显示", "图形界限", "窗口".
+    static const char* areaName(Area a);
     // "PDF file", "PNG file", then the printers.
     std::vector<std::string> devices() const;
     // The papers of the chosen device; to a file, a sheet's own paper first where the device has
@@ -54,8 +62,15 @@ public:
     void setDevice(const std::string& device);
     void setStyleSheet(const std::string& sheet);
     bool toFile() const;
-    // Where a plot to a file goes when none is named: beside the drawing, after it and its layout.
+    // Where a plot to a file goes when none is named: beside the drawing (a drawing never saved:
+    // in the working folder), after the drawing's name and its layout ("detail-A-501.pdf",
+    // "Drawing2-Model.pdf"), so that no two drawings or sheets propose one file.
     std::string proposedFile() const;
+    // The file a plot to a file writes: the one named, else the proposed one.
+    std::string targetFile() const;
+    // What the chosen sheet's page setup asked of its style table that the plot cannot give: the
+    // table it names, when neither the host nor the drawing's folder has it; empty otherwise.
+    const std::string& styleTableNote() const { return m_styleNote; }
 
     // The scale as CAD programs write it ("1:100", "2:1", "1:1"), and read back from what a user
     // types ("1:100", "1=100", "2:1"); false for what is no scale.
@@ -79,4 +94,5 @@ private:
     AcDbDatabase* m_db;
     Choice m_choice;
     std::string m_sheetMedia;  // what sheetPaper() gave for the choices as they stand
+    std::string m_styleNote;
 };

@@ -22,6 +22,10 @@ edit and save as a draughtsman does, and the checks of what the host made of it.
     ezdxf_detail_sheet.py raster <drawing.dxf> <layout> <width> <height> <out>
         as ezdxf_plots.py raster, with only the texts that show on the sheet (in a viewport,
         those that start inside it).
+    ezdxf_detail_sheet.py sheets <original> <saved>
+        the check of a save after each sheet was edited on its own paper: its note erased, the
+        last row of its bill of materials and its multileader's text changed; every other
+        record, model space's among them, found again as the original holds it, nothing added.
     ezdxf_detail_sheet.py edited <original> <out>
         writes the original with the edit made by ezdxf: the note's and the multileader's
         texts as the host is to save them, the dimension moved (for LibreCAD to draw the host's
@@ -53,6 +57,15 @@ LEADER_SAVED = "{\\H1.25x;1/2\"} ALUM. ANCHOR CLIP"
 # The mullion's depth, from (400, 0) to (400, 6) dimensioned 4 inches to its left, moved 2 right.
 MOVED_DIM = ((400.0, 0.0), (400.0, 6.0))
 MOVED_BY = 2.0
+# What each sheet holds on its own paper, by the sheet's name: a note, its bill of materials (a
+# text a row) with the row the edit changes, and a multileader calling out a viewport; each
+# where the title block's column leaves room, and read by what it says after the edit.
+SHEET_NOTE = "SHEET NOTE: SEE %s FOR ANCHOR LAYOUT"
+BOM_ROWS = ("ITEM  DESCRIPTION  QTY", "1  MULLION 2-1/2 x 6  %d", "2  ANCHOR CLIP AC-1  %d")
+BOM_EDITED = "2  ANCHOR CLIP AC-1  %d (REV)"
+CALLOUT = "TYPICAL AT %s"
+CALLOUT_EDITED = "TYPICAL AT %s, VERIFY"
+NOTE_AT, BOM_AT, CALLOUT_AT = (30.75, 11.5), (30.75, 9.0), (31.0, 14.0)
 
 
 def layers(doc):
@@ -279,7 +292,27 @@ def sheet(doc, name, title, scale_text, viewports, extra=None):
             (center[0] - size[0] / 2, center[1] - size[1] / 2 - 0.3))
     if extra:
         extra(layout, made)
+    sheet_items(layout, SHEETS.index(name) + 1)
     return layout
+
+
+def sheet_items(layout, number):
+    """A sheet's own note, bill of materials and multileader (see SHEET_NOTE)."""
+    name = layout.name
+    layout.add_mtext(SHEET_NOTE % name, dxfattribs={"char_height": 0.125, "insert": NOTE_AT, "width": 4.5,
+                                                   "layer": "A-ANNO"})
+    x, y = BOM_AT
+    layout.add_lwpolyline([(x - 0.15, y + 0.3), (x + 4.6, y + 0.3), (x + 4.6, y - 0.75), (x - 0.15, y - 0.75)],
+                          close=True, dxfattribs={"layer": "A-ANNO"})
+    for i, row in enumerate(BOM_ROWS):
+        text = row % (number * (i + 3)) if "%d" in row else row
+        layout.add_text(text, dxfattribs={"height": 0.125, "layer": "A-ANNO"}).set_placement((x, y - 0.3 * i))
+    ml = layout.add_multileader_mtext("CW-NOTE", dxfattribs={"layer": "A-ANNO"})
+    ml.set_content(CALLOUT % name, char_height=0.125)
+    ml.set_arrow_properties(size=0.09375)
+    ml.add_leader_line(mleader.ConnectionSide.left, [Vec2(29.6, 12)])
+    ml.build(insert=Vec2(CALLOUT_AT))
+    ml.context.mtext.width = 4.0
 
 
 def name_of_scale(scale):
@@ -387,6 +420,77 @@ def dim_points(rec):
     return ((v(13), v(23)), (v(14), v(24)))
 
 
+def unchanged(before, after, skip, edited=()):
+    """Every record of the original but those in `skip` found again with its groups (those in
+    `edited` as of their kind only)."""
+    faults = []
+    for h, rec in before.items():
+        if h in skip:
+            continue
+        got = after.get(h)
+        if got is None:
+            faults.append("missing %s %s" % (rec[0][1], h))
+            continue
+        if got[0][1] != rec[0][1]:
+            faults.append("%s %s written as %s" % (rec[0][1], h, got[0][1]))
+            continue
+        if h in edited:
+            continue
+        lacking = ezdxf_as_read.normal(rec) - ezdxf_as_read.normal(got)
+        added = ezdxf_as_read.normal(got) - ezdxf_as_read.normal(rec)
+        if rec[0][1] == "TABLE":  # the count of its records as it is now
+            lacking = Counter({g: n for g, n in lacking.items() if g[0] != 70})
+            added = Counter({g: n for g, n in added.items() if g[0] != 70})
+        if lacking:
+            faults.append("%s %s lacks %s" % (rec[0][1], h, sorted(lacking.elements())))
+        if added:
+            faults.append("%s %s gained %s" % (rec[0][1], h, sorted(added.elements())))
+    return faults
+
+
+def sheets(original, saved):
+    doc = ezdxf_as_read.read_save(saved)
+    if doc is None:
+        return 1
+    faults = ["ezdxf audit: %s" % e.message for e in doc.audit().errors]
+    before, after = ezdxf_as_read.records(original), ezdxf_as_read.records(saved)
+    edited = set()
+    for number, name in enumerate(SHEETS, start=1):
+        note = [h for h, r in before.items() if r[0][1] == "MTEXT" and mtext_of(r) == SHEET_NOTE % name]
+        row = BOM_ROWS[2] % (number * 5)
+        bom = [h for h, r in before.items() if r[0][1] == "TEXT" and ezdxf_as_read.value(r, 1) == row]
+        call = [h for h, r in before.items() if r[0][1] == "MULTILEADER" and ezdxf_as_read.value(r, 304) == CALLOUT % name]
+        for what, found in (("note", note), ("bill of materials row", bom), ("multileader", call)):
+            if len(found) != 1:
+                faults.append("%s: the original holds %d %s" % (name, len(found), what))
+        edited |= set(note + bom + call)
+        faults += ["%s: the note %s is still there" % (name, h) for h in note if h in after]
+        for h in bom:
+            if h in after and ezdxf_as_read.value(after[h], 1) != BOM_EDITED % (number * 5):
+                faults.append("%s: the row reads %r" % (name, ezdxf_as_read.value(after[h], 1)))
+        for h in call:
+            if h in after and ezdxf_as_read.value(after[h], 304) != CALLOUT_EDITED % name:
+                faults.append("%s: the multileader reads %r" % (name, ezdxf_as_read.value(after[h], 304)))
+        # What ezdxf finds on the sheet as the edit leaves it.
+        texts = [e.dxf.text for e in doc.layouts.get(name).query("TEXT")]
+        if BOM_EDITED % (number * 5) not in texts:
+            faults.append("%s: ezdxf finds no edited row on the sheet" % name)
+    faults += unchanged(before, after, edited)
+    named = undefined_layers(before)
+    faults += ["added %s %s" % (after[h][0][1], h) for h in sorted(set(after) - set(before))
+               if not (after[h][0][1] == "LAYER" and ezdxf_as_read.value(after[h], 2) in named)]
+    for f in faults:
+        print(f)
+    return 1 if faults else 0
+
+
+def undefined_layers(records):
+    """The layers the entities name that no LAYER defines: a save makes them, as CAD makes them
+    (ezdxf puts the sheets' own viewports on "VIEWPORTS")."""
+    defined = {ezdxf_as_read.value(r, 2) for r in records.values() if r[0][1] == "LAYER"}
+    return {ezdxf_as_read.value(r, 8) for r in records.values()} - defined
+
+
 def check(original, saved):
     faults = []
     doc = ezdxf_as_read.read_save(saved)
@@ -408,35 +512,12 @@ def check(original, saved):
         block = ezdxf_as_read.value(before[h], 2)
         owner = {ezdxf_as_read.handle_of(r) for r in before.values() if r[0][1] == "BLOCK_RECORD" and ezdxf_as_read.value(r, 2) == block}
         pieces |= {k for k, r in before.items() if ezdxf_as_read.value(r, 330) in owner and r[0][1] not in ("BLOCK", "ENDBLK")}
-    for h, rec in before.items():
-        got = after.get(h)
-        if h in pieces:
-            continue
-        if got is None:
-            faults.append("missing %s %s" % (rec[0][1], h))
-            continue
-        if got[0][1] != rec[0][1]:
-            faults.append("%s %s written as %s" % (rec[0][1], h, got[0][1]))
-            continue
-        if h in edited:
-            continue
-        lacking = ezdxf_as_read.normal(rec) - ezdxf_as_read.normal(got)
-        added = ezdxf_as_read.normal(got) - ezdxf_as_read.normal(rec)
-        if rec[0][1] == "TABLE":  # the count of its records as it is now
-            lacking = Counter({g: n for g, n in lacking.items() if g[0] != 70})
-            added = Counter({g: n for g, n in added.items() if g[0] != 70})
-        if lacking:
-            faults.append("%s %s lacks %s" % (rec[0][1], h, sorted(lacking.elements())))
-        if added:
-            faults.append("%s %s gained %s" % (rec[0][1], h, sorted(added.elements())))
+    faults += unchanged(before, after, pieces, edited)
     new = sorted(set(after) - set(before))
     # The moved dimension's block takes new pieces, and nothing else is new.
     moved_blocks = {ezdxf_as_read.value(after[h], 2) for h in dims if h in after}
     owners = {ezdxf_as_read.handle_of(r) for r in after.values() if r[0][1] == "BLOCK_RECORD" and ezdxf_as_read.value(r, 2) in moved_blocks}
-    # A layer the original's entities name without defining it is made, as CAD makes it (ezdxf
-    # puts the sheets' own viewports on "VIEWPORTS").
-    defined = {ezdxf_as_read.value(r, 2) for r in before.values() if r[0][1] == "LAYER"}
-    named = {ezdxf_as_read.value(r, 8) for r in before.values()} - defined
+    named = undefined_layers(before)
     stray = [h for h in new if (ezdxf_as_read.value(after[h], 330) not in owners or after[h][0][1] in ("BLOCK", "ENDBLK"))
              and not (after[h][0][1] == "LAYER" and ezdxf_as_read.value(after[h], 2) in named)]
     faults += ["added %s %s" % (after[h][0][1], h) for h in stray]
@@ -486,5 +567,7 @@ if __name__ == "__main__":
         edited(sys.argv[2], sys.argv[3])
     elif sys.argv[1] == "check":
         sys.exit(check(sys.argv[2], sys.argv[3]))
+    elif sys.argv[1] == "sheets":
+        sys.exit(sheets(sys.argv[2], sys.argv[3]))
     elif sys.argv[1] == "raster":
         ezdxf_plots.raster(sys.argv[2], sys.argv[3], int(sys.argv[4]), int(sys.argv[5]), sys.argv[6], SheetRaster)

@@ -8,11 +8,12 @@
         Chinese, dimensions of every kind in decimal, fractional and architectural units,
         leaders, multileaders, and a paper-space layout with viewports at their scales.
     ezdxf_plots.py sheets <folder>
-        writes sheets.dxf as CAD writes a drawing of three sheets: the current one ("立面") with
-        its viewports numbered and stacked, the two others ("剖面" on a full-bleed A2 of its own,
-        "节点") with every viewport's number and status 0, one of them switched off by its flag;
-        and sheets_numbered.dxf, the same with every sheet numbered as ezdxf draws them (the one
-        switched off with status 0).
+        writes sheets.dxf as CAD writes a drawing of four sheets: the current one ("立面") with
+        its viewports numbered and stacked, the others ("剖面" on a full-bleed A2 of its own,
+        "节点", and "单视口", which has no view of its own, as ezdxf makes new sheets, and one
+        viewport) with every viewport's number and status 0, one of them switched off by its
+        flag; and sheets_numbered.dxf, the same with every sheet numbered as ezdxf draws them
+        (the one switched off with status 0).
     ezdxf_plots.py texts <folder>
         writes texts.dxf: single-line texts (one narrowed, one Chinese), a paragraph text, a
         paragraph text that wraps at its width, a dimension and a multileader, each text at a
@@ -205,13 +206,18 @@ def sheets(folder):
     node.add_line((0, 0), (280, 200))
     vp = node.add_viewport(center=(140, 100), size=(160, 160), view_center_point=(50, 50), view_height=100, dxfattribs=on)
     vp.frozen_layers = [detail.dxf.name]
+    # A sheet without a view of its own: its only viewport, numbered 0 below, is a view of model
+    # space like any other.
+    single = doc.layouts.new("单视口")
+    single.add_text("ONE VIEWPORT", dxfattribs={"height": 6}).set_pos((20, 20))
+    single.add_viewport(center=(200, 150), size=(200, 160), view_center_point=(50, 50), view_height=110, dxfattribs=on)
     doc.layouts.set_active_layout("立面")
 
     # ezdxf leaves out a viewport by its status.
     hidden.dxf.status = 0
     doc.saveas(f"{folder}/sheets_numbered.dxf")
     # As CAD writes the sheets it did not leave current.
-    for name in ("剖面", "节点"):
+    for name in ("剖面", "节点", "单视口"):
         for v in doc.layouts.get(name).viewports():
             v.dxf.id = 0
             v.dxf.status = 0

@@ -8,7 +8,12 @@
 // A stream dropped without commit() leaves the path as it was and removes its temporary.
 // A path that is a symbolic link is saved into the file the link points to: the link stays a
 // link, and the temporary file is made beside the file it names.
+// A save never replaces a file that may not be written, nor makes one in a folder that may not
+// be (SaveRefusal): it fails with the refusal (toolbase/SystemError.h) before it writes anything.
+// A temporary's name records its writer (its process, the process's start and the machine's boot),
+// so that what a killed writer left is told from what a running one is still writing.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -22,11 +27,30 @@ namespace toolbase {
 // file it would create; a path that is no link is returned as it is.
 std::filesystem::path ResolveLinks(const std::filesystem::path& path);
 
+// Why a save may not put a file at |path| (through its links): kErrorReadOnlyFile for a file
+// that may not be written, kErrorReadOnlyFolder for a folder that takes no file, EROFS for a
+// read-only file system; 0 when it may. By the permissions, also for the administrator.
+int SaveRefusal(const std::filesystem::path& path);
+
 // The temporary files that saves of |path| (through its links) left beside the file when they
-// were ended (killed, a power cut) before they put the new file in place: the names an
-// AtomicFileStream gives its temporaries, oldest first. A save that is still running has one too:
-// callers ask only while they hold the file's lock.
+// were ended (killed, a power cut) before they put the new file in place, oldest first: those
+// whose writer has ended, and those of earlier versions, whose names tell no writer.
 std::vector<std::filesystem::path> LeftTemporaries(const std::filesystem::path& path);
+
+// Removes from |folder| the temporaries of saves of files whose names |kind| accepts (the name
+// of the file each was to become) that their writers left when they were ended: only those
+// whose names record a writer of this machine that is no longer running. Returns what it removed.
+std::vector<std::filesystem::path> RemoveAbandonedTemporaries(const std::filesystem::path& folder,
+                                                              const std::function<bool(const std::string&)>& kind);
+// What a message says of them: "已删除被中断的运行留下的临时文件 N 个: …" (empty for none).
+std::string DescribeRemovedTemporaries(const std::vector<std::filesystem::path>& removed);
+
+// Removes every temporary this process still has (of saves running or handed to a batch).
+void RemoveOwnTemporaries();
+// From now on, SIGTERM, SIGINT and SIGHUP (those the process was not started to ignore) end
+// the process only after its temporaries are removed, with the status the signal gives. Called
+// before the process starts any thread: the signals are taken from every thread started after.
+void RemoveTemporariesOnTermination();
 
 // Many files written in one go (a calculation book per check point) are made durable together:
 // while a batch lives on this thread, AtomicFileStream::commit leaves each finished file under
@@ -59,7 +83,8 @@ class AtomicFileBatch {
     std::filesystem::path path;
   };
   std::vector<Pending> pending_;
-  int umask_ = -1;  // the process's, read for the first new file of the batch
+  int umask_ = -1;              // the process's, read for the first new file of the batch
+  std::string writableFolder_;  // the folder a file of the batch was last found writable in
 };
 
 class AtomicFileStream : public std::ostream {

@@ -47,11 +47,13 @@ class FileLock {
   int fd_ = -1;
 };
 
-// The lock of a document that one program has open for editing: the file ".~lock.<name>#" beside
-// the document (the file a symbolic link names, not the link), held with flock while the document is open and holding who opened it. The system
-// drops the flock when the holder ends, however it ends, so the lock of a process that crashed
-// is taken over by the next one to open the document; the file itself goes when the holder
-// releases the lock.
+// The lock of a document that one program has open for editing, by its name and by the file
+// itself. By name: the file ".~lock.<name>#" beside the document (the file a symbolic link
+// names, not the link), held with flock while the document is open and holding who opened it;
+// the file goes when the holder releases the lock. By the file: a flock on the document's own
+// file (its device and inode), so that a window that reaches it through another hard link finds
+// it taken too. The system drops both flocks when the holder ends, however it ends, so the lock
+// of a process that crashed is taken over by the next one to open the document.
 class DocumentLock {
  public:
   // Tries to take the lock of |document|.
@@ -60,22 +62,31 @@ class DocumentLock {
   DocumentLock& operator=(const DocumentLock&) = delete;
   ~DocumentLock();
 
-  // True when this object holds the lock.
+  // True when this object holds the lock (by name at least).
   bool acquired() const noexcept { return fd_ >= 0; }
-  // True when another holder has it; false also when no lock file can be made beside the
-  // document (a read-only folder), where the document is opened unguarded.
+  // True when another holder has it, by the name or by the file; false also when no lock file
+  // can be made beside the document (a read-only folder), where the document is opened unguarded.
   bool heldElsewhere() const noexcept { return busy_; }
   // Who holds it when another does: "user@host, 进程 N" as the holder wrote it (empty when the
-  // file says nothing readable).
+  // file says nothing readable, or when the file is held through another of its names).
   const std::string& holder() const noexcept { return holder_; }
+  // True when the lock is taken through another name of the file (a hard link) than this one.
+  bool heldByAnotherName() const noexcept { return busyByFile_; }
   void release();
   const std::filesystem::path& lockFile() const noexcept { return file_; }
   static std::filesystem::path LockFileOf(const std::filesystem::path& document);
+  // True when this lock is the lock of |document|: by its name, or by the file it is.
+  bool Locks(const std::filesystem::path& document) const;
+  // After a save put a new file at the document's name: the lock by the file moves to it (the
+  // file it held stays under the document's other names, which are another file now).
+  void Follow(const std::filesystem::path& document);
 
  private:
   std::filesystem::path file_;
   int fd_ = -1;
+  int fileFd_ = -1;  // the document's own file, flocked
   bool busy_ = false;
+  bool busyByFile_ = false;
   std::string holder_;
 };
 

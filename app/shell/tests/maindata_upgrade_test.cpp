@@ -1,0 +1,189 @@
+// The user's main data database of an earlier schema of ours, brought to the program's, with every
+// row the user has kept; what cannot be upgraded is refused and left as it was.
+#include "ShellTestKit.h"
+
+#include <pylex/MainDataUpgrade.h>
+#include <pylex/UserData.h>
+
+#include <calccore/DataTables.h>
+#include <sketchlib/ADO.h>
+#include <testsupport/SaveFaults.h>
+
+using namespace pylex;
+
+namespace {
+
+const fs::path kShipped = fs::path(LUMORA_BIN_DIR) / kCommonFilesFolder / kMainDataFile;
+
+CADOValue Value(const fs::path& file, const std::string& sql, std::initializer_list<CADOValue> params = {}) {
+  CADOEXDatabase db;
+  EXPECT_TRUE(db.Open(file.c_str()));
+  CADOStatement st(db, sql.c_str());
+  int i = 1;
+  for (const CADOValue& p : params) st.Bind(i++, p);
+  return st.Step() ? st.GetColumn(0) : CADOValue();
+}
+
+// The program's database as an earlier version shipped it, with the user's edits: without the
+// concrete table's fcuk column, the rivet table and the template index (the schema before them),
+// C30's design strength changed, C90 added, and C80 deleted and C85 added in its place (taking
+// its key).
+void MakeEarlierCopy(const fs::path& user) {
+  fs::copy_file(kShipped, user, fs::copy_options::overwrite_existing);
+  CADOEXDatabase db;
+  ASSERT_TRUE(db.Open(user.c_str()));
+  const long long c80 = Value(kShipped, "SELECT IID FROM 混凝土强度表 WHERE 名称 = 'C80'").AsInteger();
+  const long long last = Value(kShipped, "SELECT max(IID) FROM 混凝土强度表").AsInteger();
+  ASSERT_EQ(c80, last);  // so that the next row the user adds takes its key
+  ASSERT_TRUE(
+      db.Execute("ALTER TABLE 混凝土强度表 DROP COLUMN fcuk; DROP TABLE 铆钉强度表; "
+                 "DROP INDEX 计算模板_SYMBOL; PRAGMA user_version = 0; "
+                 "UPDATE 混凝土强度表 SET fc = 14.0 WHERE 名称 = 'C30'; "
+                 "DELETE FROM 混凝土强度表 WHERE 名称 = 'C80'; "
+                 "INSERT INTO 混凝土强度表 (名称, fc, ft, E) VALUES ('C85', 36.0, 2.2, 38500); "
+                 "INSERT INTO 混凝土强度表 (名称, fc, ft, E) VALUES ('C90', 38.0, 2.3, 39000);"))
+      << db.GetLastErrorString();
+  ASSERT_EQ(Value(user, "SELECT IID FROM 混凝土强度表 WHERE 名称 = 'C85'").AsInteger(), c80);
+}
+
+}  // namespace
+
+TEST(MainDataUpgrade, AnEarlierSchemaIsUpgradedWithEveryRowOfTheUserKept) {
+  TempFolder tmp;
+  const fs::path user = tmp / kMainDataFile;
+  MakeEarlierCopy(user);
+  const std::string original = ReadFile(user);
+
+  const MainDataUpgrade r = UpgradeMainData(user, kShipped);
+  ASSERT_EQ(r.outcome, MainDataUpgrade::Outcome::kUpgraded) << r.reason;
+  EXPECT_EQ(r.backup.parent_path(), user.parent_path());
+  EXPECT_TRUE(ReadFile(r.backup) == original);
+
+  // The new column holds the program's value of each row it has, and nothing for the user's own.
+  CADOEXDatabase db;
+  ASSERT_TRUE(db.Open(user.c_str()));
+  CADOStatement rows(db, "SELECT 名称, fc, fcuk FROM 混凝土强度表 ORDER BY IID");
+  int shippedRows = 0;
+  while (rows.Step()) {
+    const std::string name = rows.GetColumn(0).AsText();
+    SCOPED_TRACE(name);
+    const CADOValue fcuk = rows.GetColumn(2);
+    if (name == "C85" || name == "C90") {
+      EXPECT_TRUE(fcuk.IsNull());
+      continue;
+    }
+    ++shippedRows;
+    EXPECT_EQ(fcuk.AsReal(), Value(kShipped, "SELECT fcuk FROM 混凝土强度表 WHERE 名称 = ?", {name}).AsReal());
+    // The grade names its cube strength: C30 is 30 N/mm² whatever the user made of its fc.
+    if (name == "C30") {
+      EXPECT_EQ(fcuk.AsReal(), 30.0);
+      EXPECT_EQ(rows.GetColumn(1).AsReal(), 14.0);
+    }
+  }
+  EXPECT_EQ(shippedRows + 1, Value(kShipped, "SELECT count(*) FROM 混凝土强度表").AsInteger());
+  EXPECT_EQ(Value(user, "SELECT count(*) FROM 铆钉强度表").AsInteger(),
+            Value(kShipped, "SELECT count(*) FROM 铆钉强度表").AsInteger());
+  EXPECT_EQ(Value(user, "SELECT count(*) FROM sqlite_master WHERE name = '计算模板_SYMBOL'").AsInteger(), 1);
+  EXPECT_EQ(Value(user, "PRAGMA user_version").AsInteger(), Value(kShipped, "PRAGMA user_version").AsInteger());
+  EXPECT_TRUE(calccore::MissingMainData(db).empty());
+  db.Close();
+
+  // Said: the backup, what came, and which of the user's rows were kept as they are.
+  const std::string said = r.Describe(user);
+  SCOPED_TRACE(said);
+  EXPECT_NE(said.find(r.backup.string()), std::string::npos);
+  EXPECT_NE(said.find("混凝土强度表.fcuk"), std::string::npos);
+  EXPECT_NE(said.find("表 铆钉强度表"), std::string::npos);
+  ASSERT_EQ(r.kept.size(), 2u);
+  EXPECT_NE(r.kept[0].find("C85"), std::string::npos);
+  EXPECT_NE(r.kept[0].find("C90"), std::string::npos);
+  EXPECT_NE(r.kept[0].find("fcuk 为空"), std::string::npos);
+  EXPECT_NE(r.kept[1].find("C30"), std::string::npos);
+  EXPECT_EQ(r.kept[1].find("C40"), std::string::npos);
+
+  // Once upgraded there is nothing more to do: the file is left as it is.
+  const std::string upgraded = ReadFile(user);
+  EXPECT_EQ(UpgradeMainData(user, kShipped).outcome, MainDataUpgrade::Outcome::kCurrent);
+  EXPECT_TRUE(ReadFile(user) == upgraded);
+}
+
+// A later schema and a damaged file cannot be brought to this program's: refused with the reason,
+// the file as it was and no backup made. A file that lacks what no earlier schema of ours lacked
+// is no earlier schema: it is left as it is, for the start-up's check to name what it lacks.
+TEST(MainDataUpgrade, WhatCannotBeUpgradedIsRefusedAndLeftAsItWas) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> spoil;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"later schema",
+       [](const fs::path& f) {
+         CADOEXDatabase db;
+         ASSERT_TRUE(db.Open(f.c_str()));
+         ASSERT_TRUE(db.Execute("ALTER TABLE 混凝土强度表 DROP COLUMN fcuk; PRAGMA user_version = 999;"));
+       },
+       "较新版本"},
+      {"damaged",
+       [](const fs::path& f) {
+         {
+           CADOEXDatabase db;
+           ASSERT_TRUE(db.Open(f.c_str()));
+           ASSERT_TRUE(db.Execute("ALTER TABLE 混凝土强度表 DROP COLUMN fcuk; VACUUM;"));
+         }
+         // A page of rows near the end, the schema left readable.
+         const std::size_t size = fs::file_size(f);
+         std::fstream io(f, std::ios::binary | std::ios::in | std::ios::out);
+         io.seekp(static_cast<std::streamoff>((size / 4096 - 2) * 4096));
+         io << std::string(4096, '\xA5');
+       },
+       "已损坏"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder tmp;
+    const fs::path user = tmp / kMainDataFile;
+    fs::copy_file(kShipped, user);
+    c.spoil(user);
+    const std::string before = ReadFile(user);
+    const MainDataUpgrade r = UpgradeMainData(user, kShipped);
+    EXPECT_EQ(r.outcome, MainDataUpgrade::Outcome::kRefused);
+    EXPECT_NE(r.Describe(user).find(c.reason), std::string::npos) << r.Describe(user);
+    EXPECT_TRUE(ReadFile(user) == before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), {}), 1);
+  }
+  TempFolder tmp;
+  const fs::path user = tmp / kMainDataFile;
+  MakeEarlierCopy(user);
+  CADOEXDatabase db;
+  ASSERT_TRUE(db.Open(user.c_str()));
+  ASSERT_TRUE(db.Execute("ALTER TABLE 玻璃强度表 DROP COLUMN fg"));
+  db.Close();
+  const std::string before = ReadFile(user);
+  EXPECT_EQ(UpgradeMainData(user, kShipped).outcome, MainDataUpgrade::Outcome::kCurrent);
+  EXPECT_TRUE(ReadFile(user) == before);
+  EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), {}), 1);
+}
+
+// Each failing write, flush, rename and close of the backup keeps the user's file as it was.
+TEST(MainDataUpgrade, AFailingBackupLeavesTheFileAsItWas) {
+  TempFolder tmp;
+  const fs::path user = tmp / kMainDataFile;
+  MakeEarlierCopy(user);
+  const std::string original = ReadFile(user);
+  testsupport::ForEverySaveFault(
+      [&] {
+        const MainDataUpgrade r = UpgradeMainData(user, kShipped);
+        return testsupport::SaveAttempt{r.outcome == MainDataUpgrade::Outcome::kUpgraded, r.Describe(user)};
+      },
+      [&](const testsupport::SaveFault&, const testsupport::SaveAttempt& a) {
+        if (!a.saved) {
+          EXPECT_TRUE(ReadFile(user) == original);
+          EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), {}), 1);
+          return;
+        }
+        fs::remove(user.string() + ".bak");
+        MakeEarlierCopy(user);
+      },
+      {tmp.path()});
+}
