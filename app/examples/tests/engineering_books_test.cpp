@@ -2,7 +2,7 @@
 // heavy panels, its clips, the mullion's expansion anchors and the wall's water tightness; and
 // stand-alone items: chemical anchors, a glass holding block and a screw connection. Each book
 // is read as the engineer reads it, the figures checked by hand in the comments.
-#include "../../shell/tests/ShellTestKit.h"
+#include "PrintedBook.h"
 
 #include <pylexexamples/ExampleProject.h>
 #include <pylexui/ReportView.h>
@@ -19,39 +19,7 @@ namespace {
 
 const fs::path kBin = LUMORA_BIN_DIR;
 
-class EngineeringBooks : public ::testing::Test {
- protected:
-  // The book `pylex /p` writes of the project the description builds, as text.
-  std::string Book(const std::string& description, const std::string& name) {
-    {
-      KernelSession kernel{kBin};
-      WriteFile(tmp / (name + ".cwx"),
-                pylex::StoreProjectFile(*BuildProject(ReadDescription(description, name + ".txt")), nullptr));
-    }
-    const fs::path out = tmp / name;
-    fs::create_directories(out);
-    std::string output;
-    EXPECT_EQ(RunHeadless(kBin / "pylex", {"/p", (tmp / (name + ".cwx")).string(), out.string() + "/"}, output), 0)
-        << output;
-    std::string text;
-    for (const auto& e : fs::directory_iterator(out)) text += pylex::RtfToText(ReadFile(e.path()));
-    if (const char* dump = std::getenv("LUMORA_DUMP_BOOKS")) WriteFile(fs::path(dump) / (name + ".txt"), text);
-    return text;
-  }
-  // The lines, in this order, after |from|.
-  static void ExpectInOrder(const std::string& text, const std::string& from, std::initializer_list<const char*> lines) {
-    std::size_t at = text.find(from);
-    ASSERT_NE(at, std::string::npos) << from << "\n" << text;
-    for (const char* line : lines) {
-      const std::size_t found = text.find(line, at);
-      EXPECT_NE(found, std::string::npos) << line << "\n" << text.substr(at);
-      if (found != std::string::npos) at = found;
-    }
-  }
-
-  TempFolder tmp;
-  PrivateHome home{tmp.path()};
-};
+class EngineeringBooks : public PrintedBooks {};
 
 const char* const kProject = R"([project]
 Name = 北京某办公楼幕墙工程
@@ -333,8 +301,9 @@ calculate = QUNChemAnchorBolt
 //   VY = 40 kN: both webs, τ = 40 000 × 17 026/(1 339 160 × 8) = 63.57 ≤ 125 (one wall: 127.14 > 125).
 // - The transom's all-round weld under M = 20 kN·m each way: 159.06 ≤ 160 (the weld test's figures;
 //   2h_f off every side gave 174.69).
-// - The channel says what no code gives for it; the through bolt's back plate carries the two top
-//   bolts' 2 × 2250 = 4500 N, and its concrete is said not to be checked.
+// - The channel says what no code gives for it (its bars' reduction ψ = 0.6 given); the through
+//   bolt's back plate carries the two top bolts' 2 × 2250 = 4500 N, and its concrete is said not to
+//   be checked; its tested pull-out force of 5 kN bounds a bolt to 2500 N ≥ 2250 N.
 const char* const kShenzhen = R"([project]
 Name = 深圳某办公楼幕墙工程
 Province = 广东
@@ -447,9 +416,13 @@ VY = 10
 MX = 20
 MY = 20
 
+[QUNTroughEmbeddedInfo]
+AnchorDiscountRatio = 0.6
+
 [QUNBoltAnchorNMV]
 ForceNv = 5
 ForceQv = 3
+Nt = 5
 )";
 
 TEST_F(EngineeringBooks, AShenzhenProjectAndTheItemsOfTheRound) {

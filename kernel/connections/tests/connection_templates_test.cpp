@@ -184,6 +184,44 @@ TEST_F(ConnectionTemplates, AnchorageLengthTakesTheTensileStrengthOfC60AboveC60)
   EXPECT_EQ(text.find("强度等级高于"), std::string::npos) << text;
 }
 
+// The cover corrects a straight bar's anchorage length (GB 50010-2010 8.3.2 item 5: 0.80 at a
+// cover of 3d, 0.70 at 5d, interpolated between; no correction below 3d). HRB400 d = 12 in C30
+// (f_t = 1.43): l_ab = 0.14 × 360 × 12/1.43 = 604.8/1.43 = 422.9 mm. Cover 30 mm = 2.50d: ζ_a = 1,
+// l_a = 422.9 mm > the given 330 mm, fails. Cover 48 mm = 4.00d: ζ_c = 0.80 + (4 − 3) × (0.70 −
+// 0.80)/2 = 0.750, l_a = 0.750 × 422.9 = 317.2 mm ≤ 330, passes. Cover 60 = 5d: 0.70 × 422.9 =
+// 296.1 mm. A bar of d = 28 (ribbed, above 25 mm) takes 1.10 with it: l_ab = 604.8 × 28/12/1.43 =
+// 986.9 mm, cover 60 mm = 2.14d, l_a = 1.10 × 986.85 = 1085.5 mm. A hooked end takes 0.6 l_ab
+// whatever the cover (8.3.3): 0.6 × 422.9 = 253.8 mm.
+TEST_F(ConnectionTemplates, TheCoverCorrectsAStraightBarsAnchorageLength) {
+  auto* a = new QUNEmbeddingAnchorArea(check);
+  a->PreProcessInfo();
+  a->SetAnchorSteelLevel("锚筋-HRB400");
+  a->SetConcreteLevel("混凝土-C30");
+  a->SetAnchorDiameter(12);
+  a->SetAnchorStyle(0);
+  a->SetSteelAnchorLength(330);
+  a->SetConcreteAnchorThickness(30);
+  ExpectLines(Listing(a), {"l_ab = α·f_y·d/f_t = 0.14×360×12/1.43 = 422.9 mm",
+                           "锚固钢筋的保护层厚度 c = 30 mm = 2.50d: c < 3d, 不作保护层厚度修正 (第5款), ζ_c = 1",
+                           "l_a = ζ_a·l_ab = 1.000×422.9 = 422.9 mm (式8.3.1-3)", "给定锚固长度 330 mm < 422.9 mm",
+                           "锚筋锚固长度不满足要求."});
+  EXPECT_EQ(a->GetStAnchorLengthOK(), "不满足");
+  a->SetConcreteAnchorThickness(48);
+  ExpectLines(Listing(a), {"锚固钢筋的保护层厚度 c = 48 mm = 4.00d: 3d ≤ c < 5d, 按 3d 时 0.8、5d 时 0.7 内插: "
+                           "ζ_c = 0.8 + (4.00 - 3)×(0.7 - 0.8)/(5 - 3) = 0.750 (第5款)",
+                           "l_a = ζ_a·l_ab = 0.750×422.9 = 317.2 mm (式8.3.1-3)", "给定锚固长度 330 mm ≥ 317.2 mm",
+                           "锚筋锚固长度满足要求."});
+  EXPECT_EQ(a->GetStAnchorLengthOK(), "满足");
+  a->SetConcreteAnchorThickness(60);
+  ExpectLines(Listing(a), {"c ≥ 5d, ζ_c = 0.7 (第5款)", "= 296.1 mm (式8.3.1-3)"});
+  a->SetAnchorDiameter(28);
+  ExpectLines(Listing(a), {"带肋钢筋公称直径 d = 28 mm > 25 mm, ζ_d = 1.1 (第1款)", "= 986.9 mm (式8.3.1-1)",
+                           "l_a = ζ_a·l_ab = 1.100×986.9 = 1085.5 mm"});
+  a->SetAnchorDiameter(12);
+  a->SetAnchorStyle(1);
+  ExpectLines(Listing(a), {"l_a = 0.6×422.9 = 253.8 mm (第8.3.3条按基本锚固长度 l_ab 取值"});
+}
+
 // A plate on top of the slab (the mullion stands on it): the dead load N_v = 15 kN presses it, the
 // wind Q_v = 10 kN shears it, e_2 = 60 mm, so it carries M = 10 × 0.06 = 0.600 kN·m and is a plate
 // in bending although its normal force is compression. Four bars d = 12 in two layers, z = 120:
@@ -299,11 +337,18 @@ TEST_F(ConnectionTemplates, EveryStepRuleSymbolHasARowThatExpands) {
 // 2.5 / 21.6 + 15 / 64 = 0.116 + 0.234 = 0.350 ≤ 1. Bars 3 × 100 mm², Q235 f = 215, ψ = 0.6:
 // σ = 100, τ = 16.67, √(100² + 3 × 16.67²) = 104.08 ≤ 129. Concrete C30 f_t = 1.43, h_0 = 100,
 // s = 120: u_m = 314.16 + 2 × min(240, 314.16) = 794.16 mm, F = 0.7 × 1.43 × 794.16 × 100 / 1000 = 79.495 kN ≥ 30.
-// N = 90 kN: 45 / 64 + 0.116 = 0.819; bars σ = 300, 301.39 > 129: fail.
+// N = 90 kN: 45 / 64 + 0.116 = 0.819; bars σ = 300, 301.39 > 129: fail. ψ is the product's: a new
+// channel has none, and its bars are not checked until it is given.
 TEST_F(ConnectionTemplates, ChannelEmbedmentWorkedExample) {
   auto* t = new QUNTroughEmbeddedInfo(check);
   t->PreProcessInfo();
   std::string text = Listing(t);
+  ExpectLines(text, {"锚筋共同工作折减系数 ψ 未给出", "折算应力 √(σ^2 + 3τ^2) = 104.08 N/mm^2",
+                     "锚筋强度不能验算: 缺少锚筋共同工作折减系数 ψ (应按所用产品的资料给出), 不满足要求."});
+  EXPECT_EQ(text.find("ψf"), std::string::npos) << text;
+  EXPECT_EQ(t->GetAnchorSteelStrength(), "不满足");
+  t->SetAnchorDiscountRatio(0.6);
+  text = Listing(t);
   ExpectLines(text, {"N_v^b = 0.9k·n_f·μ·P = 0.9×1×1×0.3×80 = 21.600 kN", "N_t^b = 0.8P = 0.8×80 = 64.000 kN",
                      "= 0.350 ≤ 1.0", "√(σ^2 + 3τ^2) = 104.08 N/mm^2 ≤ ψf = 0.6×215 = 129.0",
                      "= 794.2 mm", "= 79.495 kN"});

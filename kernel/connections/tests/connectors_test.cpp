@@ -264,9 +264,10 @@ TEST_F(Connectors, ProjectStreamRoundTripsAndOlderStreamsKeepDefaults) {
   EXPECT_EQ(Store(*t, 266), "");
 }
 
-// An anchorage form written outside the list (a damaged or foreign file) loads as the nearest form.
-TEST_F(Connectors, AnchorStyleOutsideTheListIsClampedOnLoading) {
-  for (const auto& [stored, loaded] : std::vector<std::pair<int, int>>{{-3, 0}, {7, 6}, {1000, 6}, {4, 4}}) {
+// An anchorage form written outside the list (a damaged or foreign file) is refused with the range,
+// as every enumerated value is, rather than taken as another form.
+TEST_F(Connectors, AnchorStyleOutsideTheListIsRefusedOnLoading) {
+  for (const auto& [stored, loaded] : std::vector<std::pair<int, int>>{{-3, -1}, {7, -1}, {1000, -1}, {4, 4}}) {
     QUNMemFile mem;
     {
       CbArchive out(mem, true);
@@ -296,6 +297,15 @@ TEST_F(Connectors, AnchorStyleOutsideTheListIsClampedOnLoading) {
     in.Seek(0, 0);
     CbArchive ar(in, false);
     QUNEmbeddingAnchorArea target;
+    if (loaded < 0) {
+      try {
+        target.Serialize(ar);
+        ADD_FAILURE() << stored << " was read";
+      } catch (const std::exception& e) {
+        EXPECT_EQ(std::string(e.what()), "弯钩锚固形式的取值 " + std::to_string(stored) + " 超出范围 0 至 6");
+      }
+      continue;
+    }
     target.Serialize(ar);
     EXPECT_EQ(target.GetAnchorStyle(), loaded) << stored;
   }
