@@ -522,7 +522,9 @@ TEST_F(Checks, LabellingThroughTheDialog) {
   EXPECT_EQ(rb.resval.rint, 37);
   // Two panels of the bottom row, 1200 wide and 1500 high, counted on from LB01.
   out = run({"LBDIM", "linker=", "", "linker=*", "increase=1", "P", "100,100", "1300,100", "", ""});
-  EXPECT_TRUE(contains(out, "连接符不能为空")) << out;
+  EXPECT_TRUE(contains(out, "“确定”现在不可用")) << out;
+  EXPECT_TRUE(contains(out, "1.尺寸调整量可以输入负号 ;")) << out;  // the dialog's hint
+  EXPECT_TRUE(contains(out, "2.格式控制样例为\"_1000mmx1200mm\"")) << out;
   EXPECT_EQ(count<AcDbText>(), 6);
   std::vector<std::string> labels;
   for (AcDbText* t : all<AcDbText>()) labels.push_back(t->textString()), t->close();

@@ -121,6 +121,7 @@ bool PlotAllFrames(AcDbDatabase* db, const std::string& drawingPath, bool checkB
     ReportArxError("getAllSymbolLine", Acad::eInvalidInput);
     return false;
   }
+  acutPrintf("\nBegin Print Text");
   if (frames.empty()) {
     tellHowToMarkFrames(*settings);
     return true;
