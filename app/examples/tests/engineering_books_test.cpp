@@ -509,6 +509,19 @@ std::string SteelMullionCheck(const std::string& name, const char* importance, c
          "\nRightWidth = " + width + "\nLeftMaterialWeight = 0.4\nRightMaterialWeight = 0.4\n";
 }
 
+// A framed wall's pane and mullion connector at the check point's γ0.
+std::string PaneAndConnectorCheck(const std::string& name, const char* importance) {
+  return "\n[check " + name +
+         "]\ncalculate = QUNLoadInfoPHB QUNGlass QUNPole QUNConnectorOfStruct\n\n[QUNLoadInfoPHB]\nElevation = 10\n"
+         "ImportantCoef = " +
+         importance +
+         "\n\n[QUNGlass]\nWidth = 1.6\nHeight = 2.7\nGlassStructure = 0\nThicknessOfOuter = 8\nGlassTypeOfOuter = "
+         "浮法玻璃\n"
+         "\n[QUNPole]\nProfile = 22\nCalcMode = 0\nCalcLength = 4.6\nLeftWidth = 1.5\nRightWidth = 1.5\n"
+         "LeftMaterialWeight = 0.4\nRightMaterialWeight = 0.4\n\n[QUNConnectorOfStruct]\nBoltNumber = 2\nBoltDiameter "
+         "= 12\n";
+}
+
 const std::string kMembersRound = std::string(R"([project]
 Name = 北京某办公楼幕墙工程
 Province = 北京
@@ -530,6 +543,8 @@ MaterialHorizontal = 铝-6063-T5
 )") + SteelMullionCheck("一般部位", "1.0", "2.3") +
                                   SteelMullionCheck("重要部位", "1.1", "2.3") +
                                   SteelMullionCheck("窄分格", "1.0", "1.6") +
+                                  PaneAndConnectorCheck("面板一般部位", "1.0") +
+                                  PaneAndConnectorCheck("面板重要部位", "1.1") +
                                   R"(
 [structure 独立计算]
 StructType = 幕墙
@@ -597,6 +612,18 @@ TEST_F(EngineeringBooks, LongWeldsASteelMembersOwnLimitsAndTheImportanceCoeffici
        "τf = Ny/(n·he·lw) = 600.00×103/(2×4.20×488.0) = 146.37 N/mm2",
        "146.37 N/mm2 > αf·ffw = 131.56 N/mm2, 角焊缝强度不满足要求."});
   ExpectInOrder(text, "计算部位： 长焊缝轻载", {"121.98 N/mm2 ≤ αf·ffw = 131.56 N/mm2, 角焊缝强度满足要求."});
+  // The pane and the mullion's connector take the load object's γ0 with its load. Float glass 8 mm,
+  // 1.6 × 2.7 m, q = 1.4 × 1.0 = 1.400 kN/m² (the project's given w_k): σ1 = 6 × 0.0878 × 1.400
+  // × 10^-3 × 1600² × 0.911/8² = 26.87 N/mm²; 26.87 ≤ 28 at γ0 = 1.0, 1.1 × 26.87 = 29.56 > 28 at 1.1.
+  // The connector's R = √(3.312² + 4.83²) = 5.856 kN becomes 1.1 × 5.856 = 6.442 kN.
+  ExpectInOrder(text, "计算部位： 面板一般部位",
+                {"玻璃面板的强度、立柱和横梁的强度、稳定性和抗剪以及横梁、立柱连接件的验算",
+                 "σ1 = 6×0.0878×1.400×10-3×16002×0.911/82 = 26.87 N/mm2, γ0·σ1 = 1×26.87 = 26.87 N/mm2 ≤ fg = 28 N/mm2",
+                 "玻璃强度满足要求.", "合力 R = γ0·√(N2 + Q2) = 1×√(3.3122 + 4.832) = 5.856 kN"});
+  ExpectInOrder(text, "计算部位： 面板重要部位",
+                {"结构重要性系数 γ0 = 1.1 (JGJ 102-2003 第5.1.6条",
+                 "γ0·σ1 = 1.1×26.87 = 29.56 N/mm2 > fg = 28 N/mm2 (表5.2.1大面强度, 浮法玻璃)", "玻璃强度不满足要求.",
+                 "合力 R = γ0·√(N2 + Q2) = 1.1×√(3.3122 + 4.832) = 6.442 kN"});
 }
 
 }  // namespace

@@ -26,11 +26,11 @@ TEST_F(ConnectionTemplates, MullionToStructureConnectorWithTwoBolts) {
   c->SetPoleN(10);
   c->SetPoleQv(5);
   std::string text = Listing(c);
-  ExpectLines(text, {"1. ", "R = √(N^2 + Q^2) = √(10^2 + 5^2) = 11.180 kN",
+  ExpectLines(text, {"1. ", "R = γ_0·√(N^2 + Q^2) = 1×√(10^2 + 5^2) = 11.180 kN",
                      "N_v^b = n_v·πd^2/4·f_v^b = 2×π×12^2/4×140/10^3 = 31.667 kN",
                      "N_c^b = d·2t_v·f_c^b = 12×2×3×120/10^3 = 8.640 kN", "= 12×2×5×305/10^3 = 36.600 kN",
-                     "R/N_v^b = 11.180/31.667 = 0.35 ≤ n = 2", "R/n = 11.180/2 = 5.590 kN",
-                     "立柱孔壁局部承压满足要求.", "连接构造满足要求."});
+                     "R/N_v^b = 11.180/31.667 = 0.35 ≤ n = 2", "R/n = 11.180/2 = 5.590 kN", "立柱孔壁局部承压满足要求.",
+                     "连接构造满足要求."});
   EXPECT_EQ(c->GetLZPFOK(), "满足");
   EXPECT_EQ(c->GetJMPFOK(), "满足");
   EXPECT_EQ(c->GetBoltNumOK(), "满足");
@@ -74,12 +74,13 @@ TEST_F(ConnectionTemplates, TransomClipWithItsUncheckedPartsNamed) {
   auto* b = new QUNConnectorOfBeam(check);
   b->PreProcessInfo();
   std::string text = Listing(b);
-  ExpectLines(text, {"合力 N = √(Q_H^2 + G_H^2) = √(1^2 + 1^2) = 1.414 kN",
-                     "N_v^b = πd^2/4·f_v^b = π×6^2/4×140/10^3 = 3.958 kN (GB 50017-2017 式11.4.1-1)",
-                     "N_c^b = d·t·f_c^b = 6×3×120/10^3 = 2.160 kN", "N_c^b = d·t·f_c^b = 6×4×133/10^3 = 3.192 kN",
-                     "(铝材强度表，JGJ 102-2003 表5.2.2, 局部承压)", "(螺栓强度表，GB 50017-2017 表4.4.6)",
-                     "螺栓群的抗扭承载力本计算未验算", "角码自身的受剪承载力本计算未验算",
-                     "角码厚度 t = 4 mm ≥ 3 mm (JGJ 102-2003 第6.3.11条)", "连接螺栓数量满足要求.", "角码构造满足要求."});
+  ExpectLines(text,
+              {"合力 N = γ_0·√(Q_H^2 + G_H^2) = 1×√(1^2 + 1^2) = 1.414 kN",
+               "N_v^b = πd^2/4·f_v^b = π×6^2/4×140/10^3 = 3.958 kN (GB 50017-2017 式11.4.1-1)",
+               "N_c^b = d·t·f_c^b = 6×3×120/10^3 = 2.160 kN", "N_c^b = d·t·f_c^b = 6×4×133/10^3 = 3.192 kN",
+               "(铝材强度表，JGJ 102-2003 表5.2.2, 局部承压)", "(螺栓强度表，GB 50017-2017 表4.4.6)",
+               "螺栓群的抗扭承载力本计算未验算", "角码自身的受剪承载力本计算未验算",
+               "角码厚度 t = 4 mm ≥ 3 mm (JGJ 102-2003 第6.3.11条)", "连接螺栓数量满足要求.", "角码构造满足要求."});
   EXPECT_EQ(text.find("第6.2.5条"), std::string::npos) << text;
   for (auto ok : {&QUNConnectorOfBeam::GetBeamPOK, &QUNConnectorOfBeam::GetPolePOK, &QUNConnectorOfBeam::GetBoltNumOK,
                   &QUNConnectorOfBeam::GetGZOK})
@@ -91,6 +92,55 @@ TEST_F(ConnectionTemplates, TransomClipWithItsUncheckedPartsNamed) {
                      "连接螺栓数量不满足要求.", "角码构造不满足要求."});
   EXPECT_EQ(b->GetBoltNumOK(), "不满足");
   EXPECT_EQ(b->GetGZOK(), "不满足");
+}
+
+// JGJ 102-2003 5.1.6: a connector's load effect is γ0 times the reaction it takes, with the γ0 of
+// the load object the framed wall's schema binds (…_IMPORTANTCOEF, …_IMPORTANTLOAD = 1). The mullion fixed by two M12
+// through its 3 mm 6063-T5 wall (N_c^b = 8.640 kN, as above), N = 15, Q = 6 kN: R = √261 = 16.155 kN, 8.078 kN a bolt
+// ≤ 8.640 at γ0 = 1.0; at 1.1, R = 1.1 × 16.155 = 17.771 kN, 8.886 kN a bolt > 8.640: the wall fails in bearing. The
+// transom's clip on the 3 mm transom wall (N_c^b = 2.160 kN), Q_H = 3, G_H = 2.8 kN: N = √16.84 =
+// 4.104 kN, 2.052 kN a bolt ≤ 2.160 at 1.0; at 1.1, 4.514 kN and 2.257 kN a bolt > 2.160. Without
+// that binding the connector's loads are its own and it takes γ0 = 1.0, saying so.
+TEST_F(ConnectionTemplates, ConnectorsTakeTheImportanceCoefficientOfTheirLoadObject) {
+  check->Process("GLOB_MH='铝-6063-T5'", false);
+  auto* c = new QUNConnectorOfStruct(check);
+  auto* b = new QUNConnectorOfBeam(check);
+  c->SetPoleN(15);
+  c->SetPoleQv(6);
+  b->SetBeamQH(3);
+  b->SetBeamGH(2.8);
+  c->PreProcessInfo();
+  b->PreProcessInfo();
+  ExpectLines(Listing(c), {"荷载由本条目给定, 校核点没有给出 γ_0 的荷载计算条目, 取 γ_0 = 1.0",
+                           "R = γ_0·√(N^2 + Q^2) = 1×√(15^2 + 6^2) = 16.155 kN"});
+  const struct {
+    std::string gamma0;
+    std::initializer_list<const char*> mullion, transom;
+    const char* ok;
+  } cases[] = {
+      {"1",
+       {"结构重要性系数 γ_0 = 1 (JGJ 102-2003 第5.1.6条", "R = γ_0·√(N^2 + Q^2) = 1×√(15^2 + 6^2) = 16.155 kN",
+        "R/n = 16.155/2 = 8.078 kN", "立柱局部承压: 8.078 kN ≤ 8.640 kN", "立柱孔壁局部承压满足要求."},
+       {"合力 N = γ_0·√(Q_H^2 + G_H^2) = 1×√(3^2 + 2.8^2) = 4.104 kN", "N/n = 4.104/2 = 2.052 kN ≤ N_c^b = 2.160 kN",
+        "横梁孔壁局部承压满足要求."},
+       "满足"},
+      {"1.1",
+       {"结构重要性系数 γ_0 = 1.1 (JGJ 102-2003 第5.1.6条", "R = γ_0·√(N^2 + Q^2) = 1.1×√(15^2 + 6^2) = 17.771 kN",
+        "R/n = 17.771/2 = 8.886 kN", "立柱局部承压: 8.886 kN > 8.640 kN", "立柱孔壁局部承压不满足要求."},
+       {"合力 N = γ_0·√(Q_H^2 + G_H^2) = 1.1×√(3^2 + 2.8^2) = 4.514 kN", "N/n = 4.514/2 = 2.257 kN > N_c^b = 2.160 kN",
+        "横梁孔壁局部承压不满足要求."},
+       "不满足"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.gamma0);
+    check->Process("STRCON_IMPORTANTCOEF=" + k.gamma0 + "; STRCON_IMPORTANTLOAD=1", false);
+    check->Process("BEAMCON_IMPORTANTCOEF=" + k.gamma0 + "; BEAMCON_IMPORTANTLOAD=1", false);
+    const std::string mullion = Listing(c), transom = Listing(b);
+    for (const char* line : k.mullion) EXPECT_NE(mullion.find(line), std::string::npos) << line << "\n" << mullion;
+    for (const char* line : k.transom) EXPECT_NE(transom.find(line), std::string::npos) << line << "\n" << transom;
+    EXPECT_EQ(c->GetLZPFOK(), k.ok);
+    EXPECT_EQ(b->GetBeamPOK(), k.ok);
+  }
 }
 
 // Four HRB400 bars d = 12 in two layers, z = 120, on the side of a C30 slab; plate 250 × 200 × 16.

@@ -50,13 +50,16 @@ TEST_F(Connectors, NewObjectsPublishInTheirOrder) {
     StatementLog log;
     auto* b = new QUNConnectorOfBeam(check);
     Statements s = log.Of(check);
-    ASSERT_GE(s.size(), 11u);
+    ASSERT_GE(s.size(), 13u);
     EXPECT_EQ(Statements(s.begin(), s.begin() + 8),
               (Statements{"BEAMCON_NUMHB=2", "BEAMCON_Dh=6", "BEAMCON_JMHM='铝-6061-T4'", "BEAMCON_JMHT=4",
                           "BEAMCON_NUMHVB=2", "BEAMCON_Dhp=6", "BEAMCON_BOLTPM='C级普通螺栓-4.8级'",
                           "BEAMCON_BOLTM='C级普通螺栓-4.8级'"}));
-    EXPECT_EQ(s[8], "BEAMCON_DRAWID=0");  // then the drawing
-    EXPECT_EQ(s[9], "BEAMCON_DRAWDESC='示意图'");
+    // γ0 of loads that are the object's own, until the framed wall's schema binds it
+    EXPECT_EQ(Statements(s.begin() + 8, s.begin() + 10),
+              (Statements{"BEAMCON_IMPORTANTCOEF=0", "BEAMCON_IMPORTANTLOAD=0"}));
+    EXPECT_EQ(s[10], "BEAMCON_DRAWID=0");  // then the drawing
+    EXPECT_EQ(s[11], "BEAMCON_DRAWDESC='示意图'");
     EXPECT_EQ(b->GetResultGeneratorCount(), 2);
     EXPECT_EQ(b->GetDesc(), "横梁连接件");
     EXPECT_EQ(b->GetBeamPOK(), "不满足");  // no template has set the flag
@@ -64,8 +67,9 @@ TEST_F(Connectors, NewObjectsPublishInTheirOrder) {
   {
     StatementLog log;
     auto* c = new QUNConnectorOfStruct(check);
-    EXPECT_EQ(log.Of(check), (Statements{"STRCON_Dv=12", "STRCON_NUMVB=2", "STRCON_JMVM='钢-Q235'", "STRCON_JMVT=5",
-                                         "STRCON_BOLTM='C级普通螺栓-4.8级'"}));
+    EXPECT_EQ(log.Of(check),
+              (Statements{"STRCON_Dv=12", "STRCON_NUMVB=2", "STRCON_JMVM='钢-Q235'", "STRCON_JMVT=5",
+                          "STRCON_BOLTM='C级普通螺栓-4.8级'", "STRCON_IMPORTANTCOEF=0", "STRCON_IMPORTANTLOAD=0"}));
     EXPECT_EQ(c->GetResultGeneratorCount(), 1);
     EXPECT_EQ(c->GetDrawing1(), nullptr);
     EXPECT_EQ(QUNConnectorOfStruct::Desc()->GetBaseClass(), QUNConnectionBase::Desc());
