@@ -6,6 +6,7 @@
 #include <infobridge/ReportView.h>
 
 #include <string>
+#include <utility>
 
 // One numbered section of a design object's result text, expanded from a template row.
 class QUNResultGenerator : public QUNWallContextObject {
@@ -33,6 +34,14 @@ class QUNResultGenerator : public QUNWallContextObject {
   QUNIntArray GetCalIndexs() const { return m_aCalIndexs; }
   void SetCalIndexs(QUNIntArray v) { m_aCalIndexs = std::move(v); }
   QUNStringArray GetResult() const { return m_aResult; }
+  // The result taken away by the listing that solved the step, which shows or writes it: a book
+  // of thousands of check points would otherwise keep every step's text after it is written
+  // (every listing solves its steps anew).
+  QUNStringArray TakeResult() {
+    QUNStringArray result = std::move(m_aResult);
+    m_aResult = QUNStringArray(0, 8);
+    return result;
+  }
 
   // Loads the template row of |symbol| and expands it through the check point's interpreter;
   // 1 when the query ran (with or without a row), 0 when an error was caught. A failed step's
