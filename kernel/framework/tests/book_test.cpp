@@ -122,16 +122,23 @@ TEST_F(Books, APrintLetsGoOfWrittenCheckPointsTheWindowKeepsThem) {
   const auto book = outDir / "东方{大厦}#A.doc";
   calccore::WriteBook(*project, writer);
   const std::string kept = ReadFile(book);
+  const auto stepText = [](QUNWallCheck* c) {
+    return c->GetTheObject(TestItem::Desc(), "")->GetFirstResultGenerator()->GetResult().length();
+  };
   for (QUNWallCheck* c : {first, second}) {
     ASSERT_NE(c->GetInterpreter(), nullptr);
     EXPECT_TRUE(c->GetInterpreter()->isDefined("TST_VALUE")) << c->GetName();
+    EXPECT_GT(stepText(c), 0) << c->GetName();
   }
   {
     const calccore::ReleaseWrittenScope release;
     calccore::WriteBook(*project, writer);
   }
   EXPECT_EQ(ReadFile(book), kept);
-  for (QUNWallCheck* c : {first, second}) EXPECT_FALSE(c->GetInterpreter()->isDefined("TST_VALUE")) << c->GetName();
+  for (QUNWallCheck* c : {first, second}) {
+    EXPECT_FALSE(c->GetInterpreter()->isDefined("TST_VALUE")) << c->GetName();
+    EXPECT_EQ(stepText(c), 0) << c->GetName();
+  }
   EXPECT_FALSE(calccore::ReleasingWritten());
 }
 
