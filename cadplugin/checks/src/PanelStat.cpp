@@ -101,6 +101,10 @@ int PanelStatController::extract(const AcDbObjectIdArray& ids) {
   return int(records.size());
 }
 
+std::string PanelStatController::nothingFound() const {
+  return "没有找到符合格式\"" + format.format() + "\"的板材标注文字。";
+}
+
 int PanelStatController::ExtractFromModelSpace(AcDbDatabase* db) {
   AcDbBlockTableRecord* ms = nullptr;
   if (!db || acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForRead) != Acad::eOk) return extract({});

@@ -38,6 +38,8 @@ class PanelStatController {
   // Replaces the records by the labels among the entities (texts and paragraph texts).
   int extract(const AcDbObjectIdArray& ids);
   int ExtractFromModelSpace(AcDbDatabase* db);
+  // What an extraction that found nothing says: what it looked for.
+  std::string nothingFound() const;
 
   int rowCount() const { return int(records.size()) + 1; }
   std::string cellText(int row, int column) const;

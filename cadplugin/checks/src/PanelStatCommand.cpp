@@ -95,7 +95,7 @@ void panelStatCommand() {
         }
         n = c.extract(ids);
       }
-      if (n == 0) say("\n没有找到符合格式\"" + c.format.format() + "\"的板材标注文字。");
+      if (n == 0) say("\n" + c.nothingFound());
       else say("\n共提取 " + std::to_string(n) + " 条板材记录。");
     } else if (k == "Rows") {
       std::string s;

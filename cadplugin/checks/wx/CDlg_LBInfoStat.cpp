@@ -115,8 +115,10 @@ CDlg_LBInfoStat::CDlg_LBInfoStat(wxWindow* parent, PanelStatController& c, AcDbD
       wxEVT_BUTTON,
       [this](wxCommandEvent&) {
         LWRAPI::TellModelSpaceWalked(m_db);
-        m_c.ExtractFromModelSpace(m_db);
+        const int found = m_c.ExtractFromModelSpace(m_db);
         Reload();
+        // An empty table says what it looked for, not only that it is empty.
+        if (found == 0 && notify) notify(m_c.nothingFound(), false);
       },
       kExtract);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
