@@ -832,7 +832,7 @@ bool QUNInsulationProfileProp::IsInsulationItemWithInsulatingProfile() const {
 }
 
 QUNStringArray QUNInsulationProfileProp::StepResultLines(QUNResultGenerator* step) {
-  if (IsInsulationItemWithInsulatingProfile()) return step->GetResult();
+  if (IsInsulationItemWithInsulatingProfile()) return step->ListedResult();
   QUNStringArray lines;
   lines.append("不是隔热型材,请检查");
   return lines;

@@ -313,7 +313,12 @@ std::string StructName(const QUNWallCheck& check) {
 
 namespace {
 thread_local StepFailureScope* g_failureScope = nullptr;
+thread_local bool g_releaseWritten = false;
 }  // namespace
+
+ReleaseWrittenScope::ReleaseWrittenScope() : previous_(g_releaseWritten) { g_releaseWritten = true; }
+ReleaseWrittenScope::~ReleaseWrittenScope() { g_releaseWritten = previous_; }
+bool ReleasingWritten() { return g_releaseWritten; }
 
 StepFailureScope::StepFailureScope() : previous_(g_failureScope) { g_failureScope = this; }
 StepFailureScope::~StepFailureScope() { g_failureScope = previous_; }

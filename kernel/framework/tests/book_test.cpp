@@ -115,6 +115,33 @@ TEST_F(Books, GroupedAndSequenceLayouts) {
   ExpectGolden(outDir / "东方{大厦}#A.rtf", "grouped.rtf");
 }
 
+// A print that ends with its project lets go of each check point's values once its book text is
+// written; the window keeps them for its panes. Either way the book is the same.
+TEST_F(Books, APrintLetsGoOfWrittenCheckPointsTheWindowKeepsThem) {
+  writer.SetOutStyle(2);
+  const auto book = outDir / "东方{大厦}#A.doc";
+  calccore::WriteBook(*project, writer);
+  const std::string kept = ReadFile(book);
+  const auto stepText = [](QUNWallCheck* c) {
+    return c->GetTheObject(TestItem::Desc(), "")->GetFirstResultGenerator()->GetResult().length();
+  };
+  for (QUNWallCheck* c : {first, second}) {
+    ASSERT_NE(c->GetInterpreter(), nullptr);
+    EXPECT_TRUE(c->GetInterpreter()->isDefined("TST_VALUE")) << c->GetName();
+    EXPECT_GT(stepText(c), 0) << c->GetName();
+  }
+  {
+    const calccore::ReleaseWrittenScope release;
+    calccore::WriteBook(*project, writer);
+  }
+  EXPECT_EQ(ReadFile(book), kept);
+  for (QUNWallCheck* c : {first, second}) {
+    EXPECT_FALSE(c->GetInterpreter()->isDefined("TST_VALUE")) << c->GetName();
+    EXPECT_EQ(stepText(c), 0) << c->GetName();
+  }
+  EXPECT_FALSE(calccore::ReleasingWritten());
+}
+
 TEST_F(Books, GroupedLayoutWithoutItsClassesWritesTheFrameOnly) {
   writer.SetOutStyle(1);
   writer.GetCheckPointArray().setLogicalLength(0);
