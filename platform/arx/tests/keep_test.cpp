@@ -256,7 +256,9 @@ TEST(KeptRecords, ReadIntoAnotherDrawingTheReferencesFollowTheNewHandles) {
     addToModelSpace(db, new AcDbLine({0, 0, 0}, {1, 0, 0}));
     ArxDxfReport report;
     ASSERT_EQ(arxDxfRead(&db, sampleDrawing(), &report), Acad::eOk) << report.error;
-    AcDbObjectId line = report.handles.at("2A0"), circle = report.handles.at("2B0");
+    AcDbObjectId line = report.handles.find("2A0"), circle = report.handles.find("2B0");
+    ASSERT_FALSE(line.isNull());
+    ASSERT_FALSE(circle.isNull());
     ASSERT_NE(line.handle(), 0x2A0u);
     std::string out;
     ASSERT_EQ(arxDxfWrite(&db, out), Acad::eOk);
