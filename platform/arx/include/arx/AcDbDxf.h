@@ -65,9 +65,12 @@ struct ArxDxfWriteNotes {
     std::vector<int16_t> codes;
     std::vector<uint64_t> digests;
     std::vector<std::string> unwritable;  // what it could not write so that it reads back (a number that is none)
+    std::string version;                  // the $ACADVER written
 };
 
-// Writes the whole database. Fails (eInvalidInput) only for a database without its tables.
+// Writes the whole database, in the version arxDxfSaveVersion gives, or in the 2007 format where
+// a text holds a character that a format before 2007 cannot hold at all. Fails (eInvalidInput)
+// only for a database without its tables.
 Acad::ErrorStatus arxDxfWrite(AcDbDatabase* db, std::string& out, ArxDxfWriteNotes* notes = nullptr);
 // The differences between the drawing and |text|, the drawing as written, read back with the
 // host's reader of groups: a file it cannot read, each group that does not read back as the
@@ -85,7 +88,8 @@ void arxDxfSetWriteSeam(std::function<void(int& code, std::string& text)> seam);
 // The format version ($ACADVER) a drawing is written in: the version it was read in where the
 // writer writes that one (2000, 2004, 2007, 2010, 2013 and 2018 drawings; before 2007 the text in
 // the drawing's code page), 2007 for older versions (R12, R13, R14) and new drawings, the newest
-// the writer writes for versions newer than it knows.
+// the writer writes for versions newer than it knows. A save writes the version it wrote into
+// the drawing's $ACADVER where it is another.
 std::string arxDxfSaveVersion(const AcDbDatabase* db);
 // The versions the writer writes, oldest first, as $ACADVER codes ("AC1015").
 std::vector<std::string> arxDxfWrittenVersions();
