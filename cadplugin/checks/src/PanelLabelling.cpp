@@ -143,7 +143,10 @@ int PanelLabelController::NearestBoundary(const AcGePoint3d& base, const AcGeVec
 bool PanelLabelController::labelAtPoint(const AcGePoint3d& p) {
   const int px = NearestBoundary(p, AcGeVector3d::kXAxis), nx = NearestBoundary(p, -AcGeVector3d::kXAxis);
   const int py = NearestBoundary(p, AcGeVector3d::kYAxis), ny = NearestBoundary(p, -AcGeVector3d::kYAxis);
-  if (px < 0 || nx < 0 || py < 0 || ny < 0) return false;
+  if (px < 0 || nx < 0 || py < 0 || ny < 0) {
+    say("\n选择点四周没有找到板块的分格线,请再次选择");
+    return false;
+  }
   if (px == py || px == ny || nx == py || nx == ny) {
     say("\n选择点不在一个规则板块内,请再次选择");
     return false;
@@ -176,6 +179,10 @@ int PanelLabelController::LabelCrossedPanels(const AcGePoint3d& p1, const AcGePo
         ++k;
       }
     }
+  }
+  if (crossings.size() < 2) {
+    say("\n所画的线没有穿过两条以上的分格线,没有可标注的板块");
+    return 0;
   }
   const AcGeVector3d u = r.normal();
   const AcGeVector3d left(-u.y, u.x, 0), right(u.y, -u.x, 0);
