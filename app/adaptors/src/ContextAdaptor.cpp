@@ -136,6 +136,9 @@ bool CWContextAdaptor::Fill(QUNWPropListEx& list, QUNWallContext& o) {
             SnowRegionNames(), "工程所在的城市的雪压区域分布", kSnowRegion);
   AddNumber(*city, "城市年温差", o.GetTemperatureDiff(), "工程所在的城市的年温差", kTempDiff);
   AddNumber(*city, "日照量", o.GetSunLight(), "工程所在的城市的日照量(KJ/M^2H)", kSunLight);
+  // The city's data as its row gives them; no step of a wall's book takes snow or sunshine.
+  ShowNotRead(*city, {kSnow, kSnowRegion}, "幕墙的计算不计雪荷载");
+  ShowNotRead(*city, {kSunLight}, "计算书的计算不用日照量");
   AddChoice(*city, "气候区域", o.GetClimateDistribution(), Texts(QUNGlobalInfos::GetClimateDistArray()),
             "工程所在的城市的气候区域划分", kClimate);
 

@@ -266,6 +266,18 @@ CQUNPProp* AddReadOnly(CQUNPProp& group, const std::string& label, double value,
   return item;
 }
 
+void ShowNotRead(CQUNPProp& item, const std::string& why) {
+  item.AllowEdit(false);
+  item.Enable(false);
+  item.SetDescription(item.GetDescription() + "（不参与计算：" + why + "）");
+}
+
+void ShowNotRead(CQUNPProp& group, std::initializer_list<std::uintptr_t> ids, const std::string& why) {
+  for (int i = 0; i < group.GetSubItemsCount(); ++i)
+    if (std::find(ids.begin(), ids.end(), group.GetSubItem(i)->GetData()) != ids.end())
+      ShowNotRead(*group.GetSubItem(i), why);
+}
+
 CQUNPProp* AddResult(CQUNPProp& group, const std::string& label, double value, int decimals, const std::string& desc,
                      std::uintptr_t data) {
   CQUNPProp* item = AddReadOnly(group, label, value, desc, data);

@@ -18,10 +18,13 @@ constexpr member::ProfileIds kProfileIds{169, 170, 171, 172, 173, 174, 175, 176,
 constexpr member::ProfileIds kStabProfileIds{206, 170, 171, 172, 173, 174, 175, 176, 177, 178, 179, 180};
 
 // The section's items at one place of the pane; a profile is made when the object has none.
+// The values the member's steps do not read are shown read-only with |why|.
 void AddSection(PaneBuilder& pane, int at, const char* group, QUNProfileBase& p, const member::ProfileIds& ids,
-                const std::string& member, const std::string& thicknessUnit) {
+                const std::string& member, const std::string& thicknessUnit,
+                std::initializer_list<std::uintptr_t> unread = {}, const std::string& why = {}) {
   auto section = Group(group);
   member::AddProfileItems(*section, p, ids, member, thicknessUnit);
+  ShowNotRead(*section, unread, why);
   pane.AddGroup(at, std::move(section));
 }
 
@@ -55,7 +58,11 @@ void CLinkPoleAdaptor::ApplySpecial(QUNWPropListEx& list, CQUNPProp& item, QUNLi
 
 void CStabFactorInfoAdaptor::FillSpecial(PaneBuilder& pane, QUNStabilityFactor& o) {
   if (!o.GetProfileBase()) new QUNStabFactorProfile(&o, "未定义构件断面");  // owned by the object from now on
-  if (QUNProfileBase* p = o.GetProfileBase()) AddSection(pane, 100, "构件型材特性", *p, kStabProfileIds, "构件", "mm");
+  // λ takes the radii of gyration alone.
+  const auto& ids = kStabProfileIds;
+  if (QUNProfileBase* p = o.GetProfileBase())
+    AddSection(pane, 100, "构件型材特性", *p, ids, "构件", "mm",
+               {ids[3], ids[4], ids[5], ids[6], ids[7], ids[8], ids[10]}, "稳定系数只用截面面积和惯性矩");
   pane.ReadOnly(200, "构件稳定系数", "稳定系数", Rounded(o.GetCalcStabFactor(), 3), "当前构件的稳定系数", kFactor);
 }
 

@@ -27,7 +27,8 @@ const member::ProfileIds kSectionIds{W::kProfile, W::kIz,  W::kIy,   W::kWz1, W:
 // The weld's section and its verdict; a weld without a section gets one of its kind (the weld
 // owns it from then on).
 template <class Section, class Weld>
-void FillWeldSection(PaneBuilder& pane, Weld& o, const char* sectionDesc) {
+void FillWeldSection(PaneBuilder& pane, Weld& o, const char* sectionDesc, std::initializer_list<std::uintptr_t> unread,
+                     const std::string& why) {
   if (!o.GetProfileBase()) new Section(&o, sectionDesc);
   QUNProfileBase& p = *o.GetProfileBase();
   auto section = Group("焊缝截面特性");
@@ -46,6 +47,7 @@ void FillWeldSection(PaneBuilder& pane, Weld& o, const char* sectionDesc) {
   add("Y面积矩", p.GetSsy(), "焊缝截面的绕Y轴的面积矩(cm^3)", W::kSsy, member::kCm3);
   add("面积", p.GetArea(), "焊缝截面的截面积(cm^2)", W::kArea, member::kCm2);
   AddChoice(*section, "截面翻转", p.GetRotated() ? "是" : "否", kYesNo, "焊缝截面是否需要翻转90度", W::kRotated);
+  ShowNotRead(*section, unread, why);
   pane.AddGroup(100, std::move(section));
   pane.Verdict(200, "强度信息", "强度要求", o, o.GetPrefixText() + "Strength", "焊缝强度要求是否满足要求",
                W::kStrength);
@@ -64,13 +66,17 @@ void ApplyWeldSection(QUNWPropListEx& list, CQUNPProp& item, Weld& o) {
 }  // namespace
 
 void CWeldingNMVAdaptor::FillSpecial(PaneBuilder& pane, QUNWeldingNMV& o) {
-  FillWeldSection<QUNProfileOfWeld>(pane, o, "焊缝断面");
+  // The all-round weld's section is worked out from its throat and lengths.
+  FillWeldSection<QUNProfileOfWeld>(
+      pane, o, "焊缝断面", {W::kIz, W::kIy, W::kWz1, W::kWz2, W::kWy1, W::kWy2, W::kSs, W::kSsy, W::kArea, W::kRotated},
+      "焊缝截面按焊脚尺寸和焊缝长度计算");
 }
 void CWeldingNMVAdaptor::ApplySpecial(QUNWPropListEx& list, CQUNPProp& item, QUNWeldingNMV& o) {
   ApplyWeldSection(list, item, o);
 }
 void CLinkPoleWeldAdaptor::FillSpecial(PaneBuilder& pane, QUNLinkPoleWeld& o) {
-  FillWeldSection<QUNProfileOfLPWeld>(pane, o, "焊缝断面图");
+  FillWeldSection<QUNProfileOfLPWeld>(pane, o, "焊缝断面图", {W::kSs, W::kSsy, W::kArea},
+                                      "焊缝强度只用截面的惯性矩和抵抗矩");
 }
 void CLinkPoleWeldAdaptor::ApplySpecial(QUNWPropListEx& list, CQUNPProp& item, QUNLinkPoleWeld& o) {
   ApplyWeldSection(list, item, o);

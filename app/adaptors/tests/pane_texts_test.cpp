@@ -607,7 +607,11 @@ class PaneTexts : public ShippedKernel {
         for (const Text& t : fixed)
           if (t.id == item->GetData()) {
             known = true;
-            matched = matched || (item->GetName() == t.label && (!t.describe || item->GetDescription() == t.describe));
+            // An item no calculation reads is shown read-only, its fixed text followed by why.
+            const bool described = !t.describe || item->GetDescription() == t.describe ||
+                                   (!item->IsEnabled() &&
+                                    item->GetDescription().rfind(std::string(t.describe) + "（不参与计算：", 0) == 0);
+            matched = matched || (item->GetName() == t.label && described);
           }
         if (!known) continue;
         seen.insert(item->GetData());

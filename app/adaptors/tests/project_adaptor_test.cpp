@@ -72,9 +72,8 @@ TEST_F(ProjectAdaptor, ValidationTable) {
     std::uintptr_t id;
     std::string text;
     bool ok;
-  } cases[] = {{A::kName, "  新工程 ", true}, {A::kName, "   ", false},  {A::kBaseWind, "0", false},
-               {A::kBaseWind, "0.5", true},   {A::kTempDiff, "-5", true}, {A::kSunLight, "0", false},
-               {A::kSnow, "0", true},         {A::kSnow, "-0.1", false},  {A::kEquakeAmax, "0", true},
+  } cases[] = {{A::kName, "  新工程 ", true}, {A::kName, "   ", false},    {A::kBaseWind, "0", false},
+               {A::kBaseWind, "0.5", true},   {A::kTempDiff, "-5", true},  {A::kEquakeAmax, "0", true},
                {A::kEquakeAmax, "-1", false}, {A::kDesignWind, "0", false}};
   for (const auto& c : cases) EXPECT_EQ(list.Edit(c.id, c.text), c.ok) << c.id << " " << c.text;
   EXPECT_EQ(project->GetName(), "新工程") << "stored trimmed";
@@ -98,8 +97,11 @@ TEST_F(ProjectAdaptor, GradeIntensityAndRegionEdits) {
   ASSERT_TRUE(list.Edit(A::kEarthquake, "8度(0.3g)"));
   EXPECT_EQ(project->GetEarthQuakeLevel(), 4);
   EXPECT_EQ(list.Item(A::kEquakeAmax).GetNumber(), 0.24);
-  ASSERT_TRUE(list.Edit(A::kSnowRegion, "-"));
-  EXPECT_EQ(project->GetSnowRegion(), 0);
+  // The city's snow and sunshine are shown as its row gives them: no calculation reads them.
+  for (const std::uintptr_t id : {A::kSnow, A::kSnowRegion, A::kSunLight}) {
+    EXPECT_FALSE(list.Edit(id, "0")) << id;
+    EXPECT_NE(list.Item(id).GetDescription().find("（不参与计算："), std::string::npos) << id;
+  }
   ASSERT_TRUE(list.Edit(A::kLoadCodeYear, "2012"));
   EXPECT_EQ(project->GetLoadCodeYear(), 2012);
 }

@@ -44,10 +44,11 @@ TEST_F(WeldAdaptor, ItemsOfALimitedSchemaAndTheSectionItGetsOnce) {
 
 TEST_F(WeldAdaptor, ValidationTable) {
   list.Show(weld);
-  const struct { std::uintptr_t id; const char* text; bool accepted; } cases[] = {
-      {A::kHf, "3", true}, {A::kHf, "2.99", false}, {A::kLengthVX, "10", true}, {A::kLengthVX, "9.99", false},
-      {A::kLengthVY, "10", true}, {A::kLengthVY, "9.99", false},
-      {A::kIz, "-1", true}, {A::kArea, "0", true},  // section values are not checked
+  const struct { std::uintptr_t id; const char* text; bool accepted;
+  } cases[] = {
+      {A::kHf, "3", true},           {A::kHf, "2.99", false},    {A::kLengthVX, "10", true},
+      {A::kLengthVX, "9.99", false}, {A::kLengthVY, "10", true}, {A::kLengthVY, "9.99", false},
+      {A::kIz, "-1", false},         {A::kArea, "0", false},  // the section is worked out, not typed
       {A::kHf, "x", false},
   };
   for (const auto& c : cases) EXPECT_EQ(list.Edit(c.id, c.text), c.accepted) << c.id << " " << c.text;
@@ -70,13 +71,14 @@ TEST_F(WeldAdaptor, EditsReachTheWeldMarkTheProjectAndRefreshTheVerdict) {
   ASSERT_TRUE(list.Edit(A::kLengthVY, "150"));
   EXPECT_EQ(weld->GetLengthVX(), 120);
   EXPECT_EQ(weld->GetLengthVY(), 150);
-  ASSERT_TRUE(list.Edit(A::kArea, "12.5"));
-  ASSERT_TRUE(list.Edit(A::kWz1, "30"));
-  EXPECT_EQ(weld->GetProfileBase()->GetArea(), 12.5);
-  EXPECT_EQ(weld->GetProfileBase()->GetWz1(), 30);
-  ASSERT_TRUE(list.Edit(A::kRotated, "是"));
-  EXPECT_EQ(weld->GetProfileBase()->GetRotated(), 1);
-  ASSERT_TRUE(list.Edit(A::kRotated, "否"));
+  // The all-round weld's section follows from h_f and the lengths: its library values are shown
+  // read-only, saying so, and no edit reaches them.
+  for (auto [id, text] :
+       std::vector<std::pair<std::uintptr_t, const char*>>{{A::kArea, "12.5"}, {A::kWz1, "30"}, {A::kRotated, "是"}}) {
+    EXPECT_FALSE(list.Edit(id, text)) << id;
+    EXPECT_NE(list.Item(id).GetDescription().find("（不参与计算：焊缝截面按焊脚尺寸和焊缝长度计算）"),
+              std::string::npos);
+  }
   EXPECT_EQ(weld->GetProfileBase()->GetRotated(), 0);
   EXPECT_EQ(list.Value(A::kStrength), weld->GetStrengthOK());
 }
@@ -137,12 +139,16 @@ TEST_F(LinkPoleWeldAdaptor, ItemsUnderBothSchemasAndTheSectionItGets) {
 
 TEST_F(LinkPoleWeldAdaptor, ValidationTable) {
   list.Show(UnlimitedWeld());
-  const struct { std::uintptr_t id; const char* text; bool accepted; } cases[] = {
-      {L::kHf, "3", true},       {L::kHf, "2.99", false},     {L::kLengthVX, "10", true},
-      {L::kLengthVX, "9.99", false}, {L::kLengthVY, "10", true}, {L::kLengthVY, "9.99", false},
-      {L::kN, "0", true},        {L::kN, "-0.01", false},     {L::kMX, "0", true},
-      {L::kMX, "-1", false},     {L::kMY, "-1", false},       {L::kVX, "-1", false},
-      {L::kVY, "-1", false},     {L::kIz, "-1", true},        {L::kArea, "0", true},
+  const struct { std::uintptr_t id; const char* text; bool accepted;
+  } cases[] = {
+      {L::kHf, "3", true},        {L::kHf, "2.99", false},
+      {L::kLengthVX, "10", true}, {L::kLengthVX, "9.99", false},
+      {L::kLengthVY, "10", true}, {L::kLengthVY, "9.99", false},
+      {L::kN, "0", true},         {L::kN, "-0.01", false},
+      {L::kMX, "0", true},        {L::kMX, "-1", false},
+      {L::kMY, "-1", false},      {L::kVX, "-1", false},
+      {L::kVY, "-1", false},      {L::kIz, "-1", true},
+      {L::kArea, "0", false},  // no step reads A
   };
   for (const auto& c : cases) EXPECT_EQ(list.Edit(c.id, c.text), c.accepted) << c.id << " " << c.text;
 }
@@ -155,11 +161,17 @@ TEST_F(LinkPoleWeldAdaptor, ValidationTable) {
 TEST_F(LinkPoleWeldAdaptor, EditsReachTheWeldAndTheNormalForceDecidesTheVerdict) {
   QUNLinkPoleWeld* w = UnlimitedWeld();
   list.Show(w);
-  for (auto [id, text] : std::vector<std::pair<std::uintptr_t, const char*>>{
-           {L::kArea, "10"}, {L::kWz1, "20"}, {L::kWz2, "20"}, {L::kWy1, "20"}, {L::kWy2, "20"},
-           {L::kMX, "0"}, {L::kMY, "0"}, {L::kVX, "0"}, {L::kVY, "0"}, {L::kN, "150"}})
+  for (auto [id, text] : std::vector<std::pair<std::uintptr_t, const char*>>{{L::kWz1, "20"},
+                                                                             {L::kWz2, "20"},
+                                                                             {L::kWy1, "20"},
+                                                                             {L::kWy2, "20"},
+                                                                             {L::kMX, "0"},
+                                                                             {L::kMY, "0"},
+                                                                             {L::kVX, "0"},
+                                                                             {L::kVY, "0"},
+                                                                             {L::kN, "150"}})
     ASSERT_TRUE(list.Edit(id, text)) << id;
-  EXPECT_EQ(w->GetProfileBase()->GetArea(), 10);
+  EXPECT_FALSE(list.Item(L::kArea).IsEnabled());
   EXPECT_EQ(w->GetMX(), 0);
   EXPECT_EQ(w->GetVY(), 0);
   EXPECT_EQ(w->GetN(), 150);

@@ -8,6 +8,7 @@
 #include <calccore/QUNMembers.h>
 #include <calccore/QUNWallCheck.h>
 #include <calccore/QUNWallStruct.h>
+#include <sketchlib/ADO.h>
 
 #include <regex>
 #include <stdexcept>
@@ -99,6 +100,65 @@ Nt = 60
                 {"Nct = 60 kN (设计给定)", "最大锚栓拉力 Nt = 52500 N ≤ Nct = 60000 N", "锚栓锚固及混凝土承压满足要求.",
                  "Ntest = 5 kN", "Nt = 2250 N ≤ Nt,lim = 2500 N, 锚栓拉拔承载力满足要求.",
                  "对穿锚栓的锚栓、底板厚度及底板下混凝土承压满足要求"});
+}
+
+// The product values of a mechanical anchor are the engineer's, entered in the table editor of
+// 机械锚栓拔出承载力表 with their source (here the rows it writes, in the user's copy of the data).
+// Four expansion anchors M12 h_ef 90 (no typical row has that depth) in cracked C30, 300 mm from
+// every edge, N = 8 kN on the plate's centre: γ0·N = 1.1 × 8 = 8.8 kN, N_sd^h = 8800/4 = 2200 N.
+// Without a row of that size the pull-out is not checked and the book says what to give. With the
+// certified N_Rk,p = 6.0 kN: N_Rd,p = min(6000/3.0, 0.5 × 6000) = min(2000, 3000) = 2000 N < 2200 N
+// fails; with 7.5 kN: min(2500, 3750) = 2500 N ≥ 2200 N passes; each prints the source typed.
+TEST_F(InputBooks, AMechanicalAnchorTakesTheProductValuesTheEngineerEntered) {
+  const std::string description = std::string(kSite) + R"(
+[structure 独立计算]
+StructType = 幕墙
+WallType = 独立计算条目
+
+[check 膨胀锚栓]
+calculate = QUNExpandAnchorBolt
+
+[QUNExpandAnchorBolt]
+AnchorType = 0
+AnchorLevel = 不锈钢锚栓-A2-70
+D = 12
+Hef = 90
+H = 300
+C1 = 300
+C2 = 300
+C3 = 300
+C4 = 300
+E2 = 0
+ConcreteLevel = 混凝土-C30
+ForceN = 0
+ForceV = 8
+ForceM = 0
+)";
+  const fs::path user = tmp / "home/.local/share/Lumora/Pylex";
+  fs::create_directories(user);
+  fs::copy_file(fs::path(LUMORA_BIN_DIR) / "PylexCommonFiles" / "PylexTem.lib", user / "PylexTem.lib");
+  const std::string without = Book(description, "无产品值");
+  ExpectInOrder(without, "膨胀锚栓计算",
+                {"机械锚栓拔出承载力表中没有膨胀型锚栓 d = 12 mm、hef = 90 mm 的产品值",
+                 "锚栓受拉承载力不能验算: 缺少所用产品的拔出承载力标准值"});
+  const auto enter = [&](const char* cracked) {
+    CADOEXDatabase db;
+    ASSERT_TRUE(db.Open((user / "PylexTem.lib").c_str()));
+    ASSERT_TRUE(db.Execute((std::string("DELETE FROM 机械锚栓拔出承载力表 WHERE 类型 = '膨胀型' AND 直径 = 12 AND 有效锚固深度 = 90; "
+                                        "INSERT INTO 机械锚栓拔出承载力表 (类型, 直径, 有效锚固深度, 开裂, 不开裂, 劈裂临界边距, 最小厚度, 来源) "
+                                        "VALUES ('膨胀型', 12, 90, ") + cracked + ", 12, 180, 180, '某产品认证报告 M12×90')").c_str()))
+        << db.GetLastErrorString();
+  };
+  enter("6.0");
+  ExpectInOrder(Book(description, "产品值6"), "膨胀锚栓计算",
+                {"NRk,p = 6000 N (机械锚栓拔出承载力表: 某产品认证报告 M12×90)",
+                 "NRd,p = min(NRk,p/γRp, 0.5·NRk,p) = min(6000/3.000, 0.5×6000) = min(2000, 3000) = 2000 N",
+                 "Nsdh = 2200 N > NRd,p = 2000 N, 拔出破坏承载力不满足要求.", "锚栓受拉承载力不满足要求."});
+  enter("7.5");
+  ExpectInOrder(Book(description, "产品值7.5"), "膨胀锚栓计算",
+                {"NRk,p = 7500 N (机械锚栓拔出承载力表: 某产品认证报告 M12×90)",
+                 "min(2500, 3750) = 2500 N", "Nsdh = 2200 N ≤ NRd,p = 2500 N, 拔出破坏承载力满足要求.",
+                 "锚栓受拉承载力满足要求."});
 }
 
 // The framed wall of the Beijing office (terrain C, 48 m, α_max 0.16) with its mullion in the

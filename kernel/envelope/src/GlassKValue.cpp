@@ -442,7 +442,9 @@ const calccore::FieldTable<QUNAntiNoise>& QUNAntiNoise::Fields() {
                  .label = "给定墙体隔音量(dB)",
                  .unit = "dB",
                  .describe = "墙体隔音量给定值(dB)",
-                 .rule = Rule::NonNegative()}),
+                 .rule = Rule::NonNegative(),
+                 // Read only where 墙体隔音 says the wall's value is given.
+                 .enabled = [](const C& o) { return o.m_nCalcWallNoise == 2; }}),
       Field("GlassStrength", &C::m_nGlassStrength).Since(408),
       // Before a calculation the glazing of the check point's calculated glass, or the one typed
       // here when it calculates none (the rows above publish that one as it is set).

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -222,6 +223,10 @@ CQUNPProp* AddReadOnly(CQUNPProp& group, const std::string& label, const std::st
                        std::uintptr_t data);
 CQUNPProp* AddReadOnly(CQUNPProp& group, const std::string& label, double value, const std::string& desc,
                        std::uintptr_t data);
+// An item no calculation of its object reads: shown read-only, its description saying why, so that
+// the pane offers no input that changes nothing. The items of |group| with those data ids.
+void ShowNotRead(CQUNPProp& item, const std::string& why);
+void ShowNotRead(CQUNPProp& group, std::initializer_list<std::uintptr_t> ids, const std::string& why);
 // A calculated number, read-only, shown to the decimals the book prints it with.
 CQUNPProp* AddResult(CQUNPProp& group, const std::string& label, double value, int decimals, const std::string& desc,
                      std::uintptr_t data);
