@@ -2,16 +2,29 @@
 // the drawing, the modules loaded and the drawing read once it shows.
 #include "HostWindow.h"
 
-#include <wx/app.h>
+#include <wx/msgdlg.h>
 
 #include "CadWindow.h"
 #include "arx/AcEd.h"
 #include "arx/AcHost.h"
 #include "arx/AcMenu.h"
+#include "arx/AcRecovery.h"
+#include "uiframe/GuardedApp.h"
 
 namespace {
 
-class CadApp : public wxApp {
+// The next start with a window offers what a fatal error left: yes opens a drawing, no deletes
+// its recovery file, cancel keeps it for the start after.
+ArxRecoveryAnswer askRecovery(wxWindow* parent, const std::string& question) {
+    wxMessageDialog box(parent, wxString::FromUTF8(question.c_str()), wxString::FromUTF8("恢复图形"),
+                        wxYES_NO | wxCANCEL | wxICON_QUESTION);
+    const int answer = box.ShowModal();
+    return answer == wxID_YES  ? ArxRecoveryAnswer::kOpen
+           : answer == wxID_NO ? ArxRecoveryAnswer::kDiscard
+                               : ArxRecoveryAnswer::kKeep;
+}
+
+class CadApp : public uiframe::GuardedApp {
 public:
     explicit CadApp(cadhost::WindowStart& start) : m_start(start) {}
     bool OnInit() override {
@@ -28,13 +41,14 @@ public:
             return false;
         }
         acrxDynamicLinker()->sendToAll(AcRx::kLoadDwgMsg);
+        arxOfferRecovery([frame](const std::string& question) { return askRecovery(frame, question); });
         frame->RefreshAll();
         return true;
     }
     int OnExit() override {
         m_start.endSession();
         ArxMenuBar::instance().clear();
-        return wxApp::OnExit();
+        return uiframe::GuardedApp::OnExit();
     }
 
 private:
