@@ -48,6 +48,7 @@ struct Run {
 
 // The CPU time and peak memory of the child running |argv|; a negative time when it failed.
 Run child(const char* const* argv) {
+    std::fflush(nullptr);  // else the child's stdout, closed by freopen, writes what is buffered again
     const pid_t pid = fork();
     if (pid == 0) {
         if (!freopen("/dev/null", "w", stdout)) _exit(127);
@@ -94,6 +95,7 @@ Run ezdxfReads(const fs::path& drawing) {
         "import ezdxf,sys,time,resource\nt=time.process_time()\nezdxf.readfile(sys.argv[1])\n"
         "print(time.process_time()-t, resource.getrusage(resource.RUSAGE_SELF).ru_maxrss)\n";
     const std::string command = "/usr/bin/python3 -c '" + code + "' " + drawing.string();
+    std::fflush(nullptr);
     Run r;
     if (FILE* p = popen(command.c_str(), "r")) {
         double kib = 0;

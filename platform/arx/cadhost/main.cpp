@@ -42,6 +42,7 @@
 
 #include <X11/Xlib.h>
 #include <dlfcn.h>
+#include <malloc.h>
 
 namespace {
 
@@ -158,6 +159,11 @@ int runWindow(int argc, char** argv, cadhost::WindowStart& start) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The reader's and the save's large buffers (a drawing's text, its groups, the read-back's
+    // index) are mapped and given back whole when freed: else the allocator raises the bound
+    // after the first is freed and keeps the next ones in its heap, and a save's peak exceeds
+    // its open's by what the heap keeps.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     std::string open, save, plot, script;
     std::vector<std::string> modules;
     bool quiet = false;
