@@ -4,9 +4,15 @@
 // 300,000 (its own CPU time in Python and its peak resident size), ezdxf run between two runs of
 // cadhost on the same drawing so the two see the same machine.
 //
+// Then saving: the host's own save of the 300,000 blocks (every record in full) opened, and
+// opened and saved (with the save's read-back of what it wrote), a process each in turn; and the
+// four-sheet detail drawing that ezdxf_detail_sheet.py writes, opened by cadhost and by ezdxf.
+//
 // Goals: the 100,000 blocks within 1.3x of five times the 20,000 and the 300,000 within 1.3x of
 // three times the 100,000 (growth linear in the work, start-up subtracted); at most 0.1x ezdxf's
-// read time; at 300,000 blocks at most 0.6x ezdxf's peak memory, every record kept.
+// read time; at 300,000 blocks at most 0.6x ezdxf's peak memory, every record kept; a save with
+// its read-back at most 1.2x an open in time (start-up subtracted) and no more peak memory than
+// the open; the detail sheet opened in at most 0.1x of ezdxf's time, start-up included.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,6 +48,7 @@ struct Run {
 
 // The CPU time and peak memory of the child running |argv|; a negative time when it failed.
 Run child(const char* const* argv) {
+    std::fflush(nullptr);  // else the child's stdout, closed by freopen, writes what is buffered again
     const pid_t pid = fork();
     if (pid == 0) {
         if (!freopen("/dev/null", "w", stdout)) _exit(127);
@@ -76,12 +83,19 @@ Run openInHost(const fs::path& drawing, const fs::path& script, int runs = 3) {
     return best(runs, argv);
 }
 
+Run saveInHost(const fs::path& drawing, const fs::path& out, int runs = 1) {
+    const std::string host = std::string(LUMORA_BIN_DIR) + "/cadhost";
+    const char* argv[] = {host.c_str(), "--open", drawing.c_str(), "--quiet", "--save", out.c_str(), nullptr};
+    return best(runs, argv);
+}
+
 // ezdxf reading the drawing: its CPU time and peak memory; a negative time when it could not.
 Run ezdxfReads(const fs::path& drawing) {
     const std::string code =
         "import ezdxf,sys,time,resource\nt=time.process_time()\nezdxf.readfile(sys.argv[1])\n"
         "print(time.process_time()-t, resource.getrusage(resource.RUSAGE_SELF).ru_maxrss)\n";
     const std::string command = "/usr/bin/python3 -c '" + code + "' " + drawing.string();
+    std::fflush(nullptr);
     Run r;
     if (FILE* p = popen(command.c_str(), "r")) {
         double kib = 0;
@@ -94,10 +108,75 @@ Run ezdxfReads(const fs::path& drawing) {
 
 }  // namespace
 
+namespace {
+
+fs::path work;
+
+// The save of the host's own file of 300,000 blocks against its open, and the detail sheet.
+bool savesAndTheDetailSheet(const Run& start) {
+    const fs::path script = work / "empty.scr", full = work / "f300000.dxf";
+    if (saveInHost(work / "b300000.dxf", full).cpu < 0) {
+        std::printf("cadhost did not save the drawing\n");
+        return false;
+    }
+    Run open, save;
+    for (int round = 0; round < 2; ++round) {
+        // A new file each time: a save over one would copy the old one to its backup too.
+        fs::remove(work / "saved.dxf");
+        const Run o = openInHost(full, script, 1), s = saveInHost(full, work / "saved.dxf");
+        if (o.cpu < 0 || s.cpu < 0) {
+            std::printf("cadhost did not open or save its own drawing\n");
+            return false;
+        }
+        if (open.cpu < 0 || o.cpu < open.cpu) open = o;
+        if (save.cpu < 0 || s.cpu < save.cpu) save = s;
+    }
+    const double opening = open.cpu - start.cpu, saving = save.cpu - open.cpu;
+    std::printf(
+        "its own save of 300,000 blocks (%.0f MB): open %.3f s CPU, %.0f MiB peak; open and save %.3f s, %.0f MiB "
+        "(best of 2, in turn)\n",
+        static_cast<double>(fs::file_size(full)) / 1e6, open.cpu, open.peakMiB, save.cpu, save.peakMiB);
+    std::printf(
+        "the save with its read-back %.3f s, %.2fx the open's %.3f s (start-up subtracted), goal at most 1.20x: "
+        "%s; peak %.2fx the open's, goal at most 1.00x: %s\n",
+        saving, saving / opening, opening, saving / opening <= 1.2 ? "met" : "not met", save.peakMiB / open.peakMiB,
+        save.peakMiB <= open.peakMiB ? "met" : "not met");
+
+    const std::string write = std::string("/usr/bin/python3 ") + LUMORA_TEST_DATA_DIR "/ezdxf_detail_sheet.py write " +
+                              work.string() + " >/dev/null 2>&1";
+    if (std::system(write.c_str()) != 0) {
+        std::printf("ezdxf did not write the detail sheet (python3-ezdxf installed?)\n");
+        return true;
+    }
+    // ezdxf's read alone (its import not counted), and its whole process as cadhost's is counted.
+    const fs::path sheet = work / "detail.dxf";
+    const char* python[] = {"/usr/bin/python3", "-c", "import ezdxf,sys\nezdxf.readfile(sys.argv[1])", sheet.c_str(),
+                            nullptr};
+    const Run host = openInHost(sheet, script, 5), ezdxf = ezdxfReads(sheet), process = best(3, python),
+              host2 = openInHost(sheet, script, 5);
+    if (host.cpu < 0 || host2.cpu < 0 || ezdxf.cpu < 0 || process.cpu < 0) {
+        std::printf("the detail sheet was not read\n");
+        return false;
+    }
+    const double sheetTime = std::min(host.cpu, host2.cpu);
+    std::printf(
+        "the detail sheet (%.0f kB): cadhost %.3f s CPU, its process (best of 10, start-up %.3f s of it); ezdxf "
+        "reads it in %.3f s, %.3f s its process (best of 3); %.3fx and %.3fx, goal at most 0.10x: %s and %s\n",
+        static_cast<double>(fs::file_size(sheet)) / 1e3, sheetTime, start.cpu, ezdxf.cpu, process.cpu,
+        sheetTime / ezdxf.cpu, sheetTime / process.cpu, sheetTime / ezdxf.cpu <= 0.1 ? "met" : "not met",
+        sheetTime / process.cpu <= 0.1 ? "met" : "not met");
+    return true;
+}
+
+}  // namespace
+
 int main() {
     char pattern[] = "/tmp/open_scale_bench.XXXXXX";
     if (!mkdtemp(pattern)) return 1;
-    const fs::path work = pattern;
+    work = pattern;
+    struct Cleanup {
+        ~Cleanup() { fs::remove_all(work); }
+    } cleanup;
     const fs::path script = work / "empty.scr";
     std::ofstream(script) << "\n";
     std::ofstream(work / "empty.dxf") << "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n";
@@ -112,7 +191,6 @@ int main() {
     const Run largest = openInHost(work / "b300000.dxf", script, 1);
     const Run ezdxf3 = ezdxfReads(work / "b300000.dxf");
     const Run largest2 = openInHost(work / "b300000.dxf", script, 1);
-    fs::remove_all(work);
     if (start.cpu < 0 || small.cpu < 0 || large.cpu < 0 || largest.cpu < 0 || large2.cpu < 0 || largest2.cpu < 0) {
         std::printf("cadhost did not open the drawings\n");
         return 1;
@@ -145,5 +223,5 @@ int main() {
     const double memory = std::max(largest.peakMiB, largest2.peakMiB) / ezdxf3.peakMiB;
     std::printf("peak memory at 300,000 blocks: cadhost %.0f MiB, ezdxf %.0f MiB, %.2fx, goal at most 0.60x: %s\n",
                 std::max(largest.peakMiB, largest2.peakMiB), ezdxf3.peakMiB, memory, memory <= 0.6 ? "met" : "not met");
-    return 0;
+    return savesAndTheDetailSheet(start) ? 0 : 1;
 }

@@ -10,7 +10,8 @@
 // could not write its file or failed, 2 wrong arguments, 3 the window was asked for without a
 // display, 70 a fatal error (the drawings' unsaved edits kept in recovery files).
 // Otherwise it opens its window on the drawing with the modules loaded, and those registered to
-// load when the host starts.
+// load when the host starts; the window and the toolkit under it are a module that only this
+// loads (HostWindow.h).
 //   cadhost --register | --unregister
 // writes or removes the host's installation record in the machine's registry store, where the
 // toolkit's installer and the desktop look for installed CAD hosts.
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -34,12 +36,13 @@
 #include "arx/AcMenu.h"
 #include "arx/AcPlot.h"
 #include "arx/AcRecovery.h"
-#include "CadWindow.h"
+#include "HostWindow.h"
 #include "infobridge/LastResort.h"
 #include "infobridge/UserAction.h"
-#include "uiframe/GuardedApp.h"
 
 #include <X11/Xlib.h>
+#include <dlfcn.h>
+#include <malloc.h>
 
 namespace {
 
@@ -125,7 +128,6 @@ bool openDrawing(AcDbDatabase& db, const std::string& path) {
 
 // The drawing given on the command line; the others are the document manager's own.
 std::unique_ptr<AcDbDatabase> g_db;
-bool g_openFailed = false;
 
 // The drawings go before the modules do: an object of a module's class must not outlive the
 // module's code.
@@ -136,54 +138,32 @@ void endSession() {
     acrxDynamicLinker()->quitAll();
 }
 
-// The next start with a window offers what a fatal error left: yes opens a drawing, no deletes
-// its recovery file, cancel keeps it for the start after.
-ArxRecoveryAnswer askRecovery(wxWindow* parent, const std::string& question) {
-    wxMessageDialog box(parent, wxString::FromUTF8(question.c_str()), wxString::FromUTF8("恢复图形"),
-                        wxYES_NO | wxCANCEL | wxICON_QUESTION);
-    const int answer = box.ShowModal();
-    return answer == wxID_YES  ? ArxRecoveryAnswer::kOpen
-           : answer == wxID_NO ? ArxRecoveryAnswer::kDiscard
-                               : ArxRecoveryAnswer::kKeep;
+// The window module lies beside the program; the path is made here rather than left to the
+// loader's search, whose run path a sanitizer's dlopen would take from its own library.
+int runWindow(int argc, char** argv, cadhost::WindowStart& start) {
+    std::error_code ec;
+    const std::filesystem::path beside =
+        std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / cadhost::kWindowModule;
+    const bool there = !ec && std::filesystem::exists(beside, ec);
+    void* handle = ::dlopen(there ? beside.c_str() : cadhost::kWindowModule, RTLD_NOW | RTLD_LOCAL);
+    auto* run = handle ? reinterpret_cast<cadhost::RunWindowFunction>(::dlsym(handle, cadhost::kRunWindowSymbol))
+                       : nullptr;
+    if (!run) {
+        std::fprintf(stderr, "cadhost: 无法加载窗口模块: %s\n", ::dlerror());
+        return 1;
+    }
+    // The module stays loaded until the process ends: the toolkit's clean-up at exit runs in it.
+    return run(argc, argv, start);
 }
-
-class CadApp : public uiframe::GuardedApp {
-public:
-    CadApp(AcDbDatabase* db, std::string open, std::vector<std::string> modules)
-        : m_db(db), m_open(std::move(open)), m_modules(std::move(modules)) {}
-    bool OnInit() override {
-        auto* frame = new CadFrame(m_db);
-        frame->Show();
-        // The user's own aliases file, a copy of the shipped one to edit, beside his settings.
-        if (std::string why; !arxProvideUserAliasFile(&why)) ArxEditor::instance().print(why + "\n");
-        for (const auto& m : m_modules)
-            if (!acrxDynamicLinker()->loadModule(m))
-                ArxEditor::instance().print("无法加载模块: " + acrxDynamicLinker()->lastError() + "\n");
-        // The drawing is read once its modules are there, so that their objects are read as theirs.
-        if (!m_open.empty() && !openDrawing(*m_db, m_open)) {
-            g_openFailed = true;
-            return false;
-        }
-        acrxDynamicLinker()->sendToAll(AcRx::kLoadDwgMsg);
-        arxOfferRecovery([frame](const std::string& question) { return askRecovery(frame, question); });
-        frame->RefreshAll();
-        return true;
-    }
-    int OnExit() override {
-        endSession();
-        ArxMenuBar::instance().clear();
-        return wxApp::OnExit();
-    }
-
-private:
-    AcDbDatabase* m_db;
-    std::string m_open;
-    std::vector<std::string> m_modules;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The reader's and the save's large buffers (a drawing's text, its groups, the read-back's
+    // index) are mapped and given back whole when freed: else the allocator raises the bound
+    // after the first is freed and keeps the next ones in its heap, and a save's peak exceeds
+    // its open's by what the heap keeps.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     std::string open, save, plot, script;
     std::vector<std::string> modules;
     bool quiet = false;
@@ -255,9 +235,14 @@ int main(int argc, char** argv) {
         winapi::Registry user(winapi::RegistryRoot::CurrentUser);
         for (const auto& app : arxDemandLoadApps(user, arxThisInstallation()))
             if ((app.loadCtrls & 2) && !app.loader.empty()) modules.push_back(app.loader);
-        wxApp::SetInstance(new CadApp(&db, open, modules));
-        int rc = wxEntry(argc, argv);
-        if (g_openFailed) rc = 1;
+        cadhost::WindowStart start;
+        start.db = &db;
+        start.open = open;
+        start.modules = modules;
+        start.openDrawing = openDrawing;
+        start.endSession = endSession;
+        int rc = runWindow(argc, argv, start);
+        if (start.openFailed) rc = 1;
         endSession();
         ed.setDatabase(nullptr);
         return rc;

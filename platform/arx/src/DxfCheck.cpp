@@ -81,8 +81,11 @@ public:
         : m_db(db), m_pairs(pairs), m_notes(notes), m_codePage(codePage) {}
     std::vector<std::string> found;
 
-    void run() {
+    // |compared| runs once the groups are compared, before the records are: a save frees the
+    // notes of each group there.
+    void run(const std::function<void()>& compared = {}) {
         groups();
+        if (compared) compared();
         index();
         tables();
         blocks();
@@ -150,6 +153,8 @@ private:
     // the entity they belong to.
     void index() {
         std::vector<Span> tables, blocks, entities, objects;
+        m_records.reserve(
+            size_t(std::count_if(m_pairs.begin(), m_pairs.end(), [](const Pair& p) { return p.code == 0; })));
         for (size_t i = 0; i < m_pairs.size();) {
             const Pair& p = m_pairs[i];
             if (p.code == 0 && toolbase::Trim(p.value) == "EOF") break;
@@ -466,7 +471,10 @@ private:
 
 }  // namespace
 
-std::vector<std::string> arxDxfCheckWritten(AcDbDatabase* db, const std::string& text, const ArxDxfWriteNotes& notes) {
+namespace {
+
+std::vector<std::string> checkWritten(AcDbDatabase* db, const std::string& text, const ArxDxfWriteNotes& notes,
+                                      const std::function<void()>& compared) {
     arxdxf::Groups groups;
     try {
         arxdxf::readGroups(text, groups);
@@ -476,7 +484,20 @@ std::vector<std::string> arxDxfCheckWritten(AcDbDatabase* db, const std::string&
     std::vector<std::string> found = notes.unwritable;
     found.insert(found.end(), groups.lost.begin(), groups.lost.end());
     Check c(db, groups.pairs, notes, groups.codePage.empty() ? db->dwgCodePage() : groups.codePage);
-    c.run();
+    c.run(compared);
     found.insert(found.end(), c.found.begin(), c.found.end());
     return found;
+}
+
+}  // namespace
+
+std::vector<std::string> arxDxfCheckWritten(AcDbDatabase* db, const std::string& text, const ArxDxfWriteNotes& notes) {
+    return checkWritten(db, text, notes, {});
+}
+
+std::vector<std::string> arxDxfCheckWritten(AcDbDatabase* db, const std::string& text, ArxDxfWriteNotes&& notes) {
+    return checkWritten(db, text, notes, [&notes] {
+        std::vector<int16_t>().swap(notes.codes);
+        std::vector<uint64_t>().swap(notes.digests);
+    });
 }

@@ -2229,7 +2229,9 @@ Acad::ErrorStatus AcDbDatabase::dxfOut(const ACHAR* fileName, int) {
     // does not hold the drawing does not take the place of one that did.
     std::string written;
     if (!arxReadWholeFile(out.temporaryPath(), written)) return fail("无法读回写出的文件 " + out.temporaryPath());
-    if (std::vector<std::string> differences = arxDxfCheckWritten(this, written, notes); !differences.empty()) {
+    const std::string version = notes.version;
+    if (std::vector<std::string> differences = arxDxfCheckWritten(this, written, std::move(notes));
+        !differences.empty()) {
         std::string why = "写出的文件读回后与图形不符, 原文件保持不变";
         const size_t shown = std::min<size_t>(differences.size(), 10);
         for (size_t i = 0; i < shown; ++i) why += (i ? "; " : ": ") + differences[i];
@@ -2237,7 +2239,6 @@ Acad::ErrorStatus AcDbDatabase::dxfOut(const ACHAR* fileName, int) {
         return fail(why);
     }
     std::string().swap(written);
-    const std::string version = notes.version;
     notes = ArxDxfWriteNotes{};
     // The previous file is kept as the backup, copied atomically, so that a copy cut short by a
     // full disk never takes the old backup's place, and read back: without a backup that holds

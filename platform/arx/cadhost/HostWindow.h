@@ -1,0 +1,30 @@
+#pragma once
+// How the program enters its window, a module of its own (libcadhostwindow.so beside it): only a
+// run that opens the window loads it and, with it, the window toolkit's libraries. A script, a
+// save or a plot starts without them.
+#include <string>
+#include <vector>
+
+class AcDbDatabase;
+
+namespace cadhost {
+
+inline constexpr const char kWindowModule[] = "libcadhostwindow.so";
+inline constexpr const char kRunWindowSymbol[] = "cadhost_run_window";
+
+// What the window takes from the program when it starts.
+struct WindowStart {
+    AcDbDatabase* db = nullptr;
+    std::string open;                  // the drawing to read, if any, once the modules are loaded
+    std::vector<std::string> modules;  // loaded when the window shows
+    bool (*openDrawing)(AcDbDatabase& db, const std::string& path) = nullptr;  // the reasons said
+    void (*endSession)() = nullptr;  // the drawings, then the modules, as the window ends
+    bool openFailed = false;         // the drawing could not be read: the window did not stay
+};
+
+// Runs the window until it closes; returns the toolkit's exit status.
+using RunWindowFunction = int (*)(int argc, char** argv, WindowStart& start);
+
+}  // namespace cadhost
+
+extern "C" int cadhost_run_window(int argc, char** argv, cadhost::WindowStart& start);
