@@ -9,6 +9,7 @@
 #include <calccore/QUNAnchorBolt.h>
 #include <calccore/QUNBoltLayout.h>
 #include <calccore/QUNBoltLink.h>
+#include <calccore/QUNEmbeddingAnchorArea.h>
 #include <calccore/QUNConnectors.h>
 #include <calccore/QUNEnvelopeItems.h>
 #include <calccore/QUNFixedBlock.h>
@@ -386,6 +387,21 @@ const std::map<std::string, Setters>& ObjectSetters() {
         {"Nt", Set(&QUNBoltAnchorNMV::SetNt)},
         {"ForceT", Set(&QUNBoltAnchorNMV::SetForceT)},
         {"Layout", GridLayout()}}},
+      // The anchor-bolt groups (no pane of their own): the figures their anchorage rests on.
+      {"QUNBoltLinkNMV",
+       {{"Nt", Set(&QUNBoltLinkNMV::SetNt)},
+        {"ForceN", Set(&QUNBoltLinkNMV::SetForceN)},
+        {"ForceV", Set(&QUNBoltLinkNMV::SetForceV)},
+        {"ForceM", Set(&QUNBoltLinkNMV::SetForceM)},
+        {"ConcreteLevel", Set(&QUNBoltLinkNMV::SetConcreteLevel)}}},
+      {"QUNEmbeddingAnchorArea",
+       {{"AnchorSteelLevel", Set(&QUNEmbeddingAnchorArea::SetAnchorSteelLevel)},
+        {"AnchorDiameter", Set(&QUNEmbeddingAnchorArea::SetAnchorDiameter)},
+        {"ConcreteLevel", Set(&QUNEmbeddingAnchorArea::SetConcreteLevel)},
+        {"CalSteelAnchorLength", Set(&QUNEmbeddingAnchorArea::SetCalSteelAnchorLength)},
+        {"ConcreteAnchorThickness", Set(&QUNEmbeddingAnchorArea::SetConcreteAnchorThickness)},
+        {"AnchorStyle", Set(&QUNEmbeddingAnchorArea::SetAnchorStyle)},
+        {"SteelAnchorLength", Set(&QUNEmbeddingAnchorArea::SetSteelAnchorLength)}}},
       {"QUNExpandAnchorBolt", PostAnchorSetters<QUNExpandAnchorBolt>()},
       {"QUNChemAnchorBolt", PostAnchorSetters<QUNChemAnchorBolt>()},
       {"QUNHoldingBlock",

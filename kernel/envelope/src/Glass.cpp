@@ -52,6 +52,10 @@ const calccore::FieldTable<QUNGlass>& QUNGlass::Fields() {
       // it is published just before a calculation.
       Field("CompoundLoad", &C::m_dCompoundLoad).Since(172).Publish("COMP").PublishAt(13).BeforeCalculation(),
       Field("CompoundLoadK", &C::m_dCompoundLoadK).Since(172).Publish("COMPK").PublishAt(14).BeforeCalculation(),
+      // γ0 goes with the combined load: the framed wall binds both to the load object's.
+      calccore::Published<C>("Importance",
+                             [](C& o, const Sink& run) { QUNLoadInfo::PublishOwnLoadsImportance(o, run); })
+          .PublishAt(15),
       Field("SupportSide", &C::m_nSupportSide).Since(270).Publish("SUPSIDE").PublishAt(9).Range(0, 2, "连接模式"),
       Field("GlassTypeOfInner", &C::m_strGlassTypeOfInner)
           .Since(430)

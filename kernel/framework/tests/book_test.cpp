@@ -347,6 +347,15 @@ TEST_F(Books, ABookWhoseCalculationFailsIsNotWritten) {
         << failed.front().error;
     EXPECT_TRUE(ReadFile(good.front().path) == before);
   }
+  // The cause is given whole, however long the failing marker's text: what follows the quoted
+  // marker is what the engineer mends (it was cut after the marker).
+  ASSERT_TRUE(g_pDataBase->Execute("DELETE FROM 计算模板 WHERE SYMBOL = 'TRUST8'"));
+  AddTemplate("TRUST8", "二", "Y=${" + std::string(150, ' ') + "1/(TST_VALUE-2) + NOT_DEFINED_HERE}\r\n");
+  item->SetValue(3);
+  const std::vector<calccore::BookResult> unknown = calccore::WriteBook(*project, writer);
+  ASSERT_EQ(unknown.size(), 1u);
+  EXPECT_TRUE(unknown.front().calculationFailed);
+  EXPECT_NE(unknown.front().error.find("unknown name 'NOT_DEFINED_HERE'"), std::string::npos) << unknown.front().error;
   // A name of thousands of characters is cut in the message, which stays a few lines long.
   first->SetName(std::string(3000, 'x'));
   const std::vector<calccore::BookResult> named = calccore::WriteBook(*project, writer);
