@@ -1,6 +1,7 @@
 #include <calccore/QUNEmbeddingAnchorArea.h>
 
 #include <calccore/QUNDrawingBase.h>
+#include <calccore/QUNLoadInfo.h>
 #include <calccore/Statement.h>
 
 #include <sketchlib/MaterialStrength.h>
@@ -176,7 +177,11 @@ const calccore::FieldTable<QUNEmbeddingAnchorArea>& QUNEmbeddingAnchorArea::Fiel
                  .label = "锚筋层数",
                  .describe = "锚筋层数",
                  .rule = Rule::Between(2, 6).Whole()}),
-      Field("AnchorFixedMode", &C::m_nAnchorFixedMode).Since(92).Publish("LINKTYPE").PublishAt(2).Range(0, 2, "安装位置"),
+      Field("AnchorFixedMode", &C::m_nAnchorFixedMode)
+          .Since(92)
+          .Publish("LINKTYPE")
+          .PublishAt(2)
+          .Range(0, 2, "安装位置"),
       Field("PoleN", &C::m_dPoleN)
           .Since(175)
           .Publish("Nv")
@@ -289,6 +294,11 @@ const calccore::FieldTable<QUNEmbeddingAnchorArea>& QUNEmbeddingAnchorArea::Fiel
                  .describe = "弯矩作用距离给定值(mm),转动中心到支撑边距",
                  .rule = Rule::NonNegative(),
                  .enabled = [](const C& o) { return !o.m_bAutoCalBoardMDist; }}),
+      // γ0 goes with the mullion's reactions: the framed wall binds it to the load object's.
+      calccore::Published<C>(
+          "Importance",
+          [](C& o, const calccore::StatementSink& run) { QUNLoadInfo::PublishOwnLoadsImportance(o, run); })
+          .PublishAt(28),
   };
   return table;
 }

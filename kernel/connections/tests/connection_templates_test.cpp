@@ -272,6 +272,35 @@ TEST_F(ConnectionTemplates, TheCoverCorrectsAStraightBarsAnchorageLength) {
   ExpectLines(Listing(a), {"l_a = 0.6×422.9 = 253.8 mm (第8.3.3条按基本锚固长度 l_ab 取值"});
 }
 
+// JGJ 102-2003 5.1.6 on the embedded plate, with the γ0 the framed wall binds: the four-bar plate
+// above, N_v = 45, Q_v = 30 kN (V = 45, N = 30, M = 45 × 0.06 = 2.700 kN·m): A_s1 = 45e3/(1.0 ×
+// 0.6637 × 300) + 30e3/(0.8 × 0.9333 × 300) + 2.7e6/(1.3 × 1.0 × 0.9333 × 300 × 120) = 226.00 +
+// 133.93 + 61.81 = 421.7 ≤ 452.4 mm² at γ0 = 1.0; at 1.1 every effect is 1.1 times as large:
+// 248.60 + 147.32 + 67.99 = 463.9 > 452.4, the bars fail (A_s2 = 133.93 + 200.89 = 334.8, at 1.1
+// 368.3: holds).
+TEST_F(ConnectionTemplates, TheEmbeddedPlateTakesTheImportanceCoefficientWithItsLoads) {
+  auto* a = new QUNEmbeddingAnchorArea(check);
+  a->PreProcessInfo();
+  a->SetAnchorSteelLevel("锚筋-HRB400");
+  a->SetConcreteLevel("混凝土-C30");
+  a->SetAnchorDiameter(12);
+  a->SetAnchorThickness(16);
+  a->SetAnchorLength(250);
+  a->SetAnchorWidth(200);
+  a->SetSteelAnchorLength(300);
+  a->SetPoleN(45);
+  a->SetPoleQ(30);
+  ExpectLines(Listing(a), {"荷载由本条目给定, 校核点没有给出 γ_0 的荷载计算条目, 取 γ_0 = 1.0",
+                           "γ_0·V = 1×45 = 45.000 kN", "= 421.7 mm^2 ≤ A_s = 452.4 mm^2"});
+  EXPECT_EQ(a->GetArea1OK(), "满足");
+  check->Process("AMJ_IMPORTANTCOEF=1.1; AMJ_IMPORTANTLOAD=1", false);
+  ExpectLines(Listing(a), {"结构重要性系数 γ_0 = 1.1 (JGJ 102-2003 第5.1.6条",
+                           "γ_0·V = 1.1×45 = 49.500 kN, γ_0·N = 1.1×30 = 33.000 kN, γ_0·M = 1.1×2.700 = 2.970 kN·m",
+                           "= 463.9 mm^2 > A_s = 452.4 mm^2", "= 368.3 mm^2 ≤ A_s", "锚筋面积不满足要求."});
+  EXPECT_EQ(a->GetArea1OK(), "不满足");
+  EXPECT_EQ(a->GetArea2OK(), "满足");
+}
+
 // A plate on top of the slab (the mullion stands on it): the dead load N_v = 15 kN presses it, the
 // wind Q_v = 10 kN shears it, e_2 = 60 mm, so it carries M = 10 × 0.06 = 0.600 kN·m and is a plate
 // in bending although its normal force is compression. Four bars d = 12 in two layers, z = 120:
@@ -298,6 +327,11 @@ TEST_F(ConnectionTemplates, APlateInBendingUnderCompressionGetsTheSpacingRuleFor
   text = Listing(a);
   ExpectLines(text, {"t = 12 mm < b/8 = 15.0 mm, 不符合该条要求", "锚板厚度不满足要求."});
   EXPECT_EQ(a->GetMBThicknessOK(), "不满足");
+  // With γ0 = 1.1 the shear and the moment grow, the pressing dead load's favourable part does not:
+  // V − 0.3N = 1.1 × 10 − 0.3 × 15 = 6.500 kN; M − 0.4Nz = 1.1 × 0.600 − 0.4 × 15 × 0.120 < 0: 0.
+  check->Process("AMJ_IMPORTANTCOEF=1.1; AMJ_IMPORTANTLOAD=1", false);
+  ExpectLines(Listing(a), {"法向压力的有利作用取未乘 γ_0 的 N = 15 kN: V - 0.3N = 11.000 - 0.3×15 = 6.500 kN",
+                           "M - 0.4Nz = 0.660 - 0.4×15×120/10^3 = 0.000 kN·m"});
 }
 
 // Every symbol the steps of these objects can ask for has a row, and each expands without an

@@ -78,15 +78,17 @@ TEST_F(Connectors, NewObjectsPublishInTheirOrder) {
     StatementLog log;
     auto* a = new QUNEmbeddingAnchorArea(check);
     Statements s = log.Of(check);
-    ASSERT_GE(s.size(), 27u);
+    ASSERT_GE(s.size(), 29u);
     EXPECT_EQ(s.front(), "AMJ_Dmj=8");
     EXPECT_EQ(s[1], "AMJ_LINKTYPE=0");
     for (const char* e : {"AMJ_ANCHORSTYLE=2", "AMJ_ANCHORSTYLEDESC='末端135度弯钩,弯钩内径4d,弯后直线长度5d'",
                           "AMJ_ANCHORSTYLENAME='135度弯钩'", "AMJ_CALWELD=1", "AMJ_CONCRETETHICK=30"})
       EXPECT_NE(std::find(s.begin(), s.end(), e), s.end()) << e;
     EXPECT_EQ(s[24], "AMJ_AUTOCALBMD=1");
-    EXPECT_EQ(s[25], "AMJ_Mv=0");  // the entered moment, the last of Process_All, then the drawing
-    EXPECT_EQ(s[26], "AMJ_DRAWID=0");
+    EXPECT_EQ(s[25], "AMJ_Mv=0");  // the entered moment, then γ0 of loads that are its own, then the drawing
+    EXPECT_EQ(s[26], "AMJ_IMPORTANTCOEF=0");
+    EXPECT_EQ(s[27], "AMJ_IMPORTANTLOAD=0");
+    EXPECT_EQ(s[28], "AMJ_DRAWID=0");
     EXPECT_EQ(a->GetResultGeneratorCount(), 5);
   }
   {
