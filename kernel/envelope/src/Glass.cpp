@@ -25,11 +25,19 @@ const calccore::FieldTable<QUNGlass>& QUNGlass::Fields() {
   static const calccore::FieldTable<C> table{
       Field("Height", &C::m_dHeight).Since(29).Publish("Hw").PublishAt(1),
       Field("ThicknessMin", &C::m_dThicknessMin).Since(29),
-      Field("ThicknessOfInner", &C::m_dThicknessOfInner).Since(29).Publish("ti").PublishAt(3),
+      Field("ThicknessOfInner", &C::m_dThicknessOfInner)
+          .Since(29)
+          .Publish("ti")
+          .Setter(&C::SetThicknessOfInner)
+          .PublishAt(3),
       Field("ThicknessOfMGlass", &C::m_dThicknessOfMGlass).Since(29).Publish("tmg").PublishAt(6),
       Field("ThicknessOfMid", &C::m_dThicknessOfMid).Since(29).Publish("tm").PublishAt(5),
       Field("ThicknessOfMLast", &C::m_dThicknessOfMLast).Since(29).Publish("tml").PublishAt(7),
-      Field("ThicknessOfOuter", &C::m_dThicknessOfOuter).Since(29).Publish("to").PublishAt(4),
+      Field("ThicknessOfOuter", &C::m_dThicknessOfOuter)
+          .Since(29)
+          .Publish("to")
+          .Setter(&C::SetThicknessOfOuter)
+          .PublishAt(4),
       Field("Width", &C::m_dWidth).Since(29).Publish("Bw").PublishAt(2),
       // The build-up, and the layers it does not use as zero thicknesses.
       Field("GlassStructure", &C::m_nGlassStructure)
@@ -44,10 +52,11 @@ const calccore::FieldTable<QUNGlass>& QUNGlass::Fields() {
             run(calccore::Assignment::Number("", "GLS_tmg", three ? o.m_dThicknessOfMGlass : 0));
             run(calccore::Assignment::Number("", "GLS_tml", three ? o.m_dThicknessOfMLast : 0));
           })
+          .Setter(&C::SetGlassStructure)
           .PublishAt(8),
-      Field("GlassStrength", &C::m_nGlassStrength).Since(29),
-      Field("GlassMidStrength", &C::m_nGlassMidStrength).Since(29),
-      Field("GlassInnerStrength", &C::m_nGlassInnerStrength).Since(29),
+      Field("GlassStrength", &C::m_nGlassStrength).Since(29).Setter(&C::SetGlassStrength),
+      Field("GlassMidStrength", &C::m_nGlassMidStrength).Since(29).Setter(&C::SetGlassMidStrength),
+      Field("GlassInnerStrength", &C::m_nGlassInnerStrength).Since(29).Setter(&C::SetGlassInnerStrength),
       // The combined load comes from the load object's steps (the schema's formula overrides), so
       // it is published just before a calculation.
       Field("CompoundLoad", &C::m_dCompoundLoad).Since(172).Publish("COMP").PublishAt(13).BeforeCalculation(),
