@@ -1,21 +1,26 @@
 // Both solvers on generated instances.
 //
 // Bars, uniform family: integer lengths drawn uniformly from 20..100 as in the classic uniform
-// bin-packing sets, scaled by 40 onto 6000 mm stock (no kerf), 20, 100 and 500 pieces.
+// bin-packing sets, scaled by 40 onto 6000 mm stock (no kerf).
 // Bars, the families a facade job meets, all with a 5 mm saw kerf:
 //   facade      three dozen distinct lengths with demands on 6000 mm stock, 15 % of the
 //               pieces short cleats of 100-400 mm;
 //   distinct    every piece a different length;
 //   cleats      short cleats of 100-400 mm only, dozens to a bar;
 //   many lengths  120 distinct lengths of 150-2400 mm, a few of each;
+//   mixed       facade jobs of 200 to 10,000 pieces from three dozen lengths and cleats;
+//   triplets    pieces made three by three to fill a bar exactly (with its two kerfs), none
+//               of which four fit in a bar, so the optimum is a third of the pieces;
 //   priced      the facade pieces on three stock lengths with prices per metre.
-// Each bar run reports the bars used, the lower bound (the column-generation bound of the
-// cutting-stock LP, rounded up, computed here), first-fit decreasing as the floor any solver
-// should beat, and whether the run was stopped after two minutes (which the single-stock
-// solver's time limit makes unlikely). The priced family
-// reports costs: the solver's, the LP bound and first-fit decreasing's.
+// The single-stock set is one table of jobs (SingleStockJobs); each job reports its bars against
+// the lower bound (the column-generation bound of the cutting-stock LP, rounded up, computed
+// here, independently of the solver), first-fit decreasing as the floor any solver should beat,
+// the CPU time and whether the plan is sound (every bar from a stock length, holding its pieces
+// with the kerfs between them, and the pieces cut exactly those asked); a table of every job that
+// ran and the count that meet the goals follows the benchmarks' output. The several-stock runs
+// report bars or costs against the same bounds, and their plans are checked the same way.
 // The bounds and first-fit decreasing count a piece as its length plus one kerf on a bar of the
-// stock length, as the solvers do.
+// stock length plus one kerf (the last piece needs none), as the solvers' fit rule does.
 // Glass: pieces with sides of 300..2400 mm on 2440 x 3660 sheets, against the area bound.
 #include <benchmark/benchmark.h>
 
@@ -32,6 +37,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <time.h>
@@ -46,47 +52,68 @@ struct StockType {
 };
 
 // Bounded knapsack over whole millimetres: the pattern of the stock length that is worth most
-// at the prices y, each piece taking its length plus the kerf.
+// at the prices y, each piece taking its length plus the kerf, the bar its length plus the kerf.
+// A piece whose copies only the bar bounds is taken any number of times in one stage; others in
+// stages of 1, 2, 4 ... copies.
 double bestPattern(const std::vector<double>& len, const std::vector<int>& demand, double kerf, double capacity,
                    const std::vector<double>& y, std::vector<int>& pattern) {
   const int cap = static_cast<int>(std::floor(capacity + 1e-9));
   struct Chunk {
     int item, copies, weight;
     double value;
+    bool repeat;
   };
   std::vector<Chunk> chunks;
   for (std::size_t i = 0; i < len.size(); ++i) {
     if (y[i] <= 0) continue;
     const int w = static_cast<int>(std::ceil(len[i] + kerf - 1e-9));
     int left = std::min(demand[i], cap / w);
+    if (left == cap / w) {
+      if (left > 0) chunks.push_back({static_cast<int>(i), 1, w, y[i], true});
+      continue;
+    }
     for (int k = 1; left > 0; k *= 2) {
       const int take = std::min(k, left);
-      chunks.push_back({static_cast<int>(i), take, take * w, take * y[i]});
+      chunks.push_back({static_cast<int>(i), take, take * w, take * y[i], false});
       left -= take;
     }
   }
   std::vector<double> best(cap + 1, 0.0);
   std::vector<std::vector<bool>> took(chunks.size(), std::vector<bool>(cap + 1, false));
-  for (std::size_t c = 0; c < chunks.size(); ++c)
-    for (int x = cap; x >= chunks[c].weight; --x)
-      if (best[x - chunks[c].weight] + chunks[c].value > best[x]) {
-        best[x] = best[x - chunks[c].weight] + chunks[c].value;
+  for (std::size_t c = 0; c < chunks.size(); ++c) {
+    const Chunk& k = chunks[c];
+    const auto step = [&](int x) {
+      if (best[x - k.weight] + k.value > best[x]) {
+        best[x] = best[x - k.weight] + k.value;
         took[c][x] = true;
       }
+    };
+    if (k.repeat)
+      for (int x = k.weight; x <= cap; ++x) step(x);
+    else
+      for (int x = cap; x >= k.weight; --x) step(x);
+  }
   pattern.assign(len.size(), 0);
-  for (int c = static_cast<int>(chunks.size()) - 1, x = cap; c >= 0; --c)
-    if (took[c][x]) {
-      pattern[chunks[c].item] += chunks[c].copies;
-      x -= chunks[c].weight;
+  for (int c = static_cast<int>(chunks.size()) - 1, x = cap; c >= 0; --c) {
+    const Chunk& k = chunks[c];
+    while (x >= k.weight && took[c][x]) {
+      pattern[k.item] += k.copies;
+      x -= k.weight;
+      if (!k.repeat) break;
     }
+  }
   return best[cap];
 }
 
 // The Gilmore-Gomory LP of the cutting-stock problem, min sum cost x over patterns with every
 // demand met, solved by column generation on a revised simplex with an explicit basis inverse.
-// Its optimum bounds every plan from below.
+// Its optimum bounds every plan from below. Where every bar costs 1, what matters is the optimum
+// rounded up: the LP stops once Farley's bound (the LP's value over the best pattern's worth at
+// the duals, which no plan goes below) rounds up to the same whole number as the LP's value, and
+// that bound is returned.
 double LpBound(const std::vector<double>& len, const std::vector<int>& demand, double kerf,
                const std::vector<StockType>& stock) {
+  const bool bars = std::all_of(stock.begin(), stock.end(), [](const StockType& t) { return t.barCost == 1; });
   const std::size_t m = len.size();
   // Start: for each piece one pattern of that piece alone on the stock that cuts it cheapest.
   std::vector<std::vector<double>> binv(m, std::vector<double>(m, 0.0));
@@ -95,7 +122,7 @@ double LpBound(const std::vector<double>& len, const std::vector<int>& demand, d
     double bestCost = 0;
     int bestCopies = 0;
     for (const StockType& t : stock) {
-      const int copies = std::min(demand[i], static_cast<int>(std::floor(t.length / (len[i] + kerf) + 1e-9)));
+      const int copies = std::min(demand[i], static_cast<int>(std::floor((t.length + kerf) / (len[i] + kerf) + 1e-9)));
       if (copies > 0 && (bestCopies == 0 || t.barCost / copies < bestCost / bestCopies)) {
         bestCost = t.barCost;
         bestCopies = copies;
@@ -117,15 +144,23 @@ double LpBound(const std::vector<double>& len, const std::vector<int>& demand, d
     double reduced = -1e-9;
     double enteringCost = 0;
     bool found = false;
+    double worth = 0;  // the best pattern's worth at the duals, per unit of its bar's cost
     for (const StockType& t : stock) {
       std::vector<int> p;
-      const double value = bestPattern(len, demand, kerf, t.length, y, p);
+      const double value = bestPattern(len, demand, kerf, t.length + kerf, y, p);
+      worth = std::max(worth, value / t.barCost);
       if (t.barCost - value < reduced * t.barCost) {
         reduced = (t.barCost - value) / t.barCost;
         enteringCost = t.barCost;
         pattern = p;
         found = true;
       }
+    }
+    if (bars && found) {
+      double z = 0;
+      for (std::size_t i = 0; i < m; ++i) z += cb[i] * x[i];
+      const double farley = z / worth;
+      if (std::ceil(farley - 1e-6) >= std::ceil(z - 1e-6)) return farley;
     }
     if (found) {
       for (std::size_t i = 0; i < m; ++i) column[i] = pattern[i];
@@ -175,7 +210,8 @@ double FirstFitDecreasing(const cutplan::DoubleRows& pieces, double kerf, const 
   for (auto& t : stock) longest = std::max(longest, t.length);
   std::vector<double> used;
   for (double piece : all) {
-    auto bar = std::find_if(used.begin(), used.end(), [&](double u) { return u + piece + kerf <= longest + 1e-9; });
+    auto bar =
+        std::find_if(used.begin(), used.end(), [&](double u) { return u + piece + kerf <= longest + kerf + 1e-9; });
     if (bar == used.end()) used.push_back(piece + kerf);
     else *bar += piece + kerf;
   }
@@ -183,11 +219,49 @@ double FirstFitDecreasing(const cutplan::DoubleRows& pieces, double kerf, const 
   for (double u : used) {
     double cheapest = -1;
     for (auto& t : stock)
-      if (u <= t.length + 1e-9 && (cheapest < 0 || t.barCost < cheapest)) cheapest = t.barCost;
+      if (u <= t.length + kerf + 1e-9 && (cheapest < 0 || t.barCost < cheapest)) cheapest = t.barCost;
     cost += cheapest;
   }
   if (barsOut) *barsOut = static_cast<int>(used.size());
   return cost;
+}
+
+// Empty when the plan rows ([stock length, pieces...], as GetResult gives them) are sound: every
+// bar of a stock length of the job, holding at least one piece and its pieces with a kerf between
+// each two within its length, and the plan cutting exactly the pieces asked (with limited stock,
+// none more, and those it leaves are the problem's uncut rows); else what is wrong.
+std::string PlanFault(const cutplan::DoubleRows& rows, const cutplan::DoubleRows& pieces, double kerf,
+                      const std::vector<double>& stockLengths, const cutplan::DoubleRows& uncut = {}) {
+  std::map<double, long long> left;
+  for (auto& r : pieces) left[r[0]] += static_cast<long long>(r[1]);
+  for (auto& r : uncut) left[r[0]] -= static_cast<long long>(r[1]);
+  char text[160];
+  for (std::size_t b = 0; b < rows.size(); ++b) {
+    const auto& row = rows[b];
+    if (row.size() < 2) return "bar " + std::to_string(b + 1) + " holds no piece";
+    if (std::find(stockLengths.begin(), stockLengths.end(), row[0]) == stockLengths.end()) {
+      std::snprintf(text, sizeof text, "bar %zu is %g long, no stock length", b + 1, row[0]);
+      return text;
+    }
+    double used = -kerf;
+    for (std::size_t i = 1; i < row.size(); ++i) {
+      used += row[i] + kerf;
+      if (--left[row[i]] < 0) {
+        std::snprintf(text, sizeof text, "bar %zu cuts a piece of %g more than asked", b + 1, row[i]);
+        return text;
+      }
+    }
+    if (used > row[0] + 1e-9) {
+      std::snprintf(text, sizeof text, "bar %zu of %g holds %g", b + 1, row[0], used);
+      return text;
+    }
+  }
+  for (auto& [length, count] : left)
+    if (count != 0) {
+      std::snprintf(text, sizeof text, "%lld pieces of %g not cut", count, length);
+      return text;
+    }
+  return {};
 }
 
 // ---- instances ---------------------------------------------------------------------------
@@ -210,7 +284,8 @@ QUNGlassDataArray glassPieces(int n, unsigned seed) {
   return pieces;
 }
 
-void BarPlan(benchmark::State& state, bool severalStocks) {
+// The uniform pieces on the stock row given twice (the several-stock solver on one length).
+void BarPlan(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const auto pieces = barPieces(n, 2026);
   std::vector<double> len;
@@ -224,11 +299,12 @@ void BarPlan(benchmark::State& state, bool severalStocks) {
   FirstFitDecreasing(pieces, 0, {{6000, 1}}, &ffdBars);
   int bars = 0;
   double utilisation = 0;
+  std::string fault;
   for (auto _ : state) {
     cutplan::SharedTwister().SetSeed(7);
     CGeneProblem p;
     p.SetKerf(0);
-    p.SetOriData(severalStocks ? cutplan::DoubleRows{{6000, -1, 10}, {6000, -1, 10}} : cutplan::DoubleRows{{6000, -1, 10}});
+    p.SetOriData({{6000, -1, 10}, {6000, -1, 10}});
     p.SetElementData(pieces);
     try {
       p.Begin(nullptr);
@@ -239,11 +315,13 @@ void BarPlan(benchmark::State& state, bool severalStocks) {
     cutplan::DoubleRows rows;
     double cost = 0;
     bars = p.GetResult(rows, utilisation, cost);
+    fault = PlanFault(rows, pieces, 0, {6000}, p.GetUncutData());
   }
   state.counters["bars"] = bars;
   state.counters["lp_bound"] = lowerBound;
   state.counters["ffd_bars"] = ffdBars;
   state.counters["utilisation"] = utilisation;
+  state.SetLabel(fault.empty() ? "sound plan" : "PLAN FAULT: " + fault);
 }
 
 // Piece rows [length, count] of counts by length, shortest first.
@@ -389,6 +467,7 @@ void FacadeBars(benchmark::State& state, Family family, bool severalStocks) {
   int bars = 0;
   double cost = 0, utilisation = 0;
   bool stopped = false;
+  std::string fault;
   for (auto _ : state) {
     cutplan::SharedTwister().SetSeed(7);
     CGeneProblem p;
@@ -400,6 +479,9 @@ void FacadeBars(benchmark::State& state, Family family, bool severalStocks) {
       p.Begin(&deadline);
       cutplan::DoubleRows rows;
       bars = p.GetResult(rows, utilisation, cost);
+      std::vector<double> lengths;
+      for (auto& r : stockRows) lengths.push_back(r[0]);
+      fault = PlanFault(rows, pieces, kKerf, lengths, p.GetUncutData());
     } catch (const cutplan::RunStopped&) {
       stopped = true;
     } catch (const std::exception&) {
@@ -407,6 +489,7 @@ void FacadeBars(benchmark::State& state, Family family, bool severalStocks) {
       return;
     }
   }
+  state.SetLabel(fault.empty() ? "sound plan" : "PLAN FAULT: " + fault);
   state.counters["stopped_at_budget"] = stopped;
   state.counters["pieces"] = pieceCount;
   state.counters["lengths"] = static_cast<double>(pieces.size());
@@ -427,83 +510,169 @@ double ThreadCpuSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// ---- single-stock jobs that always plan ------------------------------------------------------
-// One stock row, the families whose search met its time-out before: six jobs of short cleats,
-// two of 200 and two of 500 distinct lengths, mixed facade jobs of 200 and 500 pieces. Goals:
-// every job plans within 1 s of CPU time (search, fallback and floor), at the LP bound or one bar
-// above it (the material bound beyond 200 lengths), and no plan has more bars than first-fit
-// decreasing.
-enum class Job { Cleats, Distinct200, Distinct500, Mixed200, Mixed500 };
+// ---- the single-stock jobs -----------------------------------------------------------------
+// One stock row of 6000 mm, one run each. Goals: every job plans within 1 s of CPU time (the
+// whole run: search, programme, fallback and floor), at most one bar above the LP bound, no
+// more bars than first-fit decreasing, and a sound plan.
 
-cutplan::DoubleRows jobPieces(Job job, unsigned seed) {
-  switch (job) {
-    case Job::Cleats: return cleatPieces(seed);
-    case Job::Distinct200: return distinctPieces(200, seed);
-    case Job::Distinct500: return distinctPieces(500, seed);
-    case Job::Mixed200: return mixedFacadePieces(200, seed);
-    case Job::Mixed500: return mixedFacadePieces(500, seed);
+// Pieces made three by three: the first of 38-49 % of what a bar holds besides its two kerfs,
+// the second at least a quarter and at most half the rest, the third what is left; no four of
+// them fit in a bar, so the n pieces need n / 3 bars exactly.
+cutplan::DoubleRows tripletPieces(int n, unsigned seed) {
+  constexpr int kHolds = 6000 - 2 * 5;
+  std::mt19937 rng(seed);
+  std::map<double, int> counts;
+  for (int t = 0; t < n / 3; ++t) {
+    const int a = 2277 + static_cast<int>(rng() % (2935 - 2277 + 1));
+    const int bLow = 1498, bHigh = (kHolds - a) / 2;
+    const int b = bLow + static_cast<int>(rng() % static_cast<unsigned>(bHigh - bLow + 1));
+    ++counts[a];
+    ++counts[b];
+    ++counts[kHolds - a - b];
   }
-  return {};
+  return rowsOf(counts);
 }
 
-void SingleStockJob(benchmark::State& state, Job job) {
-  constexpr double kKerf = 5;
-  const unsigned seed = static_cast<unsigned>(state.range(0));
-  const auto pieces = jobPieces(job, seed);
-  const Demand d = demandOf(pieces);
-  const std::vector<double>& len = d.lengths;
-  const std::vector<int>& demand = d.counts;
-  const int pieceCount = d.pieces;
-  // The LP takes minutes beyond a few hundred lengths; there the material bound stands in.
+struct BarJob {
+  std::string name;
+  cutplan::DoubleRows pieces;
+  double kerf = 5;
+};
+
+std::vector<BarJob> SingleStockJobs() {
+  std::vector<BarJob> jobs;
+  const auto add = [&](const std::string& family, int size, unsigned seed, cutplan::DoubleRows pieces,
+                       double kerf = 5) {
+    jobs.push_back(
+        {family + "/" + (size > 0 ? std::to_string(size) + "/" : "") + std::to_string(seed), std::move(pieces), kerf});
+  };
+  for (unsigned seed = 2026; seed <= 2031; ++seed) add("facade", 0, seed, facadePieces(seed));
+  for (unsigned seed = 2026; seed <= 2030; ++seed) add("distinct", 60, seed, distinctPieces(60, seed));
+  for (unsigned seed = 2026; seed <= 2028; ++seed) add("distinct", 150, seed, distinctPieces(150, seed));
+  for (unsigned seed = 2026; seed <= 2027; ++seed) add("distinct", 200, seed, distinctPieces(200, seed));
+  for (unsigned seed = 2026; seed <= 2027; ++seed) add("distinct", 500, seed, distinctPieces(500, seed));
+  for (unsigned seed = 2026; seed <= 2039; ++seed) add("cleats", 0, seed, cleatPieces(seed));
+  for (unsigned seed = 2026; seed <= 2030; ++seed) add("many_lengths", 0, seed, manyLengthPieces(seed));
+  for (int size : {200, 500, 1000, 2000})
+    for (unsigned seed = 2026; seed <= 2028; ++seed) add("mixed", size, seed, mixedFacadePieces(size, seed));
+  for (int size : {5000, 10000})
+    for (unsigned seed = 2026; seed <= 2027; ++seed) add("mixed", size, seed, mixedFacadePieces(size, seed));
+  for (int size : {60, 120, 249, 501})
+    for (unsigned seed = 2026; seed <= 2028; ++seed) add("triplets", size, seed, tripletPieces(size, seed));
+  for (int size : {20, 100, 500}) add("uniform", size, 2026, barPieces(size, 2026), 0);
+  for (int size : {120, 250, 1000})
+    for (unsigned seed = 2027; seed <= 2028; ++seed) add("uniform", size, seed, barPieces(size, seed), 0);
+  return jobs;
+}
+
+// What each single-stock job gave, for the table after the run.
+struct JobResult {
+  std::string name;
+  int pieces = 0, lengths = 0, bound = 0, bars = 0, ffd = 0;
+  bool material = false;  // the bound is the material's
+  double cpu = 0;
+  std::string fault;
+  bool met = false;
+};
+std::vector<JobResult>& JobResults() {
+  static std::vector<JobResult> results;
+  return results;
+}
+
+constexpr double kJobLimitSeconds = 1.0;
+
+// Beyond this many lengths the LP takes minutes here; the material bound (no more than the LP's)
+// stands in.
+constexpr std::size_t kLpLengths = 200;
+
+void RunSingleStockJob(benchmark::State& state, const BarJob& job) {
+  const Demand d = demandOf(job.pieces);
   double lp = 0;
-  if (len.size() <= 200) {
-    lp = std::ceil(LpBound(len, demand, kKerf, {{6000, 1}}) - 1e-6);
+  if (d.lengths.size() <= kLpLengths) {
+    lp = std::ceil(LpBound(d.lengths, d.counts, job.kerf, {{6000, 1}}) - 1e-6);
   } else {
-    for (std::size_t i = 0; i < len.size(); ++i) lp += (len[i] + kKerf) * demand[i];
-    lp = std::ceil(lp / (6000 + kKerf) - 1e-9);
+    for (std::size_t i = 0; i < d.lengths.size(); ++i) lp += (d.lengths[i] + job.kerf) * d.counts[i];
+    lp = std::ceil(lp / (6000 + job.kerf) - 1e-9);
   }
   int ffdBars = 0;
-  FirstFitDecreasing(pieces, kKerf, {{6000, 1}}, &ffdBars);
-  int bars = 0;
-  double cpu = 0, utilisation = 0, cost = 0;
-  bool planned = false, stopped = false;
+  FirstFitDecreasing(job.pieces, job.kerf, {{6000, 1}}, &ffdBars);
+  JobResult result;
+  result.name = job.name;
+  result.pieces = d.pieces;
+  result.lengths = static_cast<int>(job.pieces.size());
+  result.bound = static_cast<int>(lp);
+  result.material = d.lengths.size() > kLpLengths;
+  result.ffd = ffdBars;
   for (auto _ : state) {
     cutplan::SharedTwister().SetSeed(7);
     CGeneProblem p;
-    p.SetKerf(kKerf);
+    p.SetKerf(job.kerf);
     p.SetOriData({{6000, -1, 10}});
-    p.SetElementData(pieces);
+    p.SetElementData(job.pieces);
     Deadline deadline(kRunBudgetSeconds);
     const double start = ThreadCpuSeconds();
     try {
-      planned = p.Begin(&deadline);
+      p.Begin(&deadline);
       cutplan::DoubleRows rows;
-      bars = p.GetResult(rows, utilisation, cost);
-      planned = planned && bars > 0;
+      double utilisation = 0, cost = 0;
+      result.bars = p.GetResult(rows, utilisation, cost);
+      result.fault = PlanFault(rows, job.pieces, job.kerf, {6000}, p.GetUncutData());
+      if (!p.GetUncutData().empty() && result.fault.empty()) result.fault = "pieces left uncut";
     } catch (const cutplan::RunStopped&) {
-      stopped = true;
-      planned = false;
-    } catch (const std::exception&) {
-      planned = false;
+      result.fault = "stopped after two minutes";
+    } catch (const std::exception& e) {
+      result.fault = e.what();
     }
-    cpu = ThreadCpuSeconds() - start;
+    result.cpu = ThreadCpuSeconds() - start;
   }
-  constexpr double limit = 1.0;  // s
-  state.counters["pieces"] = pieceCount;
-  state.counters["lengths"] = static_cast<double>(pieces.size());
-  state.counters["planned"] = planned;
-  state.counters["stopped_at_budget"] = stopped;
-  state.counters["bars"] = bars;
-  state.counters[len.size() <= 200 ? "lp_bound" : "material_bound"] = lp;
+  result.met = result.fault.empty() && result.bars <= ffdBars && result.bars <= result.bound + 1 &&
+               result.cpu <= kJobLimitSeconds;
+  state.counters["pieces"] = result.pieces;
+  state.counters["lengths"] = result.lengths;
+  state.counters["bars"] = result.bars;
+  state.counters[result.material ? "material_bound" : "lp_bound"] = result.bound;
   state.counters["ffd_bars"] = ffdBars;
-  state.counters["cpu_s"] = cpu;
-  const double overFfd = ffdBars > 0 ? bars / static_cast<double>(ffdBars) : 0;
-  char label[200];
+  state.counters["cpu_s"] = result.cpu;
+  char label[300];
   std::snprintf(label, sizeof label,
-                "%s, bars/FFD %.3f (goal <= 1.00), bars over the bound %d (goal <= 1), CPU %.2f s (goal <= %.0f s): %s",
-                planned ? "planned" : "NO PLAN", overFfd, bars - static_cast<int>(lp), cpu, limit,
-                planned && bars <= ffdBars && bars <= lp + 1 && cpu <= limit ? "met" : "NOT met");
+                "%s, bars over the %s bound %d (goal <= 1), over FFD %d (goal <= 0), CPU %.2f s (goal <= %.0f s): %s",
+                result.fault.empty() ? "sound plan" : ("PLAN FAULT: " + result.fault).c_str(),
+                result.material ? "material" : "LP", result.bars - result.bound, result.bars - ffdBars, result.cpu,
+                kJobLimitSeconds, result.met ? "met" : "NOT met");
   state.SetLabel(label);
+  JobResults().push_back(std::move(result));
+}
+
+void RegisterSingleStockJobs() {
+  for (BarJob& job : SingleStockJobs())
+    benchmark::RegisterBenchmark(("SingleStockJob/" + job.name).c_str(),
+                                 [job](benchmark::State& state) { RunSingleStockJob(state, job); })
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+}
+
+void PrintJobTable() {
+  const auto& results = JobResults();
+  if (results.empty()) return;
+  std::printf(
+      "\nSingle-stock jobs against the LP bound (goal: sound, at most one bar above the bound, no more "
+      "than first-fit decreasing, at most %.0f s CPU; a bound marked m is the material's, which is no "
+      "more than the LP's, beyond %zu lengths)\n",
+      kJobLimitSeconds, kLpLengths);
+  std::printf("%-22s %7s %7s %9s %6s %6s %6s %7s  %s\n", "job", "pieces", "lengths", "LP bound", "bars", "FFD", "over",
+              "CPU s", "");
+  int met = 0, atBound = 0;
+  double worst = 0;
+  for (const JobResult& r : results) {
+    met += r.met;
+    atBound += r.fault.empty() && r.bars == r.bound;
+    worst = std::max(worst, r.cpu);
+    std::printf("%-22s %7d %7d %8d%c %6d %6d %6d %7.3f  %s\n", r.name.c_str(), r.pieces, r.lengths, r.bound,
+                r.material ? 'm' : ' ', r.bars, r.ffd, r.bars - r.bound, r.cpu,
+                r.met ? "met" : (r.fault.empty() ? "NOT met" : ("NOT met: " + r.fault).c_str()));
+  }
+  std::printf("%d of %zu jobs meet the goals; %d at the LP bound; slowest %.3f s CPU\n", met, results.size(), atBound,
+              worst);
 }
 
 // ---- the single-stock search's clock ------------------------------------------------------
@@ -657,27 +826,22 @@ void GlassFacadeJob(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BarPlan, single_stock, false)->Arg(20)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BarPlan, several_stocks, true)->Arg(20)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
-// One iteration each: a single-stock run may take its ten-second limit.
-BENCHMARK_CAPTURE(FacadeBars, facade_single_stock, Family::Facade, false)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FacadeBars, facade_several_stocks, Family::Facade, true)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FacadeBars, distinct60_single_stock, Family::Distinct60, false)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FacadeBars, distinct60_several_stocks, Family::Distinct60, true)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FacadeBars, distinct150_single_stock, Family::Distinct150, false)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FacadeBars, distinct150_several_stocks, Family::Distinct150, true)->Iterations(1)->Unit(benchmark::kMillisecond);
-// The families whose single-stock search meets its time limit, with and without the second row.
-BENCHMARK_CAPTURE(FacadeBars, cleats_single_stock, Family::Cleats, false)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FacadeBars, cleats_several_stocks, Family::Cleats, true)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FacadeBars, many_lengths_single_stock, Family::ManyLengths, false)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BarPlan)->Name("BarPlan/several_stocks")->Arg(20)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+// The several-stock solver on the families, the stock row given twice, one run each.
+BENCHMARK_CAPTURE(FacadeBars, facade_several_stocks, Family::Facade, true)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FacadeBars, distinct60_several_stocks, Family::Distinct60, true)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FacadeBars, distinct150_several_stocks, Family::Distinct150, true)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FacadeBars, cleats_several_stocks, Family::Cleats, true)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FacadeBars, many_lengths_several_stocks, Family::ManyLengths, true)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FacadeBars, priced_stocks, Family::Priced, true)->Iterations(1)->Unit(benchmark::kMillisecond);
-// The single-stock jobs that always plan, one run each.
-BENCHMARK_CAPTURE(SingleStockJob, cleats, Job::Cleats)->DenseRange(2026, 2031)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SingleStockJob, distinct200, Job::Distinct200)->DenseRange(2026, 2027)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SingleStockJob, distinct500, Job::Distinct500)->DenseRange(2026, 2027)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SingleStockJob, mixed200, Job::Mixed200)->Arg(2026)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SingleStockJob, mixed500, Job::Mixed500)->Arg(2026)->Iterations(1)->Unit(benchmark::kMillisecond);
 // The single-stock families against the solver that read a cheap clock at every node.
 BENCHMARK_CAPTURE(SingleStockClock, facade, Family::Facade)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SingleStockClock, distinct60, Family::Distinct60)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -690,4 +854,14 @@ BENCHMARK(GlassPlan)
     ->Args({20, 1})->Args({100, 1})->Args({500, 1})
     ->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+// The single-stock jobs are registered from their table; the table of their results follows the
+// benchmarks' own output.
+int main(int argc, char** argv) {
+  RegisterSingleStockJobs();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  PrintJobTable();
+  benchmark::Shutdown();
+  return 0;
+}

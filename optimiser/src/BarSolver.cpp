@@ -5,6 +5,7 @@
 #include <limits>
 #include <map>
 
+#include "cutplan/PatternLp.h"
 #include "cutplan/Random.h"
 
 namespace cutplan {
@@ -363,6 +364,12 @@ void SingleStockSolver::Search(CXStepInterface* step) {
     Offer(std::move(P), toRows(W, C), Source::Search);
     ++m_passesDone;
     if (step) step->Step();
+    // No later pass can take fewer bars than the bound: the progress runs to its end at once.
+    if (AtLowerBound()) {
+      for (; m_passesDone < m_passes; ++m_passesDone)
+        if (step) step->Step();
+      return;
+    }
   }
 }
 
@@ -417,15 +424,52 @@ void SingleStockSolver::Run(CXStepInterface* step) {
   // No passes asked for: no plan.
   if (m_passes <= 0) return;
   m_passesDone = 0;
+  m_lowerBound = MaterialBound(m_lengths, m_counts, m_stock.length, m_kerf, m_tolerance);
   try {
     Search(step);
   } catch (const SearchTimedOut&) {
     m_timedOut = true;
   }
-  if (m_timedOut) SeveralStockFallback(step);
+  if (!AtLowerBound()) PatternLpStep(step);
+  if (m_timedOut && !AtLowerBound()) SeveralStockFallback(step);
   DoubleRows uncut;
   DoubleRows floor = FirstFitDecreasing(m_lengths, m_counts, m_stock.length, m_stock.count, m_kerf, m_tolerance, uncut);
   Offer(std::move(floor), std::move(uncut), Source::FirstFitDecreasing);
+}
+
+bool SingleStockSolver::AtLowerBound() const {
+  return m_bestUncut == 0 && !m_best.empty() && static_cast<int>(m_best.size()) <= m_lowerBound;
+}
+
+// The plan of the cutting-pattern programme, in what is left of the time a job plans in. With
+// limited stock the bars that hold most are kept, the pieces of the others stay uncut.
+void SingleStockSolver::PatternLpStep(CXStepInterface* step) {
+  const std::uint32_t within = planWithin(m_limitMs);
+  PatternLpPlan lp = PlanFromPatternLp(m_lengths, m_counts, m_stock.length, m_kerf, m_tolerance,
+                                       m_bestUncut == 0 ? m_best : DoubleRows{}, m_start, within, step);
+  if (lp.boundProven) m_lowerBound = std::max(m_lowerBound, lp.lowerBound);
+  DoubleRows uncut;
+  if (m_stock.count >= 0 && static_cast<int>(lp.bars.size()) > m_stock.count) {
+    std::vector<std::pair<double, std::size_t>> used;
+    for (std::size_t b = 0; b < lp.bars.size(); ++b) {
+      double length = 0;
+      for (double p : lp.bars[b]) length += p;
+      used.push_back({length, b});
+    }
+    std::stable_sort(used.begin(), used.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    std::vector<bool> kept(lp.bars.size(), false);
+    for (int b = 0; b < m_stock.count; ++b) kept[used[static_cast<std::size_t>(b)].second] = true;
+    DoubleRows bars;
+    std::map<double, int, std::greater<>> left;
+    for (std::size_t b = 0; b < lp.bars.size(); ++b) {
+      if (kept[b]) bars.push_back(std::move(lp.bars[b]));
+      else
+        for (double p : lp.bars[b]) ++left[p];
+    }
+    lp.bars = std::move(bars);
+    for (auto [length, count] : left) uncut.push_back({length, static_cast<double>(count)});
+  }
+  Offer(std::move(lp.bars), std::move(uncut), Source::PatternLp);
 }
 
 DoubleRows FirstFitDecreasing(const DoubleArray& lengths, const IntArray& counts, double stockLength,

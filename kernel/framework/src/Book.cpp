@@ -2,14 +2,17 @@
 #include "calccore/LibraryReads.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <toolbase/AtomicFile.h>
@@ -37,32 +40,6 @@ constexpr unsigned kIconInformation = 0x40;
 constexpr unsigned kNoHelp = static_cast<unsigned>(-1);
 
 QUNGlobalWindowFunc* Window() { return QUNGlobalInfos::m_gWindowFunc; }
-
-std::string FillPlaceholders(const std::string& text,
-                             const std::vector<std::pair<std::string, std::string>>& values) {
-  std::string out;
-  out.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const std::size_t at = text.find("[%", i);
-    if (at == std::string::npos) {
-      out.append(text, i);
-      break;
-    }
-    out.append(text, i, at - i);
-    i = at;
-    bool filled = false;
-    for (const auto& [key, value] : values) {
-      if (text.compare(i, key.size(), key) != 0) continue;
-      out += QUNRTFWriter::EscapeText(value);
-      i += key.size();
-      filled = true;
-      break;
-    }
-    if (!filled) out += text[i++];
-  }
-  return out;
-}
 
 std::string Printf(const char* format, const std::string& value) {
   const int n = std::snprintf(nullptr, 0, format, value.c_str());
@@ -101,24 +78,51 @@ bool ReadTemplate(const std::string& name, std::string& text) {
   return false;
 }
 
+// The folder of a book's path, as fs::absolute(path).parent_path() gives it. A print asks it twice
+// for every book: an absolute path of single separators is cut at its last one, not parsed.
+std::string FolderOfBook(const std::string& path, std::error_code& ec) {
+  ec.clear();
+  const std::size_t cut = path.rfind('/');
+  if (!path.empty() && path[0] == '/' && cut + 1 < path.size() && path.find("//") == std::string::npos)
+    return cut == 0 ? std::string("/") : path.substr(0, cut);
+  return std::filesystem::absolute(std::filesystem::path(path), ec).parent_path().string();
+}
+
+// The templates of one print, each read and prepared once.
+class PrintTemplates {
+ public:
+  BookTemplate* Find(const std::string& name, const QUNRTFWriter& settings) {
+    if (const auto it = known_.find(name); it != known_.end()) return &it->second;
+    std::string text;
+    if (!ReadTemplate(name, text)) return nullptr;
+    return &known_.try_emplace(name, std::move(text), settings).first->second;
+  }
+
+ private:
+  std::map<std::string, BookTemplate> known_;
+};
+
 // Why no book can be created at |path| (the system's reason, or that the file or its folder is
 // read-only), or nothing when its folder exists and the book may be written there. The book is
 // then built in memory and saved in one piece, so a failed book never destroys the previous one.
 // |writableFolder|, when given, is the folder a batch of books found writable already: its books
 // are not asked again of a folder they all share, only of a file already there.
 std::string OutputNotCreatable(const std::string& path, std::string* writableFolder = nullptr) {
-  namespace fs = std::filesystem;
   if (path.empty()) return toolbase::ErrorText(ENOENT);
   std::error_code ec;
-  const fs::path folder = fs::absolute(fs::path(path), ec).parent_path();
+  const std::string folder = FolderOfBook(path, ec);
   if (ec) return toolbase::ErrorText(ec);
-  const bool known = writableFolder && *writableFolder == folder.native();
-  if (!known && !fs::is_directory(folder, ec)) return toolbase::ErrorText(fs::exists(folder, ec) ? ENOTDIR : ENOENT);
-  const fs::file_status there = fs::status(fs::path(path), ec);
-  if (fs::is_directory(there)) return toolbase::ErrorText(EISDIR);
-  if (!known || fs::exists(there))
+  const bool known = writableFolder && *writableFolder == folder;
+  struct stat st {};
+  if (!known) {
+    const bool there = ::stat(folder.c_str(), &st) == 0;
+    if (!there || !S_ISDIR(st.st_mode)) return toolbase::ErrorText(there ? ENOTDIR : ENOENT);
+  }
+  const bool exists = ::stat(path.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) return toolbase::ErrorText(EISDIR);
+  if (!known || exists)
     if (const int refused = toolbase::SaveRefusal(path)) return toolbase::ErrorText(refused);
-  if (writableFolder) *writableFolder = folder.native();
+  if (writableFolder) *writableFolder = folder;
   return {};
 }
 
@@ -139,9 +143,9 @@ thread_local std::set<std::string>* t_clearedFolders = nullptr;
 void RemoveLeftBooks(const std::string& path) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  const fs::path folder = fs::absolute(fs::path(path), ec).parent_path();
+  const std::string folder = FolderOfBook(path, ec);
   if (ec) return;
-  if (t_clearedFolders && !t_clearedFolders->insert(folder.native()).second) return;
+  if (t_clearedFolders && !t_clearedFolders->insert(folder).second) return;
   const std::vector<fs::path> removed = toolbase::RemoveAbandonedTemporaries(folder, IsBookFileName);
   if (!removed.empty())
     if (QUNGlobalWindowFunc* w = Window())
@@ -186,7 +190,9 @@ void Announce(const BookResult& result, const QUNRTFWriter& settings, Layout lay
 // it (or reports its failure) once the batch has finished.
 template <typename Body>
 BookResult WriteLayout(QUNWallContext& project, QUNRTFWriter& settings, Layout layout, const Frame& frame, Body body,
-                       std::string* batch = nullptr) {
+                       std::string* batch = nullptr, PrintTemplates* printTemplates = nullptr) {
+  PrintTemplates ownTemplates;
+  PrintTemplates& templates = printTemplates ? *printTemplates : ownTemplates;
   QUNGlobalWindowFunc* w = Window();
   BookResult result;
   result.path = settings.GetNewOutFile(frame.name);
@@ -212,11 +218,10 @@ BookResult WriteLayout(QUNWallContext& project, QUNRTFWriter& settings, Layout l
     result.error.clear();
     outputError = OutputNotCreatable(result.path, batch);
   }
-  std::string templateText;
   const bool outputOk = outputError.empty();
   if (outputOk) RemoveLeftBooks(result.path);
-  const bool templateOk = outputOk && ReadTemplate(frame.templateName, templateText);
-  if (!outputOk || !templateOk) {
+  BookTemplate* const bookTemplate = outputOk ? templates.Find(frame.templateName, settings) : nullptr;
+  if (!outputOk || !bookTemplate) {
     result.error = !outputOk ? Printf("不能打开输出文件 '%s': ", result.path) + outputError
                              : Printf("不能打开模板文件 '%s'", frame.templateName);
     if (w) w->MessageBox(result.error, kIconExclamation, kNoHelp);
@@ -231,23 +236,18 @@ BookResult WriteLayout(QUNWallContext& project, QUNRTFWriter& settings, Layout l
       w->SetStatusText(0, "正在生成计算书,请稍候...");
     }
   }
-  // Styles still named by their style names are taken from this template's style sheet.
-  QUNRTFWriter writer(settings);
-  writer.UseTemplateStyles(templateText);
-  // Names typed by the user go into the document literally, whatever characters they hold; one
-  // pass, so a name that looks like a placeholder is not filled in again. The date is the
-  // caller's writer's: the copy above is a plain writer and would lose an override of it.
-  templateText = FillPlaceholders(templateText, {{"[%PROJECTNAME%]", project.GetName()},
-                                                 {"[%WALLDESCRIPTION%]", frame.wallDescription},
-                                                 {"[%CHECKPOINT%]", frame.checkPoint},
-                                                 {"[%COMPANYNAME%]", writer.GetCompanyName()},
-                                                 // Asked of the caller's writer: the copy above
-                                                 // would lose a subclass's own date.
-                                                 {"[%DATETIME%]", settings.GetDateString()}});
+  // Styles still named by their style names are taken from this template's style sheet (the
+  // template's writer, a copy of the caller's). Names typed by the user go into the document
+  // literally, whatever characters they hold; one pass, so a name that looks like a placeholder
+  // is not filled in again. The date is the caller's writer's: the copy is a plain writer and
+  // would lose an override of it.
+  QUNRTFWriter& writer = bookTemplate->Writer();
+  const std::string& frameText = bookTemplate->Frame(
+      {project.GetName(), frame.wallDescription, frame.checkPoint, writer.GetCompanyName(), settings.GetDateString()});
 
   // Written as it is made: a book of thousands of check points is tens of megabytes.
   toolbase::AtomicFileStream out(result.path);
-  out << TemplateFrame(templateText) << "\n";
+  out << frameText << "\n";
   StepFailureScope failures;
   {
     const LibraryReadScope reads;
@@ -413,6 +413,104 @@ std::string TemplateFrame(const std::string& t) {
   return t;
 }
 
+std::string FillPlaceholders(const std::string& text, const std::vector<std::pair<std::string, std::string>>& values) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t at = text.find("[%", i);
+    if (at == std::string::npos) {
+      out.append(text, i);
+      break;
+    }
+    out.append(text, i, at - i);
+    i = at;
+    bool filled = false;
+    for (const auto& [key, value] : values) {
+      if (text.compare(i, key.size(), key) != 0) continue;
+      out += QUNRTFWriter::EscapeText(value);
+      i += key.size();
+      filled = true;
+      break;
+    }
+    if (!filled) out += text[i++];
+  }
+  return out;
+}
+
+BookTemplate::BookTemplate(std::string text, const QUNRTFWriter& settings)
+    : text_(std::move(text)), writer_(std::make_unique<QUNRTFWriter>(settings)) {
+  writer_->UseTemplateStyles(text_);
+  // The placeholders as FillPlaceholders meets them.
+  struct At {
+    std::size_t position;
+    std::size_t key;
+  };
+  std::vector<At> found;
+  for (std::size_t i = 0; (i = text_.find("[%", i)) != std::string::npos;) {
+    std::size_t key = 0;
+    while (key < kPlaceholderCount && text_.compare(i, std::strlen(kPlaceholders[key]), kPlaceholders[key]) != 0) ++key;
+    if (key == kPlaceholderCount) {
+      ++i;
+      continue;
+    }
+    found.push_back({i, key});
+    i += std::strlen(kPlaceholders[key]);
+  }
+  // The frame's end as TemplateFrame finds it, a placeholder taken as a value.
+  std::size_t end = text_.size(), next = 0;
+  int depth = 0;
+  for (std::size_t i = 0; i < text_.size(); ++i) {
+    if (next < found.size() && i == found[next].position) {
+      i += std::strlen(kPlaceholders[found[next++].key]) - 1;
+      continue;
+    }
+    const char c = text_[i];
+    if (c != '{' && c != '}') continue;
+    if (i > 0 && text_[i - 1] == '\\') continue;
+    if (c == '{') ++depth;
+    else if (--depth == 0) {
+      end = i;
+      break;
+    }
+  }
+  std::size_t from = 0;
+  for (const At& at : found) {
+    if (at.position >= end) break;
+    const std::size_t after = at.position + std::strlen(kPlaceholders[at.key]);
+    const bool brace = after < text_.size() && (text_[after] == '{' || text_[after] == '}');
+    pieces_.push_back({text_.substr(from, at.position - from), at.key, brace});
+    from = after;
+  }
+  pieces_.push_back({text_.substr(from, end - from), kPlaceholderCount, false});
+}
+
+BookTemplate::~BookTemplate() = default;
+BookTemplate::BookTemplate(BookTemplate&&) noexcept = default;
+
+const std::string& BookTemplate::Frame(const PlaceholderValues& values) const {
+  std::string& out = frame_;  // its room kept from one book to the next
+  out.clear();
+  for (const Piece& piece : pieces_) {
+    out += piece.literal;
+    if (piece.key == kPlaceholderCount) break;
+    // Most values are those of the book before (the project's, the company's, the date).
+    if (values[piece.key] != lastValues_[piece.key] || !escaped_[piece.key]) {
+      lastValues_[piece.key] = values[piece.key];
+      lastEscaped_[piece.key] = QUNRTFWriter::EscapeText(values[piece.key]);
+      escaped_[piece.key] = true;
+    }
+    out += lastEscaped_[piece.key];
+    if (piece.braceAfter && !out.empty() && out.back() == '\\') {
+      std::vector<std::pair<std::string, std::string>> filled;
+      for (std::size_t k = 0; k < kPlaceholderCount; ++k) filled.push_back({kPlaceholders[k], values[k]});
+      out = TemplateFrame(FillPlaceholders(text_, filled));
+      return out;
+    }
+  }
+  return out;
+}
+
 const std::vector<const char*>& GroupedBookClasses() {
   static const std::vector<const char*> classes{
       "QUNProjectInfo",       "QUNLoadInfo",         "QUNWeldingAngle_NV", "QUNWeldingAngle_NAS",
@@ -464,13 +562,13 @@ void WriteGroup(QUNRTFWriter& writer, const std::vector<QUNInfoBase*>& objects, 
 
 namespace {
 
-BookResult WriteSingle(QUNWallContext& project, QUNRTFWriter& writer, QUNWallCheck& check,
-                       std::string* batch = nullptr) {
+BookResult WriteSingle(QUNWallContext& project, QUNRTFWriter& writer, QUNWallCheck& check, std::string* batch = nullptr,
+                       PrintTemplates* templates = nullptr) {
   Frame frame{JoinNames({project.GetName(), check.GetName(), StructName(check)}), writer.GetFileTemplate2(),
               StructName(check), check.GetName()};
   return WriteLayout(
       project, writer, Layout::Single, frame, [&](QUNRTFWriter& w, std::ostream& out) { check.WriteRTF(w, out); },
-      batch);
+      batch, templates);
 }
 
 }  // namespace
@@ -530,12 +628,13 @@ std::vector<BookResult> WriteBook(QUNWallContext& project, QUNRTFWriter& writer)
     } clearedScope;
     toolbase::AtomicFileBatch batch;
     std::string writableFolder;
+    PrintTemplates templates;
     for (QUNWallCheck* check : CheckPoints(writer)) {
       // The index chooses the brief or full templates while the book is written and stays for
       // the report view afterwards; a book that was cancelled or failed leaves it as it was.
       indices.emplace_back(check, check->GetCalcIndex());
       check->SetCalcIndex(writer.GetFullOut() == 0 ? 1 : 0);
-      results.push_back(WriteSingle(project, writer, *check, &writableFolder));
+      results.push_back(WriteSingle(project, writer, *check, &writableFolder, &templates));
     }
     // Outcomes come in the order the books were handed over, which is the order of the written ones.
     const std::vector<toolbase::AtomicFileBatch::Outcome> outcomes = batch.finish();

@@ -157,28 +157,38 @@ std::string QUNRTFWriter::GetDateString() {
 
 std::string QUNRTFWriter::GetNewOutFile(const std::string& name) {
   namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::path full = fs::absolute(fs::path(m_OutFile), ec);
-  if (ec) return std::string();
-  std::string path = full.string();
-  if (path.size() > kMaxPath) return std::string();
-  const auto cut = path.find_last_of('/');
-  if (cut == std::string::npos) return std::string();
-  std::string folder = path.substr(0, cut + 1);
+  const bool absolute = !m_OutFile.empty() && m_OutFile[0] == '/';  // a relative one follows the current folder
+  if (!absolute || m_OutFile != m_outFolderFor) {
+    std::error_code ec;
+    fs::path full = fs::absolute(fs::path(m_OutFile), ec);
+    if (ec) return std::string();
+    std::string path = full.string();
+    if (path.size() > kMaxPath) return std::string();
+    const auto cut = path.find_last_of('/');
+    if (cut == std::string::npos) return std::string();
+    m_outFolder = path.substr(0, cut + 1);
+    m_outFolderFor = absolute ? m_OutFile : std::string();
+  }
+  const std::string& folder = m_outFolder;
   // A character no file name should hold becomes '#': the separators and the characters other
   // systems refuse, control characters (a line break would break every line that prints the
   // path), and a byte that is no UTF-8 text; NUL is left out.
+  // The characters kept go in a run at a time (a print names a book for each check point).
   std::string file;
+  file.reserve(name.size());
+  std::size_t kept = 0;  // start of the run of characters kept
   for (std::size_t i = 0; i < name.size();) {
     const std::size_t at = i;
     const long c = toolbase::decodeUtf8(name, i);
-    if (c == 0) continue;
     const bool control = c < 0x20 || (c >= 0x7F && c < 0xA0);  // -1, no UTF-8, is one too
-    if (control || (c < 0x80 && std::string_view("/\\:?*<>|\"").find(static_cast<char>(c)) != std::string_view::npos))
-      file += '#';
-    else
-      file.append(name, at, i - at);
+    if (c != 0 && !control &&
+        !(c < 0x80 && std::string_view("/\\:?*<>|\"").find(static_cast<char>(c)) != std::string_view::npos))
+      continue;
+    file.append(name, kept, at - kept);
+    if (c != 0) file += '#';
+    kept = i;
   }
+  file.append(name, kept, name.size() - kept);
   // A file name longer than the file system takes gives no book at all: cut it, on a character
   // boundary, so that the name and its extension fit.
   const std::string extension = m_DocType != OUTDOC_RTF ? ".doc" : ".rtf";

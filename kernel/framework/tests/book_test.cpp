@@ -475,3 +475,37 @@ TEST_F(Books, OneTableRowPerStorey) {
   EXPECT_EQ(shape.cells, 16);
   EXPECT_NE(out.str().find("{{\\f17 w}{\\sub \\f17 k}{\\f17  (kN/m}{\\super \\f17 2}{\\f17 )}}\\cell"), std::string::npos) << out.str();
 }
+
+// A book's frame from its prepared template is the frame of its filled template, byte for byte:
+// placeholders against braces, values that end in a backslash (which escape the template's next
+// brace once filled in), empty values, values holding braces, a placeholder in the closing group
+// and a template that never closes.
+TEST(BookTemplate, FramesAsTheFilledTemplateDoes) {
+  const std::string templates[] = {
+      "{\\rtf1 {\\title [%PROJECTNAME%]}[%CHECKPOINT%] [%DATETIME%]\\par}tail [%CHECKPOINT%]",
+      "{\\rtf1 [%CHECKPOINT%]}}",
+      "{\\rtf1 [%CHECKPOINT%]{\\b x}[%WALLDESCRIPTION%][%COMPANYNAME%]}",
+      "{[%PROJECTNAME%][%CHECKPOINT%]}[%DATETIME%]",
+      "[%CHECKPOINT%]{\\rtf1 [%%] [%NOKEY%] \\{ \\} [%COMPANYNAME%]{}}",
+      "{\\rtf1 unclosed [%CHECKPOINT%] {",
+      "\\[%CHECKPOINT%]}{x}",
+  };
+  const calccore::PlaceholderValues values[] = {
+      {"东方大厦", "S1", "A-1", "公司", "二〇二六年十二月十七日"},
+      {"p", "w", "ends\\", "", ""},
+      {"", "", "", "", ""},
+      {"{brace}", "\\{", "}", "\\", "[%CHECKPOINT%]"},
+      {"p", "", "\\", "\\", "x\\"},
+  };
+  QUNRTFWriter settings;
+  for (const std::string& text : templates) {
+    const calccore::BookTemplate prepared(text, settings);
+    for (const calccore::PlaceholderValues& v : values) {
+      std::vector<std::pair<std::string, std::string>> filled;
+      for (std::size_t k = 0; k < calccore::kPlaceholderCount; ++k)
+        filled.push_back({calccore::kPlaceholders[k], v[k]});
+      EXPECT_EQ(prepared.Frame(v), calccore::TemplateFrame(calccore::FillPlaceholders(text, filled)))
+          << text << " with " << v[2];
+    }
+  }
+}

@@ -64,9 +64,12 @@ class SingleStockSolver {
   void Setup(const LOptimData& stock, double kerf, const DoubleRows& pieceRows, int passes,
              double tolerance);
   // Always ends with a plan. The search has a share of the time a job should plan in (the solver
-  // thread's CPU time); where it runs out, the several-stock solver takes the job with the stock
-  // row given twice, in what is left of that time, and the better plan of the two (the passes the
-  // search finished count) is kept. First-fit decreasing is the floor: no plan is worse than it.
+  // thread's CPU time), and ends once a pass takes no more bars than the material needs. Where
+  // its best plan takes more, the cutting-pattern programme plans the job (PatternLp.h) in what
+  // is left of that time; where the search ran out of its share and neither reached a bound, the
+  // several-stock solver takes the job with the stock row given twice in the rest of the time.
+  // The best plan of them all is kept (the passes the search finished count). First-fit
+  // decreasing is the floor: no plan is worse than it.
   void Run(CXStepInterface* step);
   // Plan rows [stock length, bar cost, pieces...] of the best pass.
   void WriteResult(DoubleRows& planRows) const;
@@ -82,10 +85,13 @@ class SingleStockSolver {
   static constexpr std::uint32_t kPlanWithinMs = 900;
   void SetTimeLimitMs(std::uint32_t ms) { m_limitMs = ms; }
   // How the last run's plan came about.
-  enum class Source { Search, SeveralStock, FirstFitDecreasing };
+  enum class Source { Search, PatternLp, SeveralStock, FirstFitDecreasing };
   Source PlanSource() const { return m_source; }
   // Whether the last run's search ran out of its time.
   bool SearchRanOutOfTime() const { return m_timedOut; }
+  // No plan of the last run's job has fewer bars: the material's bound, or the cutting-pattern
+  // programme's where it was proven.
+  int LowerBound() const { return m_lowerBound; }
 
   // The maximal patterns that extend cur within the remaining length x (exposed for tests).
   // Throws SearchTimedOut once the run begun at the thread CPU time t0 has spent the search's
@@ -108,6 +114,9 @@ class SingleStockSolver {
   // Keeps the plan when it leaves less uncut than the best so far, or as much with fewer bars.
   bool Offer(DoubleRows plan, DoubleRows uncut, Source source);
   void SeveralStockFallback(CXStepInterface* step);
+  void PatternLpStep(CXStepInterface* step);
+  // Whether the best plan cuts every piece on as few bars as any plan can.
+  bool AtLowerBound() const;
 
   LOptimData m_stock;
   double m_kerf = 0, m_tolerance = 0, m_shortest = 0;
@@ -119,6 +128,7 @@ class SingleStockSolver {
   std::uint32_t m_start = 0;
   bool m_timedOut = false;
   int m_passesDone = 0;
+  int m_lowerBound = 0;
   Source m_source = Source::Search;
   DoubleArray m_lengths;
   IntArray m_counts;

@@ -129,9 +129,16 @@ AcRxClass* AcDbObjectId::objectClass() const {
 }
 
 std::string AcDbHandle::text() const {
-    char b[32];
-    std::snprintf(b, sizeof b, "%llX", m_value);
-    return b;
+    // Upper-case hexadecimal, as drawings write handles: a save writes millions.
+    char b[16];
+    char* e = b + sizeof b;
+    char* p = e;
+    unsigned long long v = m_value;
+    do {
+        *--p = "0123456789ABCDEF"[v & 15];
+        v >>= 4;
+    } while (v);
+    return std::string(p, e);
 }
 
 // ---- result buffers ----

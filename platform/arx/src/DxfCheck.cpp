@@ -1,12 +1,17 @@
-// What a save must find again in the file it wrote before that file takes the drawing's place:
-// the file read back with the host's own reader holds every object the drawing holds, at its
-// handle and of its kind, in the same block or table; the blocks with their entities and the
-// layouts with their blocks; and every reference it gives names an object it holds (but for
-// those that named nothing already in the file the drawing was read from).
+// What a save must find again in the file it wrote before that file takes the drawing's place.
+// The file is read back with the reader's own front (DxfGroups.cpp), the groups the next open
+// will read, and each group is compared with what the writer meant to write; then what the file
+// holds is held against the drawing: every object the drawing holds at its handle and of its
+// kind, owned as it is, in the same block, the blocks with their entities, the references with
+// their attributes and the layouts with their blocks; every reference it gives names an object
+// it holds (but for those that named nothing already in the file the drawing was read from); and
+// a module's entity reads back as its class. Reading the groups alone, the check costs a part of
+// an open and keeps no second drawing.
 #include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "arx/AcDbDxf.h"
@@ -15,88 +20,290 @@
 #include "arx/AcDbKept.h"
 #include "arx/AcDbPlot.h"
 #include "arx/AcDbProxy.h"
-#include "toolbase/Trim.h"
 #include "DxfPageSetups.h"
+#include "DxfRecords.h"
+#include "toolbase/Trim.h"
+
+using arxdxf::Pair;
+using arxdxf::Span;
 
 namespace {
 
 std::string hex(Adesk::UInt64 h) { return AcDbHandle(h).text(); }
 
-// An object's kind as the check compares it: the host's class, and the file's type name of
-// what the host keeps as read.
-std::string kindOf(const AcDbObject* o) {
-    std::string c = o->isA()->name();
-    if (auto* k = AcDbKeptEntity::cast(o)) return c + " " + k->dxfTypeName();
-    if (auto* k = AcDbKeptObject::cast(o)) return c + " " + k->dxfTypeName();
-    return c;
+bool isHandleCode(int c) {
+    return (c >= 320 && c <= 369) || (c >= 390 && c <= 399) || c == 480 || c == 481 || c == 1005;
 }
 
-// The kind as the user knows it: the record's type, the host's class where one type reads as
-// another class (a module's entity that came back as a proxy).
+// The kind as the user knows it: the record's type, the host's class where it has none.
 std::string named(const AcDbObject* o) {
-    if (auto* e = AcDbEntity::cast(o)) {
-        if (AcDbKeptEntity::cast(o)) return std::string(e->dxfTypeName()) + (AcDbProxyEntity::cast(o) ? " (代理实体)" : "");
-        return e->dxfTypeName();
-    }
+    if (auto* e = AcDbEntity::cast(o)) return e->dxfTypeName();
     if (auto* k = AcDbKeptObject::cast(o)) return k->dxfTypeName();
     if (const char* type = arxDxfPageSetupType(o)) return type;
     return o->isA()->name();
 }
 
-bool isHandleCode(int c) { return (c >= 320 && c <= 369) || (c >= 390 && c <= 399) || c == 480 || c == 481 || c == 1005; }
-
-// The handle groups of a record that name nothing it was read with: their values.
-void dangling(const ArxDxfRecord& r, const std::function<void(int code, std::string_view value)>& out) {
-    size_t head = 1;
-    while (head < r.size() && r.code(head) != 100) ++head;
-    for (size_t i = 1; i < r.size(); ++i) {
-        const int c = r.code(i);
-        if (!isHandleCode(c) || r.referenceAt(i)) continue;
-        std::string_view v = toolbase::Trim(r.text(i));
-        if (v.empty() || v == "0") continue;
-        out(c, v);
-    }
+// The type of the record the writer writes for the object: the file's where the object has a
+// record of the file (as read or written over it), else that of its class.
+std::string_view typeOf(const AcDbObject* o) {
+    if (const ArxKept* k = o->kept(); k && !k->record.empty()) return toolbase::Trim(k->record.type());
+    if (auto* e = AcDbEntity::cast(o)) return e->dxfTypeName();
+    if (const char* type = arxDxfPageSetupType(o)) return type;
+    if (AcDbDictionary::cast(o)) return "DICTIONARY";
+    if (AcDbXrecord::cast(o)) return "XRECORD";
+    if (AcDbGroup::cast(o)) return "GROUP";
+    if (AcDbBlockTableRecord::cast(o)) return "BLOCK_RECORD";
+    if (AcDbLayerTableRecord::cast(o)) return "LAYER";
+    if (AcDbTextStyleTableRecord::cast(o)) return "STYLE";
+    if (AcDbDimStyleTableRecord::cast(o)) return "DIMSTYLE";
+    if (AcDbLinetypeTableRecord::cast(o)) return "LTYPE";
+    if (AcDbViewTableRecord::cast(o)) return "VIEW";
+    if (AcDbRegAppTableRecord::cast(o)) return "APPID";
+    if (AcDbViewportTableRecord::cast(o)) return "VPORT";
+    if (AcDbUCSTableRecord::cast(o)) return "UCS";
+    if (AcDbKeptObject::cast(o)) return AcDbKeptObject::cast(o)->dxfTypeName();
+    return o->isA()->name();
 }
+
+// A record of the file read back.
+struct Record {
+    Span span;
+    Adesk::UInt64 handle = 0, owner = 0;
+    // Where an entity stands: the block record of its block, or model or paper space for the
+    // entities section; 0 for what is no entity of a block.
+    Adesk::UInt64 block = 0;
+    std::string_view type() const { return toolbase::Trim(span.b->value); }
+};
 
 class Check {
 public:
-    Check(AcDbDatabase* db, AcDbDatabase* back, const ArxDxfWriteNotes& notes) : m_db(db), m_back(back), m_notes(notes) {}
+    Check(AcDbDatabase* db, const std::vector<Pair>& pairs, const ArxDxfWriteNotes& notes, const std::string& codePage)
+        : m_db(db), m_pairs(pairs), m_notes(notes), m_codePage(codePage) {}
     std::vector<std::string> found;
 
     void run() {
+        groups();
+        index();
         tables();
         blocks();
         layouts();
         objects();
         references();
+        modules();
     }
 
 private:
     AcDbDatabase* m_db;
-    AcDbDatabase* m_back;
+    const std::vector<Pair>& m_pairs;
     const ArxDxfWriteNotes& m_notes;
+    const std::string& m_codePage;
+    std::vector<Record> m_records;                                               // in the file's order
+    std::vector<size_t> m_byHandle;                                              // their indexes by handle
+    std::vector<std::pair<Adesk::UInt64, std::vector<Adesk::UInt64>>> m_blocks;  // each block's entities, by its record
+    std::vector<std::pair<size_t, Adesk::UInt64>> m_attributes;  // a reference's (its record's index), in order
 
     static bool live(const AcDbObject* o) { return o && !o->isErased(); }
     const AcDbObject* ours(const AcDbObjectId& id) const { return id.isNull() ? nullptr : m_db->peek(id.handle()); }
-    const AcDbObject* theirs(Adesk::UInt64 h) const { return m_back->peek(h); }
+
+    // The record of the pair at |at|, for the user: its line, its type and its handle.
+    std::string recordAt(size_t at) const {
+        size_t b = at;
+        while (b > 0 && m_pairs[b].code != 0) --b;
+        size_t e = at + 1;
+        while (e < m_pairs.size() && m_pairs[e].code != 0) ++e;
+        const Span s{&m_pairs[b], m_pairs.data() + e};
+        const Pair* h = s.ownHandle();
+        return s.type() + (h ? " " + arxdxf::handleText(*h) : std::string());
+    }
+
+    // Every group as the writer meant it: the same code, the same text.
+    void groups() {
+        if (m_notes.digests.empty()) return;
+        const size_t n = std::min(m_pairs.size(), m_notes.digests.size());
+        int differences = 0;
+        for (size_t i = 0; i < n && differences < 10; ++i) {
+            const Pair& p = m_pairs[i];
+            if (p.code == m_notes.codes[i] && arxdxf::digest(p.code, p.value) == m_notes.digests[i]) continue;
+            const std::string where = "第 " + std::to_string(p.line) + " 行";
+            if (p.code != m_notes.codes[i]) {
+                // The groups after it are out of step: what follows says nothing more.
+                found.push_back(where + " " + recordAt(i) + " 的组码读回为 " + std::to_string(p.code) + ", 写出的是 " +
+                                std::to_string(m_notes.codes[i]));
+                return;
+            }
+            found.push_back(where + " " + recordAt(i) + " 的组 " + std::to_string(p.code) + " 读回为“" +
+                            std::string(p.value.substr(0, 80)) + "”, 与写出的不同");
+            ++differences;
+        }
+        if (differences == 0 && m_pairs.size() != m_notes.digests.size())
+            found.push_back(m_pairs.size() < m_notes.digests.size()
+                                ? "读回的文件少了写出的 " + std::to_string(m_notes.digests.size() - m_pairs.size()) +
+                                      " 组"
+                                : "读回的文件多了 " + std::to_string(m_pairs.size() - m_notes.digests.size()) + " 组");
+    }
+
+    // The records of the file, where each stands, as the reader takes them: the sections it
+    // reads (those it keeps as they came hold no objects), in them each record from its 0 group
+    // to the next; a block's entities between its BLOCK, which names its record by name, and the
+    // next ENDBLK or BLOCK; those of the entities section in model or paper space by their group
+    // 67; a polyline's vertices and a reference's attributes (and the SEQEND ending them) after
+    // the entity they belong to.
+    void index() {
+        std::vector<Span> tables, blocks, entities, objects;
+        for (size_t i = 0; i < m_pairs.size();) {
+            const Pair& p = m_pairs[i];
+            if (p.code == 0 && toolbase::Trim(p.value) == "EOF") break;
+            if (!(p.code == 0 && toolbase::Trim(p.value) == "SECTION" && i + 1 < m_pairs.size() &&
+                  m_pairs[i + 1].code == 2)) {
+                ++i;
+                continue;
+            }
+            const std::string_view name = toolbase::Trim(m_pairs[i + 1].value);
+            i += 2;
+            if (name == "HEADER") continue;  // its groups up to the next 0 group
+            std::vector<Span>* into = name == "TABLES"     ? &tables
+                                      : name == "BLOCKS"   ? &blocks
+                                      : name == "ENTITIES" ? &entities
+                                      : name == "OBJECTS"  ? &objects
+                                                           : nullptr;
+            while (i < m_pairs.size()) {
+                if (m_pairs[i].code != 0) {
+                    ++i;
+                    continue;
+                }
+                const std::string_view v = toolbase::Trim(m_pairs[i].value);
+                if (v == "ENDSEC" || v == "EOF") break;
+                size_t j = i + 1;
+                while (j < m_pairs.size() && m_pairs[j].code != 0) ++j;
+                if (into) into->push_back({&m_pairs[i], m_pairs.data() + j});
+                i = j;
+            }
+        }
+        auto add = [&](const Span& s, Adesk::UInt64 block) {
+            Record r;
+            r.span = s;
+            if (const Pair* h = s.ownHandle()) r.handle = arxdxf::handleValue(h->value);
+            if (const Pair* o = s.owner()) r.owner = arxdxf::handleValue(o->value);
+            r.block = block;
+            m_records.push_back(r);
+        };
+        std::vector<std::pair<std::string, Adesk::UInt64>> byName;  // block records
+        for (const Span& s : tables) {
+            if (s.kind() == "ENDTAB") continue;
+            add(s, 0);
+            if (s.kind() == "BLOCK_RECORD") byName.emplace_back(arxUpper(s.str(2)), m_records.back().handle);
+        }
+        std::sort(byName.begin(), byName.end());
+        auto blockNamed = [&](std::string name) -> Adesk::UInt64 {
+            name = arxUpper(name);
+            if (name == "$MODEL_SPACE") name = "*MODEL_SPACE";
+            if (name == "$PAPER_SPACE") name = "*PAPER_SPACE";
+            auto it = std::lower_bound(byName.begin(), byName.end(), std::make_pair(name, Adesk::UInt64(0)));
+            return it != byName.end() && it->first == name ? it->second : 0;
+        };
+        auto place = [&](const std::vector<Span>& list, size_t from, size_t to, bool entitiesSection,
+                         Adesk::UInt64 block) {
+            const Adesk::UInt64 model = m_db->modelSpaceId().handle(), paper = m_db->paperSpaceId().handle();
+            for (size_t k = from; k < to; ++k) {
+                const Span& s = list[k];
+                const std::string_view t = s.kind();
+                add(s, entitiesSection ? (paperFlag(s) ? paper : model) : block);
+                const size_t parent = m_records.size() - 1;
+                if (t == "SEQEND" || t == "ATTRIB" || t == "VERTEX") {
+                    m_records.back().block = 0;  // without the entity it belongs to
+                    continue;
+                }
+                size_t e = k + 1;
+                if (t == "POLYLINE") {
+                    while (e < to && list[e].kind() == "VERTEX") add(list[e++], 0);
+                } else if (t == "INSERT" && saysAttributesFollow(s)) {
+                    for (; e < to && list[e].kind() == "ATTRIB"; ++e) {
+                        add(list[e], 0);
+                        m_attributes.emplace_back(parent, m_records.back().handle);
+                    }
+                } else {
+                    continue;
+                }
+                if (e < to && list[e].kind() == "SEQEND") add(list[e++], 0);
+                k = e - 1;
+            }
+        };
+        for (size_t k = 0; k < blocks.size(); ++k) {
+            if (blocks[k].kind() != "BLOCK") {
+                if (blocks[k].kind() == "ENDBLK") add(blocks[k], 0);
+                continue;
+            }
+            add(blocks[k], 0);
+            size_t e = k + 1;
+            while (e < blocks.size() && blocks[e].kind() != "ENDBLK" && blocks[e].kind() != "BLOCK") ++e;
+            place(blocks, k + 1, e, false, blockNamed(blocks[k].str(2)));
+            k = e - 1;
+        }
+        place(entities, 0, entities.size(), true, 0);
+        for (const Span& s : objects) add(s, 0);
+
+        m_byHandle.resize(m_records.size());
+        for (size_t k = 0; k < m_byHandle.size(); ++k) m_byHandle[k] = k;
+        // A handle two records give names the first.
+        std::stable_sort(m_byHandle.begin(), m_byHandle.end(),
+                         [&](size_t a, size_t b) { return m_records[a].handle < m_records[b].handle; });
+        for (const Record& r : m_records)
+            if (r.block) {
+                if (m_blocks.empty() || m_blocks.back().first != r.block) m_blocks.push_back({r.block, {}});
+                m_blocks.back().second.push_back(r.handle);
+            }
+        std::stable_sort(m_blocks.begin(), m_blocks.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+
+    // The reader takes a record's first 67 (or 66) as a number, wherever it stands.
+    static bool isOne(const Pair* p) {
+        try {
+            return p && arxdxf::integer(*p) == 1;
+        } catch (const arxdxf::BadFile&) {
+            return false;
+        }
+    }
+    static bool paperFlag(const Span& s) { return isOne(s.find(67)); }
+    static bool saysAttributesFollow(const Span& s) { return isOne(s.find(66)); }
+
+    const Record* at(Adesk::UInt64 h) const {
+        auto it = std::lower_bound(m_byHandle.begin(), m_byHandle.end(), h,
+                                   [&](size_t k, Adesk::UInt64 v) { return m_records[k].handle < v; });
+        return it != m_byHandle.end() && m_records[*it].handle == h ? &m_records[*it] : nullptr;
+    }
+    std::vector<Adesk::UInt64> attributesOf(size_t record) const {
+        std::vector<Adesk::UInt64> out;
+        auto it = std::lower_bound(m_attributes.begin(), m_attributes.end(), record,
+                                   [](const auto& a, size_t v) { return a.first < v; });
+        for (; it != m_attributes.end() && it->first == record; ++it) out.push_back(it->second);
+        return out;
+    }
+    std::vector<Adesk::UInt64> entitiesOf(Adesk::UInt64 block) const {
+        std::vector<Adesk::UInt64> out;
+        auto first = std::lower_bound(m_blocks.begin(), m_blocks.end(), block,
+                                      [](const auto& b, Adesk::UInt64 v) { return b.first < v; });
+        for (auto it = first; it != m_blocks.end() && it->first == block; ++it)
+            out.insert(out.end(), it->second.begin(), it->second.end());
+        return out;
+    }
 
     // The object is in the file at its handle, of its kind, owned as it is in the drawing.
-    const AcDbObject* same(const AcDbObject* o, bool owner) {
+    const Record* same(const AcDbObject* o, bool owner) {
         const Adesk::UInt64 h = o->objectId().handle();
-        const AcDbObject* t = theirs(h);
-        const std::string kind = named(o);
-        if (!live(t)) {
-            found.push_back("缺少 " + kind + " " + hex(h));
+        const Record* r = at(h);
+        if (!r) {
+            found.push_back("缺少 " + named(o) + " " + hex(h));
             return nullptr;
         }
-        if (kindOf(t) != kindOf(o)) {
-            found.push_back(kind + " " + hex(h) + " 读回为 " + named(t));
+        if (r->type() != typeOf(o)) {
+            found.push_back(named(o) + " " + hex(h) + " 读回为 " + std::string(r->type()));
             return nullptr;
         }
-        if (owner && t->ownerId().handle() != o->ownerId().handle())
-            found.push_back(kind + " " + hex(h) + " 读回时属于 " + hex(t->ownerId().handle()) + ", 应属于 " +
+        if (owner && r->owner != o->ownerId().handle())
+            found.push_back(named(o) + " " + hex(h) + " 读回时属于 " + hex(r->owner) + ", 应属于 " +
                             hex(o->ownerId().handle()));
-        return t;
+        return r;
     }
 
     void tables() {
@@ -106,20 +313,24 @@ private:
         for (const AcDbObjectId& tid : ids) {
             auto* t = AcDbSymbolTable::cast(ours(tid));
             if (!t) continue;
+            const bool blocks = tid == m_db->blockTableId();
             for (const auto& id : t->recordIds()) {
                 auto* r = AcDbSymbolTableRecord::cast(ours(id));
                 if (!live(r) || m_notes.leftOut.count(id.handle())) continue;
-                auto* back = AcDbSymbolTableRecord::cast(same(r, false));
-                if (back && std::string(back->name()) != r->name())
-                    found.push_back(named(r) + " " + hex(id.handle()) + " 读回时名为 " + back->name() + ", 应为 " + r->name());
+                const Record* back = same(r, false);
+                const Pair* name = back ? back->span.find(2) : nullptr;
+                const std::string was = name ? std::string(name->value) : std::string();
+                // Model and paper space read by their names in any case.
+                if (back && (blocks ? arxUpper(was) != arxUpper(r->name()) : was != r->name()))
+                    found.push_back(named(r) + " " + hex(id.handle()) + " 读回时名为 " + was + ", 应为 " + r->name());
             }
         }
     }
 
-    std::vector<Adesk::UInt64> shown(AcDbDatabase* db, const AcDbObjectIdArray& ids) const {
+    std::vector<Adesk::UInt64> shown(const AcDbObjectIdArray& ids) const {
         std::vector<Adesk::UInt64> out;
         for (const auto& id : ids) {
-            const AcDbObject* o = db->peek(id.handle());
+            const AcDbObject* o = m_db->peek(id.handle());
             // Regions made in the host stay out of files.
             if (live(o) && !AcDbRegion::cast(o)) out.push_back(id.handle());
         }
@@ -131,19 +342,17 @@ private:
         if (!bt) return;
         for (const auto& bid : bt->recordIds()) {
             auto* b = AcDbBlockTableRecord::cast(ours(bid));
-            if (!live(b) || m_notes.leftOut.count(bid.handle())) continue;
-            auto* back = AcDbBlockTableRecord::cast(theirs(bid.handle()));
-            if (!back) continue;  // said by tables()
+            if (!live(b) || m_notes.leftOut.count(bid.handle()) || !at(bid.handle())) continue;
             // A dimension's block the host wrote anew from its dimension holds new pieces.
-            if (!m_notes.rewritten.count(bid.handle()) && shown(m_db, b->entityIds()) != shown(m_back, back->entityIds()))
+            if (m_notes.rewritten.count(bid.handle())) continue;
+            if (shown(b->entityIds()) != entitiesOf(bid.handle()))
                 found.push_back("块 " + std::string(b->name()) + " 读回时实体不同");
             for (const auto& id : b->entityIds()) {
                 auto* e = AcDbEntity::cast(ours(id));
-                if (!live(e) || AcDbRegion::cast(e) || m_notes.rewritten.count(bid.handle())) continue;
+                if (!live(e) || AcDbRegion::cast(e)) continue;
+                const Record* back = same(e, true);
                 auto* ref = AcDbBlockReference::cast(e);
-                auto* backRef = AcDbBlockReference::cast(same(e, true));
-                if (!ref || !backRef) continue;
-                if (shown(m_db, ref->attributeIds()) != shown(m_back, backRef->attributeIds()))
+                if (ref && back && shown(ref->attributeIds()) != attributesOf(size_t(back - m_records.data())))
                     found.push_back("块参照 " + hex(id.handle()) + " 读回时属性不同");
             }
         }
@@ -151,16 +360,22 @@ private:
 
     void layouts() {
         auto* manager = acdbHostApplicationServices()->layoutManager();
-        std::vector<std::pair<std::string, Adesk::UInt64>> back;
-        for (const auto& id : manager->layoutIds(m_back))
-            if (auto* l = AcDbLayout::cast(m_back->peek(id.handle())))
-                back.emplace_back(l->layoutName(), l->getBlockTableRecordId().handle());
         for (const auto& id : manager->layoutIds(m_db)) {
             auto* l = AcDbLayout::cast(ours(id));
             if (!l) continue;
-            std::pair<std::string, Adesk::UInt64> want(l->layoutName(), l->getBlockTableRecordId().handle());
-            if (std::find(back.begin(), back.end(), want) == back.end())
-                found.push_back("布局 " + want.first + " (块 " + hex(want.second) + ") 读回时不在");
+            const Record* back = at(id.handle());
+            bool there = back && back->type() == "LAYOUT";
+            if (there) {
+                // Its name and its block in its own subclass.
+                const Span s = back->span.after("AcDbLayout");
+                const Pair* name = s.find(1);
+                const Pair* block = s.find(330);
+                there = name && block && std::string(name->value) == l->layoutName() &&
+                        arxdxf::handleValue(block->value) == l->getBlockTableRecordId().handle();
+            }
+            if (!there)
+                found.push_back("布局 " + std::string(l->layoutName()) + " (块 " +
+                                hex(l->getBlockTableRecordId().handle()) + ") 读回时不在");
         }
     }
 
@@ -186,7 +401,7 @@ private:
         for (const auto& id : all) {
             const AcDbObject* o = ours(id);
             if (!o) continue;
-            if (o->kept() && !o->kept()->record.empty() && o->kept()->self == id) todo.push_back(id);
+            if (o->kept() && !o->kept()->record.empty() && o->kept()->self == id && writable(o)) todo.push_back(id);
             if (!o->extensionDictionary().isNull()) todo.push_back(o->extensionDictionary());
         }
         for (size_t i = 0; i < todo.size(); ++i) {
@@ -202,7 +417,13 @@ private:
     // file the drawing was read from.
     void references() {
         std::set<std::string> before;
-        auto collect = [&](const ArxDxfRecord& r) { dangling(r, [&](int, std::string_view v) { before.insert(arxUpper(std::string(v))); }); };
+        auto collect = [&](const ArxDxfRecord& r) {
+            for (size_t i = 1; i < r.size(); ++i) {
+                if (!isHandleCode(r.code(i)) || r.referenceAt(i)) continue;
+                std::string_view v = toolbase::Trim(r.text(i));
+                if (!v.empty() && v != "0") before.insert(arxUpper(std::string(v)));
+            }
+        };
         AcDbObjectIdArray all;
         m_db->getObjectIds(all);
         for (const auto& id : all)
@@ -210,32 +431,51 @@ private:
                 collect(o->kept()->record);
                 for (const auto& f : o->kept()->following) collect(f);
             }
-        AcDbObjectIdArray written;
-        m_back->getObjectIds(written);
-        auto check = [&](const AcDbObject* o, const ArxDxfRecord& r) {
-            dangling(r, [&](int code, std::string_view v) {
-                if (!before.count(arxUpper(std::string(v))))
-                    found.push_back(std::string(r.type()) + " " + hex(o->objectId().handle()) + " 的组 " + std::to_string(code) +
-                                    " 指向不存在的对象 " + std::string(v));
-            });
-        };
-        for (const auto& id : written)
-            if (const AcDbObject* o = m_back->peek(id.handle()); o && o->kept()) {
-                check(o, o->kept()->record);
-                for (const auto& f : o->kept()->following) check(o, f);
+        for (const Record& r : m_records)
+            for (const Pair* p = r.span.b + 1; p < r.span.e; ++p) {
+                if (!isHandleCode(p->code)) continue;
+                std::string_view v = toolbase::Trim(p->value);
+                if (v.empty() || v == "0") continue;
+                const Adesk::UInt64 h = arxdxf::handleValue(v);
+                if ((h && at(h)) || before.count(arxUpper(std::string(v)))) continue;
+                found.push_back(std::string(r.type()) + " " + hex(r.handle) + " 的组 " + std::to_string(p->code) +
+                                " 指向不存在的对象 " + std::string(v));
             }
+    }
+
+    // A module's entity is read back by its class, as the next open will read it: one whose
+    // class refuses what it wrote would come back as a proxy of itself.
+    void modules() {
+        for (const Record& r : m_records) {
+            if (!r.block) continue;
+            AcRxClass* cls = AcRxClass::findByDxfName(std::string(r.type()));
+            if (!cls || !*cls->appName()) continue;
+            const AcDbObject* o = m_db->peek(r.handle);
+            if (!o || AcDbProxyEntity::cast(o)) continue;
+            std::string why;
+            auto resolve = [this](const std::string& h) {
+                const Adesk::UInt64 v = arxdxf::handleValue(h);
+                return v && m_db->peek(v) ? AcDbObjectId(m_db, v) : AcDbObjectId();
+            };
+            if (!arxDxfModuleEntity(cls, arxDxfModuleGroups(r.span), resolve, m_codePage, why))
+                found.push_back(std::string(r.type()) + " " + hex(r.handle) + " 读回为 " + std::string(r.type()) +
+                                " (代理实体)" + (why.empty() ? "" : ": " + why));
+        }
     }
 };
 
 }  // namespace
 
 std::vector<std::string> arxDxfCheckWritten(AcDbDatabase* db, const std::string& text, const ArxDxfWriteNotes& notes) {
-    AcDbDatabase back;
-    ArxDxfReport report;
-    if (arxDxfRead(&back, text, &report) != Acad::eOk) return {"读不回来: " + report.error};
-    std::vector<std::string> found = report.lost;
-    found.insert(found.end(), report.repaired.begin(), report.repaired.end());
-    Check c(db, &back, notes);
+    arxdxf::Groups groups;
+    try {
+        arxdxf::readGroups(text, groups);
+    } catch (const arxdxf::BadFile& b) {
+        return {std::string("读不回来: ") + b.what()};
+    }
+    std::vector<std::string> found = notes.unwritable;
+    found.insert(found.end(), groups.lost.begin(), groups.lost.end());
+    Check c(db, groups.pairs, notes, groups.codePage.empty() ? db->dwgCodePage() : groups.codePage);
     c.run();
     found.insert(found.end(), c.found.begin(), c.found.end());
     return found;

@@ -38,361 +38,6 @@ namespace {
 
 constexpr double kRad = acge::kPi / 180.0;
 
-std::vector<Pair> tokenize(const std::string& text) {
-    std::vector<Pair> pairs;
-    // Sized once from the line count: growing a vector of a million pairs step by step copies it
-    // again and again into fresh memory, which cost more than reading the pairs.
-    pairs.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) / 2 + 1);
-    size_t pos = 0, line = 0;
-    // A UTF-8 byte-order mark may open the file.
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) pos = 3;
-    auto nextLine = [&](std::string_view& out) {
-        if (pos >= text.size()) return false;
-        size_t e = text.find('\n', pos);
-        if (e == std::string::npos) e = text.size();
-        out = std::string_view(text).substr(pos, e - pos);
-        if (!out.empty() && out.back() == '\r') out.remove_suffix(1);
-        pos = e + 1;
-        ++line;
-        return true;
-    };
-    std::string_view c, v;
-    while (nextLine(c)) {
-        std::string_view cs = toolbase::Trim(c);
-        if (cs.empty() && pos >= text.size()) break;  // a trailing empty line
-        int code = 0;
-        auto r = std::from_chars(cs.data(), cs.data() + cs.size(), code);
-        if (r.ec != std::errc() || r.ptr != cs.data() + cs.size() || code < -5 || code > 1071)
-            throw BadFile{"第 " + std::to_string(line) + " 行: 组码无效"};
-        size_t codeLine = line;
-        if (!nextLine(v)) throw BadFile{"第 " + std::to_string(codeLine) + " 行: 组码后缺少值"};
-        if (codeLine > UINT32_MAX) throw BadFile{"第 " + std::to_string(codeLine) + " 行: 文件的行数过多"};
-        pairs.push_back({code, static_cast<uint32_t>(codeLine), v});
-    }
-    return pairs;
-}
-
-// A carriage return inside a line's value (the one before the line feed ends the line), and a
-// zero byte, which ends every name and text the host hands on, become spaces, as the binary
-// reader makes them, into |out|; the first line (from 1) that held one, or 0 when none did.
-size_t spaceInnerReturns(const std::string& text, std::string& out) {
-    size_t first = 0, line = 0;
-    const bool zeros = text.find('\0') != std::string::npos;
-    for (size_t pos = 0; pos < text.size();) {
-        size_t e = text.find('\n', pos);
-        if (e == std::string::npos) e = text.size();
-        ++line;
-        const size_t end = e > pos && text[e - 1] == '\r' ? e - 1 : e;
-        auto odd = [&](size_t k) { return text[k] == '\0' || (text[k] == '\r' && k < end); };
-        size_t at = std::find(text.begin() + pos, text.begin() + end, '\r') - text.begin();
-        if (zeros)
-            for (at = pos; at < e && !odd(at);) ++at;
-        if (at < end || (zeros && at < e)) {
-            if (!first) {
-                first = line;
-                out = text;
-            }
-            for (size_t k = at; k < e; ++k)
-                if (odd(k)) out[k] = ' ';
-        }
-        pos = e + 1;
-    }
-    return first;
-}
-
-// ---- binary drawing files ----
-
-const char kBinarySentinel[] = "AutoCAD Binary DXF\r\n\x1a";  // and a 0 byte: 22 bytes
-
-bool isBinary(const std::string& data) { return data.size() >= 22 && data.compare(0, 22, kBinarySentinel, 22) == 0; }
-
-enum class BinKind { kString, kDouble, kInt16, kInt32, kInt64, kByte, kChunk, kNone };
-
-BinKind binaryKind(int c) {
-    if ((c >= 0 && c <= 9) || (c >= 100 && c <= 102) || c == 105 || (c >= 300 && c <= 309) || (c >= 320 && c <= 369) ||
-        (c >= 390 && c <= 399) || (c >= 410 && c <= 419) || (c >= 430 && c <= 439) || (c >= 470 && c <= 481) ||
-        c == 999 || (c >= 1000 && c <= 1009 && c != 1004))
-        return BinKind::kString;
-    if ((c >= 10 && c <= 59) || (c >= 110 && c <= 149) || (c >= 210 && c <= 239) || (c >= 460 && c <= 469) ||
-        (c >= 1010 && c <= 1059))
-        return BinKind::kDouble;
-    if ((c >= 60 && c <= 79) || (c >= 170 && c <= 179) || (c >= 270 && c <= 289) || (c >= 370 && c <= 389) ||
-        (c >= 400 && c <= 409) || (c >= 1060 && c <= 1070))
-        return BinKind::kInt16;
-    if ((c >= 90 && c <= 99) || (c >= 420 && c <= 429) || (c >= 440 && c <= 459) || c == 1071) return BinKind::kInt32;
-    if (c >= 160 && c <= 169) return BinKind::kInt64;
-    if (c >= 290 && c <= 299) return BinKind::kByte;
-    if ((c >= 310 && c <= 319) || c == 1004) return BinKind::kChunk;
-    return BinKind::kNone;
-}
-
-// The groups of a binary file as text, as an ASCII file would hold them (numbers in their
-// shortest exact form, binary data in hexadecimal), into |text|; one line per value. Codes take
-// one byte in files of R12 (255 then two bytes for the larger ones), two bytes later.
-std::string binaryToText(const std::string& data, size_t& returnsAt) {
-    size_t pos = 22;
-    bool oneByte = data.size() > 23 && data[22] == 0 && data[23] != 0;
-    std::string out;
-    out.reserve(data.size() * 2);
-    size_t group = 0;
-    auto fail = [&](const char* why) {
-        throw BadFile{"二进制图形第 " + std::to_string(group + 1) + " 组(字节 " + std::to_string(pos) + "): " + why};
-    };
-    auto need = [&](size_t n) {
-        if (pos + n > data.size()) fail("文件到此中断");
-    };
-    auto little = [&](size_t n) {
-        need(n);
-        unsigned long long v = 0;
-        for (size_t k = 0; k < n; ++k) v |= (unsigned long long)(unsigned char)data[pos + k] << (8 * k);
-        pos += n;
-        return v;
-    };
-    char num[64];
-    while (pos < data.size()) {
-        int code;
-        if (oneByte) {
-            code = (int)little(1);
-            if (code == 255) code = (int)(short)little(2);
-        } else {
-            code = (int)(short)little(2);
-        }
-        BinKind kind = binaryKind(code);
-        if (kind == BinKind::kNone) fail("组码无效");
-        out += std::to_string(code);
-        out += '\n';
-        switch (kind) {
-        case BinKind::kString: {
-            size_t end = data.find('\0', pos);
-            if (end == std::string::npos) fail("文字没有结束");
-            for (size_t k = pos; k < end; ++k) {
-                const bool lineBreak = data[k] == '\n' || data[k] == '\r';
-                if (lineBreak && !returnsAt) returnsAt = group + 1;
-                out += lineBreak ? ' ' : data[k];
-            }
-            pos = end + 1;
-            break;
-        }
-        case BinKind::kDouble: {
-            unsigned long long bits = little(8);
-            double d;
-            std::memcpy(&d, &bits, 8);
-            if (!std::isfinite(d)) fail("数值无效");
-            auto r = std::to_chars(num, num + sizeof num, d);
-            out.append(num, r.ptr);
-            break;
-        }
-        case BinKind::kInt16: out += std::to_string((short)little(2)); break;
-        case BinKind::kInt32: out += std::to_string((int)little(4)); break;
-        case BinKind::kInt64: out += std::to_string((long long)little(8)); break;
-        case BinKind::kByte: out += std::to_string((int)little(1)); break;
-        case BinKind::kChunk: {
-            size_t n = little(1);
-            need(n);
-            static const char* hex = "0123456789ABCDEF";
-            for (size_t k = 0; k < n; ++k) {
-                unsigned char b = (unsigned char)data[pos + k];
-                out += hex[b >> 4];
-                out += hex[b & 15];
-            }
-            pos += n;
-            break;
-        }
-        case BinKind::kNone: break;
-        }
-        out += '\n';
-        ++group;
-        if (code == 0 && out.size() >= 4 && out.compare(out.size() - 4, 4, "EOF\n") == 0 &&
-            (out.size() == 4 || out[out.size() - 5] == '\n'))
-            break;
-    }
-    return out;
-}
-
-// ---- text ----
-
-// Drawings before the 2007 format hold their text in the code page the header names (ANSI_936
-// for Chinese drawings, which is GBK); later ones are UTF-8 whatever it names. The iconv name of
-// that code page, or empty when the text is UTF-8.
-std::string legacyCodePage(const std::vector<Pair>& pairs, std::string& named, std::string& version) {
-    for (size_t i = 0; i + 1 < pairs.size(); ++i) {
-        if (pairs[i].code == 0 && toolbase::Trim(pairs[i].value) == "ENDSEC") break;  // the header comes first
-        if (pairs[i].code != 9) continue;
-        std::string_view var = toolbase::Trim(pairs[i].value);
-        if (var == "$ACADVER") version = arxUpper(std::string(toolbase::Trim(pairs[i + 1].value)));
-        else if (var == "$DWGCODEPAGE") named = arxUpper(std::string(toolbase::Trim(pairs[i + 1].value)));
-    }
-    if (named.empty() || (!version.empty() && version >= "AC1021")) return "";
-    return toolbase::codePageCharset(named);
-}
-
-// A drawing before the 2007 format that names no code page is read in the one its bytes are
-// in: UTF-8 when they are that, else GBK when they are that throughout (Chinese drawings), else
-// the Western code page (CP1252, where "Ä" and "°" are single bytes). The code page's name as
-// drawings name it (empty for UTF-8 and for a file of ASCII alone, where nothing is decided).
-std::string codePageOfBytes(const std::string& text) {
-    if (std::all_of(text.begin(), text.end(), [](char c) { return (unsigned char)c < 0x80; })) return "";
-    if (toolbase::isValidUtf8(text)) return "UTF-8";
-    size_t replaced = 0;
-    if (toolbase::fromCharset(text, "CP936", &replaced) && replaced == 0) return "ANSI_936";
-    return "ANSI_1252";
-}
-
-// Replaces what is not UTF-8 with U+FFFD, line by line; the first such line (from 1) or 0.
-size_t makeUtf8(std::string& text) {
-    if (toolbase::isValidUtf8(text)) return 0;
-    std::string out;
-    out.reserve(text.size() + 16);
-    size_t first = 0, line = 0;
-    for (size_t pos = 0; pos < text.size();) {
-        size_t e = text.find('\n', pos);
-        e = e == std::string::npos ? text.size() : e + 1;
-        std::string_view l(text.data() + pos, e - pos);
-        ++line;
-        if (toolbase::isValidUtf8(l)) {
-            out += l;
-        } else {
-            if (!first) first = line;
-            out += toolbase::utf16ToUtf8(toolbase::utf8ToUtf16(l));
-        }
-        pos = e;
-    }
-    text.swap(out);
-    return first;
-}
-
-// "\U+XXXX", which writers put for a character their code page lacks, as the character: the
-// host keeps text as UTF-8, so written back the character is read again by every program.
-bool decodeUnicodeEscapes(std::string& text) {
-    if (text.find("\\U+") == std::string::npos && text.find("\\u+") == std::string::npos) return false;
-    std::string out;
-    out.reserve(text.size());
-    auto hex = [](char c) {
-        if (c >= '0' && c <= '9') return c - '0';
-        c = char(c | 0x20);
-        return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-    };
-    for (size_t i = 0; i < text.size();) {
-        if (text[i] == '\\' && i + 7 <= text.size() && (text[i + 1] == 'U' || text[i + 1] == 'u') && text[i + 2] == '+') {
-            int cp = 0;
-            bool ok = true;
-            for (int k = 0; k < 4 && ok; ++k) {
-                int h = hex(text[i + 3 + k]);
-                ok = h >= 0;
-                cp = cp * 16 + h;
-            }
-            if (ok && cp >= 0x20 && !(cp >= 0xD800 && cp <= 0xDFFF)) {
-                out += toolbase::utf16ToUtf8(std::u16string(1, char16_t(cp)));
-                i += 7;
-                continue;
-            }
-        }
-        out += text[i++];
-    }
-    text.swap(out);
-    return true;
-}
-
-long long integer(const Pair& p) {
-    std::string_view s = toolbase::Trim(p.value);
-    long long v = 0;
-    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (r.ec != std::errc() || r.ptr != s.data() + s.size()) {
-        double d = real(p);  // some writers put integers as reals
-        if (std::fabs(d) > 9.2e18) throw BadFile{"第 " + std::to_string(p.line + 1) + " 行: 整数超出范围"};
-        return (long long)d;
-    }
-    return v;
-}
-
-std::string text(const Pair& p) { return std::string(p.value); }
-std::string handleText(const Pair& p) { return arxUpper(std::string(toolbase::Trim(p.value))); }
-
-// A handle as a number; 0 for none or one that is no handle.
-Adesk::UInt64 handleValue(std::string_view s) {
-    s = toolbase::Trim(s);
-    if (s.empty() || s.size() > 16) return 0;
-    Adesk::UInt64 v = 0;
-    auto r = std::from_chars(s.data(), s.data() + s.size(), v, 16);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size() ? v : 0;
-}
-
-// One record: the pairs from its 0 group up to the next.
-struct Span {
-    const Pair* b = nullptr;
-    const Pair* e = nullptr;
-    std::string type() const { return b ? std::string(toolbase::Trim(b->value)) : ""; }
-    const Pair* find(int code, const Pair* from = nullptr) const {
-        for (const Pair* p = from ? from : b + 1; p < e; ++p)
-            if (p->code == code) return p;
-        return nullptr;
-    }
-    bool has(int code) const { return find(code) != nullptr; }
-    double real(int code, double dflt) const {
-        const Pair* p = find(code);
-        return p ? arxdxf::real(*p) : dflt;
-    }
-    long long integer(int code, long long dflt) const {
-        const Pair* p = find(code);
-        return p ? ::integer(*p) : dflt;
-    }
-    std::string str(int code, const std::string& dflt = "") const {
-        const Pair* p = find(code);
-        return p ? text(*p) : dflt;
-    }
-    AcGePoint3d point(int code, const AcGePoint3d& dflt = AcGePoint3d::kOrigin) const {
-        const Pair* px = find(code);
-        if (!px) return dflt;
-        AcGePoint3d r(arxdxf::real(*px), 0, 0);
-        // The Y and Z groups follow their X.
-        for (const Pair* p = px + 1; p < e && p <= px + 2; ++p) {
-            if (p->code == code + 10) r.y = arxdxf::real(*p);
-            else if (p->code == code + 20) r.z = arxdxf::real(*p);
-        }
-        return r;
-    }
-    // The pairs after a subclass marker (the whole record when it is missing).
-    Span after(const char* subclass) const {
-        for (const Pair* p = b + 1; p < e; ++p)
-            if (p->code == 100 && toolbase::Trim(p->value) == subclass) return {p, e};
-        return *this;
-    }
-    // The groups before the first subclass marker: the type, handle, owner and reactors.
-    const Pair* headEnd() const {
-        const Pair* p = b + 1;
-        while (p < e && p->code != 100) ++p;
-        return p;
-    }
-    // The record's own handle (5, or 105 for a dimension style, whose 5 in R12 names its
-    // arrowhead), null when it has none.
-    const Pair* ownHandle() const {
-        const bool dimStyle = b && toolbase::Trim(b->value) == "DIMSTYLE";
-        const Pair* five = nullptr;
-        for (const Pair* p = b + 1; p < headEnd(); ++p) {
-            if (p->code == 105 || (p->code == 5 && !dimStyle)) return p;
-            if (p->code == 5 && !five) five = p;
-        }
-        // A record named DIMSTYLE outside its table (kept as read where an entity stands)
-        // carries its handle in group 5 as every other record does.
-        return five;
-    }
-    // The owner the head names: the 330 outside the brace groups.
-    const Pair* owner() const {
-        int depth = 0;
-        for (const Pair* p = b + 1; p < headEnd(); ++p) {
-            if (p->code == 102) depth += toolbase::Trim(p->value).substr(0, 1) == "{" ? 1 : -1;
-            else if (p->code == 330 && depth <= 0) return p;
-        }
-        return nullptr;
-    }
-    // The extension dictionary of the head's {ACAD_XDICTIONARY group.
-    const Pair* extensionDictionary() const {
-        for (const Pair* p = b + 1; p + 1 < headEnd(); ++p)
-            if (p->code == 102 && toolbase::Trim(p->value) == "{ACAD_XDICTIONARY" && p[1].code == 360) return p + 1;
-        return nullptr;
-    }
-};
-
 std::vector<Span> records(const std::vector<Pair>& pairs, size_t& i, const char* endType) {
     std::vector<Span> out;
     while (i < pairs.size()) {
@@ -1525,24 +1170,15 @@ private:
             if (app.empty() || app == "ObjectDBX Classes" || app.rfind("AutoCAD", 0) == 0 || app.rfind("ACAD", 0) == 0)
                 return nullptr;
         }
-        const Pair* p = s.b + 1;
-        while (p < s.e && !(p->code == 100 && toolbase::Trim(p->value) != "AcDbEntity")) ++p;
-        std::vector<AcDbDxfFiler::Group> groups;
-        for (; p < s.e && p->code < 1000; ++p) groups.push_back({p->code, std::string(p->value)});
-        auto resolver = [this](const std::string& h) { return resolve(h); };
+        std::vector<AcDbDxfFiler::Group> groups = arxDxfModuleGroups(s);
         if (cls && *cls->appName()) {
-            std::unique_ptr<AcRxObject> o(cls->create());
-            if (!AcDbEntity::cast(o.get())) return nullptr;
-            std::unique_ptr<AcDbEntity> e(static_cast<AcDbEntity*>(o.release()));
-            AcDbDxfFiler filer(groups, resolver);
-            filer.setCodePage(m_codePage);
-            Acad::ErrorStatus es = e->dxfInFields(&filer);
-            if (es == Acad::eOk) es = filer.filerStatus();
-            if (es == Acad::eOk) return e;
-            if (es != Acad::eMakeMeProxy) {
-                std::string why = filer.errorMessage().empty() ? acadErrorStatusText(es) : filer.errorMessage();
+            std::string why;
+            std::unique_ptr<AcDbEntity> e = arxDxfModuleEntity(
+                cls, groups, [this](const std::string& h) { return resolve(h); }, m_codePage, why);
+            if (e) return e;
+            if (!why.empty())
                 m_report.warnings.push_back("实体 " + s.type() + " 的数据无法读取,按原样保留为代理实体:" + why);
-            }
+            if (!AcDbEntity::cast(std::unique_ptr<AcRxObject>(cls->create()).get())) return nullptr;
         }
         std::vector<AcDbProxyEntity::Item> items;
         for (auto& g : groups) {
@@ -2170,6 +1806,30 @@ private:
 
 }  // namespace
 
+std::vector<AcDbDxfFiler::Group> arxDxfModuleGroups(const arxdxf::Span& s) {
+    const Pair* p = s.b + 1;
+    while (p < s.e && !(p->code == 100 && toolbase::Trim(p->value) != "AcDbEntity")) ++p;
+    std::vector<AcDbDxfFiler::Group> groups;
+    for (; p < s.e && p->code < 1000; ++p) groups.push_back({p->code, std::string(p->value)});
+    return groups;
+}
+
+std::unique_ptr<AcDbEntity> arxDxfModuleEntity(AcRxClass* cls, const std::vector<AcDbDxfFiler::Group>& groups,
+                                               const AcDbDxfFiler::Resolver& resolve, const std::string& codePage,
+                                               std::string& why) {
+    why.clear();
+    std::unique_ptr<AcRxObject> o(cls->create());
+    if (!AcDbEntity::cast(o.get())) return nullptr;
+    std::unique_ptr<AcDbEntity> e(static_cast<AcDbEntity*>(o.release()));
+    AcDbDxfFiler filer(groups, resolve);
+    filer.setCodePage(codePage);
+    Acad::ErrorStatus es = e->dxfInFields(&filer);
+    if (es == Acad::eOk) es = filer.filerStatus();
+    if (es == Acad::eOk) return e;
+    if (es != Acad::eMakeMeProxy) why = filer.errorMessage().empty() ? acadErrorStatusText(es) : filer.errorMessage();
+    return nullptr;
+}
+
 Acad::ErrorStatus arxDxfRead(AcDbDatabase* db, const std::string& bytes, ArxDxfReport* report) {
     ArxDxfReport local;
     ArxDxfReport& r = report ? *report : local;
@@ -2188,67 +1848,16 @@ Acad::ErrorStatus arxDxfRead(AcDbDatabase* db, const std::string& bytes, ArxDxfR
         db->beginUndoGroup();
     }
     try {
-        const bool binary = isBinary(bytes);
-        // A line break inside a value cannot be written back (every writer ends the value there),
-        // nor a zero byte: each becomes a space, and the user is told.
-        size_t returnsAt = 0;
-        std::string converted = binary ? binaryToText(bytes, returnsAt) : std::string(), spaced;
-        if (!binary) returnsAt = spaceInnerReturns(bytes, spaced);
-        const std::string& text = binary ? converted : returnsAt ? spaced : bytes;
-        if (returnsAt) {
-            r.warnings.push_back((binary ? "二进制图形第 " + std::to_string(returnsAt) + " 组"
-                                         : "第 " + std::to_string(returnsAt) + " 行") +
-                                 (binary ? "起有文字中含换行或回车,已换为空格。" : "起有文字中含回车或零字节,已换为空格。"));
-            r.lost.push_back(r.warnings.back());
-        }
-        std::vector<Pair> pairs = tokenize(text);
-        if (pairs.empty()) throw BadFile{"文件为空"};
-        // Text is UTF-8 from here on: converted from an older drawing's code page, and what is
-        // still not UTF-8 replaced, so that nothing downstream (the renderer above all) meets
-        // bytes it cannot show.
-        std::string named, version, recoded;
-        std::string charset = legacyCodePage(pairs, named, version);
-        if (named.empty() && (version.empty() || version < "AC1021")) {
-            // Said, as it may be wrong: a few accented letters can make a valid GBK text.
-            const std::string guessed = codePageOfBytes(text);
-            const char* as = guessed == "UTF-8" ? "UTF-8" : guessed == "ANSI_936" ? "GBK (ANSI_936)" : "西欧代码页 (ANSI_1252)";
-            if (!guessed.empty()) r.warnings.push_back(std::string("图形未注明代码页, 按其文字的字节以 ") + as + " 读取。");
-            if (!guessed.empty() && guessed != "UTF-8") {
-                named = guessed;
-                charset = toolbase::codePageCharset(named);
-            }
-        }
+        Groups groups;
+        readGroups(bytes, groups);
+        r.warnings.insert(r.warnings.end(), groups.warnings.begin(), groups.warnings.end());
+        r.lost.insert(r.lost.end(), groups.lost.begin(), groups.lost.end());
+        const std::string& version = groups.version;
+        const std::string& named = groups.codePage;
+        std::vector<Pair>& pairs = groups.pairs;
         if (!named.empty()) db->setDwgCodePage(named);
         file->version = version;
-        file->binary = binary;
-
-        size_t replaced = 0;
-        bool wasRecoded = false;
-        if (!charset.empty()) {
-            std::optional<std::string> from = toolbase::fromCharset(text, charset, &replaced);
-            wasRecoded = from.has_value();
-            if (wasRecoded) recoded = std::move(*from);
-            if (!wasRecoded) {
-                recoded.clear();
-                r.warnings.push_back("不认识图形的代码页 " + named + ",文字按 UTF-8 读取。");
-            } else if (replaced) {
-                r.warnings.push_back("图形的文字中有 " + std::to_string(replaced) + " 处不是代码页 " + named +
-                                     " 的字符,已替换为“�”。");
-                r.lost.push_back(r.warnings.back());
-            }
-        }
-        if (!wasRecoded && !toolbase::isValidUtf8(text)) recoded = text;
-        if (!recoded.empty()) {
-            if (size_t line = makeUtf8(recoded)) {
-                r.warnings.push_back("第 " + std::to_string(line) + " 行起有文字不是 UTF-8 编码,无效的字节已替换为“�”。");
-                r.lost.push_back(r.warnings.back());
-            }
-        }
-        if (recoded.empty() && text.find("\\U+") != std::string::npos) recoded = text;
-        if (!recoded.empty()) {
-            decodeUnicodeEscapes(recoded);
-            pairs = tokenize(recoded);
-        }
+        file->binary = groups.binary;
         // Drawings of R12 have no subclasses: their records get them, as later versions hold
         // them, so that they are written in the version saved.
         if (!version.empty() && version <= "AC1009") pairs = arxDxfUpgradeR12(pairs);

@@ -26,6 +26,7 @@
 #include "toolbase/AtomicFile.h"
 #include "toolbase/SystemError.h"
 #include "DxfPageSetups.h"
+#include "DxfRecords.h"
 
 void arxWriteDimVars(const ArxDimVars& v, const std::function<void(int, double)>& real,
                      const std::function<void(int, int)>& integer, const std::function<void(int, const std::string&)>& text);
@@ -202,6 +203,7 @@ public:
     explicit Writer(AcDbDatabase* db) : m_db(db), m_next(db->handseed()) {}
 
     std::string out;
+    ArxDxfWriteNotes* m_notes = nullptr;  // where what each group means is noted, if anywhere
     AcDbDatabase* m_db;
     Adesk::UInt64 m_next;  // handles for what the file needs and the database does not hold
     Groups* m_capture = nullptr;  // where groups go while an object's record is made
@@ -242,25 +244,77 @@ public:
 
     // ---- groups ----
 
+    // Every group the file holds passes here: what it is meant to read as is noted for the check
+    // of the file, then it is written.
     void emit(int code, std::string_view v) {
-        char b[16];
-        std::snprintf(b, sizeof b, "%3d\n", code);
-        out += b;
-        // A value is one line: line breaks inside it would end it early. Text is UTF-8, as
-        // the reader takes it (a module may have put in bytes that are not).
+        // A value is one line: line breaks inside it would end it early, and a zero byte ends
+        // every text the reader hands on; each becomes a space, as the reader would make it.
+        // Text is UTF-8, as the reader takes it (a module may have put in bytes that are not).
         std::string fixed;
-        if (!toolbase::isValidUtf8(v)) v = fixed = toolbase::utf16ToUtf8(toolbase::utf8ToUtf16(v));
-        for (char c : v) out += (c == '\n' || c == '\r') ? ' ' : c;
+        bool control = false, high = false;
+        for (char c : v) {
+            control |= c == '\n' || c == '\r' || c == '\0';
+            high |= (unsigned char)c >= 0x80;
+        }
+        if (high && !toolbase::isValidUtf8(v)) v = fixed = toolbase::utf16ToUtf8(toolbase::utf8ToUtf16(v));
+        if (control) {
+            if (fixed.empty()) fixed = v;
+            for (char& c : fixed)
+                if (c == '\n' || c == '\r' || c == '\0') c = ' ';
+            v = fixed;
+        }
+        if (m_notes) {
+            m_notes->codes.push_back(int16_t(code));
+            // "\U+XXXX" reads as its character.
+            std::string decoded;
+            if (v.find('\\') != std::string_view::npos) decoded = v;
+            const bool escapes = !decoded.empty() && arxdxf::decodeUnicodeEscapes(decoded);
+            m_notes->digests.push_back(arxdxf::digest(code, escapes ? std::string_view(decoded) : v));
+        }
+        if (seam()) {
+            std::string planted(v);
+            seam()(code, planted);
+            writeGroup(code, planted);
+            return;
+        }
+        writeGroup(code, v);
+    }
+
+    // The code right-aligned in three places, as CAD writes it, then the value, each a line.
+    void writeGroup(int code, std::string_view v) {
+        static const auto codes = [] {
+            std::vector<std::string> t(1077);
+            for (int c = -5; c <= 1071; ++c) {
+                std::string n = std::to_string(c);
+                t[size_t(c + 5)] = std::string(n.size() < 3 ? 3 - n.size() : 0, ' ') + n + "\n";
+            }
+            return t;
+        }();
+        if (code >= -5 && code <= 1071) out += codes[size_t(code + 5)];
+        else out += std::to_string(code) + "\n";
+        out += v;
         out += '\n';
+    }
+
+    static std::function<void(int&, std::string&)>& seam() {
+        static std::function<void(int&, std::string&)> s;
+        return s;
     }
     void emitAll(const Groups& g) {
         for (const auto& [c, t] : g) emit(c, t);
     }
+    std::string m_type, m_handle;  // of the record being written, for what is said of it
     void str(int code, const std::string& v) {
+        if (code == 0) m_type = v, m_handle.clear();
+        else if ((code == 5 || code == 105) && m_handle.empty()) m_handle = v;
         if (m_capture) m_capture->emplace_back(code, v);
         else emit(code, v);
     }
     void num(int code, double v) {
+        // A number beyond what a number is no reader takes: the file would not open again.
+        if (!std::isfinite(v) && m_notes)
+            m_notes->unwritable.push_back(m_type + " " + m_handle + " 的组 " + std::to_string(code) +
+                                          " 的数值无法写出");
         char b[32];
         auto r = std::to_chars(b, b + sizeof b, v);
         std::string s(b, r.ptr);
@@ -295,15 +349,39 @@ public:
     // The value a group of a kept record is written with: a reference gives its object's
     // handle (0 when the object is gone) or its record's name as it is now.
     std::string valueOf(const ArxDxfRecord& r, size_t i) {
-        const ArxDxfRecord::Ref* ref = r.referenceAt(i);
-        if (!ref) return std::string(r.text(i));
+        char buf[24];
+        return std::string(valueView(r, i, r.referenceAt(i), buf));
+    }
+    // The same as a view, into |buf| for a handle, given the group's reference (or null).
+    std::string_view valueView(const ArxDxfRecord& r, size_t i, const ArxDxfRecord::Ref* ref, char (&buf)[24]) {
+        if (!ref) return r.text(i);
         if (ref->kind == ArxDxfRecord::RefKind::kName) {
             // The record's name as it is now, in the file's spelling while the name is the same.
-            std::string now = nameOf(ref->id);
-            if (!live(ref->id) || arxUpper(now) == arxUpper(std::string(r.text(i)))) return std::string(r.text(i));
-            return now;
+            auto* rec = live(ref->id) ? AcDbSymbolTableRecord::cast(m_db->peek(ref->id.handle())) : nullptr;
+            const std::string_view now = rec ? rec->name() : "";
+            return !rec || sameNoCase(now, r.text(i)) ? r.text(i) : now;
         }
-        return live(ref->id) ? AcDbHandle(ref->id.handle()).text() : "0";
+        return live(ref->id) ? hexInto(buf, ref->id.handle()) : std::string_view("0");
+    }
+    static bool sameNoCase(std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) return false;
+        for (size_t k = 0; k < a.size(); ++k) {
+            char x = a[k], y = b[k];
+            if (x >= 'a' && x <= 'z') x = char(x - 32);
+            if (y >= 'a' && y <= 'z') y = char(y - 32);
+            if (x != y) return false;
+        }
+        return true;
+    }
+    // A handle in upper-case hexadecimal, as drawings write it.
+    static std::string_view hexInto(char (&buf)[24], Adesk::UInt64 v) {
+        char* e = buf + sizeof buf;
+        char* p = e;
+        do {
+            *--p = "0123456789ABCDEF"[v & 15];
+            v >>= 4;
+        } while (v);
+        return std::string_view(p, size_t(e - p));
     }
 
     Groups groupsOf(const ArxDxfRecord& r) {
@@ -314,10 +392,11 @@ public:
     }
 
     // The head of a kept record for the object as it is: its type, its handle, the brace groups
-    // (the extension dictionary as it is now), its owner; what else the head held stays.
-    Groups head(const ArxDxfRecord& r, Adesk::UInt64 own, const AcDbObjectId& owner, const AcDbObjectId& extDict,
-                bool dimStyle, bool fileOwner = false, bool copy = false) {
-        Groups g;
+    // (the extension dictionary as it is now), its owner; what else the head held stays. The
+    // record's groups go to |put| one by one.
+    template <class Put>
+    void headInto(const ArxDxfRecord& r, Adesk::UInt64 own, const AcDbObjectId& owner, const AcDbObjectId& extDict,
+                  bool dimStyle, bool fileOwner, bool copy, Put&& put) {
         // The reader takes group 105 for the handle (and 5 for the arrowhead) in a record named
         // DIMSTYLE alone: another record of the dimension-style table (one of a damaged file,
         // kept as read) carries its handle in group 5.
@@ -326,17 +405,27 @@ public:
         // brace group may hold groups of extended data's codes).
         size_t end = 1;
         while (end < r.size() && r.code(end) != 100 && r.code(end) != 1001) ++end;
-        g.emplace_back(0, std::string(r.type()));
+        put(0, r.type());
+        // The references in the order of their groups, followed as the groups are written.
+        const std::vector<ArxDxfRecord::Ref>& refs = r.references();
+        size_t nextRef = 0;
+        auto refAt = [&](size_t i) -> const ArxDxfRecord::Ref* {
+            while (nextRef < refs.size() && refs[nextRef].index < i) ++nextRef;
+            return nextRef < refs.size() && refs[nextRef].index == i ? &refs[nextRef] : nullptr;
+        };
+        char buf[24], ownBuf[24], ownerBuf[24], dictBuf[24];
+        auto value = [&](size_t i) { return valueView(r, i, refAt(i), buf); };
+        const std::string_view ownerText = owner.isNull() ? std::string_view("0") : hexInto(ownerBuf, owner.handle());
         bool wroteHandle = false, wroteOwner = false, wroteDict = false;
         auto ownHandle = [&] {
-            if (!wroteHandle) g.emplace_back(dimStyle ? 105 : 5, AcDbHandle(own).text());
+            if (!wroteHandle) put(dimStyle ? 105 : 5, hexInto(ownBuf, own));
             wroteHandle = true;
         };
         auto dictionary = [&] {
             if (wroteDict || !live(extDict)) return;
-            g.emplace_back(102, "{ACAD_XDICTIONARY");
-            g.emplace_back(360, AcDbHandle(extDict.handle()).text());
-            g.emplace_back(102, "}");
+            put(102, "{ACAD_XDICTIONARY");
+            put(360, hexInto(dictBuf, extDict.handle()));
+            put(102, "}");
             wroteDict = true;
         };
         for (size_t i = 1; i < end; ++i) {
@@ -352,22 +441,30 @@ public:
                 } else if (copy && r.text(i) == "{ACAD_REACTORS") {
                     // What watched the object it was copied from does not watch the copy.
                 } else {
-                    for (size_t k = i; k <= close && k < end; ++k) g.emplace_back(r.code(k), valueOf(r, k));
+                    for (size_t k = i; k <= close && k < end; ++k) put(r.code(k), value(k));
                 }
                 i = close;
             } else if (c == 330) {
                 ownHandle();
                 dictionary();
-                g.emplace_back(330, fileOwner ? valueOf(r, i) : owner.isNull() ? "0" : AcDbHandle(owner.handle()).text());
+                put(330, fileOwner ? value(i) : ownerText);
                 wroteOwner = true;
             } else {
-                g.emplace_back(c, valueOf(r, i));
+                put(c, value(i));
             }
         }
         ownHandle();
         dictionary();
-        if (!wroteOwner) g.emplace_back(330, owner.isNull() ? "0" : AcDbHandle(owner.handle()).text());
-        for (size_t i = end; i < r.size(); ++i) g.emplace_back(r.code(i), valueOf(r, i));
+        if (!wroteOwner) put(330, ownerText);
+        for (size_t i = end; i < r.size(); ++i) put(r.code(i), value(i));
+    }
+
+    Groups head(const ArxDxfRecord& r, Adesk::UInt64 own, const AcDbObjectId& owner, const AcDbObjectId& extDict,
+                bool dimStyle, bool fileOwner = false, bool copy = false) {
+        Groups g;
+        g.reserve(r.size() + 4);
+        headInto(r, own, owner, extDict, dimStyle, fileOwner, copy,
+                 [&](int code, std::string_view v) { g.emplace_back(code, std::string(v)); });
         return g;
     }
 
@@ -375,7 +472,7 @@ public:
     void writeKept(const ArxDxfRecord& r, Adesk::UInt64 own, const AcDbObjectId& owner, const AcDbObjectId& extDict,
                    bool dimStyle = false) {
         if (r.empty()) return;
-        emitAll(head(r, own, owner, extDict, dimStyle));
+        headInto(r, own, owner, extDict, dimStyle, false, false, [&](int code, std::string_view v) { emit(code, v); });
     }
 
     // A record that belongs to an object (a VERTEX, a SEQEND): owned as the file had it while the
@@ -384,7 +481,8 @@ public:
         if (r.empty()) return;
         // A copy's records are its own, with handles of their own.
         const bool own = parent->kept() && parent->kept()->self == parent->objectId();
-        emitAll(head(r, own ? followingHandle(r) : extraHandle(), parent->objectId(), AcDbObjectId(), false, parent->isAsRead()));
+        headInto(r, own ? followingHandle(r) : extraHandle(), parent->objectId(), AcDbObjectId(), false,
+                 parent->isAsRead(), false, [&](int code, std::string_view v) { emit(code, v); });
     }
 
     // The handle a record that belongs to an object (a VERTEX, a BLOCK) is written with: its own
@@ -471,9 +569,16 @@ public:
         if (k && o->isAsRead() && (!d || live(d->dimBlockId()))) {
             // An attribute's owner is its reference to the host; writers differ in what they
             // name in the file, which stays as it was.
+            const bool flagged = m_space >= 0 && AcDbEntity::cast(o);
+            if (!flagged || spaceFlagHolds(k->record, m_space == 1)) {
+                headInto(k->record, o->objectId().handle(), o->ownerId(), o->extensionDictionary(),
+                         AcDbDimStyleTableRecord::cast(o) != nullptr, AcDbAttribute::cast(o) != nullptr, false,
+                         [&](int code, std::string_view v) { emit(code, v); });
+                return;
+            }
             Groups g = head(k->record, o->objectId().handle(), o->ownerId(), o->extensionDictionary(),
                             AcDbDimStyleTableRecord::cast(o) != nullptr, AcDbAttribute::cast(o) != nullptr);
-            if (m_space >= 0 && AcDbEntity::cast(o)) spaceFlag(g, m_space == 1);
+            spaceFlag(g, m_space == 1);
             emitAll(g);
             return;
         }
@@ -490,6 +595,18 @@ public:
     // none in model space, as the entity is now. The reader takes the record's first 67 wherever
     // it stands, so every one before the extended data counts, also in a record whose AcDbEntity
     // marker is missing or misspelt.
+    // Whether the record says its space as spaceFlag would have it, so that it is written as read.
+    static bool spaceFlagHolds(const ArxDxfRecord& r, bool paper) {
+        int flags = 0, ones = 0, zeros = 0;
+        for (size_t i = 1; i < r.size() && r.code(i) != 1001; ++i) {
+            if (r.code(i) != 67) continue;
+            ++flags;
+            const std::string_view v = toolbase::Trim(r.text(i));
+            ones += v == "1";
+            zeros += v == "0";
+        }
+        return paper ? flags == 1 && ones == 1 : zeros == flags;
+    }
     static void spaceFlag(Groups& g, bool paper) {
         size_t b = 0;
         while (b < g.size() && !(g[b].first == 100 && g[b].second == "AcDbEntity")) ++b;
@@ -1810,8 +1927,15 @@ public:
     }
 
     void header() {
+        // The header comes first in the file, written last: its groups go before the others'.
         std::string body;
         body.swap(out);
+        std::vector<int16_t> bodyCodes;
+        std::vector<uint64_t> bodyDigests;
+        if (m_notes) {
+            bodyCodes.swap(m_notes->codes);
+            bodyDigests.swap(m_notes->digests);
+        }
         str(0, "SECTION");
         str(2, "HEADER");
         std::vector<std::string> host = {"$ACADVER", "$DWGCODEPAGE", "$INSBASE", "$EXTMIN", "$EXTMAX", "$TEXTSIZE",
@@ -1869,7 +1993,14 @@ public:
             integer(281, 1);  // an entity
         }
         str(0, "ENDSEC");
-        out += body;
+        body.insert(0, out);
+        out.swap(body);
+        if (m_notes) {
+            bodyCodes.insert(bodyCodes.begin(), m_notes->codes.begin(), m_notes->codes.end());
+            bodyDigests.insert(bodyDigests.begin(), m_notes->digests.begin(), m_notes->digests.end());
+            m_notes->codes.swap(bodyCodes);
+            m_notes->digests.swap(bodyDigests);
+        }
     }
 
     // The sections the host does not read, after the one they followed in the file.
@@ -1930,10 +2061,16 @@ std::string arxDxfSaveVersion(const AcDbDatabase* db) {
     return kWritten[0].first;
 }
 
+void arxDxfSetWriteSeam(std::function<void(int& code, std::string& text)> seam) { Writer::seam() = std::move(seam); }
+
 Acad::ErrorStatus arxDxfWrite(AcDbDatabase* db, std::string& out, ArxDxfWriteNotes* notes) {
     if (!db || db->blockTableId().isNull()) return Acad::eInvalidInput;
     db->updateExt();
     Writer w(db);
+    if (notes) {
+        *notes = ArxDxfWriteNotes{};
+        w.m_notes = notes;
+    }
     w.findMlineStyle();
     w.reserveTables();
     w.collectDimensions();
@@ -1956,6 +2093,23 @@ Acad::ErrorStatus arxDxfWrite(AcDbDatabase* db, std::string& out, ArxDxfWriteNot
     return Acad::eOk;
 }
 
+namespace {
+
+// Whether two files hold the same bytes, read a piece at a time.
+bool sameBytes(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
+    if (!x || !y) return false;
+    std::vector<char> p(1 << 20), q(1 << 20);
+    while (true) {
+        x.read(p.data(), std::streamsize(p.size()));
+        y.read(q.data(), std::streamsize(q.size()));
+        if (x.gcount() != y.gcount() || std::memcmp(p.data(), q.data(), size_t(x.gcount())) != 0) return false;
+        if (!x || !y) return x.eof() && y.eof();
+    }
+}
+
+}  // namespace
+
 Acad::ErrorStatus AcDbDatabase::dxfOut(const ACHAR* fileName, int) {
     namespace fs = std::filesystem;
     m_fileError.clear();
@@ -1965,22 +2119,24 @@ Acad::ErrorStatus AcDbDatabase::dxfOut(const ACHAR* fileName, int) {
         m_fileError = "无法保存 " + std::string(fileName) + ": " + toolbase::ErrorText(refused);
         return Acad::eFileAccessErr;
     }
-    std::string text;
     ArxDxfWriteNotes notes;
-    Acad::ErrorStatus es = arxDxfWrite(this, text, &notes);
-    if (es != Acad::eOk) return es;
     const fs::path target(fileName);
     auto fail = [&](const std::string& why) {
         m_fileError = why;
         return Acad::eFileAccessErr;
     };
     toolbase::AtomicFileStream out(target);
-    out << text;
+    {
+        std::string text;
+        Acad::ErrorStatus es = arxDxfWrite(this, text, &notes);
+        if (es != Acad::eOk) return es;
+        out << text;
+    }  // the text goes before the file is read back: a save holds no more than an open
     int number = 0;
     if (!out.flushToDisk(nullptr, &number))
         return fail("无法写入 " + target.string() + ": " + toolbase::ErrorText(number));
-    // What was written is read back as the next open will read it: a file that does not hold
-    // the drawing does not take the place of one that did.
+    // What was written is read back as the next open will read it, group by group: a file that
+    // does not hold the drawing does not take the place of one that did.
     std::string written;
     if (!arxReadWholeFile(out.temporaryPath(), written)) return fail("无法读回写出的文件 " + out.temporaryPath());
     if (std::vector<std::string> differences = arxDxfCheckWritten(this, written, notes); !differences.empty()) {
@@ -1990,15 +2146,18 @@ Acad::ErrorStatus AcDbDatabase::dxfOut(const ACHAR* fileName, int) {
         if (differences.size() > shown) why += "; 另有 " + std::to_string(differences.size() - shown) + " 处";
         return fail(why);
     }
+    std::string().swap(written);
+    notes = ArxDxfWriteNotes{};
     // The previous file is kept as the backup, copied atomically, so that a copy cut short by a
-    // full disk never takes the old backup's place. Without a new backup the drawing is not
-    // replaced either.
+    // full disk never takes the old backup's place, and read back: without a backup that holds
+    // the previous file the drawing is not replaced either.
     std::error_code ec;
     if (fs::is_regular_file(target, ec)) {
         fs::path bak = target;
         bak.replace_extension(".bak");
         if (!toolbase::copyFileAtomic(target, bak, nullptr, &number))
             return fail("无法备份为 " + bak.string() + ": " + toolbase::ErrorText(number));
+        if (!sameBytes(target, bak)) return fail("备份 " + bak.string() + " 读回时与原文件不符, 原文件保持不变");
     }
     if (!out.commit(nullptr, &number)) return fail("无法替换 " + target.string() + ": " + toolbase::ErrorText(number));
     m_fileName = fileName;

@@ -259,28 +259,35 @@ TEST_F(Hostile, AnOlderChineseDrawingIsReadByItsCodePage) {
     EXPECT_NE(report.warnings[0].find("不是有效的 UTF-8"), std::string::npos);
 }
 
-// An older drawing that names no code page (ezdxf's, its texts put in the bytes of one) is read
-// in the one its bytes are in, and says which; saved, ezdxf reads the same texts.
-TEST_F(Hostile, AnOlderDrawingThatNamesNoCodePageIsReadByItsBytes) {
+// An older drawing that names no code page, or names UNDEFINED (ezdxf's, its texts put in the
+// bytes of one), is read in the one its texts read plausibly in, all of them together, and says
+// which: Western words whose bytes happen to be valid GBK too ("Fl\xE4che" is "Fl鋍he" there) are
+// read as the words they are. Saved, ezdxf reads the same texts.
+TEST_F(Hostile, AnOlderDrawingThatNamesNoCodePageIsReadInTheOneItsTextsReadIn) {
     LUMORA_SKIP_UNLESS_PYTHON_MODULE("ezdxf");
     const std::string script = data("ezdxf_code_pages.py");
     const struct {
-        const char* encoding;
+        const char* kind;
+        const char* named;  // $DWGCODEPAGE, or none
         const char* said;
         std::vector<std::string> texts;
-    } cases[] = {{"cp1252", "西欧代码页 (ANSI_1252)", {"ABCÄÜÖ", "77°"}},
-                 {"gbk", "GBK (ANSI_936)", {"立柱计算书", "横梁"}},
-                 {"utf-8", "UTF-8", {"ABCÄÜÖ 77°", "立柱"}}};
+    } cases[] = {{"cp1252", "", "西欧代码页 (ANSI_1252)", {"ABCÄÜÖ", "77°"}},
+                 {"gbk", "", "GBK (ANSI_936)", {"立柱计算书", "横梁"}},
+                 {"utf-8", "", "UTF-8", {"ABCÄÜÖ 77°", "立柱"}},
+                 {"words", "", "西欧代码页 (ANSI_1252)", {"Fläche für Glas", "Rahmenhöhe 2,5 m"}},
+                 {"words", "UNDEFINED", "西欧代码页 (ANSI_1252)", {"Fläche für Glas", "Rahmenhöhe 2,5 m"}},
+                 {"gbk", "UNDEFINED", "GBK (ANSI_936)", {"立柱计算书", "横梁"}}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.encoding);
-        const fs::path in = dir / (std::string(c.encoding) + ".dxf"), saved = dir / (std::string(c.encoding) + "-saved.dxf");
-        const auto written = lumora::testing::RunPython(script + " write " + c.encoding + " " + in.string());
+        const std::string name = std::string(c.kind) + (*c.named ? "-" + std::string(c.named) : "");
+        SCOPED_TRACE(name);
+        const fs::path in = dir / (name + ".dxf"), saved = dir / (name + "-saved.dxf");
+        const auto written = lumora::testing::RunPython(script + " write " + c.kind + " " + in.string() + " " + c.named);
         ASSERT_TRUE(written.ok()) << written.said();
         AcDbDatabase db;
         ArxDxfReport read;
         ASSERT_EQ(arxDxfIn(&db, in.string(), &read), Acad::eOk) << read.error;
         ASSERT_EQ(read.warnings.size(), 1u);
-        EXPECT_EQ(read.warnings[0], std::string("图形未注明代码页, 按其文字的字节以 ") + c.said + " 读取。");
+        EXPECT_EQ(read.warnings[0], std::string("图形未注明代码页, 按其全部文字判断以 ") + c.said + " 读取。");
         EXPECT_TRUE(read.lost.empty());
         Outcome o = cadhost("--open " + in.string() + " --save " + saved.string());
         ASSERT_EQ(o.status, 0) << o.err;

@@ -876,7 +876,9 @@ TEST(KeptDrawing, ACopiedReferenceHasAttributesOfItsOwn) {
 }
 
 // A save reads what it wrote back with the host's own reader before the file replaces the old
-// one: what the file lacks of the drawing is named, the save fails and the old file stays.
+// one. A group that does not read back as the writer meant it is named by its line, its record
+// and its code; and where the writer itself wrote what is not the drawing (here its notes of
+// what it meant left out), what the file lacks of the drawing is named.
 TEST(KeptRecords, ASaveThatDoesNotHoldTheDrawingIsRefusedNamingWhatItLacks) {
     AcDbDatabase db;
     auto* line = new AcDbLine({0, 0, 0}, {10, 0, 0});
@@ -887,14 +889,22 @@ TEST(KeptRecords, ASaveThatDoesNotHoldTheDrawingIsRefusedNamingWhatItLacks) {
     ArxDxfWriteNotes notes;
     ASSERT_EQ(arxDxfWrite(&db, text, &notes), Acad::eOk);
     EXPECT_EQ(arxDxfCheckWritten(&db, text, notes), std::vector<std::string>{});
+    ArxDxfWriteNotes records = notes;
+    records.codes.clear();
+    records.digests.clear();
     const std::string h = AcDbHandle(id.handle()).text();
     struct Case {
         const char* what;
-        std::string from, to, names;
+        std::string from, to, asMeant, asDrawn;
     } cases[] = {
-        {"a record left out", "  0\nLINE\n  5\n" + h + "\n", "  0\nPOINT\n  5\n" + h + "\n", "LINE " + h + " 读回为 POINT"},
-        {"a value the reader refuses", "100\nAcDbLine\n", "100\nAcDbLine\n 10\n0T\n", "读不回来"},
-        {"a reference to nothing", "100\nAcDbLine\n", "100\nAcDbLine\n340\n9999\n", "指向不存在的对象 9999"},
+        {"a record left out", "  0\nLINE\n  5\n" + h + "\n", "  0\nPOINT\n  5\n" + h + "\n",
+         "POINT " + h + " 的组 0 读回为“POINT”, 与写出的不同", "LINE " + h + " 读回为 POINT"},
+        {"a value changed", "100\nAcDbLine\n 10\n0.0\n", "100\nAcDbLine\n 10\n0T\n",
+         "LINE " + h + " 的组 10 读回为“0T”", ""},
+        {"a group put in", "100\nAcDbLine\n", "100\nAcDbLine\n340\n9999\n",
+         "LINE " + h + " 的组码读回为 340, 写出的是 10", "指向不存在的对象 9999"},
+        {"a group left out", " 31\n0.0\n  0\nCIRCLE\n", "  0\nCIRCLE\n", "的组码读回为 0, 写出的是 31", ""},
+        {"the file cut short", "  0\nEOF\n", "", "读回的文件少了写出的 1 组", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -904,8 +914,70 @@ TEST(KeptRecords, ASaveThatDoesNotHoldTheDrawingIsRefusedNamingWhatItLacks) {
         damaged.replace(at, c.from.size(), c.to);
         std::vector<std::string> found = arxDxfCheckWritten(&db, damaged, notes);
         ASSERT_FALSE(found.empty());
-        EXPECT_NE(found.front().find(c.names), std::string::npos) << found.front();
+        EXPECT_NE(found.front().find(c.asMeant), std::string::npos) << found.front();
+        if (c.asDrawn.empty()) continue;
+        found = arxDxfCheckWritten(&db, damaged, records);
+        ASSERT_FALSE(found.empty());
+        EXPECT_NE(found.front().find(c.asDrawn), std::string::npos) << found.front();
     }
+}
+
+// The writer's faults planted through its seam, each in one group of a line (its layer's name
+// written as "7", its code 8 as 7, its end's X as another number): saving over the drawing
+// fails naming the record and the group, the file and its backup stay as they were and no
+// temporary file is left; without the fault the same save goes ahead, and the backup holds
+// what the file held.
+TEST(KeptRecords, AGroupWrittenOtherwiseThanMeantFailsTheSaveWithTheOriginalKept) {
+    TempDir dir;
+    AcDbDatabase db;
+    const AcDbObjectId id = addToModelSpace(db, new AcDbLine({0, 0, 0}, {10, 0, 0}));
+    const std::string h = AcDbHandle(id.handle()).text();
+    const fs::path target = dir.path / "a.dxf", bak = dir.path / "a.bak";
+    std::ofstream(target) << "previous";
+    std::ofstream(bak) << "older";
+    struct Case {
+        const char* what;
+        std::function<void(int&, std::string&)> fault;
+        std::string named;
+    } cases[] = {
+        {"a value",
+         [](int& code, std::string& t) {
+             if (code == 8 && t == "0") t = "7";
+         },
+         "LINE " + h + " 的组 8 读回为“7”"},
+        {"a code",
+         [](int& code, std::string&) {
+             if (code == 8) code = 7;
+         },
+         "的组码读回为 7, 写出的是 8"},
+        {"a number",
+         [](int& code, std::string& t) {
+             if (code == 11 && t == "10.0") t = "10.5";
+         },
+         "LINE " + h + " 的组 11 读回为“10.5”"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        arxDxfSetWriteSeam(c.fault);
+        std::string why;
+        EXPECT_FALSE(arxSaveDrawing(&db, target.string(), why));
+        arxDxfSetWriteSeam({});
+        EXPECT_NE(why.find("写出的文件读回后与图形不符, 原文件保持不变"), std::string::npos) << why;
+        EXPECT_NE(why.find(c.named), std::string::npos) << why;
+        EXPECT_EQ(readAll(target), "previous");
+        EXPECT_EQ(readAll(bak), "older");
+        std::vector<std::string> left;
+        for (const auto& f : fs::directory_iterator(dir.path)) left.push_back(f.path().filename().string());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{"a.bak", "a.dxf"}));
+        EXPECT_TRUE(db.isModified());
+    }
+    std::string why;
+    ASSERT_TRUE(arxSaveDrawing(&db, target.string(), why)) << why;
+    EXPECT_EQ(readAll(bak), "previous");
+    AcDbDatabase back;
+    ASSERT_EQ(arxDxfIn(&back, target.string()), Acad::eOk);
+    EXPECT_TRUE(AcDbLine::cast(back.peek(id.handle())));
 }
 
 // Damaged records the reader keeps (found by fuzzing the save check): each is written so that the

@@ -156,7 +156,19 @@ AtomicFileBatch*& ThisThreadsBatch() {
   return batch;
 }
 
+// Where |path| (a plain path: no separator doubled or at its end) has its last separator, or
+// npos for a name alone; a path that is not plain gives npos too and a false |plain|. A print
+// asks the folder and name of each of its books several times: a plain path is cut, not parsed.
+std::size_t LastSeparator(const std::string& path, bool& plain) {
+  plain = !path.empty() && path.back() != '/' && path.find("//") == std::string::npos;
+  return plain ? path.rfind('/') : std::string::npos;
+}
+
 std::string FolderOf(const std::filesystem::path& path) {
+  bool plain = false;
+  const std::size_t cut = LastSeparator(path.native(), plain);
+  if (plain)
+    return cut == std::string::npos ? std::string(".") : cut == 0 ? std::string("/") : path.native().substr(0, cut);
   return path.has_parent_path() ? path.parent_path().string() : std::string(".");
 }
 
@@ -267,7 +279,9 @@ int CreateTemporary(std::string& temp, bool publicMode) {
 // The part of a temporary's name before its writer: the file's name (shortened to fit the file
 // system's name limit beside a long name, at a character's start) and ".tmp".
 std::string TemporaryPrefix(const std::filesystem::path& path) {
-  std::string name = path.filename().string();
+  bool plain = false;
+  const std::size_t cut = LastSeparator(path.native(), plain);
+  std::string name = plain ? path.native().substr(cut == std::string::npos ? 0 : cut + 1) : path.filename().string();
   if (name.size() > 200) {
     std::size_t cut = 200;
     while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
@@ -278,11 +292,20 @@ std::string TemporaryPrefix(const std::filesystem::path& path) {
 
 // A temporary's name: the prefix, then ".<process>.<start>.<machine>." and six random characters.
 std::string TemporaryName(const std::filesystem::path& path) {
+  // The writer's part is the same for every temporary of a process: written once for it.
   const Writer& w = ThisWriter();
-  char writer[80];
-  std::snprintf(writer, sizeof writer, ".%ld.%llu.%016llx.XXXXXX", w.pid, w.start,
-                static_cast<unsigned long long>(w.machine));
-  return (path.has_parent_path() ? path.parent_path().string() + "/" : std::string()) + TemporaryPrefix(path) + writer;
+  thread_local Writer written;
+  thread_local char writer[80] = "";
+  if (written.pid != w.pid || written.start != w.start || written.machine != w.machine || !writer[0]) {
+    std::snprintf(writer, sizeof writer, ".%ld.%llu.%016llx.XXXXXX", w.pid, w.start,
+                  static_cast<unsigned long long>(w.machine));
+    written = w;
+  }
+  bool plain = false;
+  const std::size_t cut = LastSeparator(path.native(), plain);
+  std::string folder = plain ? (cut == std::string::npos ? std::string() : FolderOf(path) + "/")
+                             : (path.has_parent_path() ? path.parent_path().string() + "/" : std::string());
+  return folder + TemporaryPrefix(path) + writer;
 }
 
 bool AllOf(std::string_view s, int (*is)(int)) {

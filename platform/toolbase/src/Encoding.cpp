@@ -1,6 +1,9 @@
 #include "toolbase/Encoding.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
+
 #include <iconv.h>
 
 namespace toolbase {
@@ -82,8 +85,21 @@ void appendUtf8(std::string& out, unsigned long cp) {
 
 bool isValidUtf8(std::string_view bytes) {
   std::size_t i = 0;
-  while (i < bytes.size())
+  while (i < bytes.size()) {
+    // ASCII eight bytes at a time: drawings and documents are mostly that.
+    while (i + 8 <= bytes.size()) {
+      std::uint64_t w;
+      std::memcpy(&w, bytes.data() + i, 8);
+      if (w & 0x8080808080808080ull) break;
+      i += 8;
+    }
+    if (i >= bytes.size()) break;
+    if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+      ++i;
+      continue;
+    }
     if (decodeUtf8(bytes, i) < 0) return false;
+  }
   return true;
 }
 

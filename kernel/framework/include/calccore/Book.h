@@ -1,7 +1,9 @@
 #pragma once
 // The calculation book of a project: the dispatcher over the three layouts, the group writer of
 // the grouped layout and the project's renderer of result text into a book.
+#include <array>
 #include <cstddef>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -89,6 +91,49 @@ std::string BookPicture(QUNInfoBase& object, std::string& caption);
 
 // The template copied up to, and without, the brace that closes its outermost group.
 std::string TemplateFrame(const std::string& templateText);
+
+// The template with each placeholder ("[%KEY%]", the keys tried in the order given) replaced by
+// its value as RTF text, in one pass: a value is never filled in again.
+std::string FillPlaceholders(const std::string& text, const std::vector<std::pair<std::string, std::string>>& values);
+
+// The placeholders of a book's template, in the order they are tried at each "[%", and their
+// values for one book.
+inline constexpr const char* kPlaceholders[] = {"[%PROJECTNAME%]", "[%WALLDESCRIPTION%]", "[%CHECKPOINT%]",
+                                                "[%COMPANYNAME%]", "[%DATETIME%]"};
+inline constexpr std::size_t kPlaceholderCount = std::size(kPlaceholders);
+using PlaceholderValues = std::array<std::string, kPlaceholderCount>;
+
+// What every book of a print takes from its template alike, worked out once a print: the writer
+// with the template's styles (a copy of the print's) and the frame each book begins with, cut
+// where the placeholders go. A book's frame is then its pieces and its values, the same bytes as
+// TemplateFrame(FillPlaceholders(...)) of the template: the frame's end is found on the template
+// with each placeholder standing for a value (a value's braces are escaped, so none of them
+// counts), and a book whose text so far ends in a backslash just before a brace of the template
+// (which would escape that brace) is framed from its filled template instead.
+class BookTemplate {
+ public:
+  BookTemplate(std::string text, const QUNRTFWriter& settings);
+  ~BookTemplate();
+  BookTemplate(BookTemplate&&) noexcept;
+  // The writer the print's books of this template share (writing a book only reads it).
+  QUNRTFWriter& Writer() { return *writer_; }
+  // Valid until the next call.
+  const std::string& Frame(const PlaceholderValues& values) const;
+
+ private:
+  struct Piece {
+    std::string literal;  // the template's text before the placeholder
+    std::size_t key;      // the placeholder; kPlaceholderCount after the last piece
+    bool braceAfter;      // a brace of the template follows it
+  };
+  std::string text_;
+  std::unique_ptr<QUNRTFWriter> writer_;
+  std::vector<Piece> pieces_;
+  // The last frame made, its values and their RTF.
+  mutable std::string frame_;
+  mutable PlaceholderValues lastValues_, lastEscaped_;
+  mutable std::array<bool, kPlaceholderCount> escaped_{};
+};
 
 // The classes of the grouped layout, in book order.
 const std::vector<const char*>& GroupedBookClasses();

@@ -177,4 +177,8 @@ class QUNRTFWriter {
 
 #undef QUN_RTF_TEXT_FIELD
 #undef QUN_RTF_VALUE_FIELD
+
+  // The folder GetNewOutFile found for an absolute OutFile, and that OutFile: a print asks it for
+  // every book.
+  mutable std::string m_outFolderFor, m_outFolder;
 };

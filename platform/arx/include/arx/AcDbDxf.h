@@ -1,6 +1,8 @@
 // The drawing as DXF text: what dxfOut writes and dxfIn reads, and the limits of the reader.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -28,21 +30,31 @@ struct ArxDxfReport {
 
 // What the writer did not write as the database holds it, for the check of what it wrote: the
 // block records it left out (blocks of dimensions the host erased) and the dimension blocks it
-// wrote anew from their dimensions.
+// wrote anew from their dimensions; and what it meant to write, group by group in the file's
+// order: each group's code, and a digest of its code and of the text the reader is to take from
+// it (in UTF-8, whatever the file's code page).
 struct ArxDxfWriteNotes {
     std::set<Adesk::UInt64> leftOut, rewritten;
+    std::vector<int16_t> codes;
+    std::vector<uint64_t> digests;
+    std::vector<std::string> unwritable;  // what it could not write so that it reads back (a number that is none)
 };
 
 // Writes the whole database. Fails (eInvalidInput) only for a database without its tables.
 Acad::ErrorStatus arxDxfWrite(AcDbDatabase* db, std::string& out, ArxDxfWriteNotes* notes = nullptr);
 // The differences between the drawing and |text|, the drawing as written, read back with the
-// host's reader: a file it cannot read, what reading it had to put right or could not keep, and
-// each object of the drawing the file lacks or holds at another handle, of another kind, in
-// another block or table or under another name, blocks whose entities or references whose
-// attributes differ, layouts that are not there with their blocks, and handles that name nothing
-// (but for those that named nothing in the file the drawing was read from). Empty when the file
+// host's reader of groups: a file it cannot read, each group that does not read back as the
+// writer meant it (named by its line, its record and its code), and of the drawing each object
+// the file lacks or holds at another handle, of another kind, owned by another, or under another
+// name, blocks whose entities or references whose attributes differ, layouts that are not there
+// with their blocks, handles that name nothing (but for those that named nothing in the file the
+// drawing was read from), and a module's entity its class cannot read back. Empty when the file
 // holds the drawing. Each save checks what it wrote before the file replaces the old one.
 std::vector<std::string> arxDxfCheckWritten(AcDbDatabase* db, const std::string& text, const ArxDxfWriteNotes& notes);
+// The writer's seam, for tests of that check: a function the writer hands each group to after
+// it has noted what it means to write and before the group is written, which may change the code
+// or the text (a fault of the writer planted on purpose). An empty function takes it away.
+void arxDxfSetWriteSeam(std::function<void(int& code, std::string& text)> seam);
 // The format version ($ACADVER) a drawing is written in: the version it was read in where the
 // writer writes that one (2007, 2010, 2013 and 2018 drawings), the 2007 format for new drawings
 // and older versions, the newest the writer writes for versions newer than it knows.

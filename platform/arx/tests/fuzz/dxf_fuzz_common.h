@@ -17,8 +17,21 @@ inline void arxFuzzDrawing(const std::string& bytes) {
     ArxDxfWriteNotes notes;
     if (arxDxfWrite(&db, out, &notes) != Acad::eOk) std::abort();
     // What the writer writes the reader reads, and finds in it what the drawing holds: a save
-    // checks the same before its file replaces the old one.
+    // checks the same, group by group and record by record, before its file replaces the old
+    // one. Read back whole, the file needs nothing put right and holds each object as the class
+    // it is in the drawing.
     if (!arxDxfCheckWritten(&db, out, notes).empty()) std::abort();
+    AcDbDatabase back;
+    ArxDxfReport readBack;
+    if (arxDxfRead(&back, out, &readBack) != Acad::eOk || !readBack.lost.empty() || !readBack.repaired.empty())
+        std::abort();
+    AcDbObjectIdArray ids;
+    db.getObjectIds(ids);
+    for (const AcDbObjectId& id : ids) {
+        const AcDbObject* o = db.peek(id.handle());
+        const AcDbObject* b = back.peek(id.handle());
+        if (o && b && !o->isErased() && std::string(o->isA()->name()) != b->isA()->name()) std::abort();
+    }
 
     // A smaller budget than the host's keeps each input quick; nested blocks still reach it.
     ArxShowBudget budget(20000);
