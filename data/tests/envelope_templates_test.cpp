@@ -385,6 +385,10 @@ TEST_F(EnvelopeTemplates, SmallerItemsWorkedByHand) {
   EXPECT_HAS(steel, "立柱材料 钢-Q235, 钢材线膨胀系数 α = 1.20×10^-5 /°C (GB 50017-2017 表4.4.8)");
   EXPECT_HAS(steel, "= 11.76 mm, 且不小于 15 mm");
   EXPECT_EQ(Num("PGAP_LESS"), 1);
+  // A steel named by its grade alone is the same steel: its α is the steel row's.
+  in.define("PGAP_MATERIAL='Q235'");
+  EXPECT_HAS(Expand("PGAPCALC"), "立柱材料 Q235, 钢材线膨胀系数 α = 1.20×10^-5 /°C (GB 50017-2017 表4.4.8)");
+  EXPECT_EQ(Num("PGAP_LESS"), 1);
   EXPECT_HAS(Expand("WATERSEAL_BASEINFO"), "P = 1000×1.500×1.2×0.55 = 990 Pa");
   EXPECT_HAS(Expand("ANTINOISE_GLASS"), "= 33.2 dB");
 }

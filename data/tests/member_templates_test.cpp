@@ -3,6 +3,7 @@
 // worked examples whose numbers were checked by hand.
 #include "TemplateHarness.h"
 
+#include <calccore/MaterialFunctions.h>
 #include <calccore/QUNDrawingBase.h>
 #include <calccore/TableFunctions.h>
 #include <gtest/gtest.h>
@@ -54,6 +55,7 @@ struct MemberTemplates : ::testing::Test {
     QZUtil::InitNewFunction(&in);
     QZUtil::InitMyFEFunction(&in);
     calccore::InitTableFunctions(&in);
+    calccore::InitMaterialFunctions(&in);
     // What the check point defines from 设计常数表; the database stays open for tableValue.
     std::vector<std::string> refused;
     auto* db = new CADOEXDatabase();
@@ -96,7 +98,9 @@ struct MemberTemplates : ::testing::Test {
     in.define("LPWELD_LengthVY=180; LPWELD_Hf=7; LPWELD_PRODESC='周边角焊缝'; LPWELD_Area=20.4");
     in.define("LPWELD_Wz1=52; LPWELD_Wz2=52; LPWELD_Wy1=52; LPWELD_Wy2=52; LPWELD_Iz=270.4; LPWELD_Iy=270.4");
     in.define("STABFACTOR_LX=4; STABFACTOR_LY=4; STABFACTOR_SEC='b类'; STABFACTOR_PRODESC='圆管'");
-    in.define("STABFACTOR_Area=10; STABFACTOR_Iz=160; STABFACTOR_Iy=160");
+    in.define("STABFACTOR_Area=10; STABFACTOR_Iz=160; STABFACTOR_Iy=160; STABFACTOR_t=4");
+    in.define("STABFACTOR_MATERIAL='钢-Q235'; STABFACTOR_MATNAME='钢-Q235'; STABFACTOR_E=206000");
+    in.define("STABFACTOR_fSRC='钢材强度表，GB 50017-2017 表4.4.1'");
     in.define("INSUPROP_PRODESC='隔热立柱'; INSUPROP_Area=14; INSUPROP_Iz=300; INSUPROP_Iy=80");
     in.define("INSUPROP_Wz1=40; INSUPROP_Wz2=45; INSUPROP_Wy1=20; INSUPROP_Wy2=20");
     in.define("INSUPROP_INSUPRO=1; INSUPROP_INSULENGTH=3.6; INSUPROP_INSUPARAMC=30; INSUPROP_INSUPARAME=70000");
@@ -769,6 +773,9 @@ TEST_F(MemberTemplates, ATransomInFiniteElementModeCarriesThePointLoadsOfItsMode
 // Stability factor, b class, l0 = 4 m, i = √(160e4/1000) = 40 mm: λ = 100,
 // λn = 100/π × √(235/206000) = 1.0751; φ = [(0.965 + 0.3 × 1.0751 + 1.1559) - √(2.4434^2 - 4 × 1.1559)]
 // / (2 × 1.1559) = 0.555, the value GB 50017-2017 Table D.0.2 prints for λ = 100.
+// A Q345 member of t = 4 mm takes its own f_y = 345: λn = 100/π × √(345/206000) = 1.3026,
+// φ = [(0.965 + 0.3908 + 1.6969) - √(3.0527² - 4 × 1.6969)]/(2 × 1.6969) = 0.431 (Q235's f_y gave 0.555,
+// overstating it by 29 %); its class a* is a (α2 0.986, α3 0.152): φ = 0.487, while a* of Q235 is b: 0.555.
 // End weld, its section computed from the outline it prints: I/W = 270.4/52 = 5.2 cm to either
 // edge, so l_x = l_y = 104 mm; h_f = 7, h_e = 4.9; one closed weld whose start and stop lie in one
 // vertical side: l_wx = 104 (two), l_wy1 = 104 − 14 = 90, l_wy2 = 104;
@@ -788,6 +795,28 @@ TEST_F(MemberTemplates, StabilityFactorAndEndWeldWorkedExamples) {
   EXPECT_NE(expand("STABPROFILE_FACTOR").find("φ = 0.555"), std::string::npos);
   EXPECT_NEAR(num("STABFACTOR_PHI"), 0.555, 5e-4);
   EXPECT_EQ(num("STABFACTOR_fai"), num("STABFACTOR_PHI"));
+  struct Case {
+    const char* material;
+    const char* sec;
+    const char* lines[2];
+    double phi;
+  };
+  for (const Case& c :
+       {Case{"钢-Q345",
+             "b类",
+             {"屈服强度 fy = 345 N/mm^2（壁厚 t = 4 mm 所在厚度组",
+              "λn = (λ/π)·√(fy/E) = 100.00/π×√(345/206000) = 1.3026"},
+             0.431},
+        Case{
+            "钢-Q345", "a*类", {"截面分类 a*类：非 Q235 钢取 a 类（GB 50017-2017 表7.2.1-1 注）", "α2 = 0.986"}, 0.487},
+        Case{"钢-Q235", "a*类", {"截面分类 a*类：Q235 钢取 b 类", "√(235/206000) = 1.0751"}, 0.555}}) {
+    SCOPED_TRACE(std::string(c.material) + " " + c.sec);
+    in.define(std::string("STABFACTOR_MATNAME='") + c.material + "'; STABFACTOR_SEC='" + c.sec + "'");
+    const std::string out = expand("STABPROFILE_FACTOR");
+    for (const char* line : c.lines) EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+    EXPECT_NEAR(num("STABFACTOR_PHI"), c.phi, 5e-4);
+  }
+  in.define("STABFACTOR_MATNAME='钢-Q235'; STABFACTOR_SEC='b类'");
   std::string weld = expand("LPWELD_STRENGTH");
   for (const char* line :
        {"连接钢材 Q235，E43 型焊条，手工焊：角焊缝强度设计值 ffw = 160 N/mm^2（GB 50017-2017 "

@@ -41,7 +41,9 @@ HEADER = {
 # CHEMBOLT_Nv is the shear force, CHEMBOLT_Qv the force normal to the plate (kN), FORCEGM the moment (kN·m).
 # The forces are taken γ0 times (DC_A145GAMMA0, JGJ 145-2013 4.3.3, whose γ0·S ≤ R holds for every
 # post-installed connection, bonded rebars as anchors). Bond strength f_bd from 植筋粘结强度表 (to be
-# checked, docs/data.md).
+# checked, docs/data.md). The bar's bond is GB 50367-2013's anchorage rule (15.2.3-15.2.5): the
+# depth l_d = ψ_N·ψ_ae·l_s, l_s = 0.2·α_spt·d·f_y/f_bd, the bar's design strength f_y as the clause
+# writes it; each factor printed with why it takes its value (the 设计常数表 rows DC_G367…).
 # Written by data/tools/connection_templates.py: edit that script, not this file.
 """,
 }
@@ -544,7 +546,7 @@ anchor_rows("expabolt", "EXABOLT_", "EXPABOLT_", False)
 p = "CHEMBOLT_"
 RB = f"""${{let L = {p}Layout; d = {p}D; hef = {p}HEF; h = {p}H; G0 = DC_A145GAMMA0; V0 = abs({p}Nv); N0 = {p}TYPE == 1 ? -abs({p}Qv) : abs({p}Qv); V = G0*V0; N = G0*N0; M = G0*({p}FORCEGM*1e6 + V0*1000*{p}em2 + ({p}TYPE != 0 ? abs({p}Qv)*1000*{p}em1 : 0)); T = G0*({p}FORCET + V0*1000*{p}EV); GRADE = gradeName({p}CONLEVEL); SG = gradeName({p}STEELLEVEL); ROD = SG >= 'Q' and SG < 'R'; n = boltCount(L); nv = {p}NY}}$
 ${{let OKL = n > 0 and nv > 0 and (M == 0 or boltIx(L) > 0) and (T == 0 or boltIp(L) > 0); TT = OKL ? boltTensions(L, N*1000, M) : [0]; Nh = max(TT); Vh = OKL ? V*1000/nv + (T != 0 ? boltShearMax(L, 0, 0, T) : 0) : 0}}$
-${{let pt = tableValue('螺纹螺距表', '螺距', '直径', d); As = ROD ? pi*(d - DC_THREADK*pt)^2/4 : pi*d^2/4; fy = ROD ? tableValue('钢材强度表', '压弯拉强度', '牌号', SG) : tableValue('钢筋强度表', 'fy', '牌号', SG); fv = ROD ? tableValue('钢材强度表', '抗剪强度', '牌号', SG) : fy/sqrt(3); fbd = tableValue('植筋粘结强度表', 'fbd', '混凝土', GRADE)}}$
+${{let As = ROD ? pi*(d - DC_THREADK*tableValue('螺纹螺距表', '螺距', '直径', d))^2/4 : pi*d^2/4; fy = ROD ? tableValue('钢材强度表', '压弯拉强度', '牌号', SG) : tableValue('钢筋强度表', 'fy', '牌号', SG); fv = ROD ? tableValue('钢材强度表', '抗剪强度', '牌号', SG) : fy/sqrt(3); fbd = tableValue('植筋粘结强度表', 'fbd', '混凝土', GRADE)}}$
 """
 NORB = "植筋布置不能承受该组荷载 (没有植筋或没有承受剪力的植筋, 或只有一排、一根植筋时承受弯矩或扭矩)"
 row("chembolt", p + "DESC", "化学植筋设计参数", RB + f"""
@@ -567,9 +569,24 @@ row("chembolt", p + "PULLCHECK", "化学植筋受拉承载力验算", RB + f"""
 ${{if OKL}}$
 钢材: ${{SG}}, f_y = ${{fy}} N/mm^2 (${{ROD ? '钢材强度表，GB 50017-2017 表4.4.1' : '钢筋强度表，GB 50010-2010 表4.2.3-1'}}), A_s = ${{As#1}} mm^2; N_Rd,s = f_y·A_s = ${{NRds = fy*As#0}} N ${{if Nh <= NRds}}≥${{else}}<${{end}} N_sd^h = ${{Nh#0}} N
 粘结强度设计值 f_bd = ${{fbd}} N/mm^2 (${{GRADE}}, 植筋粘结强度表)
-胶与混凝土 (孔壁): N_Rd,gc = π·D·h_ef·f_bd = π×${{{p}DH}}×${{hef}}×${{fbd}} = ${{NRdgc = pi*{p}DH*hef*fbd#0}} N ${{if Nh <= NRdgc}}≥${{else}}<${{end}} N_sd^h
-胶与钢筋: N_Rd,gs = π·d·h_ef·f_bd = π×${{d}}×${{hef}}×${{fbd}} = ${{NRdgs = pi*d*hef*fbd#0}} N ${{if Nh <= NRdgs}}≥${{else}}<${{end}} N_sd^h
-${{let {p}NRD = min(NRds, NRdgc, NRdgs); {p}GLUECONLESS = Nh <= NRdgc ? 1 : 0; {p}GLUESTEELLESS = Nh <= NRdgs ? 1 : 0; {p}PULLLESS = Nh <= NRds and {p}GLUECONLESS and {p}GLUESTEELLESS ? 1 : 0}}$
+胶与混凝土 (孔壁, 按同一 f_bd 以孔径 D 复核): N_Rd,gc = π·D·h_ef·f_bd = π×${{{p}DH}}×${{hef}}×${{fbd}} = ${{NRdgc = pi*{p}DH*hef*fbd#0}} N ${{if Nh <= NRdgc}}≥${{else}}<${{end}} N_sd^h
+${{let PLAIN = SG >= 'HPB' and SG < 'HPC'; FCU = tableValue('混凝土强度表', 'fcuk', '名称', GRADE); DEG = DegOfEq; aspt = interp(d, DC_G367ASPTD, DC_G367ASPT); psibr = DC_G367PSIBR[3]; psiw = DC_G367PSIW[1]; psit = DC_G367PSIT; psiN = psibr*psiw*psit; psiae = FCU > DC_G367PSIAE[4] ? DC_G367PSIAE[3] : DEG <= 6 ? DC_G367PSIAE[1] : DC_G367PSIAE[2]}}$
+胶与钢筋 (植筋的粘结锚固, GB 50367-2013 第15.2.3~15.2.5条):
+${{if PLAIN}}$
+${{SG}} 为光圆钢筋: GB 50367-2013 表15.2.4 的 f_bd 只适用于带肋钢筋和全螺纹螺杆, 不能按该规范确定锚固深度, 胶与钢筋的粘结不满足要求
+${{let okd = 0}}$
+${{elif d > DC_G367ASPTD[3]}}$
+植筋直径 d = ${{d}} mm 大于表15.2.4-1 所列的 ${{DC_G367ASPTD[3]}} mm, 无防止劈裂的计算系数 α_spt, 不能确定锚固深度, 胶与钢筋的粘结不满足要求
+${{let okd = 0}}$
+${{else}}$
+防止混凝土劈裂的计算系数 α_spt = ${{aspt#2}} (表15.2.4-1${{if d <= DC_G367ASPTD[1]}}: d = ${{d}} mm ≤ ${{DC_G367ASPTD[1]}} mm, 各栏均为 ${{DC_G367ASPT[1]#2}}${{else}}: 按保护层厚度 25 mm、不计箍筋的最不利一栏, 按直径线性插值${{end}})
+基本锚固深度 l_s = ${{DC_G367LS}}·α_spt·d·f_y/f_bd = ${{DC_G367LS}}×${{aspt#2}}×${{d}}×${{fy}}/${{fbd}} = ${{ls = DC_G367LS*aspt*d*fy/fbd#1}} mm (第15.2.4条, f_y 为植筋的抗拉强度设计值)
+ψ_br = ${{psibr#2}} (植筋锚固幕墙连接件, 不是悬挑结构构件或重要构件的接长); ψ_w = ${{psiw#2}} (孔壁干燥: 钻孔后清孔、干燥后注胶; 孔壁潮湿时应采用耐潮湿型胶粘剂, ψ_w 按产品说明书且不低于 ${{DC_G367PSIW[2]}}); ψ_T = ${{psit#2}} (使用环境温度不高于 60 °C); ψ_N = ψ_br·ψ_w·ψ_T = ${{psiN#2}} (第15.2.5条)
+ψ_ae = ${{psiae#2}} (第15.2.3条: 混凝土 ${{GRADE}}, ${{FCU > DC_G367PSIAE[4] ? '高于 C' + str(DC_G367PSIAE[4]) : '不高于 C' + str(DC_G367PSIAE[4]) + (DEG <= 6 ? ', 6 度区' : DEG <= 8 ? ', 7 度区, 未给出场地类别, 按三、四类场地取' : ', 8 度及以上')}})
+锚固深度设计值 l_d = ψ_N·ψ_ae·l_s = ${{psiN#2}}×${{psiae#2}}×${{ls#1}} = ${{ld = psiN*psiae*ls#1}} mm; h_ef = ${{hef}} mm ${{if hef >= ld}}≥ l_d, 满足${{else}}< l_d, 不满足${{end}}
+${{let okd = hef >= ld}}$
+${{end}}$
+${{let {p}NRD = min(NRds, NRdgc); {p}GLUECONLESS = Nh <= NRdgc ? 1 : 0; {p}GLUESTEELLESS = okd ? 1 : 0; {p}PULLLESS = Nh <= NRds and {p}GLUECONLESS and {p}GLUESTEELLESS ? 1 : 0}}$
 ${{else}}$
 {NORB}.
 ${{let {p}NRD = 1; {p}GLUECONLESS = 0; {p}GLUESTEELLESS = 0; {p}PULLLESS = 0}}$

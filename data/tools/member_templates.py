@@ -526,18 +526,28 @@ ${else}$
 ${let LPWELD_Strength=0}$
 ${end}""")
 
-SF_LET = r"""${let A=STABFACTOR_Area*100; ix=sqrt(STABFACTOR_Iz*1e4/A); iy=sqrt(STABFACTOR_Iy*1e4/A); k=STABFACTOR_SEC=='a类' ? 1 : STABFACTOR_SEC=='b类' ? 2 : STABFACTOR_SEC=='c类' ? 3 : 4}$
+# The stability factor of GB 50017-2017 附录D by the member's own steel: λn takes the yield strength of
+# the band of its wall thickness (钢材强度表 fy, 表4.4.1) and its modulus; the a* and b* classes of
+# 表7.2.1-1 are b and c for Q235 and a and b for the higher grades.
+SF_LET = r"""${let A=STABFACTOR_Area*100; ix=sqrt(STABFACTOR_Iz*1e4/A); iy=sqrt(STABFACTOR_Iy*1e4/A); SEC=STABFACTOR_SEC; Q235=STABFACTOR_MATNAME=='钢-Q235'; STAR=SEC=='a*类' or SEC=='b*类'; k=SEC=='a类' ? 1 : SEC=='b类' ? 2 : SEC=='c类' ? 3 : SEC=='d类' ? 4 : SEC=='a*类' ? (Q235 ? 2 : 1) : SEC=='b*类' ? (Q235 ? 3 : 2) : 0}$
 """
 bodies["STABPROFILE_PROFILE"] = ("稳定系数计算截面", r"""${if STABFACTOR_Area > 0 and STABFACTOR_Iz > 0 and STABFACTOR_Iy > 0}$
-""" + SF_LET + r"""截面：${STABFACTOR_PRODESC}，截面分类 ${STABFACTOR_SEC}
+""" + SF_LET + r"""截面：${STABFACTOR_PRODESC}，截面分类 ${STABFACTOR_SEC}，构件钢材 ${STABFACTOR_MATERIAL}，壁厚 t = ${STABFACTOR_t} mm
 A = ${A#1} mm^2，回转半径 ix = √(Ix/A) = ${ix#2} mm，iy = √(Iy/A) = ${iy#2} mm
 ${else}$
 截面面积或惯性矩为零，无法计算回转半径
 ${end}""")
 bodies["STABPROFILE_FACTOR"] = ("轴心受压构件稳定系数", r"""${if STABFACTOR_Area > 0 and STABFACTOR_Iz > 0 and STABFACTOR_Iy > 0}$
-""" + SF_LET + r"""${let lam=max(STABFACTOR_LX*1000/ix, STABFACTOR_LY*1000/iy); ln=lam/pi*sqrt(DC_FY235/DC_ESTEEL); big=ln > 1.05 and k >= 3; a1=DC_ALPHA1[k]; a2=big ? DC_ALPHA2L[k] : DC_ALPHA2[k]; a3=big ? DC_ALPHA3L[k] : DC_ALPHA3[k]}$
+""" + SF_LET + r"""${if k == 0}$
+截面分类 ${SEC} 不是 GB 50017-2017 表7.2.1 的 a、b、c、d、a*、b* 类之一，无法确定稳定系数
+${let STABFACTOR_PHI=0; STABFACTOR_fai=0}$
+${else}$
+${let fy=materialValue(STABFACTOR_MATNAME, 'fy', STABFACTOR_t); E=STABFACTOR_E; lam=max(STABFACTOR_LX*1000/ix, STABFACTOR_LY*1000/iy); ln=lam/pi*sqrt(fy/E); big=ln > 1.05 and k >= 3; a1=DC_ALPHA1[k]; a2=big ? DC_ALPHA2L[k] : DC_ALPHA2[k]; a3=big ? DC_ALPHA3L[k] : DC_ALPHA3[k]}$
+构件钢材 ${STABFACTOR_MATNAME}：屈服强度 fy = ${fy} N/mm^2（壁厚 t = ${STABFACTOR_t} mm 所在厚度组，${STABFACTOR_fSRC}），弹性模量 E = ${E} N/mm^2
+${if STAR}截面分类 ${SEC}：${Q235 ? 'Q235 钢' : '非 Q235 钢'}取 ${k == 1 ? 'a' : k == 2 ? 'b' : 'c'} 类（GB 50017-2017 表7.2.1-1 注）
+${end}$
 长细比 λ = max(l0x/ix, l0y/iy) = max(${STABFACTOR_LX*1000#0}/${ix#2}, ${STABFACTOR_LY*1000#0}/${iy#2}) = ${lam#2}
-正则化长细比 λn = (λ/π)·√(fy/E) = ${ln#4}（按 Q235 钢，fy = ${DC_FY235} N/mm^2，E = ${DC_ESTEEL} N/mm^2）
+正则化长细比 λn = (λ/π)·√(fy/E) = ${lam#2}/π×√(${fy}/${E}) = ${ln#4}（GB 50017-2017 附录D）
 ${if ln <= 0.215}$
 φ = 1 - α1·λn^2 = 1 - ${a1}×${ln#4}^2 = ${phi=1-a1*ln^2#3}（GB 50017-2017 附录D 式D.0.5-1）
 ${else}$
@@ -545,6 +555,7 @@ ${else}$
 φ = ${phi=((a2+a3*ln+ln^2)-sqrt((a2+a3*ln+ln^2)^2-4*ln^2))/(2*ln^2)#3}（GB 50017-2017 附录D 式D.0.5-2）
 ${end}
 ${let STABFACTOR_PHI=phi; STABFACTOR_fai=phi}$
+${end}$
 ${else}$
 截面面积或惯性矩为零，无法计算稳定系数
 ${end}""")

@@ -628,7 +628,7 @@ TEST_F(BeamAdaptor, StabilityFactorRecomputedAfterEveryEdit) {
   EXPECT_EQ(factor->GetProfileBase()->GetProfileDesc(), "未定义构件断面");
   EXPECT_EQ(list.Groups(), (std::vector<std::string>{"物理特性", "构件型材特性", "构件稳定系数"}));
   EXPECT_EQ(list.Item(CStabFactorInfoAdaptor::kSecType).GetOptions(),
-            (std::vector<std::string>{"a类", "b类", "c类", "d类"}));
+            (std::vector<std::string>{"a类", "b类", "c类", "d类", "a*类", "b*类"}));
   EXPECT_FALSE(list.Edit(CStabFactorInfoAdaptor::kLx, "0"));
   EXPECT_TRUE(list.Edit(CStabFactorInfoAdaptor::kLx, "0.001"));
   EXPECT_FALSE(list.Edit(171, "-2"));
@@ -636,6 +636,16 @@ TEST_F(BeamAdaptor, StabilityFactorRecomputedAfterEveryEdit) {
   EXPECT_EQ(factor->GetSecType(), "c类");
   EXPECT_EQ(list.Value(CStabFactorInfoAdaptor::kFactor), Rounded(factor->GetCalcStabFactor(), 3));
   EXPECT_EQ(list.refreshes.size(), 3u) << "the fill and both accepted edits";
+  // The member's own steel: a higher yield strength gives a smaller factor at the same slenderness;
+  // an aluminium alloy is not one of the steels the factor is defined for.
+  EXPECT_EQ(list.Value(207), "钢-Q235");
+  const double q235 = std::stod(factor->GetCalcStabFactor());
+  ASSERT_TRUE(list.Edit(207, "钢-Q345"));
+  EXPECT_EQ(factor->GetMaterial(), "钢-Q345");
+  EXPECT_LT(std::stod(factor->GetCalcStabFactor()), q235);
+  EXPECT_NE(Joined(list.refreshes.back()).find("屈服强度 fy = 345 N/mm^2"), std::string::npos);
+  EXPECT_FALSE(list.Edit(207, "铝-6063-T5"));
+  EXPECT_EQ(factor->GetMaterial(), "钢-Q345");
 }
 
 }  // namespace

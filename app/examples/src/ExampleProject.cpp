@@ -257,6 +257,7 @@ const std::map<std::string, Keys>& ObjectKeys() {
         {"Width", ScrewPlate(false)},
         {"Screws", FreeLayout<QUNScrewLinkInfo>([](QUNScrewLinkInfo& o) { return o.GetScrewBoltLayoutInfo(); }, 1)}}},
       {"QUNLinkPole", {{"Profile", LibraryProfile(false)}}},
+      {"QUNStabilityFactor", {{"Profile", LibraryProfile(false)}}},
   };
   return s;
 }

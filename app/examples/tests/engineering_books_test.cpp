@@ -338,8 +338,10 @@ calculate = QUNChemAnchorBolt
 // - Undercut anchors M12/80 (no product row) under the shear alone, V = 4 kN: nothing in tension,
 //   β_V = 4400/9732 = 0.452, 0.452^1.5 = 0.304 ≤ 1 (the hand figures of the anchor tests); no site test
 //   load follows from a tension of 0.
-// - Bonded rebars 4 × HRB400 d16, N = 40, V = 10 kN times γ0 = 1.1: 11 000 N a bar ≤ 29 757 N,
-//   (11 000/29 757)² + (2750/41 790)² = 0.141 ≤ 1.
+// - Bonded rebars 4 × HRB400 d16, N = 40, V = 10 kN times γ0 = 1.1: 11 000 N a bar; GB 50367-2013's
+//   anchorage depth l_s = 0.2 × 1.0 × 16 × 360/3.7 = 311.4 mm, C30 in 7 degrees without a site class
+//   ψ_ae = 1.25: l_d = 389.2 mm > h_ef = 160 mm fails (the bond force π × 16 × 160 × 3.7 = 29 757 N
+//   passed it); the hole wall 37 196 N governs the interaction, (11 000/37 196)² + (2750/41 790)² = 0.092.
 // - The end-connected RHS 100 × 50 × 4 (Q235, fv = 125; Iz = 1 339 160 mm⁴, Sz = 17 026 mm³) under
 //   VY = 40 kN: both webs, τ = 40 000 × 17 026/(1 339 160 × 8) = 63.57 ≤ 125 (one wall: 127.14 > 125).
 // - The transom's all-round weld under M = 20 kN·m each way: 159.06 ≤ 160 (the weld test's figures;
@@ -496,7 +498,9 @@ TEST_F(EngineeringBooks, AShenzhenProjectAndTheItemsOfTheRound) {
   ExpectInOrder(text, "化学植筋计算",
                 {"锚固连接重要性系数 γ0 = 1.1 (JGJ 145-2013 第4.3.3条, 植筋与锚栓同为后锚固连接",
                  "V = 1.1×10 = 11.000 kN, N = 1.1×40 = 44.000 kN", "最大植筋拉力 Nsdh = 11000 N",
-                 "(11000/29757)2 + (2750/41790)2 = 0.141 ≤ 1"});
+                 "ψae = 1.25 (第15.2.3条: 混凝土 C30, 不高于 C30, 7 度区, 未给出场地类别, 按三、四类场地取)",
+                 "ld = ψN·ψae·ls = 1.00×1.25×311.4 = 389.2 mm; hef = 160 mm < ld, 不满足", "植筋受拉承载力不满足要求.",
+                 "(11000/37196)2 + (2750/41790)2 = 0.092 ≤ 1"});
   ExpectInOrder(text, "端接构件强度及挠度验算",
                 {"VY 方向 twy = 2×4 = 8 mm，VX 方向 twx = 2×4 = 8 mm",
                  "τ = max(VY·Sx/(Ix·twy), VX·Sy/(Iy·twx)) = max(40×103×17026/(1339160×8), 0×103×10453/(448979×8)) = 63.57 N/mm2 ≤ fv = 125 N/mm2"});
@@ -511,6 +515,128 @@ TEST_F(EngineeringBooks, AShenzhenProjectAndTheItemsOfTheRound) {
                 {"背板承受的锚栓拉力 Fl = ΣNt = 4.500 kN; 本项未给出背板尺寸", "本计算未验算, 应另行验算.",
                  "对穿锚栓的锚栓、底板厚度及底板下混凝土承压满足要求; 背板下混凝土的局部受压未验算."});
   EXPECT_EQ(text.find("对穿锚栓连接满足要求"), std::string::npos);
+}
+
+// The members' and welds' items of this round, in one project with a given wind load (w_k = 1.0
+// kN/m² for every member) and no earthquake (α_max = 0). By hand:
+// - The steel mullion, its material named "Q235" without its kind: the cold-formed RHS 120×60×4
+//   (A = 1333.8 mm², I = 2 404 148 mm⁴, W = 40 069 mm³, S = 25 215 mm³, t = 4: f = 215, E = 206 000),
+//   L = 4.6 m. With Bl = Br = 2.3 m: q = 1.4 × 1.0 × 2.3 = 3.22 kN/m, M = 3.22 × 4.6²/8 = 8.517 kN·m,
+//   N = 1.2 × 0.4 × 2.3 × 4.6 = 5.078 kN; σ = 5078/1333.8 + 8.517e6/(1.05 × 40 069) = 3.81 + 202.43
+//   = 206.24 N/mm²: γ0 = 1.0 passes (≤ 215), γ0 = 1.1: 1.1 × 206.241 = 226.87 > 215 fails.
+//   With Bl = Br = 1.6 m: df = 5 × 1.6 × 4600⁴/(384 × 206 000 × 2 404 148) = 18.83 mm > l/250 = 18.40 mm
+//   (steel, JGJ 102-2003 6.3.10): fails; the spelling "Q235" took min(l/180, 20) = 20 mm and passed.
+// - Two side welds h_f = 6, l = 500 (l_w = 488) along F = 600 kN: τ_f = 600 000/(2 × 4.2 × 488) =
+//   146.37 ≤ 160 passed; α_f = 1.5 − 488/720 = 0.822, α_f·f_f^w = 131.56: fails. F = 500 kN: 121.98 passes.
+// - The end weld h_f = 6 round the default weld section (I = 120 cm⁴, W = 34 cm³ both ways): outline
+//   l_x = l_y = 2 × 120/34 cm = 70.6 mm; one start and stop in a vertical side: l_wy1 = 58.6 mm;
+//   A_w = 4.2 × (141.2 + 58.6 + 70.6) = 1135.5 mm² (the section's 10 cm² was taken before), x_0 = 1.57 mm,
+//   W_wx = 984 211/35.29 = 27 886 mm³, W_wy = 919 247/36.86 = 24 938 mm³; Mx = My = 1 + 10 × 0.18 =
+//   2.8 kN·m: σ_f = 8.81 + 100.41 + 112.28 = 221.49; VX by the horizontal welds τ_x = 10 000/(2 × 4.2 ×
+//   70.6) = 16.87, VY by the vertical ones τ_y = 10 000/(4.2 × 129.2) = 18.43, τ_f = 24.98;
+//   √((221.49/1.22)² + 24.98²) = 183.26 > 160: fails (the whole ring of 1000 mm² and 34 000 mm³ gave
+//   √((174.71/1.22)² + 14.14²) = 143.9 and passed).
+// - The stability factor of the RHS 120×60×4 in Q345, l_0 = 3 m both ways: i_y = √(811 712/1333.8) =
+//   24.67 mm, λ = 121.61; λn = 121.61/π × √(345/206 000) = 1.5842, b class: φ = 0.317 (Q235's f_y gave
+//   λn = 1.3074 and 0.428).
+// - The end-connected bracket of "Q235" is held to the steel limit 2L/250 = 2.40 mm.
+// A check point of the steel mullion, its panels |width| m wide each side, under the load object's
+// importance coefficient.
+std::string SteelMullionCheck(const std::string& name, const char* importance, const char* width) {
+  return "\n[check " + name +
+         "]\ncalculate = QUNLoadInfoPHB QUNPole\n\n[QUNLoadInfoPHB]\nElevation = 10\nImportantCoef = " + importance +
+         "\n\n[QUNPole]\nProfile = 22\nCalcMode = 0\nCalcLength = 4.6\nLeftWidth = " + width +
+         "\nRightWidth = " + width + "\nLeftMaterialWeight = 0.4\nRightMaterialWeight = 0.4\n";
+}
+
+const std::string kMembersRound = std::string(R"([project]
+Name = 北京某办公楼幕墙工程
+Province = 北京
+City = 北京市
+BaseWindPressure = 0.45
+WindYears = 50
+BuildingArea = 2
+AntiWindLevel = 5
+DesignWindPress = 1.0
+EarthQuakeLevel = 0
+EquakeAmax = 0
+AlumCodeID = 1
+
+[structure 大堂钢立柱幕墙]
+StructType = 幕墙
+WallType = 明框幕墙
+MaterialVertical = Q235
+MaterialHorizontal = 铝-6063-T5
+)") + SteelMullionCheck("一般部位", "1.0", "2.3") +
+                                  SteelMullionCheck("重要部位", "1.1", "2.3") +
+                                  SteelMullionCheck("窄分格", "1.0", "1.6") +
+                                  R"(
+[structure 独立计算]
+StructType = 幕墙
+WallType = 独立计算条目
+
+[check 长焊缝]
+calculate = QUNWeldingAngle_NV QUNLinkPoleWeld QUNStabilityFactor QUNLinkPole
+
+[QUNWeldingAngle_NV]
+Hf = 6
+Length = 500
+Angle = 0
+Force = 600
+
+[QUNLinkPoleWeld]
+Hf = 6
+
+[QUNStabilityFactor]
+Profile = 22
+Material = 钢-Q345
+Lx = 3
+Ly = 3
+
+[QUNLinkPole]
+Profile = 21
+Material = Q235
+
+[check 长焊缝轻载]
+calculate = QUNWeldingAngle_NV
+
+[QUNWeldingAngle_NV]
+Hf = 6
+Length = 500
+Angle = 0
+Force = 500
+)";
+
+TEST_F(EngineeringBooks, LongWeldsASteelMembersOwnLimitsAndTheImportanceCoefficient) {
+  const std::string text = Book(kMembersRound, "构件");
+  EXPECT_EQ(text.find("计算出错"), std::string::npos) << text;
+  ExpectInOrder(
+      text, "计算部位： 一般部位",
+      {"结构重要性系数 γ0 = 1 (JGJ 102-2003 第5.1.6条", "结构重要性系数 γ0 = 1（JGJ 102-2003 第5.1.6条",
+       "型材：钢矩形管 120×60×4，材料：Q235，E = 206000 N/mm2，f = 215 N/mm2",
+       "= 206.24 N/mm2（JGJ 102-2003 第6.3.7条）",
+       "γ0·σ = 1×206.24 = 206.24 N/mm2 ≤ f = 215 N/mm2（钢材强度表，GB 50017-2017 表4.4.1），立柱强度满足要求"});
+  ExpectInOrder(
+      text, "计算部位： 重要部位",
+      {"结构重要性系数 γ0 = 1.1 (JGJ 102-2003 第5.1.6条", "= 206.24 N/mm2（JGJ 102-2003 第6.3.7条）",
+       "γ0·σ = 1.1×206.24 = 226.87 N/mm2 > f = 215 N/mm2（钢材强度表，GB 50017-2017 表4.4.1），立柱强度不满足要求"});
+  ExpectInOrder(text, "计算部位： 窄分格",
+                {"限值 df,lim = min(l/250, 20 mm) = min(4600/250, 20) = 18.40 mm",
+                 "df = 18.83 mm > 18.40 mm，立柱挠度不满足要求"});
+  EXPECT_EQ(text.find("min(l/180"), std::string::npos) << "a steel named by its grade is still steel";
+  ExpectInOrder(
+      text, "计算部位： 长焊缝",
+      {"端接构件长度 L = 0.3 m，材料 Q235", "限值 2L/250 = 2.40 mm",
+       "宽 lx = Iy/Wy1 + Iy/Wy2 = 70.6 mm，高 ly = Iz/Wz1 + Iz/Wz2 = 70.6 mm",
+       "剪力 VX 由两条水平焊缝承受，VY 由两条竖向焊缝承受",
+       "Aw = he·(2lwx + lwy1 + lwy2) = 4.20×(2×70.6 + 58.6 + 70.6) = 1135.5 mm2",
+       "σf = N/Aw + Mx/Wwx + My/Wwy = 10×103/1135.5 + 2.800×106/27886 + 2.800×106/24938 = 221.49 N/mm2",
+       "τy = VY/(he·(lwy1 + lwy2)) = 10×103/(4.20×(58.6 + 70.6)) = 18.43 N/mm2", "= 183.26 N/mm2 > ffw = 160 N/mm2",
+       "焊缝强度不满足要求", "屈服强度 fy = 345 N/mm2", "λn = (λ/π)·√(fy/E) = 121.61/π×√(345/206000) = 1.5842",
+       "φ = 0.317", "αf = 1.5 - lw/(120hf) = 1.5 - 488.0/(120×6) = 0.822, αf·ffw = 0.822×160 = 131.56 N/mm2",
+       "τf = Ny/(n·he·lw) = 600.00×103/(2×4.20×488.0) = 146.37 N/mm2",
+       "146.37 N/mm2 > αf·ffw = 131.56 N/mm2, 角焊缝强度不满足要求."});
+  ExpectInOrder(text, "计算部位： 长焊缝轻载", {"121.98 N/mm2 ≤ αf·ffw = 131.56 N/mm2, 角焊缝强度满足要求."});
 }
 
 }  // namespace

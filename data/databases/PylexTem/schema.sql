@@ -12,8 +12,10 @@ PRAGMA user_version = 1;
 -- 来源: empty for the code's values as shipped; the table editor writes "用户修改" into a row whose
 -- values the user changed and "用户添加" into a row the user added, so a book never cites a code
 -- for a value the user gave.
+-- fy: the yield strength of the band (GB 50017-2017 表4.4.1), which the stability factor reads by
+-- materialValue; the table editor leaves it as it is.
 CREATE TABLE 钢材强度表 (IID INTEGER PRIMARY KEY, 牌号 TEXT, 最小厚度 REAL, 最大厚度 REAL,
-  压弯拉强度 REAL, 抗剪强度 REAL, 端面承压 REAL, E REAL, G REAL, midu REAL, v REAL, a REAL, 来源 TEXT);
+  压弯拉强度 REAL, 抗剪强度 REAL, 端面承压 REAL, E REAL, G REAL, midu REAL, v REAL, a REAL, 来源 TEXT, fy REAL);
 CREATE TABLE 铝材强度表 (IID INTEGER PRIMARY KEY, 牌号 TEXT, 状态 TEXT, 最小厚度 REAL, 最大厚度 REAL,
   f REAL, fv REAL, fce REAL, E REAL, G REAL, midu REAL, v REAL, a REAL, CODEID INTEGER, 来源 TEXT);
 -- fcuk: the standard value of the cube compressive strength f_cu,k that names the grade.

@@ -82,7 +82,7 @@ Lookup Resolve(const std::string& name) {
     l.table = "钢材强度表";
     l.where = "牌号 = ?";
     l.params = {CADOValue(StartsWith(name, "钢-") ? name.substr(4) : name)};
-    l.columns = {{"f", "压弯拉强度"}, {"fv", "抗剪强度"}, {"fce", "端面承压"}, {"E", "E"}, {"a", "a"}};
+    l.columns = {{"f", "压弯拉强度"}, {"fv", "抗剪强度"}, {"fce", "端面承压"}, {"E", "E"}, {"a", "a"}, {"fy", "fy"}};
     l.thickness = true;
   } else if (StartsWith(name, "混凝土-") || StartsWith(name, "C")) {
     l.kind = "混凝土";

@@ -500,16 +500,20 @@ TEST_F(AnchorBolt, AGroupWithoutTensionIsNotCheckedInTension) {
   EXPECT_EQ(e->GetBoltCompOK(), "不满足");
 }
 
-// Four bonded rebars HRB400 d = 16 (2 × 2 at 100 mm) with h_ef = 160 mm in C30 300 mm thick, holes
-// of 20 mm; f_bd = 3.7 N/mm² (植筋粘结强度表, to be checked). The forces are taken γ0 = 1.1 times
-// (JGJ 145-2013 4.3.3, which holds for bonded rebars as for anchors). By hand, per bar:
-// steel f_y·A_s = 360 × π × 16²/4 = 72 382 N; adhesive to concrete π × 20 × 160 × 3.7 = 37 196 N;
-// adhesive to bar π × 16 × 160 × 3.7 = 29 757 N (governs).
-// N = 40 kN centric: 1.1 × 40 000/4 = 11 000 N per bar ≤ 29 757 N; V = 10 kN on four bars:
-// 1.1 × 10 000/4 = 2750 N ≤ f_y/√3 × A_s = 41 790 N; (11 000/29 757)² + (2750/41 790)² = 0.1367 +
-// 0.0043 = 0.141 ≤ 1: passes.
-// N = 115 kN: 28 750 N per bar would pass, γ0 × 28 750 = 31 625 N > 29 757 N at the bar (≤ 37 196 N
-// at the hole wall): the bar's bond fails; the site test load 2.0 × 31.625 = 63.25 kN.
+// Four bonded rebars HRB400 d = 16 (2 × 2 at 100 mm) in C30 300 mm thick, holes of 20 mm, in the
+// fixture's 8-degree project; f_bd = 3.7 N/mm² (植筋粘结强度表, to be checked). The forces are taken
+// γ0 = 1.1 times (JGJ 145-2013 4.3.3, which holds for bonded rebars as for anchors). By hand, per bar:
+// steel f_y·A_s = 360 × π × 16²/4 = 72 382 N; N = 40 kN centric: 1.1 × 40 000/4 = 11 000 N,
+// V = 10 kN on four bars: 2750 N ≤ f_y/√3 × A_s = 41 790 N.
+// The bar's bond, GB 50367-2013 15.2.3-15.2.5: d ≤ 20 mm, α_spt = 1.0; l_s = 0.2 × 1.0 × 16 × 360/3.7
+// = 311.4 mm; ψ_br = ψ_w = ψ_T = 1.0 (a facade connection, dry holes, below 60 °C), ψ_N = 1.0;
+// C30 is not above C30 and the site lies in 8 degrees: ψ_ae = 1.25; l_d = 1.25 × 311.4 = 389.2 mm.
+// h_ef = 160 mm < 389.2 mm fails (π × 16 × 160 × 3.7 = 29 757 N ≥ 11 000 N passed it before);
+// h_ef = 400 mm (base 500 mm) passes, the hole wall π × 20 × 400 × 3.7 = 92 991 N, and
+// (11 000/72 382)² + (2750/41 790)² = 0.0231 + 0.0043 = 0.027 ≤ 1.
+// C40 (f_bd 4.0) is above C30: ψ_ae = 1.0, l_d = l_s = 0.2 × 16 × 360/4.0 = 288.0 mm ≤ 300 mm.
+// d = 25 (in C40) between the table's 20 and 32 takes α_spt = 1.10: l_s = 0.2 × 1.10 × 25 × 360/4.0 = 495.0 mm.
+// A plain bar has no f_bd in GB 50367-2013 and is not passed.
 TEST_F(AnchorBolt, BondedRebarBondWorkedExample) {
   auto* r = new QUNChemicalBolt(check);
   r->SetSteelLevel("钢筋-HRB400");
@@ -523,21 +527,38 @@ TEST_F(AnchorBolt, BondedRebarBondWorkedExample) {
   r->SetForceV(40);  // Qv: normal to the plate
   r->SetForceN(10);  // Nv: the shear force
   std::string text = Listing(r);
-  ExpectLines(text, {"锚固连接重要性系数 γ0 = 1.1 (JGJ 145-2013 第4.3.3条, 植筋与锚栓同为后锚固连接",
-                     "V = 1.1×10 = 11.000 kN, N = 1.1×40 = 44.000 kN", "N_Rd,s = f_y·A_s = 72382 N ≥ N_sd^h = 11000 N",
-                     "π×20×160×3.7 = 37196 N ≥ N_sd^h", "π×16×160×3.7 = 29757 N ≥ N_sd^h",
-                     "V_sd^h = 2750 N ≤ V_Rd,s = 41790 N", "(11000/29757)^2 + (2750/41790)^2 = 0.141 ≤ 1", "植筋构造要求满足."});
-  EXPECT_EQ(r->GetChemicalBoltPullOK(), "满足");
-  EXPECT_EQ(r->GetGlueSteelOK(), "满足");
-  EXPECT_EQ(r->GetChemicalBoltCompOK(), "满足");
-  EXPECT_EQ(r->GetChemicalBoltBaseCheckOK(), "满足");
-  r->SetForceV(115);
-  text = Listing(r);
-  ExpectLines(text, {"π×16×160×3.7 = 29757 N < N_sd^h", "植筋受拉承载力不满足要求."});
+  ExpectLines(text,
+              {"锚固连接重要性系数 γ0 = 1.1 (JGJ 145-2013 第4.3.3条, 植筋与锚栓同为后锚固连接",
+               "V = 1.1×10 = 11.000 kN, N = 1.1×40 = 44.000 kN", "N_Rd,s = f_y·A_s = 72382 N ≥ N_sd^h = 11000 N",
+               "π×20×160×3.7 = 37196 N ≥ N_sd^h", "α_spt = 1.00 (表15.2.4-1: d = 16 mm ≤ 20 mm",
+               "l_s = 0.2·α_spt·d·f_y/f_bd = 0.2×1.00×16×360/3.7 = 311.4 mm (第15.2.4条",
+               "ψ_N = ψ_br·ψ_w·ψ_T = 1.00 (第15.2.5条)", "ψ_ae = 1.25 (第15.2.3条: 混凝土 C30, 不高于 C30, 8 度及以上)",
+               "l_d = ψ_N·ψ_ae·l_s = 1.00×1.25×311.4 = 389.2 mm; h_ef = 160 mm < l_d, 不满足",
+               "植筋受拉承载力不满足要求.", "V_sd^h = 2750 N ≤ V_Rd,s = 41790 N"});
   EXPECT_EQ(r->GetGlueSteelOK(), "不满足");
   EXPECT_EQ(r->GetGlueConcreteOK(), "满足");
   EXPECT_EQ(r->GetChemicalBoltPullOK(), "不满足");
-  EXPECT_EQ(r->GetChemicalBoltLBForce(), "63.25kN");  // 2.0 × 31.625 kN
+  r->SetH(500);
+  r->SetHef(400);
+  text = Listing(r);
+  ExpectLines(text, {"h_ef = 400 mm ≥ l_d, 满足", "植筋受拉承载力满足要求.",
+                     "(11000/72382)^2 + (2750/41790)^2 = 0.027 ≤ 1", "植筋构造要求满足."});
+  EXPECT_EQ(r->GetGlueSteelOK(), "满足");
+  EXPECT_EQ(r->GetChemicalBoltPullOK(), "满足");
+  EXPECT_EQ(r->GetChemicalBoltCompOK(), "满足");
+  EXPECT_EQ(r->GetChemicalBoltLBForce(), "22kN");  // 2.0 × 11.0 kN
+  r->SetConcreteLevel("混凝土-C40");
+  r->SetHef(300);
+  ExpectLines(Listing(r), {"ψ_ae = 1.00 (第15.2.3条: 混凝土 C40, 高于 C30)",
+                           "= 1.00×1.00×288.0 = 288.0 mm; h_ef = 300 mm ≥ l_d, 满足"});
+  EXPECT_EQ(r->GetGlueSteelOK(), "满足");
+  r->SetD(25);
+  r->SetDH(32);
+  ExpectLines(Listing(r), {"α_spt = 1.10 (表15.2.4-1: 按保护层厚度 25 mm、不计箍筋的最不利一栏, 按直径线性插值)",
+                           "= 0.2×1.10×25×360/4 = 495.0 mm"});
+  r->SetSteelLevel("钢筋-HPB300");
+  ExpectLines(Listing(r), {"HPB300 为光圆钢筋: GB 50367-2013 表15.2.4 的 f_bd 只适用于带肋钢筋和全螺纹螺杆"});
+  EXPECT_EQ(r->GetGlueSteelOK(), "不满足");
 }
 
 // Every symbol the steps of these families can ask for (book output or not, check index or not)

@@ -721,10 +721,31 @@ const calccore::FieldTable<QUNStabilityFactor>& QUNStabilityFactor::Fields() {
                                    const QUNStringArray& types = QUNGlobalInfos::GetPoleSectionTypeArray();
                                    std::vector<std::string> out;
                                    for (int i = 0; i < types.length(); ++i) out.push_back(types[i]);
+                                   // The classes GB 50017-2017 表7.2.1-1 gives by the steel's grade.
+                                   out.insert(out.end(), {"a*类", "b*类"});
                                    return out;
                                  }}}),
+      // Older files knew no material: their factor was Q235's.
+      Field("Material", &C::m_strMaterial)
+          .Since(480)
+          .Default("钢-Q235")
+          .PublishWith([](C& o, const StatementSink& run) {
+            run(calccore::Assignment::Text("", "STABFACTOR_MATERIAL", o.m_strMaterial));
+            o.Process_Strength();
+          })
+          .SelectsRow(calccore::RowList::kSteel, "构件钢材")
+          .Pane({.id = 207,
+                 .group = "物理特性",
+                 .at = 40,
+                 .label = "构件钢材",
+                 .describe = "构件的钢材牌号，屈服强度及 a*、b* 类截面的类别按此取用",
+                 .choices = {.table = calccore::kSteelList}}),
   };
   return table;
+}
+
+void QUNStabilityFactor::Process_Strength() {
+  calccore::PublishMemberStrength(*this, m_strMaterial, ProfileThickness(*this));
 }
 
 QUNStabilityFactor::QUNStabilityFactor(QUNWallCheck* check) : QUNDesignObject(check) {

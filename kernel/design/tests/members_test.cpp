@@ -722,6 +722,11 @@ TEST_F(Members, EndMemberWeldAndStabilityFactorPublishAndStream) {
       {[&] { weld->SetMY(2); }, {"LPWELD_MY=2"}},
       {[&] { stab->SetLx(3); }, {"STABFACTOR_LX=3"}},
       {[&] { stab->SetSecType("c类"); }, {"STABFACTOR_SEC='c类'"}},
+      // The factor's own steel, its yield strength read by its step from the row named here.
+      {[&] { stab->SetMaterial("Q345"); },
+       {"STABFACTOR_MATERIAL='Q345'", "STABFACTOR_f=305", "STABFACTOR_fv=175", "STABFACTOR_E=206000",
+        "STABFACTOR_fSRC='钢材强度表，GB 50017-2017 表4.4.1'", "STABFACTOR_MATKIND='钢'",
+        "STABFACTOR_MATNAME='钢-Q345'"}},
   };
   for (const auto& [change, expected] : cases) EXPECT_EQ(Run(change), expected) << expected[0];
   EXPECT_EQ(link->GetResultGeneratorCount(), 3);
@@ -734,6 +739,7 @@ TEST_F(Members, EndMemberWeldAndStabilityFactorPublishAndStream) {
   auto* link2 = dynamic_cast<QUNLinkPole*>(c->GetTheObject(QUNLinkPole::Desc(), ""));
   auto* stab2 = dynamic_cast<QUNStabilityFactor*>(c->GetTheObject(QUNStabilityFactor::Desc(), ""));
   ASSERT_TRUE(link2 && stab2);
+  EXPECT_EQ(stab2->GetMaterial(), "钢-Q235");  // before 480 a factor was Q235's
   EXPECT_EQ(link2->GetLength(), 0.3);
   EXPECT_EQ(link2->GetDistOfVX(), 0.25);
   EXPECT_EQ(link2->GetMaterial(), "Q345");
@@ -748,6 +754,14 @@ TEST_F(Members, EndMemberWeldAndStabilityFactorPublishAndStream) {
     EXPECT_EQ(weld2->GetHf(), 7);
     EXPECT_EQ(weld2->GetLengthVX(), 180);
     EXPECT_EQ(weld2->GetMX(), 1);
+  }
+  {
+    calccore::ScopedStoreVersion current(480);
+    auto loaded480 = RoundTrip(*project);
+    auto* stab480 = dynamic_cast<QUNStabilityFactor*>(
+        loaded480->GetFirstQUNWallStruct()->GetFirstQUNWallCheck()->GetTheObject(QUNStabilityFactor::Desc(), ""));
+    ASSERT_TRUE(stab480);
+    EXPECT_EQ(stab480->GetMaterial(), "Q345");
   }
   calccore::ScopedStoreVersion older231(231);
   auto loaded231 = RoundTrip(*project);

@@ -56,6 +56,9 @@ std::vector<DataTable> Build() {
   Add(t, "焊缝强度表", {"钢材牌号", "焊条型号", "最小厚度", "最大厚度", "fcw", "ftw", "ftw3", "fvw", "ffw"});
   Add(t, "焊缝计算系数表", {"符号", "值"});
   Add(t, "稳定系数分组表", {"材料", "组", "栏"});
+  // The yield strength of a steel band, which materialValue gives the stability factor; a copy made
+  // before the column came holds the templates of its time, which do not read it.
+  Add(t, "钢材强度表", {}, {"fy"});
   Add(t, "宽厚比限值表", {"材料", "自由挑出", "两边加劲", "栏"});
   Add(t, "水密性能地区表", {"气候区", "地区"});
   Add(t, "台风地区省份表", {"省名", "气候区"});

@@ -305,14 +305,15 @@ bool CADOEXDatabase::Open(const char* connection, const char* /*user*/, const ch
     sqlite3_close(db);
     return SetError("cannot open " + path + ": " + text);
   }
+  // The file is shared with the CAD plug-in, the tools and other programs of the package: a
+  // writer's lock is waited for, also by the first read below, rather than taken for a fault.
+  sqlite3_busy_timeout(db, 5000);
   // A file that is not a database opens lazily; read its schema now to fail here instead.
   if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
     const std::string text = sqlite3_errmsg(db);
     sqlite3_close(db);
     return SetError("cannot open " + path + ": " + text);
   }
-  // The library file is shared with the CAD plug-in and the tools.
-  sqlite3_busy_timeout(db, 5000);
   // A library file the user picked may come from anywhere: its schema may not run functions
   // with side effects.
   sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);

@@ -441,8 +441,9 @@ class QUNLinkPoleWeld : public QUNDesignObject<QUNLinkPoleWeld> {
   double m_dLengthVY = 180.0, m_dLengthVX = 180.0, m_dHf = 7.0, m_dN = 10.0;
 };
 
-// The stability factor of an axially compressed member ("STABFACTOR_").
-class QUNStabilityFactor : public QUNDesignObject<QUNStabilityFactor> {
+// The stability factor of an axially compressed member ("STABFACTOR_"), of its own steel: the
+// yield strength of its wall thickness's band and, for the a* and b* classes, its class.
+class QUNStabilityFactor : public QUNDesignObject<QUNStabilityFactor>, public QUNSectionStrengthUser {
   QUN_DECLARE_RUNTIME(QUNStabilityFactor)
   QUN_DECLARE_REGISTRATION(QUNStabilityFactor)
 
@@ -458,13 +459,16 @@ class QUNStabilityFactor : public QUNDesignObject<QUNStabilityFactor> {
 
   // The factor as the interpreter writes it.
   std::string GetCalcStabFactor();
+  void Process_Strength() override;
 
   void SetLx(double v) { SetField(&QUNStabilityFactor::m_dLx, v); }
   void SetLy(double v) { SetField(&QUNStabilityFactor::m_dLy, v); }
   void SetSecType(const std::string& v) { SetField(&QUNStabilityFactor::m_strSecType, v); }
+  void SetMaterial(const std::string& v) { SetField(&QUNStabilityFactor::m_strMaterial, v); }
   double GetLx() const { return m_dLx; }
   double GetLy() const { return m_dLy; }
   const std::string& GetSecType() const { return m_strSecType; }
+  const std::string& GetMaterial() const { return m_strMaterial; }
   void Process_Lx() { PublishField(&QUNStabilityFactor::m_dLx); }
   void Process_Ly() { PublishField(&QUNStabilityFactor::m_dLy); }
   void Process_SecType() { PublishField(&QUNStabilityFactor::m_strSecType); }
@@ -472,6 +476,7 @@ class QUNStabilityFactor : public QUNDesignObject<QUNStabilityFactor> {
  private:
   double m_dLx = 4.0, m_dLy = 4.0;
   std::string m_strSecType = "b类";
+  std::string m_strMaterial = "钢-Q235";
 };
 
 // The section properties of a thermally broken profile and its parts ("INSUPROP_"); every
