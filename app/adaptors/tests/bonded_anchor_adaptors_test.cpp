@@ -331,12 +331,6 @@ TEST_F(ChmAnchorBoltAdaptor, EditsReachTheAnchorAndANewPlateRebuildsTheLayout) {
   EXPECT_EQ(list.refreshes.size(), refreshes + 1);
   ASSERT_TRUE(list.Edit(B::kC4, "110"));
   EXPECT_EQ(anchor->GetC4(), 110);
-  // The drill depth, an item of the anchor's row: refused at 0 with its bound, taken and published.
-  EXPECT_FALSE(list.Edit(296, "0"));
-  ASSERT_TRUE(list.Edit(296, "130"));
-  std::string published;
-  check->Process("CHMBOLT_DRILLDEPTH", published);
-  EXPECT_EQ(published, "130");
   ASSERT_TRUE(list.Edit(B::kAnchorType, "化学锚栓(缺省粘结强度)"));
   EXPECT_EQ(anchor->GetAnchorType(), "化学锚栓(缺省粘结强度)");
   ASSERT_TRUE(list.Edit(B::kAreaRein, "锚固区d≤10mm,钢筋间距s≥100mm"));

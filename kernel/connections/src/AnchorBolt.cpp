@@ -654,17 +654,6 @@ const calccore::FieldTable<QUNChemAnchorBolt>& QUNChemAnchorBolt::Fields() {
       F<C>("DeductOfMDist", &C::m_dDeductOfMDist).Since(460).Publish("DEDUCTDIST").PublishAt(28),
       F<C>("C3", &C::m_dC3).Since(462).Publish("C3").PublishAt(29).Pane(BondedPane<C>(Ids::kC3, bonded::kChemAnchor)),
       F<C>("C4", &C::m_dC4).Since(462).Publish("C4").PublishAt(30).Pane(BondedPane<C>(Ids::kC4, bonded::kChemAnchor)),
-      F<C>("DrillDepth", &C::m_dDrillDepth)
-          .Since(481)
-          .Default(100.0)
-          .Publish("DRILLDEPTH")
-          .Pane({.id = 296,
-                 .group = "锚栓特性",
-                 .at = 145,
-                 .label = "钻孔深度(mm)",
-                 .unit = "mm",
-                 .describe = "锚栓在砼中的钻孔深度(mm)",
-                 .rule = calccore::Rule::Positive()}),
   };
   return table;
 }

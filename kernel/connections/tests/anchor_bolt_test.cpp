@@ -35,7 +35,7 @@ TEST_F(AnchorBolt, NewAnchorsPublishLayoutThenDataAndForcesLater) {
                                 "CHMBOLT_SIDECONTYPEDESC='边缘为无筋的开裂混凝土'", "CHMBOLT_STRUCT=1"})
     EXPECT_NE(std::find(s.begin(), s.end(), statement), s.end()) << statement;
   for (const std::string& t : s) EXPECT_EQ(t.find("CHMBOLT_Nv"), std::string::npos) << t;
-  EXPECT_EQ(s.back(), "CHMBOLT_DRILLDEPTH=100");
+  EXPECT_EQ(s.back(), "CHMBOLT_C4=100");
   EXPECT_EQ(chm->GetResultGeneratorCount(), 10);
   EXPECT_EQ(chm->GetChmABoltLayout()->GetDescString(), "共4个,X方向承受剪力数目4,Y方向承受剪力数目4");
   EXPECT_EQ(chm->GetCalcTitle(), "化学锚栓计算");
@@ -148,19 +148,6 @@ TEST_F(AnchorBolt, StreamsGatesDefaultsAndDamagedChoices) {
   StreamAt(c, c461, 461);
   EXPECT_EQ(c461.GetDeductOfMDist(), 20);
   EXPECT_EQ(c461.GetC3(), 75);
-  // The drill depth from version 481 on; an older file's anchor takes 100 mm.
-  ASSERT_EQ(c.SetRow("DrillDepth", "120"), "");
-  const auto drill = [](QUNChemAnchorBolt& o) {
-    std::string text;
-    for (const calccore::RowEntry& row : o.FieldRows())
-      if (*row.name == "DrillDepth") text = row.text(o, row.row);
-    return text;
-  };
-  QUNChemAnchorBolt c480, c481;
-  StreamAt(c, c480, 480);
-  EXPECT_EQ(drill(c480), "100");
-  StreamAt(c, c481, 481);
-  EXPECT_EQ(drill(c481), "120");
 
   QUNChemicalBolt r(check);
   r.SetAngle(30);
@@ -270,21 +257,19 @@ TEST_F(AnchorBolt, ChemicalAnchorM12NearAnEdgeWorkedExample) {
   ASSERT_TRUE(a->GetChmABoltLayout()->SetInfo(1, 1, 100, 100, 0, 0));
   a->GetChmABoltLayout()->Process_All();
   std::string text = Listing(a);
-  ExpectLines(
-      text,
-      {"锚固连接重要性系数 γ0 = 1.1 (JGJ 145-2013 第4.3.3条", "N = 1.1×3 = 3.300 kN",
-       "钻孔直径 12 mm, 钻孔深度 h_0 = 100 mm; 共 1 个锚栓", "N_Rk,s = A_s·f_stk = 84.3×700 = 58986 N",
-       "N_Rd,s = min(N_Rk,s/γ_Rs,N, 0.5·N_Rk,s) = min(58986/1.867, 0.5×58986) = min(31600, 29493) = 29493 N "
-       "(JGJ 102-2003 第5.5.7条第7款: 锚栓承载力设计值不应大于其极限承载力的 50%, 起控制)",
-       "N_Rk,c^0 = 7√f_cu,k·h_ef^1.5 = 7×√30×110^1.5 = 44233 N", "= 80850 mm^2", "min(0.7 + 0.3×80/165, 1) = 0.845",
-       "ψ_re,N = min(0.5 + h_ef/200, 1) = min(0.5 + 110/200, 1) = 1.000",
-       "N_Rd,c = min(N_Rk,c/γ_Rc,N, 0.5·N_Rk,c) = min(27765/3.000, 0.5×27765) = min(9255, 13882) = 9255 N "
-       "(N_Rk,c/γ_Rc,N 起控制)",
-       "N_Rk,p^0 = π·d·h_ef·τ_Rk = π×12×110×5 = 20735 N", "= min(14279/3.000, 0.5×14279) = min(4760, 7140) = 4760 N",
-       "N_sd^g = 3300 N ≤ N_Rd,p = 4760 N, 粘结破坏承载力满足要求.",
-       "V_Rd,c = min(V_Rk,c/γ_Rc,V, 0.5·V_Rk,c) = min(9493/2.500, 0.5×9493) = min(3797, 4746) = 3797 N",
-       "β_N^1.5 + β_V^1.5 = 0.693^1.5 + 0.435^1.5 = 0.864 ≤ 1",
-       "每个连接点的锚栓数 n = 1 < 2 (JGJ 102-2003 第5.5.7条第4款)", "锚栓构造要求不满足."});
+  ExpectLines(text, {"锚固连接重要性系数 γ0 = 1.1 (JGJ 145-2013 第4.3.3条", "N = 1.1×3 = 3.300 kN",
+                     "N_Rk,s = A_s·f_stk = 84.3×700 = 58986 N",
+                     "N_Rd,s = min(N_Rk,s/γ_Rs,N, 0.5·N_Rk,s) = min(58986/1.867, 0.5×58986) = min(31600, 29493) = 29493 N "
+                     "(JGJ 102-2003 第5.5.7条第7款: 锚栓承载力设计值不应大于其极限承载力的 50%, 起控制)",
+                     "N_Rk,c^0 = 7√f_cu,k·h_ef^1.5 = 7×√30×110^1.5 = 44233 N", "= 80850 mm^2",
+                     "min(0.7 + 0.3×80/165, 1) = 0.845", "ψ_re,N = min(0.5 + h_ef/200, 1) = min(0.5 + 110/200, 1) = 1.000",
+                     "N_Rd,c = min(N_Rk,c/γ_Rc,N, 0.5·N_Rk,c) = min(27765/3.000, 0.5×27765) = min(9255, 13882) = 9255 N "
+                     "(N_Rk,c/γ_Rc,N 起控制)",
+                     "N_Rk,p^0 = π·d·h_ef·τ_Rk = π×12×110×5 = 20735 N", "= min(14279/3.000, 0.5×14279) = min(4760, 7140) = 4760 N",
+                     "N_sd^g = 3300 N ≤ N_Rd,p = 4760 N, 粘结破坏承载力满足要求.",
+                     "V_Rd,c = min(V_Rk,c/γ_Rc,V, 0.5·V_Rk,c) = min(9493/2.500, 0.5×9493) = min(3797, 4746) = 3797 N",
+                     "β_N^1.5 + β_V^1.5 = 0.693^1.5 + 0.435^1.5 = 0.864 ≤ 1",
+                     "每个连接点的锚栓数 n = 1 < 2 (JGJ 102-2003 第5.5.7条第4款)", "锚栓构造要求不满足."});
   EXPECT_FALSE(a->GetCalcFailed());
   for (auto ok : {&QUNChemAnchorBolt::GetBoltPullOK, &QUNChemAnchorBolt::GetBoltShearOK,
                   &QUNChemAnchorBolt::GetBoltCompOK, &QUNChemAnchorBolt::GetMBThicknessOK})

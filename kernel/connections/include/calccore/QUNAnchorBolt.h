@@ -320,9 +320,6 @@ class QUNChemAnchorBolt : public QUNPostAnchor<QUNChemAnchorBolt, QUNChmABoltLay
   void RemoveChmABoltLayout(QUNChmABoltLayout* l) { RemoveLayout(l); }
   void MoveChmABoltLayout(QUNChmABoltLayout* l) { AddLayout(l); }
   void ReplaceChmABoltLayout(QUNChmABoltLayout* o, QUNChmABoltLayout* n) { ReplaceLayout(o, n); }
-
- private:
-  double m_dDrillDepth = 100.0;
 };
 
 // A group of expansion or undercut anchors.
