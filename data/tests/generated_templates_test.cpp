@@ -2,8 +2,8 @@
 // alone would be lost the next time its script runs, and a script changed without running it
 // would not reach the books.
 #include <gtest/gtest.h>
+#include <testsupport/Process.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,6 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kSource = LUMORA_SOURCE_DIR;
+using lumora::testing::Quoted;
 
 std::string Read(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -24,8 +25,6 @@ std::string Read(const fs::path& p) {
   bytes << in.rdbuf();
   return bytes.str();
 }
-
-std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
 
 TEST(GeneratedTemplates, EachWrittenFileIsWhatItsScriptWrites) {
   const fs::path out = fs::temp_directory_path() / ("generated_templates_" + std::to_string(::getpid()));
@@ -46,7 +45,8 @@ TEST(GeneratedTemplates, EachWrittenFileIsWhatItsScriptWrites) {
   };
   for (const Script& s : scripts) {
     SCOPED_TRACE(s.run);
-    ASSERT_EQ(std::system(("python3 " + s.run + " > /dev/null").c_str()), 0) << "the script runs";
+    const lumora::testing::ShellResult ran = lumora::testing::RunPython(s.run);
+    ASSERT_TRUE(ran.ok()) << ran.said();
     for (const std::string& name : s.writes) {
       const std::string written = Read(kSource / "data" / "templates" / (name + ".txt"));
       EXPECT_FALSE(written.empty()) << name;
