@@ -7,6 +7,7 @@
 
 #include "cutplan/PatternLp.h"
 #include "cutplan/Random.h"
+#include "toolbase/Debug.h"
 
 namespace cutplan {
 namespace {
@@ -334,7 +335,7 @@ bool SingleStockSolver::Offer(DoubleRows plan, DoubleRows uncut, Source source) 
   return true;
 }
 
-void SingleStockSolver::Search(CXStepInterface* step) {
+void SingleStockSolver::DoLineOptim(CXStepInterface* step) {
   m_wide = true;
   bool narrowed = false;
   for (int r = 1; r <= m_passes; ++r) {
@@ -356,6 +357,8 @@ void SingleStockSolver::Search(CXStepInterface* step) {
         W.erase(W.begin());
         C.erase(C.begin());
       }
+      // The trace of every bar begun, as the solver has always written it (with LUMORA_DEBUG_LOG).
+      QZUtil::Debug::log("OK2", 1, "DoLineOptim", 373);
       BarStep(remaining, W, C, cur, P, Q);
       if (!Q.empty() && !W.empty() && Q[0][0] != W[0]) Q.clear();
     }
@@ -426,7 +429,7 @@ void SingleStockSolver::Run(CXStepInterface* step) {
   m_passesDone = 0;
   m_lowerBound = MaterialBound(m_lengths, m_counts, m_stock.length, m_kerf, m_tolerance);
   try {
-    Search(step);
+    DoLineOptim(step);
   } catch (const SearchTimedOut&) {
     m_timedOut = true;
   }

@@ -5,11 +5,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <numeric>
 #include <random>
 #include <string>
+
+#include <unistd.h>
 
 #include "TestSupport.h"
 
@@ -107,6 +112,26 @@ TEST(SingleStockSolver, ToleranceDecidesWhetherTwoHalvesFit) {
     solver.Run(nullptr);
     EXPECT_EQ(solver.BestPlan().size(), static_cast<std::size_t>(bars)) << tolerance;
   }
+}
+
+// Every bar a pass begins leaves its trace in the debug log when one is asked for, and nothing
+// else of the solver's goes there.
+TEST(SingleStockSolver, EveryBarBegunIsTracedInTheDebugLog) {
+  cutplan::test::Reproducible fixed;
+  const char* tmp = std::getenv("TEST_TMPDIR");
+  const std::string log = std::string(tmp ? tmp : "/tmp") + "/solver_debug_" + std::to_string(::getpid()) + ".log";
+  std::remove(log.c_str());
+  ::setenv("LUMORA_DEBUG_LOG", log.c_str(), 1);
+  cutplan::SingleStockSolver solver;
+  const int passes = 5;
+  solver.Setup({6000, 1, -1}, 5, {{3000, 4}, {1000, 3}}, passes, 0);
+  solver.Run(nullptr);
+  ::unsetenv("LUMORA_DEBUG_LOG");
+  std::ifstream in(log);
+  int lines = 0;
+  for (std::string line; std::getline(in, line); ++lines) EXPECT_EQ(line, "DoLineOptim(373) [1] OK2");
+  EXPECT_GE(lines, passes);
+  std::remove(log.c_str());
 }
 
 TEST(SingleStockSolver, RespectsALimitedStockCount) {

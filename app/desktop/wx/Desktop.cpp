@@ -5,6 +5,7 @@
 #include <pylex/Messages.h>
 #include <pylex/PylexApp.h>
 #include <uiframe/ChineseTexts.h>
+#include <uiframe/GuardedApp.h>
 
 #include "DesktopEntry.h"
 #include "PylexWindows.h"
@@ -52,7 +53,7 @@ int AskBox(const std::string& text, unsigned type) {
   }
 }
 
-class PylexDesktop : public wxApp {
+class PylexDesktop : public uiframe::GuardedApp {
  public:
   PylexDesktop(pylex::CPylexApp& app, std::vector<std::string> files) : app_(app), files_(std::move(files)) {}
   bool OnInit() override {
@@ -104,12 +105,6 @@ class PylexDesktop : public wxApp {
       status = pylex::kExitFatal;
       frame->CallAfter([frame] { frame->Close(); });
     }
-    return true;
-  }
-  // The last boundary: whatever an event handler outside the commands' own boundary lets escape
-  // is told, and the window goes on with the user's work.
-  bool OnExceptionInMainLoop() override {
-    infobridge::ReportCurrentException();
     return true;
   }
   int OnExit() override {

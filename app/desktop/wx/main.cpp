@@ -5,6 +5,7 @@
 #include <basekit/MMgt.h>
 #include <pylex/PylexApp.h>
 #include <pylex/UserData.h>
+#include <infobridge/LastResort.h>
 #include <toolbase/AtomicFile.h>
 
 #include "DesktopEntry.h"
@@ -22,19 +23,6 @@
 #include <vector>
 
 namespace {
-
-const char kSorry[] =
-    "我们对程序出错给您造成的不便表示十分的歉意。\n请将您的操作过程以及机器配置反馈到我公司，以便于我们修正该错误。非常感谢！\n";
-
-void Crash(int sig) {
-  const char* head = sig == SIGSEGV || sig == SIGBUS ? "非常对不起！程序发生违规读取内存的错误！"
-                     : sig == SIGFPE                 ? "非常对不起！程序发生被0除的严重错误！"
-                                                     : "非常对不起！程序发生未知严重错误！";
-  ssize_t ignored = ::write(2, head, __builtin_strlen(head));
-  ignored = ::write(2, kSorry, sizeof kSorry - 1);
-  (void)ignored;
-  ::_exit(70);
-}
 
 bool HasDisplay() {
   for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY"})
@@ -73,7 +61,7 @@ int RunDesktop(pylex::CPylexApp& app, int argc, char** argv, const std::vector<s
 
 int main(int argc, char** argv) {
   MMgt::KeepLargeBlocks();
-  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) std::signal(sig, Crash);
+  infobridge::InstallLastResort();
   std::vector<std::string> args(argv + 1, argv + argc);
   // A print that is told to end (a batch stopped, a terminal closed) takes its unfinished books
   // with it: before it starts a thread, as the signals are taken from every thread.
@@ -83,7 +71,7 @@ int main(int argc, char** argv) {
     if (HeadlessVerb(args) || !HasDisplay()) return app.Run(args);
     return RunDesktop(app, argc, argv, args);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "非常对不起！程序发生未知严重错误！%s\n%s", e.what(), kSorry);
-    return 70;
+    std::fprintf(stderr, "%s%s\n", infobridge::FatalMessage(0), e.what());
+    return infobridge::kFatalExitStatus;
   }
 }

@@ -42,6 +42,14 @@ void CPoleSupport::SetFirstPoint(CGePoint p) {
 }
 
 namespace {
+
+// The angle of a vector from the X axis: atan(y/x) to the right, that plus π to the left, ±π/2
+// straight up or down, 0 for the null vector.
+double VectorAngle(CGePoint v) {
+  if (v.x > 0) return std::atan(v.y / v.x);
+  if (v.x < 0) return std::atan(v.y / v.x) + M_PI;
+  return v.y > 0 ? M_PI / 2 : v.y < 0 ? -M_PI / 2 : 0;
+}
 // Supports and markers draw a symbol at one point and are picked within three tolerances of it.
 void DrawMarker(CWndGraph& g, CGePoint at, int kind, GeColour colour) {
   g.SetColour(colour);
@@ -289,10 +297,7 @@ void CGeForce::UpdateArrow() {
   else
     application_ = memberEnd_;
   if (kind_ == 3 || kind_ == 4) {
-    double phi = 0;
-    if (v.x > 0) phi = std::atan(v.y / v.x);
-    else if (v.x < 0) phi = std::atan(v.y / v.x) + M_PI;
-    else phi = v.y > 0 ? M_PI / 2 : v.y < 0 ? -M_PI / 2 : 0;
+    const double phi = VectorAngle(v);
     dir = {std::cos(phi) * dir.x - std::sin(phi) * dir.y, std::sin(phi) * dir.x + std::cos(phi) * dir.y};
     angle_ = phi;
   }

@@ -1,10 +1,12 @@
 #include "pylex/AcadRegistration.h"
 
 #include "pylex/CPRegistry.h"
+#include "pylex/Messages.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace pylex {
 
@@ -42,27 +44,51 @@ int GetReleaseMajor(const std::string& release) {
   return std::atoi(text.c_str());
 }
 
+std::string SystemErrorText(std::int32_t code) {
+  switch (code) {
+    case CPRegistry::kNotFound: return "系统找不到指定的文件。";
+    case CPRegistry::kAccessDenied: return "拒绝访问。";
+    case CPRegistry::kInvalidHandle: return "句柄无效。";
+    case CPRegistry::kNoData: return "数据无效。";
+    default: return {};
+  }
+}
+
+void ReportSystemError(std::int32_t code, const std::function<void(const std::string&)>& show) {
+  const std::string text = SystemErrorText(code);
+  if (text.empty()) return;
+  if (show) show(text);
+  else ShowMessage(text, kMbOk | kMbIconInformation);
+}
+
 bool EnumAcadInstallations(std::vector<ACADINFO>& products, const winapi::Registry* machine,
-                           std::vector<std::string>* errors) {
-  CPRegistry top = Machine(machine);
-  if (!top.Open(kAcadRootKey)) return false;
+                           const std::function<void(const std::string&)>& show) {
+  return EnumAcadInstallations(
+      products, [machine] { return std::make_unique<CPRegistry>(Machine(machine)); }, show);
+}
+
+bool EnumAcadInstallations(std::vector<ACADINFO>& products,
+                           const std::function<std::unique_ptr<CPRegistry>()>& openMachine,
+                           const std::function<void(const std::string&)>& show) {
+  const std::unique_ptr<CPRegistry> top = openMachine();
+  if (!top->Open(kAcadRootKey)) return false;
   std::vector<std::string> releases;
-  top.GetSubKeyNames(releases);
+  top->GetSubKeyNames(releases);
   for (const std::string& r : releases) {
-    CPRegistry rel = Machine(machine);
-    if (!rel.Open(kAcadRootKey + r)) {
-      if (errors) errors->push_back("不能打开注册表项 " + std::string(kAcadRootKey) + r);
+    const std::unique_ptr<CPRegistry> rel = openMachine();
+    if (!rel->Open(kAcadRootKey + r)) {
+      ReportSystemError(rel->GetLastResult(), show);
       continue;
     }
     std::vector<std::string> items;
-    rel.GetSubKeyNames(items);
+    rel->GetSubKeyNames(items);
     for (const std::string& q : items) {
-      CPRegistry prod = Machine(machine);
+      const std::unique_ptr<CPRegistry> prod = openMachine();
       const std::string path = kAcadRootKey + r + "\\" + q;
-      if (!prod.Open(path)) continue;
+      if (!prod->Open(path)) continue;
       ACADINFO info;
-      prod.ReadString("ProductName", info.ProductName);
-      prod.ReadString("Release", info.Release);
+      prod->ReadString("ProductName", info.ProductName);
+      prod->ReadString("Release", info.Release);
       info.KeyPath = path + "\\";
       products.push_back(info);
     }

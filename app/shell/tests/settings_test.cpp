@@ -98,6 +98,36 @@ TEST(AcadRegistration, ReleaseMajor) {
   for (const auto& [text, major] : cases) EXPECT_EQ(GetReleaseMajor(text), major) << text;
 }
 
+// A release key that cannot be opened is shown with the system's text for that failure, in an
+// information box, and the search goes on with the next release.
+TEST(AcadRegistration, AReleaseKeyThatCannotBeOpenedIsShownAndSkipped) {
+  TempFolder tmp;
+  winapi::Registry machine(tmp / "machine.txt");
+  machine.setString("SOFTWARE\\Autodesk\\AutoCAD\\R16.0\\ACAD-201:804", "ProductName", "AutoCAD 2004");
+  machine.setString("SOFTWARE\\Autodesk\\AutoCAD\\R17.2\\ACAD-7001:804", "ProductName", "AutoCAD 2009");
+  // A key of the store that refuses the release R16.0 as the system refuses a key it may not read.
+  struct Refusing : CPRegistry {
+    using CPRegistry::CPRegistry;
+    bool Open(std::string_view path) override {
+      return path.ends_with("R16.0") ? CPRegistry::Open("SOFTWARE\\NoSuchKey") : CPRegistry::Open(path);
+    }
+  };
+  std::vector<std::string> shown;
+  std::vector<ACADINFO> products;
+  ASSERT_TRUE(EnumAcadInstallations(
+      products, [&] { return std::make_unique<Refusing>(machine, true); },
+      [&](const std::string& text) { shown.push_back(text); }));
+  EXPECT_EQ(shown, std::vector<std::string>{"系统找不到指定的文件。"});
+  ASSERT_EQ(products.size(), 1u);
+  EXPECT_EQ(products[0].ProductName, "AutoCAD 2009");
+  // The texts of the codes a key's open answers; none for success or a code without text.
+  EXPECT_EQ(SystemErrorText(CPRegistry::kAccessDenied), "拒绝访问。");
+  EXPECT_EQ(SystemErrorText(CPRegistry::kSuccess), "");
+  shown.clear();
+  ReportSystemError(CPRegistry::kSuccess, [&](const std::string& text) { shown.push_back(text); });
+  EXPECT_TRUE(shown.empty());
+}
+
 TEST(AcadRegistration, FindsProductsAndRegistersInOneStore) {
   TempFolder tmp;
   winapi::Registry machine(tmp / "machine.txt");

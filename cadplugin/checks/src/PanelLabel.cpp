@@ -133,7 +133,7 @@ bool patternMatch(const std::string& text, const std::string& pattern, std::arra
   return matchCompiled(text, re.get(), captures);
 }
 
-void LabelFormat::set(const std::string& format) {
+void LabelFormat::SetLabelFormat(const std::string& format) {
   if (m_known && format == m_format) return;
   m_format = format;
   m_pattern = labelPattern(format);
@@ -147,7 +147,7 @@ void LabelFormat::set(const std::string& format) {
   m_known = true;
 }
 
-bool LabelFormat::parse(const std::string& text, PlateInfo& out) const {
+bool LabelFormat::ParsePlateLabel(const std::string& text, PlateInfo& out) const {
   if (text.empty() || text.find_first_of("0123456789") == std::string::npos) return false;
   std::array<std::string, 3> cap;
   if (!matchCompiled(text, m_re.get(), cap)) return false;

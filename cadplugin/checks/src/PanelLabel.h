@@ -43,7 +43,7 @@ bool patternMatch(const std::string& text, const std::string& pattern, std::arra
 class LabelFormat {
  public:
   // Makes a format current; nothing happens when it already is.
-  void set(const std::string& format);
+  void SetLabelFormat(const std::string& format);
   const std::string& format() const { return m_format; }
   const std::string& pattern() const { return m_pattern; }
   const std::vector<std::string>& tokens() const { return m_tokens; }
@@ -51,7 +51,7 @@ class LabelFormat {
   // for a missing number, which so counts as standing last).
   const std::array<int, 3>& positions() const { return m_positions; }
   // Reads a label; false when the text is no label of this format.
-  bool parse(const std::string& text, PlateInfo& out) const;
+  bool ParsePlateLabel(const std::string& text, PlateInfo& out) const;
   // The label text of a record.
   std::string build(const PlateInfo& p) const;
 

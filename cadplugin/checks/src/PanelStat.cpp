@@ -73,7 +73,7 @@ const char* PanelStatController::header(int column) {
 
 void PanelStatController::open() {
   keepGrips = profileInt(kSection, "SELAFTEREXIT", 0) != 0;
-  format.set(boardFormat());
+  format.SetLabelFormat(boardFormat());
   records.clear();
   merged = modified = false;
 }
@@ -90,7 +90,7 @@ int PanelStatController::extract(const AcDbObjectIdArray& ids) {
     else if (auto* mt = AcDbMText::cast(e)) text = mt->contents(), isText = true;
     e->close();
     PlateInfo p;
-    if (isText && format.parse(text, p)) {
+    if (isText && format.ParsePlateLabel(text, p)) {
       p.label = id;
       records.push_back(std::move(p));
     }
@@ -99,6 +99,10 @@ int PanelStatController::extract(const AcDbObjectIdArray& ids) {
   modified = false;
   selection = {};
   return int(records.size());
+}
+
+std::string PanelStatController::nothingFound() const {
+  return "没有找到符合格式\"" + format.format() + "\"的板材标注文字。";
 }
 
 int PanelStatController::ExtractFromModelSpace(AcDbDatabase* db) {
@@ -129,13 +133,13 @@ bool PanelStatController::canEdit(int row, int column) const {
   return column >= 1 && column < 4 && row >= 1 && row <= int(records.size());
 }
 
-void PanelStatController::rebuildLabel(PlateInfo& p) {
+void PanelStatController::FormatPlateLabel(PlateInfo& p) {
   std::string t = format.build(p);
   if (t != p.text) p.changed = true;
   p.text = t;
 }
 
-bool PanelStatController::commitEdit(int row, int column, const std::string& text) {
+bool PanelStatController::CommitCellEdit(int row, int column, const std::string& text) {
   if (!canEdit(row, column)) return false;
   PlateInfo& p = records[size_t(row - 1)];
   if (column == 3) {
@@ -149,7 +153,7 @@ bool PanelStatController::commitEdit(int row, int column, const std::string& tex
     column == 1 ? p.setSize(v, p.width) : p.setSize(p.length, v);
   }
   p.changed = true;
-  rebuildLabel(p);
+  FormatPlateLabel(p);
   modified = true;
   return true;
 }
@@ -243,16 +247,16 @@ bool PanelStatController::ApplyNumbering() {
   for (int i = r + 2; i <= selection.bottom && i <= int(records.size()); ++i) {
     PlateInfo& p = records[size_t(i - 1)];
     p.number = MakeNumber(i - r);
-    rebuildLabel(p);
+    FormatPlateLabel(p);
   }
   modified = true;
   return true;
 }
 
 void PanelStatController::ChangeFormat(const std::string& newFormat) {
-  format.set(newFormat);
+  format.SetLabelFormat(newFormat);
   SetBoardFormat(newFormat);
-  for (auto& p : records) rebuildLabel(p);
+  for (auto& p : records) FormatPlateLabel(p);
   modified = true;
 }
 
@@ -273,7 +277,7 @@ void PanelStatController::HighlightSelectedRows(bool on) {
   gripHighlight(highlight, true);
 }
 
-void PanelStatController::zoomToHighlight() const { ZoomToEntities(highlight, highlight.size() == 1 ? 2.0 : 0.0); }
+void PanelStatController::ZoomToHighlighted() const { ZoomToEntities(highlight, highlight.size() == 1 ? 2.0 : 0.0); }
 
 void PanelStatController::showRecord(int record) {
   HighlightSelectedRows(false);
@@ -281,7 +285,7 @@ void PanelStatController::showRecord(int record) {
   highlight = {p.label};
   highlight.insert(highlight.end(), p.merged.begin(), p.merged.end());
   gripHighlight(highlight, true);
-  zoomToHighlight();
+  ZoomToHighlighted();
   selection = {record + 1, 0, record + 1, kColumns - 1};
 }
 
@@ -292,21 +296,22 @@ int PanelStatController::recordOfLabel(const AcDbObjectId& id) const {
   return -1;
 }
 
+void PanelStatController::SetLabelText(AcDbTransactionManager* tm, const AcDbObjectId& id, const std::string& text) {
+  AcDbObject* o = nullptr;
+  if (id.isNull() || tm->getObject(o, id, AcDb::kForWrite) != Acad::eOk) return;
+  if (auto* t = AcDbText::cast(o)) t->setTextString(text.c_str());
+  else if (auto* mt = AcDbMText::cast(o)) mt->setContents(text.c_str());
+}
+
 bool PanelStatController::WriteChangedLabels(AcDbDatabase* db) {
   if (!db) return false;
   AcDbTransactionManager* tm = db->transactionManager();
   tm->startTransaction();
   try {
-    auto setText = [&](const AcDbObjectId& id, const std::string& text) {
-      AcDbObject* o = nullptr;
-      if (id.isNull() || tm->getObject(o, id, AcDb::kForWrite) != Acad::eOk) return;
-      if (auto* t = AcDbText::cast(o)) t->setTextString(text.c_str());
-      else if (auto* mt = AcDbMText::cast(o)) mt->setContents(text.c_str());
-    };
     for (auto& p : records) {
       if (!p.changed) continue;
-      setText(p.label, p.text);
-      for (const auto& id : p.merged) setText(id, p.text);
+      SetLabelText(tm, p.label, p.text);
+      for (const auto& id : p.merged) SetLabelText(tm, id, p.text);
     }
   } catch (...) {
     tm->abortTransaction();

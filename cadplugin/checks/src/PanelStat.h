@@ -38,12 +38,14 @@ class PanelStatController {
   // Replaces the records by the labels among the entities (texts and paragraph texts).
   int extract(const AcDbObjectIdArray& ids);
   int ExtractFromModelSpace(AcDbDatabase* db);
+  // What an extraction that found nothing says: what it looked for.
+  std::string nothingFound() const;
 
   int rowCount() const { return int(records.size()) + 1; }
   std::string cellText(int row, int column) const;
   bool canEdit(int row, int column) const;
   // A new length, width or number; values that are no positive number or unchanged are refused.
-  bool commitEdit(int row, int column, const std::string& text);
+  bool CommitCellEdit(int row, int column, const std::string& text);
 
   bool canSort() const { return selection.valid() && selection.left > 0; }
   void SortByColumn(int column);
@@ -63,7 +65,7 @@ class PanelStatController {
   // Highlight of the selected rows' labels; the first record whose label is the entity.
   void HighlightSelectedRows(bool on);
   // The view on the highlighted labels (a single one with a wide margin).
-  void zoomToHighlight() const;
+  void ZoomToHighlighted() const;
   // A record found by a pick: its label and merged labels highlighted and in view, its row the
   // selection.
   void showRecord(int record);
@@ -86,7 +88,9 @@ class PanelStatController {
   std::string MakeNumber(int offset) const;
 
  private:
-  void rebuildLabel(PlateInfo& p);
+  void FormatPlateLabel(PlateInfo& p);
+  // A label entity given its new text in the transaction (a TEXT its string, an MTEXT its contents).
+  static void SetLabelText(AcDbTransactionManager* tm, const AcDbObjectId& id, const std::string& text);
   std::string m_prefix, m_suffix;
   double m_start = 0, m_step = 0;
   int m_width = 0;

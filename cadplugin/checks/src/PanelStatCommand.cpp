@@ -36,7 +36,7 @@ void locate(PanelStatController& c) {
     AcDbObjectId id;
     if (pickText("\n请选择文本: ", "所选不是文本", id) != RTNORM || id.isNull()) {
       c.HighlightSelectedRows(true);
-      c.zoomToHighlight();
+      c.ZoomToHighlighted();
       return;
     }
     int r = c.recordOfLabel(id);
@@ -95,7 +95,7 @@ void panelStatCommand() {
         }
         n = c.extract(ids);
       }
-      if (n == 0) say("\n没有找到符合格式\"" + c.format.format() + "\"的板材标注文字。");
+      if (n == 0) say("\n" + c.nothingFound());
       else say("\n共提取 " + std::to_string(n) + " 条板材记录。");
     } else if (k == "Rows") {
       std::string s;
@@ -107,7 +107,7 @@ void panelStatCommand() {
       }
       c.HighlightSelectedRows(false);
       c.selection = r;
-      if (r.top >= 1 && r.top <= int(c.records.size())) c.HighlightSelectedRows(true), c.zoomToHighlight();
+      if (r.top >= 1 && r.top <= int(c.records.size())) c.HighlightSelectedRows(true), c.ZoomToHighlighted();
     } else if (k == "Sort") {
       if (!c.canSort()) say("\n请先选择排序所依据的列。");
       else c.SortByColumn(c.selection.left);
@@ -126,7 +126,7 @@ void panelStatCommand() {
         continue;
       }
       if (!askString("\n新值: ", text)) continue;
-      if (!c.commitEdit(row, col, text)) say("\n值未改变: " + c.cellText(row, col));
+      if (!c.CommitCellEdit(row, col, text)) say("\n值未改变: " + c.cellText(row, col));
     } else if (k == "Format") {
       FormatSettingController f(c.format.format());
       say(std::string("\n") + FormatSettingController::hint());

@@ -98,15 +98,19 @@ struct Checks : ::testing::Test {
   }
 };
 
-// A tool that fails ends its command: the line-length statistics say "发生错误!", the Z
-// clean-up and the duplicate clean-up end silently.
-TEST_F(Checks, AFailingToolSaysSoOnlyWhereItsCommandDoes) {
+// A tool that fails ends its command and is said: its body leaves the failure to the boundary
+// (the toolkit's wrapper adds "发生错误!" where the command has those words, shell_test), which
+// names the command and why; the drawing stays open for the next command.
+TEST_F(Checks, AFailingToolEndsItsCommandAndIsSaid) {
   open();
   ArxEditor& ed = ArxEditor::instance();
   ed.setInteractiveSource([](const std::string&, std::string&) -> bool { throw std::runtime_error("tool failed"); });
-  for (const char* quiet : {"ZEROCORDZ", "CLRDUPENT"}) EXPECT_FALSE(contains(run({quiet}), "发生错误!")) << quiet;
-  EXPECT_TRUE(contains(run({"STATLINE"}), "\n发生错误! tool failed"));  // with the reason
+  for (const char* name : {"ZEROCORDZ", "CLRDUPENT", "STATLINE"}) {
+    const std::string out = run({name});
+    EXPECT_TRUE(contains(out, std::string("命令 ") + name + " 出错而中止: tool failed")) << out;
+  }
   ed.setInteractiveSource(nullptr);
+  ed.clearFailures();
 }
 
 TEST_F(Checks, OverlapCheckBoxesExactlyThePlantedTextsAndDetbTakesThemAway) {

@@ -99,9 +99,9 @@ TEST(LabelFormat, ReadsLabelsByTheFormatsFields) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.format) + " " + c.text);
     LabelFormat f;
-    f.set(c.format);
+    f.SetLabelFormat(c.format);
     PlateInfo p;
-    ASSERT_EQ(f.parse(c.text, p), c.label);
+    ASSERT_EQ(f.ParsePlateLabel(c.text, p), c.label);
     if (!c.label) continue;
     EXPECT_EQ(p.length, c.length);
     EXPECT_EQ(p.width, c.width);
@@ -110,17 +110,17 @@ TEST(LabelFormat, ReadsLabelsByTheFormatsFields) {
     EXPECT_EQ(p.text, c.text);
   }
   LabelFormat f;
-  f.set("长x宽(编号)");
+  f.SetLabelFormat("长x宽(编号)");
   PlateInfo p;
   // A text far longer than any label is refused, not matched (the matcher's depth grows with it).
-  EXPECT_FALSE(f.parse("1000x1200(" + std::string(300000, 'A') + ")", p));
-  ASSERT_TRUE(f.parse("1000x1200(LB01)", p));
+  EXPECT_FALSE(f.ParsePlateLabel("1000x1200(" + std::string(300000, 'A') + ")", p));
+  ASSERT_TRUE(f.ParsePlateLabel("1000x1200(LB01)", p));
   EXPECT_DOUBLE_EQ(p.area, 1.2);  // 1000 × 1200 mm² = 1.2 m²
   EXPECT_EQ(f.tokens(), (std::vector<std::string>{"", "长", "x", "宽", "(", "编号", ")"}));
-  f.set("编号-长x宽");
+  f.SetLabelFormat("编号-长x宽");
   p.number = "A1", p.length = 600, p.width = 900;
   EXPECT_EQ(f.build(p), "A1-600x900");
-  f.set("长x宽(编号)");
+  f.SetLabelFormat("长x宽(编号)");
   p.setSize(980, 1180.5), p.number = "LB07";
   EXPECT_EQ(f.build(p), "980x1180.5(LB07)");
 }
@@ -168,7 +168,7 @@ TEST(PanelTable, NaturalOrderAndNumbering) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.first);
     PanelStatController t;
-    t.format.set(kDefaultLabelFormat);
+    t.format.SetLabelFormat(kDefaultLabelFormat);
     for (const char* n : {c.first, c.second}) t.records.push_back(PlateInfo{1, {}, 1000, 1200, 1.2, n, "", {}, false});
     for (size_t k = 0; k < c.rest.size(); ++k) t.records.push_back(PlateInfo{1, {}, 1000, 1200, 1.2, "X", "", {}, false});
     t.selection = {1, 3, int(t.records.size()), 3};
@@ -209,12 +209,12 @@ TEST_F(Panels, TheFacadesLabelsMergeSplitSortAndEdit) {
   EXPECT_EQ(t.records.back().number, "LB10");
   EXPECT_EQ(t.records[3].number, "LB02");
   // Edits: no number and 0 are refused; a number is trimmed.
-  EXPECT_FALSE(t.commitEdit(4, 1, "0"));
-  EXPECT_FALSE(t.commitEdit(4, 1, "abc"));
+  EXPECT_FALSE(t.CommitCellEdit(4, 1, "0"));
+  EXPECT_FALSE(t.CommitCellEdit(4, 1, "abc"));
   EXPECT_FALSE(t.modified);
-  EXPECT_TRUE(t.commitEdit(4, 3, "  LB9 "));
+  EXPECT_TRUE(t.CommitCellEdit(4, 3, "  LB9 "));
   EXPECT_EQ(t.cellText(4, 6), "1200x1500(LB9)");
-  EXPECT_TRUE(t.commitEdit(4, 1, "1180"));
+  EXPECT_TRUE(t.CommitCellEdit(4, 1, "1180"));
   EXPECT_EQ(t.cellText(4, 6), "1180x1500(LB9)");
   EXPECT_EQ(t.cellText(4, 5), "1.77");
   EXPECT_TRUE(t.canAccept());
@@ -248,7 +248,7 @@ TEST_F(Panels, ANewFormatRewritesEveryLabel) {
 
 TEST_F(Panels, TextExportIsThreeLinesPerRecordWithoutAFinalLineEnd) {
   PanelStatController t;
-  t.format.set(kDefaultLabelFormat);
+  t.format.SetLabelFormat(kDefaultLabelFormat);
   PlateInfo one{1, {}, 1000, 1200, 1.2, "LB01", "1000x1200(LB01)", {}, false};
   t.records = {one};
   const std::string pad(11, ' ');

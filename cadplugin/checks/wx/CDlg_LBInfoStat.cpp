@@ -36,7 +36,7 @@ class CXLBInfoGridCtrl : public wxGridTableBase {
   int GetNumberCols() override { return PanelStatController::kColumns - 1; }
   wxString GetValue(int row, int col) override { return U(m_c.cellText(row + 1, col + 1)); }
   void SetValue(int row, int col, const wxString& value) override {
-    m_c.commitEdit(row + 1, col + 1, value.utf8_string());
+    m_c.CommitCellEdit(row + 1, col + 1, value.utf8_string());
   }
   wxString GetColLabelValue(int col) override { return U(PanelStatController::header(col + 1)); }
   wxString GetRowLabelValue(int row) override { return U(m_c.cellText(row + 1, 0)); }
@@ -115,23 +115,13 @@ CDlg_LBInfoStat::CDlg_LBInfoStat(wxWindow* parent, PanelStatController& c, AcDbD
       wxEVT_BUTTON,
       [this](wxCommandEvent&) {
         LWRAPI::TellModelSpaceWalked(m_db);
-        m_c.ExtractFromModelSpace(m_db);
+        const int found = m_c.ExtractFromModelSpace(m_db);
         Reload();
+        // An empty table says what it looked for, not only that it is empty.
+        if (found == 0 && notify) notify(m_c.nothingFound(), false);
       },
       kExtract);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    // The drawing is needed for the selection: the table steps aside meanwhile.
-    m_c.HighlightSelectedRows(false);
-    StepAside();
-    std::unique_ptr<resbuf, int (*)(resbuf*)> f(typeFilter({"TEXT", "MTEXT"}), acutRelRb);
-    AcDbObjectIdArray ids;
-    const bool picked = selectEntities("\n请选择文本实体: ", "移出", f.get(), ids) == RTNORM && !ids.empty();
-    ComeBack();
-    if (picked) {
-      m_c.extract(ids);
-      Reload();
-    }
-  }, kPick);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { PickAndExtract(); }, kPick);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     TakeSelection();
     if (!m_c.canSort()) return;
@@ -156,27 +146,8 @@ CDlg_LBInfoStat::CDlg_LBInfoStat(wxWindow* parent, PanelStatController& c, AcDbD
     if (m_c.ApplyNumbering()) m_grid->ForceRefresh();
     UpdateControls();
   }, kNumber);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    m_c.HighlightSelectedRows(false);
-    StepAside();
-    AcDbObjectId id;
-    int found = -1;
-    while (found < 0 && pickText("\n请选择文本: ", "所选不是文本", id) == RTNORM && !id.isNull()) {
-      found = m_c.recordOfLabel(id);
-      if (found < 0) say("\n选择文本不在列表中,请重新选择!");
-    }
-    ComeBack();
-    if (found < 0) {
-      m_c.HighlightSelectedRows(true);
-      m_c.zoomToHighlight();
-      return;
-    }
-    m_grid->ClearSelection();
-    m_grid->SelectBlock(found, 0, found, m_grid->GetNumberCols() - 1);
-    m_grid->MakeCellVisible(found, 0);
-    m_grid->SetGridCursor(found, 0);
-    m_c.showRecord(found);
-  }, kLocate);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { LocateLabel(); }, kLocate);
   Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& e) { m_c.keepGrips = e.IsChecked(); }, kKeepGrips);
   Bind(wxEVT_GRID_RANGE_SELECTED, [this](wxGridRangeSelectEvent& e) {
     e.Skip();
@@ -184,7 +155,7 @@ CDlg_LBInfoStat::CDlg_LBInfoStat(wxWindow* parent, PanelStatController& c, AcDbD
     TakeSelection();
     if (m_c.selection.valid() && m_c.selection.top >= 1 && m_c.selection.top <= int(m_c.records.size())) {
       m_c.HighlightSelectedRows(true);
-      m_c.zoomToHighlight();
+      m_c.ZoomToHighlighted();
     }
     UpdateControls();
   });
@@ -233,6 +204,42 @@ CDlg_FormatSetting::CDlg_FormatSetting(wxWindow* parent, const std::string& form
     ok->Enable(m_c.canAccept());
   });
   CentreOnParent();
+}
+
+void CDlg_LBInfoStat::PickAndExtract() {
+  // The drawing is needed for the selection: the table steps aside meanwhile.
+  m_c.HighlightSelectedRows(false);
+  StepAside();
+  std::unique_ptr<resbuf, int (*)(resbuf*)> f(typeFilter({"TEXT", "MTEXT"}), acutRelRb);
+  AcDbObjectIdArray ids;
+  const bool picked = selectEntities("\n请选择文本实体: ", "移出", f.get(), ids) == RTNORM && !ids.empty();
+  ComeBack();
+  if (picked) {
+    m_c.extract(ids);
+    Reload();
+  }
+}
+
+void CDlg_LBInfoStat::LocateLabel() {
+  m_c.HighlightSelectedRows(false);
+  StepAside();
+  AcDbObjectId id;
+  int found = -1;
+  while (found < 0 && pickText("\n请选择文本: ", "所选不是文本", id) == RTNORM && !id.isNull()) {
+    found = m_c.recordOfLabel(id);
+    if (found < 0) say("\n选择文本不在列表中,请重新选择!");
+  }
+  ComeBack();
+  if (found < 0) {
+    m_c.HighlightSelectedRows(true);
+    m_c.ZoomToHighlighted();
+    return;
+  }
+  m_grid->ClearSelection();
+  m_grid->SelectBlock(found, 0, found, m_grid->GetNumberCols() - 1);
+  m_grid->MakeCellVisible(found, 0);
+  m_grid->SetGridCursor(found, 0);
+  m_c.showRecord(found);
 }
 
 void CDlg_LBInfoStat::Reload() {

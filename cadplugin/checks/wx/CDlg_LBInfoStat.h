@@ -65,6 +65,10 @@ class CDlg_LBInfoStat : public wxDialog {
   bool SteppedAside() const { return m_modal.SteppedAside(); }
 
  private:
+  // 选择提取: the texts the user picks read as labels; 定位: the row of a label picked in the
+  // drawing selected and its label shown.
+  void PickAndExtract();
+  void LocateLabel();
   void Finish(int result);
   StepAsideLoop m_modal;
   PanelStatController& m_c;

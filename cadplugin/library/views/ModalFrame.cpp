@@ -8,6 +8,8 @@
 #include <wx/frame.h>
 #include <wx/toplevel.h>
 
+#include "infobridge/UserAction.h"
+
 namespace profilelib {
 
 namespace {
@@ -69,6 +71,9 @@ class CModalFrameLock {
       }
       if (frame_) frame_->Hide();
     } catch (const std::exception&) {
+      // The window is ended and its owner given back below; the user is told why, as the
+      // boundary tells it.
+      infobridge::ReportCurrentException();
       running_ = false;
       loop_ = nullptr;
       result_ = -2;

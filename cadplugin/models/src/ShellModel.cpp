@@ -96,6 +96,20 @@ std::string elementLine(std::size_t i, const ShellSegment& s, std::uint32_t star
   return n;
 }
 
+// Circles add no nodes; other segments number their ends, shared within the tolerance. The
+// number of nodes.
+std::size_t NumberNodesSkippingCircles(const ShellModel& m, StructModel& nodes,
+                                       std::vector<std::pair<std::uint32_t, std::uint32_t>>& ends) {
+  ends.assign(m.segments.size(), {});
+  for (std::size_t i = 0; i < m.segments.size(); ++i) {
+    const ShellSegment& s = m.segments[i];
+    if (s.kind == ShellSegment::kCircle) continue;
+    ends[i].first = nodes.nodeAt(s.start, kShellTolerance);
+    ends[i].second = nodes.nodeAt(s.end, kShellTolerance);
+  }
+  return nodes.nodes.size();
+}
+
 std::string formatShellModel(const ShellModel& m) {
   std::string out;
   auto line = [&](const std::string& s) { out += s + "\r\n"; };
@@ -106,15 +120,9 @@ std::string formatShellModel(const ShellModel& m) {
   line("analysis type: 'shell drawingdata from AutoCAD'");
   line("# NodeNb X Y Z");
   line("nodelist");
-  // Circles add no nodes; other segments number their ends, shared within the tolerance.
   StructModel nodes;
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> ends(m.segments.size());
-  for (std::size_t i = 0; i < m.segments.size(); ++i) {
-    const ShellSegment& s = m.segments[i];
-    if (s.kind == ShellSegment::kCircle) continue;
-    ends[i].first = nodes.nodeAt(s.start, kShellTolerance);
-    ends[i].second = nodes.nodeAt(s.end, kShellTolerance);
-  }
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> ends;
+  NumberNodesSkippingCircles(m, nodes, ends);
   for (std::size_t i = 0; i < nodes.nodes.size(); ++i) line(std::to_string(i) + " " + point(nodes.nodes[i]) + " ");
   line("# Segment Type Node1 Node2 ");
   line("elementlist");

@@ -110,8 +110,8 @@ StructModel parseStructModel(const std::string& text) {
   return m;
 }
 
-bool writeStructModel(const std::string& path, const StructModel& m) {
-  return toolbase::writeFileAtomic(path, formatStructModel(m));
+bool writeStructModel(const std::string& path, const StructModel& m, std::string* why) {
+  return toolbase::writeFileAtomic(path, formatStructModel(m), why);
 }
 
 bool readStructModel(const std::string& path, StructModel& m) {

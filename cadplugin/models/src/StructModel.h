@@ -35,8 +35,8 @@ std::string formatStructModel(const StructModel& m);
 StructModel parseStructModel(const std::string& text);
 
 // Saves the model through toolbase::writeFileAtomic, so a failed write keeps the old file. False
-// when it could not be written.
-bool writeStructModel(const std::string& path, const StructModel& m);
+// when it could not be written, with the reason in |why| when given.
+bool writeStructModel(const std::string& path, const StructModel& m, std::string* why = nullptr);
 // False when the file cannot be opened.
 bool readStructModel(const std::string& path, StructModel& m);
 

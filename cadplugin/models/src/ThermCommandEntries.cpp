@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Linewright.h"
+#include "ToolBoundary.h"
 #include "ModelCommands.h"
 #include "PlaneFEModel.h"
 #include "ThermCommands.h"
@@ -17,16 +18,6 @@ namespace linewright {
 namespace {
 
 using namespace models;
-
-// The body of a command on its own model; what the host throws ends the command with a word.
-template <typename F>
-void guarded(F body) {
-  try {
-    body();
-  } catch (const std::exception&) {
-    acutPrintf("\n发生错误!");
-  }
-}
 
 // The template database the start opened; opened now when it was not (its file came since),
 // else the user is told what is missing.
@@ -45,7 +36,7 @@ CADOEXDatabase* templateDatabase() {
 }  // namespace
 
 void cmdWriteThermInfo() {
-  guarded([] {
+  LWRAPI::RunSayingErrors([] {
     CADOEXDatabase* db = templateDatabase();
     if (!db) return;
     CPlaneFEModel m;
@@ -54,7 +45,7 @@ void cmdWriteThermInfo() {
 }
 
 void cmdCheckThermInfo() {
-  guarded([] {
+  LWRAPI::RunSayingErrors([] {
     if (!templateDatabase()) return;
     CPlaneFEModel m;
     CheckThermAreas(m);
@@ -62,7 +53,7 @@ void cmdCheckThermInfo() {
 }
 
 void cmdBreakTherm() {
-  guarded([] {
+  LWRAPI::RunSayingErrors([] {
     CPlaneFEModel m;
     AcDbObjectIdArray made;
     BreakThermLines(m, made);

@@ -132,7 +132,10 @@ bool WriteThermInfo(CPlaneFEModel& m, CADOEXDatabase* db) {
   if (!m.SelectNodeDrawing()) return false;
   m.BuildSegments();
   m.BuildModelRegions();
-  if (m.regions().empty()) return false;
+  if (m.regions().empty()) {
+    acutPrintf("\n所选的节点图中没有找到闭合的材料区域。");
+    return false;
+  }
   if (!m.SelectCutLines()) return false;
   m.ClearNodeDrawingIds();
   if (!m.PickOutdoorSide()) return false;
@@ -150,7 +153,10 @@ void CheckThermAreas(CPlaneFEModel& m) {
   if (!m.SelectNodeDrawing()) return;
   m.BuildSegments();
   m.BuildModelRegions();
-  if (m.regions().empty()) return;
+  if (m.regions().empty()) {
+    acutPrintf("\n所选的节点图中没有找到闭合的材料区域。");
+    return;
+  }
   m.ClearNodeDrawingIds();
   m.firstRegion = m.IsEnvelopeFirst() ? 1 : 0;
   AcGePoint3d lowerLeft, upperRight;
@@ -164,8 +170,9 @@ void CheckThermAreas(CPlaneFEModel& m) {
       if (!m.FindRegionsAt({w[0], w[1], w[2]}, found)) continue;
       m.areas.push_back(m.AreaOf(found));
       m.SetShownArea(int(m.areas.size()) - 1);
-    } catch (const std::exception&) {
-      // A point the host fails on is left; the next one is asked.
+    } catch (const std::exception& e) {
+      // A point the host fails on is left, and said; the next one is asked.
+      acutPrintf("\n该点的材料区域无法取得: %s", e.what());
     }
   }
   LWRAPI::Arx_Zoom(lowerLeft, upperRight);

@@ -52,7 +52,11 @@ bool CXFEDataUtil::WriteStructModel() {
   CollectModel();
   const std::string path = chooseFile("保存结构分析模型数据文件", 1);
   if (path.empty()) return false;
-  return writeStructModel(path, m_model);
+  std::string why;
+  if (writeStructModel(path, m_model, &why)) return true;
+  // The file the user chose stays as it was: say so, and why.
+  arxMessageBox("结构分析模型数据文件没有写入:\n" + path + "\n" + why, "写结构文件", kArxMbOk | kArxMbIconError);
+  return false;
 }
 
 bool CXFEDataUtil::ReadStructModel() {

@@ -146,6 +146,24 @@ TEST_F(Frame, FailedWriteKeepsTheOldFile) {
   EXPECT_EQ(parseStructModel(readFile(file)).startNodes.size(), 2000u);
 }
 
+// STRUCTMODEL to a file that cannot be written says so, with the path and the reason, and
+// answers false; nothing is left where the file would have been.
+TEST_F(Frame, AFailedWriteIsSaidWithItsReason) {
+  portal(db);
+  const fs::path file = dir / "no such folder" / "portal.txt";
+  ed.queueAnswers({"ALL", "", file.string()});
+  CXFEDataUtil util;
+  EXPECT_FALSE(util.WriteStructModel());
+  const std::string said = ed.transcript();
+  const std::string head = "结构分析模型数据文件没有写入:\n" + file.string() + "\n";
+  const std::size_t at = said.find(head);
+  ASSERT_NE(at, std::string::npos) << said;
+  // The reason follows on its own line, whatever words the system gives it.
+  const std::size_t from = at + head.size(), end = said.find('\n', from);
+  EXPECT_GT((end == std::string::npos ? said.size() : end) - from, 0u) << said;
+  EXPECT_FALSE(fs::exists(file.parent_path()));
+}
+
 TEST_F(Frame, WrittenFrameIsReadBackAndPlaced) {
   portal(db);
   const fs::path file = dir / "portal.txt";

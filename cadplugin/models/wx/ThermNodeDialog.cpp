@@ -97,26 +97,12 @@ CDlg_ThermStructInfo::CDlg_ThermStructInfo(wxWindow* parent, ThermNodeInfo& info
   Bind(wxEVT_CHECKBOX, [&m](wxCommandEvent& e) { m.ShowCutLines(e.IsChecked()); }, kShowCutLines);
   Bind(wxEVT_CHECKBOX, [&m](wxCommandEvent& e) { m.ShowSurfaces(e.IsChecked()); }, kShowSurfaces);
   Bind(wxEVT_CHECKBOX, [&m](wxCommandEvent& e) { m.ShowAllAreas(e.IsChecked()); }, kShowAll);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    DeleteSelectedRows();
-  }, kDelete);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    StepAside();
-    const bool added = m_info.pickArea();
-    ComeBack();
-    if (added) m_grid->AppendAreaRow(int(m_info.model().areas.size()) - 1);
-    UpdateControls();
-  }, kPick);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    StepAside();
-    resbuf rb{};
-    std::string path;
-    if (acedGetFileD(kSaveTitle, "", "txt", 1, &rb) == RTNORM && rb.restype == RTSTR && rb.resval.rstring)
-      path = rb.resval.rstring;
-    if (rb.restype == RTSTR) std::free(rb.resval.rstring);
-    ComeBack();
-    m_info.save(path);
-  }, kSave);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnDeleteArea(); }, kDelete);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnPickArea(); }, kPick);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnSaveModel(); }, kSave);
   Bind(wxEVT_GRID_CELL_CHANGED, [this](wxGridEvent& e) {
     const int row = e.GetRow() + 1, col = e.GetCol();
     m_info.endEdit(row, col, m_grid->GetCellValue(e.GetRow(), col).utf8_string());
@@ -124,19 +110,42 @@ CDlg_ThermStructInfo::CDlg_ThermStructInfo(wxWindow* parent, ThermNodeInfo& info
     m_grid->ForceRefresh();
   });
   // Only a selected row makes an area current: the cursor the grid places when it opens does not.
-  Bind(wxEVT_GRID_RANGE_SELECTED, [this](wxGridRangeSelectEvent& e) {
-    e.Skip();
-    m_info.selectRow(e.GetTopRow() + 1, e.Selecting() && m_grid->IsSelection());
-    UpdateControls();
-  });
+  Bind(wxEVT_GRID_RANGE_SELECTED, &CDlg_ThermStructInfo::OnGridSelChanged, this);
   Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
     e.Skip();
     CallAfter([this] { m_grid->InitColumns(); });
   });
 
-  FillRows();
-  m_grid->InitColumns();
+  m_grid->SetAreaArray();
+  UpdateControls();
   CentreOnParent();
+}
+
+void CDlg_ThermStructInfo::OnDeleteArea() { DeleteSelectedRows(); }
+
+void CDlg_ThermStructInfo::OnPickArea() {
+  StepAside();
+  const bool added = m_info.pickArea();
+  ComeBack();
+  if (added) m_grid->AppendAreaRow(int(m_info.model().areas.size()) - 1);
+  UpdateControls();
+}
+
+void CDlg_ThermStructInfo::OnSaveModel() {
+  StepAside();
+  resbuf rb{};
+  std::string path;
+  if (acedGetFileD(kSaveTitle, "", "txt", 1, &rb) == RTNORM && rb.restype == RTSTR && rb.resval.rstring)
+    path = rb.resval.rstring;
+  if (rb.restype == RTSTR) std::free(rb.resval.rstring);
+  ComeBack();
+  m_info.save(path);
+}
+
+void CDlg_ThermStructInfo::OnGridSelChanged(wxGridRangeSelectEvent& e) {
+  e.Skip();
+  m_info.selectRow(e.GetTopRow() + 1, e.Selecting() && m_grid->IsSelection());
+  UpdateControls();
 }
 
 void CXMaterialAreaInfo::InitColumns() {
@@ -158,6 +167,11 @@ void CXMaterialAreaInfo::SetRow(int row) {
   const auto& area = m_info.model().areas[size_t(row)];
   SetCellEditor(row, ThermNodeInfo::kCategory, new wxGridCellChoiceEditor(choices(m_info.LoadCategories())));
   SetCellEditor(row, ThermNodeInfo::kMaterial, new wxGridCellChoiceEditor(choices(m_info.LoadMaterials(area.category))));
+}
+
+void CXMaterialAreaInfo::SetAreaArray() {
+  InitColumns();
+  FillRows();
 }
 
 void CXMaterialAreaInfo::FillRows() {

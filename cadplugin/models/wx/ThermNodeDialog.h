@@ -17,6 +17,8 @@ namespace linewright::models {
 class CXMaterialAreaInfo : public wxGrid {
  public:
   CXMaterialAreaInfo(wxWindow* parent, int id, ThermNodeInfo& info);
+  // The columns set up and a row per area.
+  void SetAreaArray();
   // Rows from the areas anew (texts and both lists).
   void FillRows();
   void RefreshRows();
@@ -53,6 +55,11 @@ class CDlg_ThermStructInfo : public wxDialog {
   void ComeBack();
 
  private:
+  // The buttons 删除, 拾取 and 保存 and a change of the grid's selection.
+  void OnDeleteArea();
+  void OnPickArea();
+  void OnSaveModel();
+  void OnGridSelChanged(wxGridRangeSelectEvent& e);
   void Finish(int result);
   // The grid or a cell's editor in it.
   bool InGrid(const wxWindow* w) const;

@@ -83,7 +83,7 @@ TEST(Printer, DoprnFromTheHostPrintsTheFrameOnThePrinter) {
   NEED_CUPS();
   fs::path dir = fs::path(arxtest::CupsServer::dir()) / "host";
   std::string out = runHost(dir, "[PlotBlockControl]\nCheckBlock=Y\n",
-                            "PLINE\n0,0\n297,0\n297,420\n0,420\nC\nTEXT\n250,10\n2.5\n0\nDRAWING NO.\n"
+                            "PLINE\n0,0\n297,0\n297,420\n0,420\nC\nTEXT\n250,10\n2.5\n0\nDRAWING NO.\n\n"
                             "DOPRN\npaper=A3\noutput=输出到打印机\n\n");
   EXPECT_NE(out.find("[打印控制对话框]"), std::string::npos) << out;
   EXPECT_NE(out.find("1. 1 |  |  | 0.000,0.000 | 297.000,420.000"), std::string::npos) << out;

@@ -392,7 +392,7 @@ bool CCompSectionGXJ::ComputeProperties(const AcGePoint3d& c) {
   iy /= 1e4;
   auto sectionModuli = [&](CompositeResult& r, const std::string& material) {
     AcDbExtents ext;
-    if (!materialExtents(material, ext)) return;
+    if (!GetMaterialExtents(material, ext)) return;
     const AcGePoint3d lo = ext.minPoint(), hi = ext.maxPoint();
     // Distances in mm, ·0.1 to cm.
     if (hi.y - c.y > 0) r.wxTop = r.ix / ((hi.y - c.y) * 0.1);
@@ -440,7 +440,7 @@ void CCompSectionGXJ::SumFirstMoments(double& sxOut, double& syOut, double eRef)
   syOut *= 0.001;
 }
 
-bool CCompSectionGXJ::materialExtents(const std::string& name, AcDbExtents& ext) const {
+bool CCompSectionGXJ::GetMaterialExtents(const std::string& name, AcDbExtents& ext) const {
   bool any = false;
   for (const auto& a : areas) {
     if (!sameName(a.material, name)) continue;

@@ -90,7 +90,7 @@ class CCompSectionGXJ {
   bool ComputeCentroid(AcGePoint3d& c);
   bool ComputeProperties(const AcGePoint3d& c);
   void SumFirstMoments(double& sxOut, double& syOut, double eRef) const;
-  bool materialExtents(const std::string& name, AcDbExtents& ext) const;
+  bool GetMaterialExtents(const std::string& name, AcDbExtents& ext) const;
   double referenceModulus();
   void HighlightCurrentArea(bool on);
   void ZoomToCurrentArea();

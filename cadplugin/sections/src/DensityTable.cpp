@@ -30,7 +30,7 @@ const char* DensityEditor::header(int column) {
   return column >= 0 && column < kColumns ? kHeaders[column] : "";
 }
 
-bool DensityEditor::Load(CADOEXDatabase& library) {
+bool DensityEditor::LoadDensityTable(CADOEXDatabase& library) {
   m_rs.reset();
   auto rs = std::make_unique<CADOEXRecordset>(&library);
   try {
@@ -87,7 +87,7 @@ bool DensityEditor::IsNewRowComplete() const {
   return !templateName.empty() && !NameExists(templateName) && templateDensity > 0;
 }
 
-void DensityEditor::EndEdit(int row, int column, const std::string& text) {
+void DensityEditor::OnEndEditCell(int row, int column, const std::string& text) {
   if (!m_rs || !m_editable) return;
   const long n = records();
   try {
@@ -133,9 +133,7 @@ void DensityEditor::EndEdit(int row, int column, const std::string& text) {
     if (column == 3) templateRemark = text;
     if (!IsNewRowComplete()) return;
     m_rs->AddNew();
-    m_rs->SetFieldValue("NAME", templateName);
-    m_rs->SetFieldValue("DENSITY", templateDensity);
-    m_rs->SetFieldValue("REMARK", templateRemark);
+    WriteNewRow();
     m_rs->Update();
     templateName.clear();
     templateRemark.clear();
@@ -146,7 +144,15 @@ void DensityEditor::EndEdit(int row, int column, const std::string& text) {
   }
 }
 
-int DensityEditor::DeleteRows(int top, int bottom) {
+int DensityEditor::WriteNewRow() {
+  m_rs->SetFieldValue("NAME", templateName);
+  m_rs->SetFieldValue("DENSITY", templateDensity);
+  m_rs->SetFieldValue("REMARK", templateRemark);
+  m_modified = true;
+  return 1;
+}
+
+int DensityEditor::DeleteSelectedRows(int top, int bottom) {
   if (!m_rs) return 0;
   int deleted = 0;
   try {
@@ -166,14 +172,19 @@ bool DensityEditor::CanDelete(int firstSelectedRow) const {
   return m_rs && m_editable && rowCount() > 1 && firstSelectedRow > 0 && firstSelectedRow < rowCount() - 1;
 }
 
-bool DensityEditor::Save(CADOEXDatabase& library, std::string* error) {
+bool DensityEditor::SaveDensityTable(CADOEXDatabase& library, std::string* error) {
   if (!m_rs) return false;
-  bool begun = false;
+  // The edits as they stand, put back when the save fails after the batch marked them written
+  // (a commit that fails), so that the user can try again or copy them.
+  CADOEXRecordset pending(&library);
+  const bool kept = m_rs->Clone(pending);
+  bool begun = false, written = false;
   try {
     m_rs->SetDisconnected(0);
     library.BeginTransaction();
     begun = true;
     if (m_rs->UpdateBatch()) {
+      written = true;
       library.CommitTransaction();
       m_modified = false;
       return true;
@@ -183,6 +194,10 @@ bool DensityEditor::Save(CADOEXDatabase& library, std::string* error) {
   try {
     if (begun) library.RollbackTransaction();
   } catch (const CADOException&) {
+  }
+  if (written && kept) {
+    auto restored = std::make_unique<CADOEXRecordset>(&library);
+    if (pending.Clone(*restored)) m_rs = std::move(restored);
   }
   m_rs->SetDisconnected(1);
   if (error) *error = "保存数据过程中发生错误！";

@@ -20,7 +20,7 @@ class DensityEditor {
   static const char* header(int column);
 
   // (Re)loads the table into a new record set, kept apart from the library while editing.
-  bool Load(CADOEXDatabase& library);
+  bool LoadDensityTable(CADOEXDatabase& library);
   bool IsLoaded() const { return m_rs != nullptr; }
   long records() const { return m_rs ? m_rs->GetRecordCount() : 0; }
   // Header, one row per record and, while editable, the new row that shows the template.
@@ -28,22 +28,24 @@ class DensityEditor {
   std::string cellText(int row, int column) const;
   // Applies an edit of a cell; a new row is created once its name is present and unique and its
   // density above 0.
-  void EndEdit(int row, int column, const std::string& text);
+  void OnEndEditCell(int row, int column, const std::string& text);
   bool NameExists(const std::string& name) const;
   bool IsNewRowComplete() const;
   // Deletes the records shown in the rows top..bottom (the header and the new row never); the
   // number deleted.
-  int DeleteRows(int top, int bottom);
+  int DeleteSelectedRows(int top, int bottom);
   bool CanDelete(int firstSelectedRow) const;
   bool IsModified() const { return m_modified; }
   // Writes every pending change in one transaction; false (nothing stored) on failure, with the
-  // message for the user in *error.
-  bool Save(CADOEXDatabase& library, std::string* error = nullptr);
+  // message for the user in *error. A failed save keeps every pending change for another try.
+  bool SaveDensityTable(CADOEXDatabase& library, std::string* error = nullptr);
 
   double templateDensity = 78.5;
   std::string templateName, templateRemark;
 
  private:
+  // The template into the record being added.
+  int WriteNewRow();
   std::unique_ptr<CADOEXRecordset> m_rs;
   bool m_editable = false;
   bool m_modified = false;

@@ -342,14 +342,20 @@ bool CGxjCalc::CalcRegion(const AcDbRegion* region) {
   return CalcPropOfRegion(region, perim);
 }
 
+bool CGxjCalc::CalcAreaMoment(const AcDbRegion* region, Axis axis) {
+  double a = 0, lever = 0;
+  if (!CutBeyondAxis(region, centroid, axis, a, lever)) return false;
+  (axis == Axis::X ? sx : sy) = a * lever / 1000;
+  return true;
+}
+
 bool CGxjCalc::CalcPropOfRegion(const AcDbRegion* region, double perim) {
   CentroidalProps p;
   if (!QueryCentroidalProps(region, p)) return false;
   centroid = p.centroid;
-  double a = 0, lever = 0;
   // A failed first moment keeps its previous value.
-  if (CutBeyondAxis(region, centroid, Axis::X, a, lever)) sx = a * lever / 1000;
-  if (CutBeyondAxis(region, centroid, Axis::Y, a, lever)) sy = a * lever / 1000;
+  CalcAreaMoment(region, Axis::X);
+  CalcAreaMoment(region, Axis::Y);
   prinX = p.prinX / 1e4;
   prinY = p.prinY / 1e4;
   ix = p.ix / 1e4;

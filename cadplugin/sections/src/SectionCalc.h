@@ -105,6 +105,9 @@ class CGxjCalc {
   bool CalcSelectionEx(const AcDbObjectIdArray& ids, AcDbRegion*& region, const std::string& question);
   bool CalcRegion(const AcDbRegion* region);
   bool CalcPropOfRegion(const AcDbRegion* region, double perimeter);
+  // The first moment about the centroidal axis of the part of the region beyond it (cm³); false,
+  // keeping the value it had, when the part cannot be cut.
+  bool CalcAreaMoment(const AcDbRegion* region, Axis axis);
 
   double GetArea() const { return area; }
   AcGePoint3d GetCentroid() const { return centroid; }

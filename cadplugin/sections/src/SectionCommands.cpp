@@ -67,16 +67,6 @@ class CompositeScriptDialog : public AcEdModalDialog {
   CCompSectionGXJ& m_c;
 };
 
-// A failure inside a calculation ends the command quietly, as a cancelled one does; the
-// guards of the body have given back what it changed.
-template <class Body>
-void quietly(Body body) {
-  try {
-    body();
-  } catch (const std::exception&) {
-  }
-}
-
 void sectionProperties() {
   SysVarGuard echo("CMDECHO");
   echo.set(0);
@@ -112,11 +102,15 @@ void compositeSection() {
 
 }  // namespace
 
-void cmdSectionProperties() { quietly(sectionProperties); }
-void cmdThermalBreakInertia() { quietly(thermalBreakInertia); }
+// A failure inside a calculation goes to the host's boundary, which says why; the guards of the
+// bodies give back what they changed.
+void cmdSectionProperties() { sectionProperties(); }
+void cmdThermalBreakInertia() { thermalBreakInertia(); }
 void cmdCompositeSection() {
-  quietly(compositeSection);
-  CCompSectionGXJ::dialogRunner() = nullptr;
+  struct Done {
+    ~Done() { CCompSectionGXJ::dialogRunner() = nullptr; }
+  } done;
+  compositeSection();
 }
 
 }  // namespace linewright

@@ -684,7 +684,7 @@ struct Densities : ::testing::Test {
 
 TEST_F(Densities, TheShippedMaterialsAndANewRow) {
   DensityEditor e;
-  ASSERT_TRUE(e.Load(db));
+  ASSERT_TRUE(e.LoadDensityTable(db));
   // Rows 1–5 in IID order, "%g" densities, and the new row offering 78.5.
   ASSERT_EQ(e.rowCount(), 7);
   EXPECT_EQ(e.cellText(0, 2), "密度");
@@ -697,52 +697,69 @@ TEST_F(Densities, TheShippedMaterialsAndANewRow) {
   EXPECT_FALSE(e.IsModified());
 
   // A unique name in the new row makes the material at once; the next new row offers 0.
-  e.EndEdit(6, 1, " 不锈钢 ");
+  e.OnEndEditCell(6, 1, " 不锈钢 ");
   ASSERT_EQ(e.rowCount(), 8);
   EXPECT_EQ(e.cellText(6, 1), "不锈钢");
   EXPECT_EQ(e.cellText(6, 2), "78.5");
   EXPECT_EQ(e.cellText(7, 2), "0");
   EXPECT_TRUE(e.IsModified());
   // A name alone while the density is 0 makes nothing; the density then completes the row.
-  e.EndEdit(7, 1, "铜");
+  e.OnEndEditCell(7, 1, "铜");
   EXPECT_EQ(e.rowCount(), 8);
-  e.EndEdit(7, 2, "89");
+  e.OnEndEditCell(7, 2, "89");
   ASSERT_EQ(e.rowCount(), 9);
   EXPECT_EQ(e.cellText(7, 1), "铜");
 
   // Renaming to another material's name is ignored; blanks around a name are dropped.
-  e.EndEdit(3, 1, "钢材");
+  e.OnEndEditCell(3, 1, "钢材");
   EXPECT_EQ(e.cellText(3, 1), "玻璃");
-  e.EndEdit(3, 1, "  夹层玻璃 ");
+  e.OnEndEditCell(3, 1, "  夹层玻璃 ");
   EXPECT_EQ(e.cellText(3, 1), "夹层玻璃");
   // A density that is no number leaves the stored one.
-  e.EndEdit(1, 2, "abc");
+  e.OnEndEditCell(1, 2, "abc");
   EXPECT_EQ(e.cellText(1, 2), "28");
-  e.EndEdit(1, 2, "27");
+  e.OnEndEditCell(1, 2, "27");
   EXPECT_EQ(e.cellText(1, 2), "27");
 
   // Nothing reaches the library before the save.
   EXPECT_EQ(namesStored().size(), 5u);
-  ASSERT_TRUE(e.Save(db));
+  ASSERT_TRUE(e.SaveDensityTable(db));
   EXPECT_EQ(namesStored(), (std::vector<std::string>{"铝合金 27", "钢材 78.5", "夹层玻璃 25.6", "混凝土 25.6",
                                                       "花岗石 28", "不锈钢 78.5", "铜 89"}));
 }
 
 TEST_F(Densities, DeletingRowsAndAFailedSave) {
   DensityEditor e;
-  ASSERT_TRUE(e.Load(db));
+  ASSERT_TRUE(e.LoadDensityTable(db));
   // The header and the new row are never deleted.
   EXPECT_FALSE(e.CanDelete(0));
   EXPECT_FALSE(e.CanDelete(6));
   EXPECT_TRUE(e.CanDelete(2));
-  EXPECT_EQ(e.DeleteRows(2, 4), 3);
+  EXPECT_EQ(e.DeleteSelectedRows(2, 4), 3);
   EXPECT_EQ(e.rowCount(), 4);
   EXPECT_EQ(e.cellText(2, 1), "花岗石");
-  // The library refuses the batch (its table has gone): nothing stored, the message given.
-  ASSERT_TRUE(db.Execute("DROP TABLE 材料特性表"));
+  // The library refuses the batch: nothing stored, the message given, and every edit still
+  // there for the next try, which stores them once the library takes them.
+  e.OnEndEditCell(3, 1, "不锈钢");
+  ASSERT_EQ(e.rowCount(), 5);
+  ASSERT_TRUE(db.Execute("CREATE TRIGGER refuse BEFORE INSERT ON 材料特性表 BEGIN SELECT RAISE(ABORT, 'no'); END"));
   std::string error;
-  EXPECT_FALSE(e.Save(db, &error));
+  EXPECT_FALSE(e.SaveDensityTable(db, &error));
   EXPECT_EQ(error, "保存数据过程中发生错误！");
+  EXPECT_FALSE(db.InTransaction());
+  EXPECT_EQ(namesStored().size(), 5u);
+  EXPECT_TRUE(e.IsModified());
+  EXPECT_EQ(e.rowCount(), 5);
+  EXPECT_EQ(e.cellText(2, 1), "花岗石");
+  EXPECT_EQ(e.cellText(3, 1), "不锈钢");
+  ASSERT_TRUE(db.Execute("DROP TRIGGER refuse"));
+  ASSERT_TRUE(e.SaveDensityTable(db, &error));
+  EXPECT_EQ(namesStored(), (std::vector<std::string>{"铝合金 28", "花岗石 28", "不锈钢 78.5"}));
+  // A library whose table has gone refuses the batch as well, and changes nothing.
+  e.OnEndEditCell(1, 2, "27");
+  ASSERT_TRUE(db.Execute("DROP TABLE 材料特性表"));
+  EXPECT_FALSE(e.SaveDensityTable(db, &error));
+  EXPECT_EQ(e.cellText(1, 2), "27");
   EXPECT_FALSE(db.InTransaction());
 }
 

@@ -99,17 +99,12 @@ CDlg_GxjMessage::CDlg_GxjMessage(wxWindow* parent, CGxjCalc* calc, LibraryOpener
     CDlg_MaterialDensityManage d(this, m_library);
     d.ShowModal();
   };
-  Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { SelectMaterial(m_material->GetValue().utf8_string()); }, kMaterial);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { editDensities(); }, kEditDensity);
+  Bind(wxEVT_COMBOBOX, &CDlg_GxjMessage::OnSelchangeMaterial, this, kMaterial);
+  Bind(wxEVT_BUTTON, &CDlg_GxjMessage::OnEditDensity, this, kEditDensity);
 
   // The material used last; nothing here writes it back.
   const std::string last = arxAppProfile().getString("CDlg_GxjMessage", "Last Material", "铝合金");
-  CADOEXDatabase db;
-  if (m_library && m_library(db)) LoadMaterialTable(db, m_table);
-  for (const auto& m : m_table) {
-    m_names.push_back(m.name);
-    m_material->Append(U(m.name));
-  }
+  LoadMaterialNames();
   // The entry that begins with the last material, without regard to case.
   const wxString want = U(last).Upper();
   for (unsigned i = 0; i < m_material->GetCount(); ++i)
@@ -121,6 +116,19 @@ CDlg_GxjMessage::CDlg_GxjMessage(wxWindow* parent, CGxjCalc* calc, LibraryOpener
   ShowReport(m_report, m_text);
   CentreOnParent();
 }
+
+void CDlg_GxjMessage::LoadMaterialNames() {
+  CADOEXDatabase db;
+  if (m_library && m_library(db)) LoadMaterialTable(db, m_table);
+  for (const auto& m : m_table) {
+    m_names.push_back(m.name);
+    m_material->Append(U(m.name));
+  }
+}
+
+void CDlg_GxjMessage::OnSelchangeMaterial(wxCommandEvent&) { SelectMaterial(m_material->GetValue().utf8_string()); }
+
+void CDlg_GxjMessage::OnEditDensity(wxCommandEvent&) { editDensities(); }
 
 void CDlg_GxjMessage::Reformat(const std::string& material) {
   // The densities are read afresh: an edit in the density table takes effect at once.
@@ -148,8 +156,9 @@ CDlg_CompoundProfileGXJCalc::CDlg_CompoundProfileGXJCalc(wxWindow* parent, CComp
   m_length = new wxTextCtrl(this, kLength, U(length), wxDefaultPosition, wxSize(90, -1));
   layOutReport(this, m_report, "型材计算长度(m):", m_length, {kCalculate, "计算(&S)"}, "退出(&C)");
 
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Calculate(); }, kCalculate);
-  Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanCalculate()); }, kCalculate);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnCalculate(); }, kCalculate);
+  Bind(wxEVT_UPDATE_UI, &CDlg_CompoundProfileGXJCalc::OnUpdateCalculate, this, kCalculate);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) {
     // The length is kept for the next time only when it is a length.
     char* end = nullptr;
@@ -174,7 +183,9 @@ bool CDlg_CompoundProfileGXJCalc::CanCalculate() const {
   return end != t.c_str() && v != m_used && v > 0.05;
 }
 
-void CDlg_CompoundProfileGXJCalc::Calculate() {
+void CDlg_CompoundProfileGXJCalc::OnUpdateCalculate(wxUpdateUIEvent& e) { e.Enable(CanCalculate()); }
+
+void CDlg_CompoundProfileGXJCalc::OnCalculate() {
   if (!CanCalculate()) return;
   m_used = std::strtod(m_length->GetValue().utf8_string().c_str(), nullptr);
   m_calc.SetLength(m_used);
@@ -259,12 +270,12 @@ CDlg_CompSectionMaterialInfo::CDlg_CompSectionMaterialInfo(wxWindow* parent, CCo
     e.Skip();
     SelectRow(e.GetRow());  // the corner and the column headers are no area
   });
-  Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& e) { m_calc.ShowAllAreas(e.IsChecked()); }, kShowAll);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Calculate(); }, kCalculate);
-  // What the parameters would be saved to is not settled; the button has no action yet.
-  Bind(wxEVT_BUTTON, [](wxCommandEvent&) {}, kSave);
-  Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanCalculate()); }, kCalculate);
-  Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(m_calculated); }, kSave);
+  Bind(wxEVT_CHECKBOX, &CDlg_CompSectionMaterialInfo::OnShowAllAreas, this, kShowAll);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnCalcSection(); }, kCalculate);
+  Bind(wxEVT_BUTTON, &CDlg_CompSectionMaterialInfo::OnSaveSection, this, kSave);
+  Bind(wxEVT_UPDATE_UI, &CDlg_CompSectionMaterialInfo::OnUpdateCalcSection, this, kCalculate);
+  Bind(wxEVT_UPDATE_UI, &CDlg_CompSectionMaterialInfo::OnUpdateSaveSection, this, kSave);
 
   ShowReport(m_report, "没有截面特性数据");
   UpdateButtons();
@@ -289,7 +300,16 @@ bool CDlg_CompSectionMaterialInfo::CanCalculate() const {
   return !m_calc.areas.empty() && !isAir(m_calc.areas.front().material) && !m_calculated;
 }
 
-void CDlg_CompSectionMaterialInfo::Calculate() {
+void CDlg_CompSectionMaterialInfo::OnShowAllAreas(wxCommandEvent& e) { m_calc.ShowAllAreas(e.IsChecked()); }
+
+// What the parameters would be saved to is not settled; the button has no action yet.
+void CDlg_CompSectionMaterialInfo::OnSaveSection(wxCommandEvent&) {}
+
+void CDlg_CompSectionMaterialInfo::OnUpdateCalcSection(wxUpdateUIEvent& e) { e.Enable(CanCalculate()); }
+
+void CDlg_CompSectionMaterialInfo::OnUpdateSaveSection(wxUpdateUIEvent& e) { e.Enable(m_calculated); }
+
+void CDlg_CompSectionMaterialInfo::OnCalcSection() {
   m_calculated = m_calc.Calculate();
   // This report shows its units as written ("cm^4").
   if (m_calculated) ShowReport(m_report, m_calc.FormatReport(), false);
@@ -311,7 +331,7 @@ class CGridkitMaterialDensity : public wxGridTableBase {
   int GetNumberRows() override { return m_e.rowCount() - 1; }
   int GetNumberCols() override { return DensityEditor::kColumns - 1; }
   wxString GetValue(int row, int col) override { return U(m_e.cellText(row + 1, col + 1)); }
-  void SetValue(int row, int col, const wxString& v) override { m_e.EndEdit(row + 1, col + 1, v.utf8_string()); }
+  void SetValue(int row, int col, const wxString& v) override { m_e.OnEndEditCell(row + 1, col + 1, v.utf8_string()); }
   wxString GetColLabelValue(int col) override { return U(DensityEditor::header(col + 1)); }
   wxString GetRowLabelValue(int row) override { return U(m_e.cellText(row + 1, 0)); }
   wxString GetCornerLabelValue() const override { return U(DensityEditor::header(0)); }
@@ -346,11 +366,9 @@ CDlg_MaterialDensityManage::CDlg_MaterialDensityManage(wxWindow* parent, Library
   SetSizer(top);
   notify = [this](const std::string& m) { wxMessageBox(U(m), U("材料密度管理"), wxOK | wxICON_ERROR, this); };
 
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { DeleteSelected(); }, kDelete);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) {
-    Save();  // the dialog closes whatever the outcome
-    e.Skip();
-  }, wxID_OK);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { DeleteSelectedRows(); }, kDelete);
+  Bind(wxEVT_BUTTON, &CDlg_MaterialDensityManage::OnOK, this, wxID_OK);
   Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(m_editor.IsModified()); }, wxID_OK);
   Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
     const wxArrayInt rows = m_grid->GetSelectedRows();
@@ -363,15 +381,19 @@ CDlg_MaterialDensityManage::CDlg_MaterialDensityManage(wxWindow* parent, Library
   }, kDelete);
   Bind(wxEVT_GRID_CELL_CHANGED, [this](wxGridEvent& e) {
     e.Skip();
-    Reload();
+    SetRecordset();
   });
 
-  if (m_library && m_library(m_db)) m_editor.Load(m_db);
-  Reload();
+  LoadDensityTable();
   CentreOnParent();
 }
 
-void CDlg_MaterialDensityManage::Reload() {
+void CDlg_MaterialDensityManage::LoadDensityTable() {
+  if (m_library && m_library(m_db)) m_editor.LoadDensityTable(m_db);
+  SetRecordset();
+}
+
+void CDlg_MaterialDensityManage::SetRecordset() {
   // The row count changes with an added or deleted material: the grid is bound anew.
   const int r = m_grid->GetGridCursorRow(), c = m_grid->GetGridCursorCol();
   m_grid->SetTable(new CGridkitMaterialDensity(m_editor), true, wxGrid::wxGridSelectCells);
@@ -387,7 +409,7 @@ void CDlg_MaterialDensityManage::Reload() {
   UpdateButtons();
 }
 
-void CDlg_MaterialDensityManage::DeleteSelected() {
+void CDlg_MaterialDensityManage::DeleteSelectedRows() {
   int top = -1, bottom = -1;
   for (const auto& b : m_grid->GetSelectedBlocks()) {
     top = b.GetTopRow() + 1;
@@ -396,17 +418,22 @@ void CDlg_MaterialDensityManage::DeleteSelected() {
   }
   if (top < 0) top = bottom = m_grid->GetGridCursorRow() + 1;
   if (!m_editor.CanDelete(top)) return;
-  m_editor.DeleteRows(top, bottom);
+  m_editor.DeleteSelectedRows(top, bottom);
   m_grid->ClearSelection();
   m_grid->SetGridCursor(0, 0);
-  Reload();
+  SetRecordset();
 }
 
-bool CDlg_MaterialDensityManage::Save() {
+bool CDlg_MaterialDensityManage::SaveDensityTable() {
   std::string error;
-  if (m_editor.Save(m_db, &error)) return true;
+  if (m_editor.SaveDensityTable(m_db, &error)) return true;
   if (notify) notify(error);
   return false;
+}
+
+void CDlg_MaterialDensityManage::OnOK(wxCommandEvent& e) {
+  // A failed save leaves the dialog open with every edit, to try again or to copy them.
+  if (SaveDensityTable()) e.Skip();
 }
 
 void CDlg_MaterialDensityManage::UpdateButtons() { FindWindow(wxID_OK)->Enable(m_editor.IsModified()); }

@@ -44,6 +44,10 @@ class CDlg_GxjMessage : public wxDialog {
   std::function<void()> editDensities;
 
  private:
+  // The materials of the library's density table into the list.
+  void LoadMaterialNames();
+  void OnSelchangeMaterial(wxCommandEvent&);
+  void OnEditDensity(wxCommandEvent&);
   void Reformat(const std::string& material);
   CGxjCalc* m_calc;
   LibraryOpener m_library;
@@ -61,11 +65,12 @@ class CDlg_CompoundProfileGXJCalc : public wxDialog {
   richedit::CNewRichEditCtrl* Report() const { return m_report; }
   wxTextCtrl* Length() const { return m_length; }
   double LengthUsed() const { return m_used; }
-  void Calculate();
+  void OnCalculate();
   // The button is enabled for a number other than the length used, above 0.05 m.
   bool CanCalculate() const;
 
  private:
+  void OnUpdateCalculate(wxUpdateUIEvent& e);
   CComplexGxjCalc& m_calc;
   double m_used = 4.0;
   richedit::CNewRichEditCtrl* m_report = nullptr;
@@ -98,12 +103,16 @@ class CDlg_CompSectionMaterialInfo : public wxDialog {
   // A material chosen in a row's cell (1-based grid row as the table counts it, here 0-based).
   void SetMaterial(int area, const std::string& name);
   void SelectRow(int area);
-  void Calculate();
+  void OnCalcSection();
   bool CanCalculate() const;
   bool Calculated() const { return m_calculated; }
   void UpdateButtons();
 
  private:
+  void OnShowAllAreas(wxCommandEvent& e);
+  void OnSaveSection(wxCommandEvent&);
+  void OnUpdateCalcSection(wxUpdateUIEvent& e);
+  void OnUpdateSaveSection(wxUpdateUIEvent& e);
   CCompSectionGXJ& m_calc;
   bool m_calculated = false;
   CXMaterialElastModules* m_grid = nullptr;
@@ -116,14 +125,19 @@ class CDlg_MaterialDensityManage : public wxDialog {
   CDlg_MaterialDensityManage(wxWindow* parent, LibraryOpener library);
   wxGrid* Grid() const { return m_grid; }
   DensityEditor& Editor() { return m_editor; }
-  void Reload();
-  void DeleteSelected();
-  // Writes the changes (OK); false with the message shown when the library refused them.
-  bool Save();
+  // The library's table into the grid; the grid bound anew to the editor's rows (after an edit
+  // added or deleted a material).
+  void LoadDensityTable();
+  void SetRecordset();
+  void DeleteSelectedRows();
+  // Writes the changes (OK); false with the message shown when the library refused them, and
+  // then the dialog stays open with the edits.
+  bool SaveDensityTable();
   void UpdateButtons();
   std::function<void(const std::string&)> notify;
 
  private:
+  void OnOK(wxCommandEvent& e);
   LibraryOpener m_library;
   CADOEXDatabase m_db;
   DensityEditor m_editor;

@@ -37,6 +37,7 @@
 #include "SysVarGuard.h"
 #include "TextExplode.h"
 #include "TextTool.h"
+#include "ToolBoundary.h"
 #include "ZoomText.h"
 #include "arx/AcEd.h"
 
@@ -149,7 +150,8 @@ void PrintToolkitNotice() {
     print(std::string("\n欢迎使用卢摩拉幕墙工具包，需要最新幕墙计算软件请访问") + kMakerSite);
 }
 
-// The commands that say "发生错误!" when their tool fails; the others end silently.
+// The commands that say "发生错误!" and why when their tool fails; the others leave the failure to
+// the host's boundary, which names the command and why (no failure ends silently).
 constexpr const char* kSayErrors[] = {"DDRAWDIR", "DEDITDIR",  "DBOLT",          "STATLBWORD", "STATLINE",
                                       "CHECKTEXTCOIN", "DELTEXTCOINBOX", "DWRITETHERMINFO", "CHECKTHERMINFO",
                                       "BLOCKSTAT", "BREAKINTERPOINT", "LBDIM", "QUNCLAYPLATE"};
@@ -180,17 +182,11 @@ void run(size_t row) {
     print(std::string("\n") + r.global + ": not built yet");
     return;
   }
-  // Nothing a tool throws may reach the host; the guard gives the variable back on every path.
-  try {
-    std::optional<SysVarGuard> zero;
-    if (const char* variable = zeroVarOf(r.global)) zero.emplace(variable).set(0);
-    r.body();
-  } catch (const std::exception& e) {
-    // The reason after the notice: what the tool met is what the user can act on.
-    if (saysErrors(r.global)) print(std::string("\n发生错误! ") + e.what());
-  } catch (...) {
-    if (saysErrors(r.global)) print("\n发生错误! 未知错误");
-  }
+  // The guard gives the variable back on every path, a failure's too.
+  std::optional<SysVarGuard> zero;
+  if (const char* variable = zeroVarOf(r.global)) zero.emplace(variable).set(0);
+  if (saysErrors(r.global)) LWRAPI::RunSayingErrors(r.body);
+  else r.body();
 }
 
 template <size_t I>

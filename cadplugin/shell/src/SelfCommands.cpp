@@ -204,7 +204,7 @@ void cmdTogglePlotBlockCheck() {
 void RegisterAutoLoad() {
   CUtilApiTools* a = GetUtilApiTools();
   std::vector<pylex::ACADINFO> products;
-  pylex::EnumAcadInstallations(products);
+  pylex::EnumAcadInstallations(products, nullptr, [](const std::string& text) { box(text, kArxMbIconInformation); });
   if (products.empty()) return;
   const std::string running = runningProductKey();
   const pylex::ACADINFO* match = nullptr;
@@ -226,7 +226,7 @@ void RegisterAutoLoad() {
 
 void UnregisterAutoLoad() {
   std::vector<pylex::ACADINFO> products;
-  pylex::EnumAcadInstallations(products);
+  pylex::EnumAcadInstallations(products, nullptr, [](const std::string& text) { box(text, kArxMbIconInformation); });
   const std::string running = runningProductKey();
   for (const auto& p : products) {
     if (lower(p.KeyPath) != running) continue;

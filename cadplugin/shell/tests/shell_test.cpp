@@ -458,8 +458,9 @@ TEST_F(Toolkit, PatternMatchingEntriesAreExported) {
 }
 
 // The command wrappers: a command that holds a system variable at 0 gives the user's value back
-// after it ends, also when its tool fails; a tool's failure never reaches the host, and only the
-// commands that say so report it with "发生错误!" and the reason.
+// after it ends, also when its tool fails; a tool's failure ends its command, never the host, and
+// is always said: with "发生错误!" and the reason by the commands whose words those are, by the
+// host's boundary with the command's name by the others; each counts as a failure.
 TEST_F(Toolkit, CommandWrappersHoldTheirVariablesAndReportAToolsFailure) {
   ASSERT_TRUE(acrxDynamicLinker()->loadModule(plugin.string())) << acrxDynamicLinker()->lastError();
   ArxEditor& ed = ArxEditor::instance();
@@ -475,11 +476,15 @@ TEST_F(Toolkit, CommandWrappersHoldTheirVariablesAndReportAToolsFailure) {
   // A tool that throws at its first prompt.
   ed.setInteractiveSource([](const std::string&, std::string&) -> bool { throw std::runtime_error("tool failed"); });
   setSysvar("CMDECHO", 1);
+  ed.clearFailures();
   std::string out = run({"JSGXJ"});
   EXPECT_FALSE(contains(out, "发生错误!")) << out;
+  EXPECT_TRUE(contains(out, "命令 JSGXJ 出错而中止: tool failed")) << out;
   EXPECT_EQ(sysvar("CMDECHO"), 1);
   for (const char* says : {"DBOLT", "DDRAWDIR"}) {
     out = run({says});
     EXPECT_TRUE(contains(out, "\n发生错误! tool failed")) << says << out;  // with the reason
   }
+  EXPECT_EQ(ed.failures(), 3);
+  ed.clearFailures();
 }

@@ -109,7 +109,7 @@ class SingleStockSolver {
   bool Fits(double piece, double remaining) const { return piece <= remaining - m_kerf + m_tolerance; }
   void BarStep(double remaining, DoubleArray& W, IntArray& C, const DoubleArray& cur, DoubleRows& P,
                DoubleRows& Q);
-  void Search(CXStepInterface* step);
+  void DoLineOptim(CXStepInterface* step);
   void CheckTime();
   // Keeps the plan when it leaves less uncut than the best so far, or as much with fewer bars.
   bool Offer(DoubleRows plan, DoubleRows uncut, Source source);

@@ -123,10 +123,7 @@ void PropertyPane::Fill() {
 }
 
 bool PropertyPane::Edit(size_t row, const std::string& text) {
-    AcDbDatabase* db = m_shown.database();
-    if (db) db->beginUndoGroup();
-    const bool ok = m_palette.edit(row, text);
-    if (db) ok ? db->endUndoGroup() : (void)db->abortUndoGroup();
+    const bool ok = m_palette.editAsStep(row, text);
     // A refused value shows the one the object kept.
     Fill();
     if (ok && m_changed) m_changed();

@@ -7,12 +7,15 @@
 // standard output unless --quiet; warnings (text read with replacements, a plot drawn only in
 // part) go to standard error. Exit status: 0 done, 1 a drawing or module could not be opened,
 // loaded or saved, a plot could not be made or is not complete, or a command of the script
-// could not write its file, 2 wrong arguments, 3 the window was asked for without a display.
+// could not write its file or failed, 2 wrong arguments, 3 the window was asked for without a
+// display, 70 a fatal error (the drawings' unsaved edits kept in recovery files).
 // Otherwise it opens its window on the drawing with the modules loaded, and those registered to
 // load when the host starts.
 //   cadhost --register | --unregister
 // writes or removes the host's installation record in the machine's registry store, where the
 // toolkit's installer and the desktop look for installed CAD hosts.
+// Every user action runs through the programs' one boundary; a fatal error saves each drawing
+// with unsaved edits to a recovery file, which the next start with a window offers.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -30,7 +33,11 @@
 #include "arx/AcInstall.h"
 #include "arx/AcMenu.h"
 #include "arx/AcPlot.h"
+#include "arx/AcRecovery.h"
 #include "CadWindow.h"
+#include "infobridge/LastResort.h"
+#include "infobridge/UserAction.h"
+#include "uiframe/GuardedApp.h"
 
 #include <X11/Xlib.h>
 
@@ -66,21 +73,23 @@ int help() {
                "           (工具包的安装程序 kitstart 和桌面程序 pylex 在那里查找 CAD 程序), 并说明写在哪里。\n",
                stdout);
     std::fputs(machineStoreNote("           ").c_str(), stdout);
-    std::fputs("\n"
-               "选项:\n"
-               "  --open 图形.dxf      打开的图形\n"
-               "  --load 模块.so       加载的模块, 可多次给出\n"
-               "  --save 图形.dxf      执行后保存图形 (原文件留作 .bak)\n"
-               "  --plot 图纸.png|.pdf 执行后打印图形\n"
-               "  --quiet              不向标准输出写命令行\n"
-               "  脚本.scr | -         脚本文件, \"-\" 为标准输入\n"
-               "  --register           登记安装记录\n"
-               "  --unregister         删除安装记录\n"
-               "  -h, --help           显示本说明\n"
-               "\n"
-               "退出状态: 0 完成; 1 图形或模块无法打开、加载或保存, 打印失败或不完整, 或脚本中的命令\n"
-               "无法写出文件; 2 参数错误; 3 要开窗口却没有图形显示。\n",
-               stdout);
+    std::fputs(
+        "\n"
+        "选项:\n"
+        "  --open 图形.dxf      打开的图形\n"
+        "  --load 模块.so       加载的模块, 可多次给出\n"
+        "  --save 图形.dxf      执行后保存图形 (原文件留作 .bak)\n"
+        "  --plot 图纸.png|.pdf 执行后打印图形\n"
+        "  --quiet              不向标准输出写命令行\n"
+        "  脚本.scr | -         脚本文件, \"-\" 为标准输入\n"
+        "  --register           登记安装记录\n"
+        "  --unregister         删除安装记录\n"
+        "  -h, --help           显示本说明\n"
+        "\n"
+        "退出状态: 0 完成; 1 图形或模块无法打开、加载或保存, 打印失败或不完整, 或脚本中的命令\n"
+        "无法写出文件或出错; 2 参数错误; 3 要开窗口却没有图形显示; 70 严重错误 (未保存的修改已存入\n"
+        "恢复文件, 下次打开窗口时询问是否恢复)。\n",
+        stdout);
     return 0;
 }
 
@@ -127,7 +136,18 @@ void endSession() {
     acrxDynamicLinker()->quitAll();
 }
 
-class CadApp : public wxApp {
+// The next start with a window offers what a fatal error left: yes opens a drawing, no deletes
+// its recovery file, cancel keeps it for the start after.
+ArxRecoveryAnswer askRecovery(wxWindow* parent, const std::string& question) {
+    wxMessageDialog box(parent, wxString::FromUTF8(question.c_str()), wxString::FromUTF8("恢复图形"),
+                        wxYES_NO | wxCANCEL | wxICON_QUESTION);
+    const int answer = box.ShowModal();
+    return answer == wxID_YES  ? ArxRecoveryAnswer::kOpen
+           : answer == wxID_NO ? ArxRecoveryAnswer::kDiscard
+                               : ArxRecoveryAnswer::kKeep;
+}
+
+class CadApp : public uiframe::GuardedApp {
 public:
     CadApp(AcDbDatabase* db, std::string open, std::vector<std::string> modules)
         : m_db(db), m_open(std::move(open)), m_modules(std::move(modules)) {}
@@ -145,6 +165,7 @@ public:
             return false;
         }
         acrxDynamicLinker()->sendToAll(AcRx::kLoadDwgMsg);
+        arxOfferRecovery([frame](const std::string& question) { return askRecovery(frame, question); });
         frame->RefreshAll();
         return true;
     }
@@ -218,6 +239,11 @@ int main(int argc, char** argv) {
         return 3;
     }
 
+    // The last resort keeps the drawings' unsaved edits; what an action outside a command throws
+    // (a palette's edit, a window's event) is said on the command line, as a command's failure is.
+    infobridge::InstallLastResort([] { arxSaveRecoveryFiles(); });
+    infobridge::SetActionReporter(
+        [](const std::string& why) { ArxEditor::instance().reportFailure("\n操作出错而中止: " + why + "\n"); });
     g_db = std::make_unique<AcDbDatabase>();
     AcDbDatabase& db = *g_db;
     ArxEditor& ed = ArxEditor::instance();
@@ -250,6 +276,8 @@ int main(int argc, char** argv) {
     }
     acDocManager->adoptDatabase(&db, open);
     acrxDynamicLinker()->sendToAll(AcRx::kLoadDwgMsg);
+    // Without a window nobody answers: what a fatal error left is named, and kept.
+    arxOfferRecovery(nullptr);
 
     if (!script.empty()) {
         if (script == "-") {

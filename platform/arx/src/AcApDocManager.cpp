@@ -62,6 +62,14 @@ void AcApDocManager::documentSavedAs(const AcDbDatabase* db, const std::string& 
     if (AcApDocument* d = document(db); d && !path.empty()) setPath(d, path);
 }
 
+void AcApDocManager::setDocumentPath(const AcDbDatabase* db, const std::string& path, const std::string& title) {
+    AcApDocument* d = document(db);
+    if (!d) return;
+    if (!path.empty() || title.empty()) return setPath(d, path);
+    d->m_path.clear();
+    d->m_title = title;
+}
+
 bool AcApDocManager::mayCloseDocument(AcApDocument* doc,
                                       const std::function<ArxCloseAnswer(const std::string&)>& ask,
                                       const std::function<std::string()>& chooseFile, std::string* error) {

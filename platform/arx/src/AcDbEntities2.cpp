@@ -1127,6 +1127,21 @@ std::string AcDbMText::text() const {
     return r;
 }
 
+namespace {
+
+// Whether a piece of text begins with a mark that closes what comes before it: the Chinese and
+// full-width full stops, commas, colons, question and exclamation marks, closing brackets and
+// quotes, and their Latin kin.
+bool closesText(const std::string& t) {
+    static const char* const kClosing[] = {"。", "，", "、", "；", "：", "？", "！", "）", "」", "』", "】", "〉", "》",
+                                           "〕", "’",  "”",  "…",  "．", ",",  ".",  ";",  ":",  "?",  "!",  ")"};
+    for (const char* c : kClosing)
+        if (t.compare(0, std::strlen(c), c) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
 std::vector<AcDbMText::Line> AcDbMText::layout() const {
     std::vector<Line> lines;
     const double h = m_height;
@@ -1170,7 +1185,10 @@ std::vector<AcDbMText::Line> AcDbMText::layout() const {
             if (word.empty()) return;
             double w = 0;
             for (const auto& part : word) w += widthOf(part.text, part.format);
-            if (room > 0 && !lineStart && x + spacesWidth + w > room) newLine();
+            // A closing mark right after the text before it stays on that line, past the width if
+            // it must, as Chinese is set: no line begins with "。" or "，".
+            const bool closing = spaces.empty() && !lineStart && closesText(word.front().text);
+            if (room > 0 && !lineStart && !closing && x + spacesWidth + w > room) newLine();
             if (!spaces.empty()) put(spaces, spaceFormat);
             for (const auto& part : word) put(part.text, part.format);
             word.clear();

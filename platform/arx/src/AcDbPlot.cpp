@@ -1,13 +1,16 @@
 #include "arx/AcDbPlot.h"
 #include "arx/AcEdModule.h"
+#include "toolbase/Trim.h"
 #include "winapi/Profile.h"
 
 #include <cups/cups.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <strings.h>
@@ -323,8 +326,108 @@ Acad::ErrorStatus AcDbPlotSettingsValidator::plotDeviceList(std::vector<std::str
     return Acad::eOk;
 }
 
+namespace {
+
+// The style tables beside a drawing: the .ctb files of its folder, by their names.
+std::vector<std::string> drawingStyleTables(const AcDbDatabase* db) {
+    std::vector<std::string> out;
+    if (!db || db->fileName().empty()) return out;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(db->fileName()).parent_path(), ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.size() > 4 && sameIgnoringCase(name.substr(name.size() - 4), ".ctb") && e.is_regular_file(ec))
+            out.push_back(name);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace
+
+std::string arxDrawingStyleTable(const AcDbDatabase* db, const std::string& name) {
+    for (const auto& t : drawingStyleTables(db))
+        if (sameIgnoringCase(t, name)) return (std::filesystem::path(db->fileName()).parent_path() / t).string();
+    return {};
+}
+
+bool arxReadPlotStyleTable(const std::string& path, ArxPlotStyleTable& table, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return fail("无法读取");
+    const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    // A header of 60 bytes ("PIAFILEVERSION_2.0,CTBVER1,compress", "pmzlibcodec" and the check
+    // sum, the text's length and the compressed length), then the text, zlib-compressed.
+    constexpr size_t kHeader = 60;
+    if (bytes.size() < kHeader || bytes.compare(0, 14, "PIAFILEVERSION") != 0) return fail("不是打印样式表文件");
+    if (bytes.substr(0, 48).find("CTBVER") == std::string::npos) return fail("不是按颜色的打印样式表 (.ctb)");
+    auto word = [&](size_t at) {
+        return uint32_t((unsigned char)bytes[at]) | uint32_t((unsigned char)bytes[at + 1]) << 8 |
+               uint32_t((unsigned char)bytes[at + 2]) << 16 | uint32_t((unsigned char)bytes[at + 3]) << 24;
+    };
+    const uint32_t length = word(52);
+    if (length == 0 || length > (1u << 24)) return fail("打印样式表的长度无效");
+    std::string text(length, '\0');
+    uLongf got = length;
+    if (uncompress(reinterpret_cast<Bytef*>(text.data()), &got, reinterpret_cast<const Bytef*>(bytes.data() + kHeader),
+                   uLong(bytes.size() - kHeader)) != Z_OK)
+        return fail("打印样式表已损坏");
+    text.resize(got);
+    // Blocks "name{ ... }" and lines "name=value"; the styles are numbered from 0 for colour 1.
+    std::istringstream in(text);
+    std::vector<std::string> open;  // the blocks the line stands in
+    std::map<int, long long> colour, weightIndex;
+    std::map<int, double> weights;  // the line weight table, by index
+    int style = -1;
+    for (std::string line; std::getline(in, line);) {
+        const std::string t(toolbase::Trim(line));
+        if (t.empty()) continue;
+        if (t.back() == '{') {
+            open.push_back(std::string(toolbase::Trim(t.substr(0, t.size() - 1))));
+            if (open.size() == 2 && open[0] == "plot_style") style = std::atoi(open[1].c_str());
+            continue;
+        }
+        if (t == "}") {
+            if (!open.empty()) open.pop_back();
+            continue;
+        }
+        const size_t eq = t.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string key(toolbase::Trim(t.substr(0, eq))), value(toolbase::Trim(t.substr(eq + 1)));
+        if (open.size() == 1 && open[0] == "custom_lineweight_table") {
+            weights[std::atoi(key.c_str())] = std::atof(value.c_str());
+        } else if (open.size() == 2 && open[0] == "plot_style" && style >= 0 && style < 255) {
+            if (key == "mode_color" || (key == "color" && !colour.count(style + 1)))
+                colour[style + 1] = std::atoll(value.c_str());
+            else if (key == "lineweight") weightIndex[style + 1] = std::atoll(value.c_str());
+        }
+    }
+    if (colour.empty() && weightIndex.empty()) return fail("打印样式表中没有按颜色的样式");
+    table = {};
+    for (const auto& [index, value] : colour) {
+        // The colour's kind in its top byte: an RGB colour, or a colour index; the object's own
+        // colour (by layer, by block, or -1) gives none.
+        const uint32_t v = uint32_t(value);
+        const uint32_t kind = v >> 24, rgb = v & 0xFFFFFF;
+        if (v == 0xFFFFFFFFu || rgb == 0xFFFFFF) continue;
+        if (kind == 0xC2) table.colours[index] = rgb;
+        else if (kind == 0xC3 && rgb >= 1 && rgb <= 255) table.colours[index] = AcCmColor::rgbOfIndex(int(rgb));
+    }
+    for (const auto& [index, at] : weightIndex) {
+        auto w = weights.find(int(at));
+        if (w != weights.end() && w->second > 0) table.weights[index] = w->second;
+    }
+    return true;
+}
+
 Acad::ErrorStatus AcDbPlotSettingsValidator::plotStyleSheetList(std::vector<std::string>& sheets) {
     sheets.assign(std::begin(kStyleSheets), std::end(kStyleSheets));
+    // The working drawing's own tables, beside it.
+    for (const auto& t : drawingStyleTables(acdbHostApplicationServices()->workingDatabase()))
+        if (std::none_of(sheets.begin(), sheets.end(), [&](const std::string& s) { return sameIgnoringCase(s, t); }))
+            sheets.push_back(t);
     return Acad::eOk;
 }
 
@@ -390,7 +493,9 @@ Acad::ErrorStatus AcDbPlotSettingsValidator::setCanonicalMediaName(AcDbPlotSetti
 Acad::ErrorStatus AcDbPlotSettingsValidator::setCurrentStyleSheet(AcDbPlotSettings* ps, const ACHAR* sheet) {
     if (!ps || !sheet) return Acad::eInvalidInput;
     if (!ps->isWriteEnabled()) return Acad::eNotOpenForWrite;
-    for (const char* s : kStyleSheets)
+    std::vector<std::string> sheets;
+    plotStyleSheetList(sheets);
+    for (const auto& s : sheets)
         if (sameIgnoringCase(s, sheet)) {
             ps->m_d.styleSheet = s;
             return Acad::eOk;
@@ -504,8 +609,15 @@ Acad::ErrorStatus arxPlotSettingsOf(AcDbDatabase* db, const AcDbPlotSettings* ps
     s.heightPx = int(std::lround(pageH * kPointsPerMm));
     double margin = std::max({d.marginL, d.marginB, d.marginR, d.marginT});
     s.margin = margin / std::min(pageW, pageH);
-    s.monochrome = sameIgnoringCase(d.styleSheet, "monochrome.ctb");
-    s.penMm = arxPenWeights(d.styleSheet);
+    // The drawing's own table of that name, beside it, before the host's of the name: its colours
+    // and line weights, the pens the user gave for it over its weights.
+    ArxPlotStyleTable own;
+    const std::string file = arxDrawingStyleTable(db, d.styleSheet);
+    const bool ownTable = !file.empty() && arxReadPlotStyleTable(file, own);
+    s.monochrome = !ownTable && sameIgnoringCase(d.styleSheet, "monochrome.ctb");
+    s.penMm = ownTable ? own.weights : std::map<int, double>{};
+    s.penColours = own.colours;
+    for (const auto& [index, mm] : arxPenWeights(d.styleSheet)) s.penMm[index] = mm;
     s.unitsPerMm = kPointsPerMm;
     // A layout plots its sheet; as the layout, or at 1:1 of anything but a window, the whole
     // paper onto the page, one sheet unit a millimetre (or an inch) of paper.

@@ -18,6 +18,7 @@
 #include "arx/AcGiTraits.h"
 #include "arx/AcPlot.h"
 #include "arx/AcTextMetrics.h"
+#include "infobridge/UserAction.h"
 #include "toolbase/Trim.h"
 
 bool arxParsePoint(const std::string& text, const AcGePoint3d& last, AcGePoint3d& out);
@@ -285,15 +286,19 @@ bool ArxEditor::runCommand(const std::string& typed) {
     bool outerCancel = m_cancelSeen;
     m_cancelSeen = false;
     for (auto* r : reactors()) r->commandWillStart(copy.globalName.c_str());
-    // A module's command that fails with an exception ends that command, not the host with the
-    // user's unsaved drawings.
-    try {
-        if (copy.builtin) copy.builtin();
-        else copy.function();
-    } catch (const std::exception& e) {
-        m_cancelSeen = true;
-        reportFailure("\n命令 " + copy.globalName + " 出错而中止: " + e.what() + "\n");
-    }
+    // Through the programs' one boundary: a command (the host's or a module's) that fails with
+    // an exception ends there, said on the command line with its name, and the host goes on with
+    // the user's drawings; the command's undo group closes as for any other end.
+    infobridge::RunUserAction(
+        [&] {
+            if (copy.builtin) copy.builtin();
+            else copy.function();
+            return true;
+        },
+        [&](const std::string& why) {
+            m_cancelSeen = true;
+            reportFailure("\n命令 " + copy.globalName + " 出错而中止: " + why + "\n");
+        });
     for (auto* r : reactors()) m_cancelSeen ? r->commandCancelled(copy.globalName.c_str()) : r->commandEnded(copy.globalName.c_str());
     m_cancelSeen = outerCancel;
     if (outer.empty() && m_undoDb) m_undoDb->endUndoGroup();

@@ -69,7 +69,9 @@ public:
     }
     void setShaded(bool on) { m_shaded = on; }
     // The same pens as another's (a viewport's view draws with its sheet's pens).
-    void setPensOf(const CairoPrimitives& other) { m_pens = other.m_pens; }
+    void setPensOf(const CairoPrimitives& other) { m_pens = other.m_pens, m_colours = other.m_colours; }
+    // The colours a style table plots colour indexes in.
+    void setColours(const std::map<int, unsigned>& colours) { m_colours = colours; }
 
     void faces(const std::vector<AcGePoint3dArray>& loops, int colorIndex) override {
         if (!m_shaded || loops.empty()) return;
@@ -279,6 +281,7 @@ private:
         cairo_set_line_cap(m_cr, dot ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
     }
     unsigned rgbFor(int index) const {
+        if (auto c = m_colours.find(index); c != m_colours.end() && m_medium != Medium::kScreen) return c->second;
         bool plain = index == 7 || index <= 0 || (index > 255 && !(index & kArxTrueColor));
         return m_medium == Medium::kScreen ? (plain ? 0xFFFFFF : arxColorCodeRgb(index))
                : m_medium == Medium::kPaperMonochrome || plain ? 0
@@ -302,6 +305,7 @@ private:
     bool m_shaded = false;
     bool m_replacedText = false;
     std::map<int, double> m_pens;
+    std::map<int, unsigned> m_colours;
 };
 
 // The layout a block of the drawing is the sheet of; null for model space and other blocks.
@@ -554,6 +558,7 @@ void drawAll(AcDbDatabase* db, cairo_t* cr, const ArxPlotSettings& s, const AcGe
     CairoPrimitives gi(cr, s.monochrome ? Medium::kPaperMonochrome : Medium::kPaper, scale,
                        (s.widthPx - w * scale) / 2 - lo.x * scale, (s.heightPx + h * scale) / 2 + lo.y * scale);
     gi.setPens(s.penMm, s.unitsPerMm);
+    gi.setColours(s.penColours);
     drawEntities(db, cr, gi, s.space, true, {}, {}, report, left);
 }
 

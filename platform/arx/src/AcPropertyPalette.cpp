@@ -1,5 +1,7 @@
 #include "arx/AcPropertyPalette.h"
 
+#include "infobridge/UserAction.h"
+
 #include "toolbase/Trim.h"
 
 #include <charconv>
@@ -85,6 +87,16 @@ bool ArxPropertyPalette::edit(size_t row, const std::string& typed) {
     }
     ok = ok && p->setValue(m_id, v);
     refresh();
+    return ok;
+}
+
+bool ArxPropertyPalette::editAsStep(size_t row, const std::string& text) {
+    AcDbDatabase* db = m_id.database();
+    if (db) db->beginUndoGroup();
+    bool ok = false;
+    infobridge::RunUserAction([&] { return ok = edit(row, text); });
+    if (db) ok ? db->endUndoGroup() : (void)db->abortUndoGroup();
+    if (!ok) refresh();
     return ok;
 }
 

@@ -49,6 +49,10 @@ ArxPlotJob::ArxPlotJob(AcDbDatabase* db) : m_db(db), m_choice(lastChoice()) {
         m_choice.layout = "Model";
     const auto devs = devices();
     if (std::none_of(devs.begin(), devs.end(), [&](const std::string& d) { return d == m_choice.device; })) m_choice.device = "PDF file";
+    // A table of another drawing's folder is no choice for this one.
+    const auto sheets = styleSheets();
+    if (std::none_of(sheets.begin(), sheets.end(), [&](const std::string& s) { return same(s, m_choice.styleSheet); }))
+        m_choice.styleSheet = "acad.ctb";
     setStyleSheet(m_choice.styleSheet);
     m_choice.file.clear();
     setLayout(m_choice.layout);
@@ -103,6 +107,7 @@ std::string ArxPlotJob::sheetPaper() const {
 
 void ArxPlotJob::setLayout(const std::string& name) {
     m_choice.layout = name;
+    m_styleNote.clear();
     const AcDbLayout* l = sheet();
     const auto offered = areas();
     if (std::find(offered.begin(), offered.end(), m_choice.area) == offered.end()) m_choice.area = offered.front();
@@ -116,11 +121,16 @@ void ArxPlotJob::setLayout(const std::string& name) {
     m_choice.area = Area::kLayout;
     m_choice.fit = false;
     m_choice.paperMm = m_choice.units = 1;
+    // The sheet's own style table: the host's of that name or the drawing's beside it; one that
+    // is neither is named, and the table chosen before stays.
     const auto sheets = styleSheets();
-    if (auto st = std::find_if(sheets.begin(), sheets.end(),
-                               [&](const std::string& n) { return same(n, l->currentStyleSheet()); });
+    const std::string named = l->currentStyleSheet();
+    if (auto st = std::find_if(sheets.begin(), sheets.end(), [&](const std::string& n) { return same(n, named); });
         st != sheets.end())
         setStyleSheet(*st);
+    else if (!named.empty())
+        m_styleNote = "布局 " + name + " 的打印样式表 " + named + " 在图形所在的文件夹中没有, 按 " +
+                      m_choice.styleSheet + " 打印。";
 }
 
 std::vector<std::string> ArxPlotJob::layouts() const {
@@ -449,7 +459,10 @@ int askAtCommandLine(ArxPlotJob& job) {
     int rc;
     std::string layout = c.layout;
     if ((rc = chooseFrom("布局名", job.layouts(), layout)) != RTNORM) return rc;
-    if (!same(layout, c.layout)) job.setLayout(layout);
+    if (!same(layout, c.layout)) {
+        job.setLayout(layout);
+        if (!job.styleTableNote().empty()) ed().print(job.styleTableNote() + "\n");
+    }
     std::string device = c.device;
     if ((rc = chooseFrom("输出设备的名称", job.devices(), device)) != RTNORM) return rc;
     job.setDevice(device);
@@ -542,6 +555,7 @@ int askAtCommandLine(ArxPlotJob& job) {
 
 void plotCommand() {
     ArxPlotJob job(db());
+    if (!job.styleTableNote().empty()) ed().print(job.styleTableNote() + "\n");
     resbuf v{};
     const bool dialog = arxHostUi().plotDialog && ed().pendingAnswers() == 0 && acedGetVar("FILEDIA", &v) == RTNORM && v.resval.rint == 1;
     if (dialog) {

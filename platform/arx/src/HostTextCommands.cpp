@@ -133,19 +133,27 @@ void textCommand() {
         if (rc == RTNONE) rot = lastRotation;
         else if (rc != RTNORM) return;
     }
-    char s[1024];
-    if (acedGetString(1, "\n输入文字: ", s, sizeof s) != RTNORM || !*s) return;
-    if (!(style && style->textSize() > 0) && j.horz != AcDb::kTextAlign) db()->setTextsize(h);
-    if (!twoPoints) lastRotation = rot;
-    auto* t = new AcDbText(P(p), s, db()->textstyle(), h, rot);
-    if (style) t->setWidthFactor(style->xScale()), t->setOblique(style->obliquingAngle());
-    if (j.horz != AcDb::kTextLeft || j.vert != AcDb::kTextBase) {
-        t->setHorizontalMode(j.horz);
-        t->setVerticalMode(j.vert);
-        t->setAlignmentPoint(twoPoints ? P(second) : P(p));
-        t->adjustAlignment(db());
+    // Line after line, as CAD's TEXT goes on: Enter after a line starts the next one a line
+    // (5/3 of the height) further down across the text's direction, justified alike; an empty
+    // line, or Escape, ends the command with the lines given.
+    AcGePoint3d at = P(p), to = twoPoints ? P(second) : P(p);
+    const double across = twoPoints ? std::atan2(to.y - at.y, to.x - at.x) : rot;
+    const AcGeVector3d next(std::sin(across) * h * 5 / 3, -std::cos(across) * h * 5 / 3, 0);
+    for (bool first = true;; first = false, at += next, to += next) {
+        char s[1024];
+        if (acedGetString(1, "\n输入文字: ", s, sizeof s) != RTNORM || !*s) return;
+        if (first && !(style && style->textSize() > 0) && j.horz != AcDb::kTextAlign) db()->setTextsize(h);
+        if (first && !twoPoints) lastRotation = rot;
+        auto* t = new AcDbText(at, s, db()->textstyle(), h, rot);
+        if (style) t->setWidthFactor(style->xScale()), t->setOblique(style->obliquingAngle());
+        if (j.horz != AcDb::kTextLeft || j.vert != AcDb::kTextBase) {
+            t->setHorizontalMode(j.horz);
+            t->setVerticalMode(j.vert);
+            t->setAlignmentPoint(to);
+            t->adjustAlignment(db());
+        }
+        arxAppendToCurrentSpace(t);
     }
-    arxAppendToCurrentSpace(t);
 }
 
 // ---- DDEDIT ----

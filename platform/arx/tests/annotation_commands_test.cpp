@@ -123,6 +123,13 @@ TEST(AnnotationCommands, TextsAndTheirEdits) {
          {},
          {"TEXT", "J", "A", "0,0", "0,40", "立柱"},
          {"TEXT 0 '立柱'", "rot=90.0000 just=(3,0) ins=(0.0000,0.0000) align=(0.0000,40.0000)"}},
+        // Enter after a line goes on to the next, a line (5/3 of the height) below, until an
+        // empty line: one step.
+        {"TEXT line after line",
+         {},
+         {"TEXT", "J", "BL", "0,0", "6", "0", "第一行", "第二行", ""},
+         {"TEXT 0 '第一行' h=6.0000 rot=0.0000 just=(0,1) ins=(0.0000,0.0000)",
+          "TEXT 0 '第二行' h=6.0000 rot=0.0000 just=(0,1) ins=(0.0000,-10.0000)"}},
         {"TEXT in a style chosen",
          {},
          {"TEXT", "S", "Standard", "J", "BL", "0,0", "3", "0", "左下"},

@@ -156,10 +156,11 @@ TEST(CommandLine, PromptsOfferTheLastValue) {
     AcDbDatabase db;
     ArxEditor& ed = ArxEditor::instance();
     ed.setDatabase(&db);
-    cases::type({"CIRCLE", "0,0", "7", "TEXT", "J", "BL", "0,20", "4", "15", "甲", "RECTANG", "0,0", "5,5", "BLOCK", "块", "0,0",
-                 "L", "", "INSERT", "块", "50,50", "", "", "", "LAYER", "M", "外墙", "C", "3", "", ""});
+    cases::type({"CIRCLE",  "0,0", "7",   "TEXT",  "J",  "BL",   "0,20", "4", "15",     "甲", "",
+                 "RECTANG", "0,0", "5,5", "BLOCK", "块", "0,0",  "L",    "",  "INSERT", "块", "50,50",
+                 "",        "",    "",    "LAYER", "M",  "外墙", "C",    "3", "",       ""});
     const size_t from = ed.transcript().size();
-    cases::type({"CIRCLE", "50,0", "", "TEXT", "50,20", "", "", "乙", "INSERT", "", "100,0", "", "", ""});
+    cases::type({"CIRCLE", "50,0", "", "TEXT", "50,20", "", "", "乙", "", "INSERT", "", "100,0", "", "", ""});
     const std::string out = ed.transcript().substr(from);
     for (const char* t : {"指定圆的半径或 [直径(D)] <7.0000>", "指定高度 <4.0000>", "指定文字的旋转角度 <15>", "输入块名或 [?] <块>"})
         EXPECT_NE(out.find(t), std::string::npos) << t << "\n" << out;

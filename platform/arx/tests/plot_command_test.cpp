@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "arx/AcAp.h"
 #include "arx/AcDbDxf.h"
 #include "arx/AcDbPlot.h"
 #include "arx/AcEd.h"
@@ -45,10 +46,14 @@ struct Picture {
     bool ok() const { return cairo_surface_status(s) == CAIRO_STATUS_SUCCESS; }
     int width() const { return cairo_image_surface_get_width(s); }
     int height() const { return cairo_image_surface_get_height(s); }
-    bool dark(int x, int y) const {
+    bool dark(int x, int y) const { return (rgb(x, y) & 0xFF) < 128; }
+    unsigned rgb(int x, int y) const {
         const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
-        return (row[x] & 0xFF) < 128;
+        return row[x] & 0xFFFFFF;
     }
+    // Not the paper's white; blue as a style table's blue plots.
+    bool inked(int x, int y) const { return rgb(x, y) != 0xFFFFFF; }
+    bool blue(int x, int y) const { return (rgb(x, y) & 0xFF) > 150 && (rgb(x, y) >> 16) < 100; }
     // The first and last dark pixel along the row.
     std::pair<int, int> darkAlongRow(int y) const {
         int first = -1, last = -1;
@@ -237,6 +242,72 @@ TEST_F(PlotCommand, ASheetOffersItsOwnPageSetupFirst) {
     if (outside.program("pdftotext")) {
         EXPECT_NEAR(pdfWordLeft(pdf, "SECTION"), 450 * 72 / 25.4, 2);
     }
+    ArxEditor::instance().setDatabase(&db);
+}
+
+// A sheet plots with the style table its page setup names where the drawing's folder has it (of
+// another program: ezdxf writes it): model space's red line, seen at 1:1, blue and 1 mm wide on
+// the paper; a table that is nowhere is named, and the plot takes a table of the host's.
+TEST_F(PlotCommand, ASheetPlotsWithTheDrawingsOwnStyleTable) {
+    if (lumora::testing::ShellRun("/usr/bin/python3 -c 'import ezdxf'").status != 0)
+        GTEST_SKIP() << "ezdxf is not installed";
+    const auto written = lumora::testing::ShellRun("/usr/bin/python3 " LUMORA_TEST_DATA_DIR "/ezdxf_plots.py styles " +
+                                                   dir.path.string());
+    ASSERT_EQ(written.status, 0) << written.err;
+    ArxPlotStyleTable table;
+    ASSERT_TRUE(arxReadPlotStyleTable((dir.path / "facade.ctb").string(), table));
+    EXPECT_EQ(table.colours, (std::map<int, unsigned>{{1, 0x0000FF}}));
+    EXPECT_EQ(table.weights, (std::map<int, double>{{1, 1.0}}));
+    for (const char* name : {"own_style", "elsewhere/missing_style"}) {
+        SCOPED_TRACE(name);
+        AcDbDatabase sheets(false);
+        const fs::path file = dir.path / (std::string(name) + ".dxf");
+        ASSERT_EQ(arxDxfIn(&sheets, file.string()), Acad::eOk);
+        sheets.setFileName(file.string());
+        ArxEditor::instance().setDatabase(&sheets);
+        ArxEditor::instance().clearTranscript();
+        const std::string png = (dir.path / (std::string(name) + ".png")).string();  // beside the drawing
+        // The sheet's own page setup as offered: A3, its layout at 1:1, its style table.
+        plot({"立面", "PNG file", "254", "", "", "", "", "", "", png});
+        const std::string said = ArxEditor::instance().transcript();
+        Picture p(png);
+        ASSERT_TRUE(p.ok()) << said;
+        // Down the column of the sheet's x 200 (10 mm in): the line, from x 100 to 300 at y 100.
+        const int column = (10 + 200) * 10;
+        int run = 0, blue = 0;
+        for (int y = 0; y < p.height(); ++y)
+            if (p.inked(column, y)) ++run, blue += p.blue(column, y);
+        if (std::string(name) == "own_style") {
+            EXPECT_NEAR(run, 10, 2) << said;
+            EXPECT_GE(blue, run - 2) << "drawn in the table's blue";
+            EXPECT_EQ(said.find("打印样式表 facade.ctb"), std::string::npos) << said;
+        } else {
+            EXPECT_LE(run, 2);
+            EXPECT_NE(said.find("布局 立面 的打印样式表 missing.ctb 在图形所在的文件夹中没有, 按 acad.ctb 打印。"),
+                      std::string::npos)
+                << said;
+        }
+    }
+    ArxEditor::instance().setDatabase(&db);
+}
+
+// The file a plot proposes is named after its drawing and layout: two drawings never saved do
+// not share one, and a saved drawing's goes beside it.
+TEST_F(PlotCommand, TheProposedFileIsTheDrawingsAndTheLayouts) {
+    std::vector<std::string> proposed;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(acDocManager->appContextNewDocument(), Acad::eOk);
+        ArxPlotJob job(acDocManager->curDocument()->database());
+        job.setDevice("PDF file");
+        proposed.push_back(fs::path(job.proposedFile()).filename().string());
+        EXPECT_EQ(proposed.back(), fs::path(acDocManager->curDocument()->docTitle()).stem().string() + "-Model.pdf");
+    }
+    EXPECT_NE(proposed[0], proposed[1]);
+    db.setFileName((dir.path / "立面图.dxf").string());
+    ArxPlotJob saved(&db);
+    saved.setDevice("PNG file");
+    EXPECT_EQ(saved.proposedFile(), (dir.path / "立面图-Model.png").string());
+    acDocManager->closeAll();
     ArxEditor::instance().setDatabase(&db);
 }
 

@@ -258,8 +258,8 @@ TEST_F(PlotsLikeEzdxf, TextsStandAsHighAsTheirCapitalsAndWrapAtTheirWidth) {
 // Tabs, as CAD writes them ("^I") and as they stand, step to the next tab stop (every 4 text
 // heights, or the paragraph's own), in single-line and paragraph texts; a text that ends on a
 // stop steps to the next, and a stop beyond a paragraph text's width wraps its line. A Chinese
-// paragraph text wraps between its characters, and a word wider than the width stands on a line
-// of its own.
+// paragraph text wraps between its characters, but never before its closing full stop, which
+// stays on its line; a word wider than the width stands on a line of its own.
 TEST_F(PlotsLikeEzdxf, TabsStepToTheirStopsAndChineseWrapsBetweenItsCharacters) {
     write("texts");
     AcDbDatabase db(false);
@@ -283,6 +283,7 @@ TEST_F(PlotsLikeEzdxf, TabsStepToTheirStopsAndChineseWrapsBetweenItsCharacters) 
                                                                            {"墙立柱", 0, -45.333},
                                                                            {"横梁计", 0, -48.667},
                                                                            {"算", 0, -52},
+                                                                           {"幕墙立。", 0, -102},
                                                                            {"SUPERCALIFRAGILISTIC", 0, -62},
                                                                            {"WORD", 0, -65.333},
                                                                            {"F", 0, -82},

@@ -27,6 +27,17 @@ void Report(const std::string& reason) {
   else std::fprintf(stderr, "%s\n", reason.c_str());
 }
 
+// Inside a handler: why the exception being handled was thrown.
+std::string CurrentReason() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "未知错误";
+  }
+}
+
 }  // namespace
 
 void SetActionReporter(std::function<void(const std::string& reason)> report) {
@@ -34,21 +45,17 @@ void SetActionReporter(std::function<void(const std::string& reason)> report) {
   Reporter() = std::move(report);
 }
 
-void ReportCurrentException() {
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    Report(e.what());
-  } catch (...) {
-    Report("未知错误");
-  }
-}
+void ReportCurrentException() { Report(CurrentReason()); }
 
-bool RunUserAction(const std::function<bool()>& action) {
+bool RunUserAction(const std::function<bool()>& action) { return RunUserAction(action, nullptr); }
+
+bool RunUserAction(const std::function<bool()>& action, const std::function<void(const std::string& reason)>& report) {
   try {
     return action();
   } catch (...) {
-    ReportCurrentException();
+    const std::string reason = CurrentReason();
+    if (report) report(reason);
+    else Report(reason);
     return false;
   }
 }

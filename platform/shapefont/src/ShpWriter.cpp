@@ -181,7 +181,7 @@ private:
         for (unsigned i = 0; i < table.size(); ++i) {
             progress(i);
             // An empty row has no block of its own; writing it would read the next shape's data.
-            if (table[i].length != 0) writeShape(table[i], false);
+            if (table[i].length != 0) WriteShapeDefinition(table[i], false);
         }
     }
 
@@ -202,7 +202,7 @@ private:
             if (e.length == 0) continue;
             progress(i);
             const std::int64_t resume = file_.tell();
-            writeShape(e, false);
+            WriteShapeDefinition(e, false);
             file_.seek(resume);
         }
     }
@@ -226,18 +226,18 @@ private:
             e.code = file_.readU16();
             e.length = file_.readU16();
             e.offset = file_.tell();
-            writeShape(e, true);
+            WriteShapeDefinition(e, true);
             if (!file_.seek(e.offset + e.length)) throw ShxReadError("record past the end");
         }
     }
 
-    void writeShape(const ShapeEntry& e, bool unicode) {
+    void WriteShapeDefinition(const ShapeEntry& e, bool unicode) {
         if (!file_.seek(e.offset)) {
             if (console_) *console_ << "Invalid address found,Error!\n";
             return;
         }
         const ShapeHeader h = readShapeHeader(file_, e);
-        if (bigFont_ && e.code == 0 && h.count == 5) extendedBigFont_ = true;
+        if (bigFont_ && e.code == 0 && h.count == 5) extendedBigFont = true;
         out_ += headerLine(e.code, h);
         out_ += kEol;
         if (e.code == 0) {
@@ -246,7 +246,7 @@ private:
             return;
         }
         int column = 0;
-        const bool closed = decodeDefinition(file_, h.count, unicode, extendedBigFont_, [&](const std::string& token) {
+        const bool closed = decodeDefinition(file_, h.count, unicode, extendedBigFont, [&](const std::string& token) {
             const int k = static_cast<int>(token.size());
             if (column + k > kMaxLineLength) {
                 out_ += kEol;
@@ -263,7 +263,7 @@ private:
     std::string& out_;
     std::ostream* console_;
     bool bigFont_ = false;
-    bool extendedBigFont_ = false;
+    bool extendedBigFont = false;
 };
 
 }  // namespace

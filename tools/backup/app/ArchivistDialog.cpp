@@ -44,6 +44,12 @@ CLibThumbList::CLibThumbList(wxWindow* parent) : CSldThumbListView(parent) {
   });
 }
 
+int GetRootIID(LibraryPanel& panel, int folder) { return GetTopDirectoryId(panel.Db(), folder); }
+
+bool IsUnderProfileRoot(LibraryPanel& panel, int folder) {
+  return GetRootIID(panel, folder) == profilelib::kProfileRoot;
+}
+
 void CLibDropTarget::StartFrom(wxWindow* from) {
   Start(
       from, [this](wxWindow* f, const wxPoint& at, bool move) { dialog_.Drop(f, at, move); },
@@ -252,15 +258,15 @@ bool CArchivistDlg::Carry(wxWindow* from, const wxPoint& screen, bool move, bool
     targetFolder = tree->FolderOf(targetItem);
   }
   if (targetFolder < 0) return false;
-  const bool targetProfiles = profilelib::kProfileRoot == GetTopDirectoryId(dst->Db(), targetFolder);
+  const bool targetProfiles = IsUnderProfileRoot(*dst, targetFolder);
 
   if (fromTree) {
     const wxTreeItemId item = src->Tree()->GetSelection();
     const int folder = src->FolderOf(item);
     if (folder < 3 || src->Tree()->GetItemParent(item) == src->Tree()->GetRootItem()) return false;  // roots stay
-    if ((GetTopDirectoryId(src->Db(), folder) == profilelib::kProfileRoot) != targetProfiles) return false;
+    if (IsUnderProfileRoot(*src, folder) != targetProfiles) return false;
     if (sameLibrary && (folder == targetFolder || IsInBranch(src->Db(), targetFolder, folder) ||
-                        GetTopDirectoryId(src->Db(), folder) != GetTopDirectoryId(src->Db(), targetFolder)))
+                        GetRootIID(*src, folder) != GetRootIID(*src, targetFolder)))
       return false;
     if (onlyCheck) return true;
     const std::string name = src->Tree()->GetItemText(item).utf8_string();
@@ -278,21 +284,28 @@ bool CArchivistDlg::Carry(wxWindow* from, const wxPoint& screen, bool move, bool
   const long entry = src->List()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
   if (entry < 0) return false;
   const int drawing = static_cast<int>(src->List()->GetItemData(entry));
-  if ((GetTopDirectoryId(src->Db(), src->ShownFolder()) == profilelib::kProfileRoot) != targetProfiles) return false;
-  if (sameLibrary && (targetFolder == src->ShownFolder() ||
-                      GetTopDirectoryId(src->Db(), targetFolder) != GetTopDirectoryId(src->Db(), src->ShownFolder())))
+  if (IsUnderProfileRoot(*src, src->ShownFolder()) != targetProfiles) return false;
+  if (sameLibrary &&
+      (targetFolder == src->ShownFolder() || GetRootIID(*src, targetFolder) != GetRootIID(*src, src->ShownFolder())))
     return false;
   if (onlyCheck) return true;
   if (sameLibrary) return src->DropListItem(drawing, targetItem);
-  const CopyOutcome out = CopyDrawing(src->Db(), dst->Db(), drawing, targetFolder);
+  return CopyDrawingToFolder(*src, *dst, entry, targetFolder, move);
+}
+
+// A drawing of the source list copied into a folder of the other library, dropped on its tree or
+// on its list (the folder its tree has selected).
+bool CArchivistDlg::CopyDrawingToFolder(LibraryPanel& src, LibraryPanel& dst, long entry, int targetFolder, bool move) {
+  const int drawing = static_cast<int>(src.List()->GetItemData(entry));
+  const CopyOutcome out = CopyDrawing(src.Db(), dst.Db(), drawing, targetFolder);
   if (!out.ok) {
     Tell(out.error);
     return false;
   }
-  if (dst->ShownFolder() == targetFolder) dst->LoadFolder(targetFolder);
+  if (dst.ShownFolder() == targetFolder) dst.LoadFolder(targetFolder);
   // With Shift the entry leaves the source list; the drawing stays in the source library and
   // shows again when its folder is read again.
-  if (move) static_cast<CLibThumbList*>(src->List())->RemoveItemAt(entry);
+  if (move) static_cast<CLibThumbList*>(src.List())->RemoveEntry(entry);
   return true;
 }
 

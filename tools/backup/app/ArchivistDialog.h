@@ -27,6 +27,10 @@ class CLibThumbList;
 class CLibFolderTree : public profilelib::CLibDirTreeView {
  public:
   explicit CLibFolderTree(wxWindow* parent);
+  // The top folders of the library, and the children of one folder, read into the tree (the
+  // library views' loaders, which the toolkit's manager shares).
+  void LoadRootFolders(CADOEXDatabase& db) { LoadRootDirectories(db); }
+  void LoadChildFolders(CADOEXDatabase& db, const wxTreeItemId& item) { LoadChildDirectories(db, item); }
   // Hears the tree a drag starts from.
   std::function<void(wxWindow* from)> startDrag;
 
@@ -54,7 +58,7 @@ class CLibThumbList : public profilelib::CSldThumbListView {
   // Hears the list a drag starts from.
   std::function<void(wxWindow* from)> startDrag;
   // The entry goes from the view only; its drawing stays in the library.
-  void RemoveItemAt(long index) { DeleteItem(index); }
+  void RemoveEntry(long index) { DeleteItem(index); }
 };
 
 // The list of either library, linked back to its tree: a drawing dropped on the list goes into
@@ -67,6 +71,11 @@ class CProfileThumbList : public CLibThumbList {
  private:
   CLinkedFolderTree* tree_;
 };
+
+// The top folder above (or equal to) a folder of the panel's library: its IID, -1 for none; and
+// whether that top folder is the profile root (IID 1).
+int GetRootIID(LibraryPanel& panel, int folder);
+bool IsUnderProfileRoot(LibraryPanel& panel, int folder);
 
 // The program's own icon, the window's large and small icon.
 wxIcon ProgramIcon();
@@ -129,6 +138,7 @@ class CArchivistDlg : public wxDialog {
     if (message) message(text, true);
   }
   bool Carry(wxWindow* from, const wxPoint& screen, bool move, bool onlyCheck);
+  bool CopyDrawingToFolder(LibraryPanel& src, LibraryPanel& dst, long entry, int targetFolder, bool move);
   // Asks for a file starting in the folder of the library last opened (the home folder before).
   bool Ask(bool save, const char* title, const char* filter, std::string& path);
   LibraryPanel* PanelOf(wxWindow* w, bool& isTree);

@@ -8,10 +8,14 @@
 #include <wx/wx.h>
 
 #include "ArchivistDialog.h"
+#include "infobridge/LastResort.h"
+#include "uiframe/GuardedApp.h"
 
 namespace {
 
-class CArchivistApp : public wxApp {
+// Every event through the one boundary; a copy runs in its own transaction, so a fatal error
+// leaves no work of the user to keep.
+class CArchivistApp : public uiframe::GuardedApp {
  public:
   bool OnInit() override {
     wxInitAllImageHandlers();
@@ -27,6 +31,7 @@ class CArchivistApp : public wxApp {
 }  // namespace
 
 int main(int argc, char** argv) {
+  infobridge::InstallLastResort();
   // An option is never a library file: the usage instead of a window that cannot open "--help".
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];

@@ -68,7 +68,9 @@ class Copier {
     for (; !rs.IsEOF(); rs.MoveNext()) CopyItemRow(rs, targetFolder, false);
   }
 
-  void CopyLibraryBranch(int targetFolder, int sourceFolder) {
+  // The subfolders of the source folder, each with its drawings and then its own subfolders,
+  // depth first.
+  void CopyFolderTree(int targetFolder, int sourceFolder) {
     // A folder table whose parents run in a circle would copy for ever.
     if (!visited_.insert(sourceFolder).second) throw CADOException("图库目录表的目录循环引用");
     CADOEXRecordset rs(&src_);
@@ -78,8 +80,14 @@ class Copier {
       rs.GetFieldValue("IID", oldId);
       const int newId = Transfer(rs, profilelib::kFolderTable, {{"PARENTIID", targetFolder}});
       CopyFolderDrawings(newId, oldId);
-      CopyLibraryBranch(newId, oldId);
+      CopyFolderTree(newId, oldId);
     }
+  }
+
+  // A whole branch under the new top folder: its subtree, then the top folder's own drawings.
+  void CopyLibraryBranch(int targetFolder, int sourceFolder) {
+    CopyFolderTree(targetFolder, sourceFolder);
+    CopyFolderDrawings(targetFolder, sourceFolder);
   }
 
   // The composite records of the copied drawings, their part ids pointing at the copies; a
@@ -204,7 +212,6 @@ CopyOutcome CopyFolderToLibrary(CADOEXDatabase& source, CADOEXDatabase& target, 
     st.Execute();
     const int top = static_cast<int>(target.GetLastInsertId());
     c.CopyLibraryBranch(top, sourceFolder);
-    c.CopyFolderDrawings(top, sourceFolder);
     return top;
   });
 }

@@ -3,14 +3,16 @@
 
 #include <wx/wx.h>
 
+#include <infobridge/LastResort.h>
 #include <uiframe/ChineseTexts.h>
+#include <uiframe/GuardedApp.h>
 
 #include "CommandLine.h"
 #include "GlyphscopeDialog.h"
 
 namespace {
 
-class CGlyphscopeApp : public wxApp {
+class CGlyphscopeApp : public uiframe::GuardedApp {
 public:
     bool OnInit() override {
         uiframe::UseChineseTexts();  // the file dialogs speak Chinese as the rest of the window
@@ -24,6 +26,7 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    infobridge::InstallLastResort();
     if (argc > 1) {
         std::vector<std::string> args(argv + 1, argv + argc);
         return glyphscope::RunCommandLine(args, std::cout, std::cerr);

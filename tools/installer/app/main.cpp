@@ -7,7 +7,9 @@
 
 #include <wx/wx.h>
 
+#include <infobridge/LastResort.h>
 #include <uiframe/ChineseTexts.h>
+#include <uiframe/GuardedApp.h>
 
 #include "CKitstartDlg.h"
 #include "kitstart/Kitstart.h"
@@ -29,7 +31,7 @@ bool HasDisplay() {
   return (d && *d) || (w && *w);
 }
 
-class CKitstartApp : public wxApp {
+class CKitstartApp : public uiframe::GuardedApp {
  public:
   bool OnInit() override {
     uiframe::UseChineseTexts();  // the boxes' buttons speak Chinese as the rest of the window
@@ -46,6 +48,7 @@ class CKitstartApp : public wxApp {
 }  // namespace
 
 int main(int argc, char** argv) {
+  infobridge::InstallLastResort();
   if (argc == 1) {
     if (!HasDisplay()) {
       std::cerr << "kitstart: 设置窗口需要图形显示; 不开窗口请用 --list、--install 或 --uninstall。\n";

@@ -56,7 +56,7 @@ bool Kitstart::PrepareLibrary() {
 
 void Kitstart::Load() {
   products_.clear();
-  pylex::EnumAcadInstallations(products_, &env_.machine);
+  pylex::EnumAcadInstallations(products_, &env_.machine, [this](const std::string& text) { Show(text); });
   const std::string name = env_.profile.getString(kSection, kRememberedKey, kDefaultProduct);
   remembered_ = products_.empty() ? -1 : 0;
   for (std::size_t i = 0; i < products_.size(); ++i)

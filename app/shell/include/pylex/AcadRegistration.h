@@ -4,12 +4,17 @@
 // store under "SOFTWARE\Autodesk\AutoCAD\<release>\<product>\"; the plug-in's demand-load
 // entries go to the current user's copy of that product key, and every entry, including the
 // path the entries point to for older releases, lies in that one store.
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <winapi/Registry.h>
 
 namespace pylex {
+
+class CPRegistry;
 
 inline constexpr const char* kAcadRootKey = "SOFTWARE\\Autodesk\\AutoCAD\\";
 
@@ -29,11 +34,23 @@ struct ACADAPPINFO {
 // The major release of a "Release" text: R17.2 -> 17, 17.2.54.0 -> 17, .5 -> 0, "" -> 0.
 int GetReleaseMajor(const std::string& release);
 
+// The system's text for a registry result code (CPRegistry::GetLastResult); empty for success
+// and for a code the system has no text for.
+std::string SystemErrorText(std::int32_t code);
+// Shows the system's text for the code in an information box: through |show| when given (the
+// toolkit's and the installer's own boxes), else through the kernel's messages. Nothing is
+// shown when the system has no text for the code.
+void ReportSystemError(std::int32_t code, const std::function<void(const std::string&)>& show = {});
+
 // Appends every installed product; false (array unchanged) when the host's key is missing.
-// |machine| reads the machine store (null: the real one). A release key that cannot be read is
-// reported in |errors| and skipped.
+// |machine| reads the machine store (null: the real one). A release key that cannot be opened is
+// reported with the system's text (ReportSystemError through |show|) and skipped.
 bool EnumAcadInstallations(std::vector<ACADINFO>& products, const winapi::Registry* machine = nullptr,
-                           std::vector<std::string>* errors = nullptr);
+                           const std::function<void(const std::string&)>& show = {});
+// The same over keys that |openMachine| gives: each call a read-only key of the machine's store.
+bool EnumAcadInstallations(std::vector<ACADINFO>& products,
+                           const std::function<std::unique_ptr<CPRegistry>()>& openMachine,
+                           const std::function<void(const std::string&)>& show);
 // The plug-in's description for a product; false for a major release below 15 or above
 // |highestRelease|. The desktop registers releases up to 18; the toolkit's own QUNAUTOLOAD has no
 // upper bound, since one module serves every later release of the host.

@@ -156,7 +156,7 @@ TEST(SectionWindows, TheCompositeGridEditsMaterialsAndCalculates) {
 
   d->SetMaterial(0, "铝合金");
   d->SelectRow(0);
-  d->Calculate();
+  d->OnCalcSection();
   ASSERT_TRUE(d->Calculated());
   EXPECT_TRUE(d->Report()->GetValue().Contains("126.237cm^4"));
   EXPECT_FALSE(d->FindWindow(CDlg_CompSectionMaterialInfo::kCalculate)->IsEnabled());
@@ -185,16 +185,28 @@ TEST(SectionWindows, TheDensityTableEditsInItsGrid) {
   EXPECT_EQ(g->GetCellValue(5, 1), "78.5");
   EXPECT_FALSE(d->FindWindow(wxID_OK)->IsEnabled());
   g->SetCellValue(5, 0, wxString::FromUTF8("不锈钢"));
-  d->Reload();
+  d->SetRecordset();
   EXPECT_EQ(g->GetNumberRows(), 7);
   EXPECT_TRUE(d->FindWindow(wxID_OK)->IsEnabled());
   const wxImage shot = Shot(d, g, "density_grid");
   ASSERT_TRUE(shot.IsOk());
   EXPECT_GE(TextBands(shot, 0, shot.GetWidth()), 7);
-  ASSERT_TRUE(d->Save());
-  EXPECT_TRUE(told.empty());
+  // OK while the library refuses the rows: the message, and the dialog stays with the new row.
   CADOEXDatabase db;
   ASSERT_TRUE(db.Open(lib.path.c_str()));
+  ASSERT_TRUE(db.Execute("CREATE TRIGGER refuse BEFORE INSERT ON 材料特性表 BEGIN SELECT RAISE(ABORT, 'no'); END"));
+  wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+  ok.SetEventObject(d->FindWindow(wxID_OK));
+  d->FindWindow(wxID_OK)->GetEventHandler()->ProcessEvent(ok);
+  EXPECT_EQ(told, std::vector<std::string>{"保存数据过程中发生错误！"});
+  EXPECT_TRUE(d->IsShown());
+  EXPECT_EQ(g->GetNumberRows(), 7);
+  EXPECT_EQ(g->GetCellValue(5, 0), wxString::FromUTF8("不锈钢"));
+  EXPECT_TRUE(d->FindWindow(wxID_OK)->IsEnabled());
+  ASSERT_TRUE(db.Execute("DROP TRIGGER refuse"));
+  told.clear();
+  ASSERT_TRUE(d->SaveDensityTable());
+  EXPECT_TRUE(told.empty());
   DensityTable t;
   EXPECT_EQ(LoadMaterialTable(db, t), 6);
   DestroyAndWait(d);
@@ -216,7 +228,7 @@ TEST(SectionWindows, TheThermalBreakReportForAnotherSpan) {
   EXPECT_FALSE(d->CanCalculate());
   d->Length()->SetValue("1e4");
   ASSERT_TRUE(d->CanCalculate());
-  d->Calculate();
+  d->OnCalculate();
   EXPECT_TRUE(d->Report()->GetValue().Contains(wxString::FromUTF8("    X轴的惯性距: \t60.00")));
   DestroyAndWait(d);
 }

@@ -108,6 +108,8 @@ public:
     AcApDocument* document(const AcDbDatabase* db) const;
     // The drawing was saved under another name: its document takes the new path and title.
     void documentSavedAs(const AcDbDatabase* db, const std::string& path);
+    // The drawing belongs to that file (none: it was never saved, and goes by `title`).
+    void setDocumentPath(const AcDbDatabase* db, const std::string& path, const std::string& title);
     // Whether the document may close. An unedited one may; for one with unsaved edits `ask`
     // decides (given the title): kSave saves to its file, or to the name `chooseFile` gives
     // for a drawing never saved (empty: it stays open); a failed save keeps it open and says

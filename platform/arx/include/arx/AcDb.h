@@ -1052,6 +1052,8 @@ public:
     // its file or saved; what closing the window asks about.
     bool isModified() const { return m_changes != m_savedChanges; }
     void markSaved() { m_savedChanges = m_changes; }
+    // Unsaved edits that this database holds though it was read from a file (a recovered one).
+    void markModified() { m_savedChanges = ~0ul; }
 
     // Internal entry points of the object layer.
     Acad::ErrorStatus openObject(AcDbObject*& obj, Adesk::UInt64 handle, AcDb::OpenMode mode, bool openErased);

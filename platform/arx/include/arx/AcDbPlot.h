@@ -146,6 +146,7 @@ class AcDbPlotSettingsValidator {
 public:
     // "None", "PDF file", then the printers.
     Acad::ErrorStatus plotDeviceList(std::vector<std::string>& devices);
+    // The host's tables ("acad.ctb", "monochrome.ctb"), then those in the working drawing's folder.
     Acad::ErrorStatus plotStyleSheetList(std::vector<std::string>& sheets);
     // The papers of the settings' device (of "PDF file" when it has none).
     Acad::ErrorStatus canonicalMediaNameList(const AcDbPlotSettings* ps, std::vector<std::string>& names);
@@ -175,6 +176,19 @@ private:
     bool m_fresh = false;
     std::vector<ArxPrinter> m_printers;
 };
+
+// A colour-dependent plot style table (.ctb) as CAD programs write it: by colour index the
+// colour it plots in (none given: the object's own) and its line weight in millimetres (none:
+// the object's).
+struct ArxPlotStyleTable {
+    std::map<int, unsigned> colours;  // 0xRRGGBB
+    std::map<int, double> weights;
+};
+// Reads a .ctb file; false, with the reason, for a file that is none.
+bool arxReadPlotStyleTable(const std::string& path, ArxPlotStyleTable& table, std::string* error = nullptr);
+// The file of the style table of that name in the drawing's folder (a drawing's own tables come
+// beside it); empty where the folder has none, or the drawing has no file.
+std::string arxDrawingStyleTable(const AcDbDatabase* db, const std::string& name);
 
 // Pen weights of a plot style table by colour index (1–255) in millimetres, as the host keeps
 // them in its settings under the table's name; a plot with that table draws each colour's

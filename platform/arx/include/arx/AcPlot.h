@@ -23,6 +23,8 @@ struct ArxPlotSettings {
     // width plot with the thinnest line.
     std::map<int, double> penMm;
     double unitsPerMm = 72.0 / 25.4;
+    // The colours the style table plots colour indexes in (0xRRGGBB); the others as they are.
+    std::map<int, unsigned> penColours;
 };
 
 // What a picture left out or changed: block references nested beyond the budget of shown

@@ -22,6 +22,10 @@ public:
     // Text typed into a row, or the name of a choice; false when it is not a value of the row's
     // kind or the property refuses it. The rows are read again either way.
     bool edit(size_t row, const std::string& text);
+    // The same as the palette's user makes it: one step that U takes back, through the programs'
+    // one boundary. An edit refused or failed with an exception (the boundary tells why) takes
+    // back what it had changed and ends its undo group; false then.
+    bool editAsStep(size_t row, const std::string& text);
     // The row's button (a point picked in the drawing and the like).
     bool pressButton(size_t row);
 

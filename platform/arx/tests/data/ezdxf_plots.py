@@ -14,6 +14,11 @@
         viewport) with every viewport's number and status 0, one of them switched off by its
         flag; and sheets_numbered.dxf, the same with every sheet numbered as ezdxf draws them
         (the one switched off with status 0).
+    ezdxf_plots.py styles <folder>
+        writes own_style.dxf, a sheet ("立面", A3) whose page setup names the plot style table
+        facade.ctb, written beside it (colour 1 plots blue and 1 mm wide), with a viewport on
+        model space's red line across it at 1:1; and elsewhere/missing_style.dxf, the same naming
+        missing.ctb, which is nowhere.
     ezdxf_plots.py texts <folder>
         writes texts.dxf: single-line texts (one narrowed, one Chinese), a paragraph text, a
         paragraph text that wraps at its width, a dimension and a multileader, each text at a
@@ -35,10 +40,14 @@
         PGM <out>.pgm; <out>.json gives the window drawn and the texts: their strings, their
         boxes, the start of their baselines, their widths and their capitals' heights in pixels.
 """
+import io
 import json
 import math
+import os
 import re
+import struct
 import sys
+import zlib
 
 import ezdxf
 from ezdxf import bbox
@@ -224,6 +233,34 @@ def sheets(folder):
     doc.saveas(f"{folder}/sheets.dxf")
 
 
+def styles(folder):
+    from ezdxf.addons import acadctb
+    os.makedirs(f"{folder}/elsewhere", exist_ok=True)
+    for name, table in (("own_style", "facade.ctb"), ("elsewhere/missing_style", "missing.ctb")):
+        doc = ezdxf.new("R2013", setup=True)
+        doc.modelspace().add_line((0, 100), (200, 100), dxfattribs={"color": 1})
+        doc.layers.add("VIEWPORTS").dxf.plot = 0  # the viewport's frame does not plot
+        sheet = doc.layouts.new("立面")
+        sheet.page_setup(size=(420, 297), margins=(10, 10, 10, 10), units="mm")
+        sheet.dxf_layout.dxf.current_style_sheet = table
+        sheet.add_viewport(center=(200, 100), size=(300, 100), view_center_point=(100, 100), view_height=100)
+        doc.saveas(f"{folder}/{name}.dxf")
+    ctb = acadctb.new_ctb()
+    ctb[1].color = (0, 0, 255)
+    ctb[1].set_lineweight(1.0)
+    # Written as CAD writes it: ezdxf's own save packs the three counts of the header in the
+    # machine's long (8 bytes here), where the file has 4 bytes each.
+    body = io.StringIO()
+    ctb.write_content(body)
+    body.write(chr(0))
+    text = body.getvalue().encode()
+    packed = zlib.compress(text)
+    with open(f"{folder}/facade.ctb", "wb") as f:
+        f.write(b"PIAFILEVERSION_2.0,CTBVER1,compress\r\npmzlibcodec")
+        f.write(struct.pack("<III", zlib.adler32(packed), len(text), len(packed)))
+        f.write(packed)
+
+
 def texts(folder):
     doc = ezdxf.new("R2013", setup=True)
     msp = doc.modelspace()
@@ -247,6 +284,8 @@ def texts(folder):
     msp.add_text("LONGER^IX", dxfattribs={"height": 2}).set_pos((0, -10))
     msp.add_mtext("D\tE\\P\\pxt3,7;P^IQ^IR", dxfattribs={"char_height": 2, "insert": (0, -20)})
     msp.add_mtext("玻璃幕墙立柱横梁计算", dxfattribs={"char_height": 2, "insert": (0, -40), "width": 7.5})
+    # Its closing full stop where the width would put it alone on a line.
+    msp.add_mtext("幕墙立。", dxfattribs={"char_height": 2, "insert": (0, -100), "width": 7.5})
     msp.add_mtext("SUPERCALIFRAGILISTIC WORD", dxfattribs={"char_height": 2, "insert": (0, -60), "width": 10})
     msp.add_mtext("F^IG", dxfattribs={"char_height": 2, "insert": (0, -80), "width": 6})
     doc.saveas(f"{folder}/tabs.dxf")
@@ -490,6 +529,8 @@ if __name__ == "__main__":
         sheets(sys.argv[2])
     elif sys.argv[1] == "texts":
         texts(sys.argv[2])
+    elif sys.argv[1] == "styles":
+        styles(sys.argv[2])
     elif sys.argv[1] == "kinds":
         kinds(sys.argv[2])
     elif sys.argv[1] == "raster":

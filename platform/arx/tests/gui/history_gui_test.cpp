@@ -120,11 +120,12 @@ TEST_F(History, EnterAndSpaceOnAnEmptyLineRepeatTheLastCommand) {
     ASSERT_TRUE(WaitFor([this] { return Count(Said(), "命令: REGEN") == 2; })) << Said();
     TypeKeys(" ");
     ASSERT_TRUE(WaitFor([this] { return Count(Said(), "命令: REGEN") == 3; })) << Said();
-    // TEXT (ended by the space) at (0,0), the height and turn offered, then a text of two words.
+    // TEXT (ended by the space) at (0,0), the height and turn offered, then a text of two words
+    // and an empty line, which ends it.
     // The keys go while the command waits, from the script's timer.
     lumora::testing::Script script({
         {[] { return true; }, [] { TypeKeys("text 0,0\n\n\n"); }},
-        {[this] { return Said().find("输入文字:") != std::string::npos; }, [] { TypeKeys("a b\n"); }},
+        {[this] { return Said().find("输入文字:") != std::string::npos; }, [] { TypeKeys("a b\n\n"); }},
     });
     ASSERT_TRUE(WaitFor(
         [&] { return script.done() && Said().find("输入文字: a b") != std::string::npos && !ArxEditor::instance().busy(); }))
@@ -183,7 +184,7 @@ TEST_F(History, PlotFromItsDialog) {
 // DDEDIT on a text opens its box with the old text selected; the new one typed over it is the
 // text's.
 TEST_F(History, DdeditEditsATextInItsBox) {
-    Type(frame, {"TEXT", "J", "BL", "0,0", "5", "0", "旧文字"});
+    Type(frame, {"TEXT", "J", "BL", "0,0", "5", "0", "旧文字", ""});
     ASSERT_TRUE(WaitFor(Idle));
     std::string old;
     lumora::testing::Script script({

@@ -1,6 +1,9 @@
 // A small module as the toolkit is one: entered through acrxEntryPoint, it registers a command
 // group, draws with prompts and jigs, drags with acedDragGen and leaves cleanly when unloaded.
+// Two commands fail as a module's command may: FAIL throws, FAULT faults as a stray pointer does.
+#include <csignal>
 #include <cstdio>
+#include <stdexcept>
 
 #include "arx/AcDbEntities.h"
 #include "arx/AcEd.h"
@@ -138,6 +141,10 @@ void shiftSelection() {
     acedSSFree(ss);
 }
 
+void fail() { throw std::runtime_error("样例模块的命令失败"); }
+
+void fault() { std::raise(SIGSEGV); }
+
 }  // namespace
 
 extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* appId) {
@@ -149,6 +156,8 @@ extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* appId) {
         acedRegCmds()->addCommand(kGroup, "COUNT", "计数", ACRX_CMD::kModal | ACRX_CMD::kUsePickSet, countSelection);
         acedRegCmds()->addCommand(kGroup, "LABEL", "标注", ACRX_CMD::kModal, placeLabel);
         acedRegCmds()->addCommand(kGroup, "SHIFT", "平移", ACRX_CMD::kModal, shiftSelection);
+        acedRegCmds()->addCommand(kGroup, "FAIL", "失败", ACRX_CMD::kModal, fail);
+        acedRegCmds()->addCommand(kGroup, "FAULT", "故障", ACRX_CMD::kModal, fault);
         break;
     case AcRx::kLoadDwgMsg: ++g_drawingsSeen; break;
     case AcRx::kUnloadAppMsg: acedRegCmds()->removeGroup(kGroup); break;

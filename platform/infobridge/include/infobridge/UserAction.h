@@ -13,6 +13,9 @@ namespace infobridge {
 void SetActionReporter(std::function<void(const std::string& reason)> report);
 // Runs |action|: its answer, or false when it threw (after the report).
 bool RunUserAction(const std::function<bool()>& action);
+// The same, the reason told by |report| instead of the program's reporter, where an action has
+// words of its own for its failure (the CAD host's command line names the command that failed).
+bool RunUserAction(const std::function<bool()>& action, const std::function<void(const std::string& reason)>& report);
 // Inside a handler of an exception (catch (...), or the window toolkit's last resort): reports it
 // as the boundary does.
 void ReportCurrentException();
