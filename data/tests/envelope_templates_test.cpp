@@ -50,6 +50,7 @@ struct EnvelopeTemplates : ::testing::Test {
     in.define("LOAD_INTERFACTOR=1; LOAD_SCALEFACTOR=1; ψE=0.5");
     in.define("GLS_Bw=1.5; GLS_Hw=2.5; GLS_to=6; GLS_ti=6; GLS_tm=12; GLS_tmg=0; GLS_tml=0; GLS_STRUCT=1");
     in.define("GLS_SUPSIDE=0; GLS_NAMEO='钢化玻璃'; GLS_NAMEI='钢化玻璃'; GLS_NAMEM='钢化玻璃'");
+    in.define("GLS_IMPORTANTCOEF=1; GLS_IMPORTANTLOAD=1");
     in.define("KVALUE_GlassLayers=[[0,'LOWE膜在内层',6],[1,'90%氩气',12,-1,10,1.7,2.1,1.7,0.6],[0,'普通玻璃',6]]");
     in.define("KVALUE_GlassCR=0.837; KVALUE_GlassLowECR=0.1; KVALUE_Inter=3.6; KVALUE_Outer=16; KVALUE_Angle=90");
     in.define("KVALUE_H=1.5; KVALUE_PVB=0.16; KVALUE_SEASON=1; KVALUE_GlassArea=80; KVALUE_CalAll=1");
@@ -176,7 +177,9 @@ TEST_F(EnvelopeTemplates, InsulatingGlassUnderThatLoad) {
   EXPECT_HAS(s, "外片 q_1 = 1.1w·t_1^3/(t_1^3 + t_2^3) + ψ_E·γ_E·q_Ek1 = 1.1×2.342×0.5000 + 0.5×1.3×0.0614 = 1.328 kN/m^2");
   EXPECT_HAS(s, "内片 q_2 = w·t_2^3/(t_1^3 + t_2^3) + ψ_E·γ_E·q_Ek2 = 2.342×0.5000 + 0.5×1.3×0.0614 = 1.211 kN/m^2");
   EXPECT_HAS(s, "θ_1 = 0.920×10^-3×1500^4/(72000×6^4) = 49.92, η_1 = 0.810");
-  EXPECT_HAS(s, "外片 σ_1 = 6×0.0868×1.328×10^-3×1500^2×0.810/6^2 = 35.03 N/mm^2 ≤ f_g = 84 N/mm^2");
+  EXPECT_HAS(s,
+             "外片 σ_1 = 6×0.0868×1.328×10^-3×1500^2×0.810/6^2 = 35.03 N/mm^2, γ_0·σ_1 = 1×35.03 = 35.03 N/mm^2 ≤ f_g "
+             "= 84 N/mm^2");
   EXPECT_EQ(Num("GLS_FWLESS"), 1);
   const std::string d = Expand("WDISPLACEMENT");
   EXPECT_HAS(d, "= 0.95×(6^3 + 6^3)^(1/3) = 7.182 mm");
@@ -203,11 +206,63 @@ TEST_F(EnvelopeTemplates, InsulatingGlassUnderThatLoad) {
   // (2500/1500)^2 = 172.95. Deflection without η, μ = 5/384 = 0.01302 (the table's a/b = 0 row):
   // 0.01302 × 1.6731 × 10^-3 × 1500^4/2314912 = 47.64 > 25 mm.
   in.define("GLS_NAMEO='钢化玻璃'; GLS_NAMEI='钢化玻璃'; GLS_SUPSIDE=2");
-  EXPECT_HAS(Expand("WSTRENGTHTWOSIDEXZ"), "外片 σ_1 = 6×0.1250×1.328×10^-3×1500^2×1.000/6^2 = 62.26 N/mm^2 > f_e = 58.8");
+  EXPECT_HAS(
+      Expand("WSTRENGTHTWOSIDEXZ"),
+      "外片 σ_1 = 6×0.1250×1.328×10^-3×1500^2×1.000/6^2 = 62.26 N/mm^2, γ_0·σ_1 = 1×62.26 = 62.26 N/mm^2 > f_e = 58.8");
   EXPECT_EQ(Num("GLS_FWLESS"), 0);
   EXPECT_HAS(Expand("WDISPLACEMENTTWOSIDE"), "47.64 mm > 25.00 mm");
   in.define("GLS_SUPSIDE=1");
   EXPECT_HAS(Expand("WSTRENGTHTWOSIDEXZ"), "= 172.95 N/mm^2 > f_e = 58.8");
+  EXPECT_EQ(Num("GLS_FWLESS"), 0);
+}
+
+// JGJ 102-2003 5.1.6: the pane's stress is multiplied by γ0. The insulating unit above under a
+// combined design load q = 5.5 kN/m²: w = 5.5 − 0.5 × 1.3 × (0.06144 + 0.06144) = 5.4201, q1 =
+// 1.1 × 5.4201 × 0.5 + 0.5 × 1.3 × 0.06144 = 3.021 kN/m² (θ1 and η1 = 0.810 from q_k as before),
+// σ1 = 6 × 0.0868 × 3.021 × 10^-3 × 1500² × 0.810/36 = 79.67 N/mm². γ0 = 1.0: 79.67 ≤ 84 passes;
+// γ0 = 1.1: 1.1 × 79.67 = 87.64 > 84 fails. A γ0 below 1.0 is taken as 1.0, and a pane whose load
+// is its own (no load object gives a γ0) takes 1.0; the book says which.
+TEST_F(EnvelopeTemplates, TheImportanceCoefficientMultipliesThePanesStress) {
+  SolveLoads();
+  in.define("GLS_COMP=5.5");
+  const struct {
+    const char* importance;
+    const char* stated;
+    const char* verdict;
+    int ok;
+  } cases[] = {
+      {"GLS_IMPORTANTCOEF=1; GLS_IMPORTANTLOAD=1", "结构重要性系数 γ_0 = 1 (JGJ 102-2003 第5.1.6条",
+       "外片 σ_1 = 6×0.0868×3.021×10^-3×1500^2×0.810/6^2 = 79.67 N/mm^2, γ_0·σ_1 = 1×79.67 = 79.67 N/mm^2 ≤ f_g = 84 "
+       "N/mm^2",
+       1},
+      {"GLS_IMPORTANTCOEF=1.1; GLS_IMPORTANTLOAD=1", "结构重要性系数 γ_0 = 1.1 (JGJ 102-2003 第5.1.6条",
+       "γ_0·σ_1 = 1.1×79.67 = 87.64 N/mm^2 > f_g = 84 N/mm^2", 0},
+      {"GLS_IMPORTANTCOEF=0.9; GLS_IMPORTANTLOAD=1", "荷载计算给定的重要性系数 0.9 小于 1.0, 按 γ_0 = 1.0 验算",
+       "γ_0·σ_1 = 1×79.67 = 79.67 N/mm^2 ≤ f_g", 1},
+      {"GLS_IMPORTANTCOEF=0; GLS_IMPORTANTLOAD=0",
+       "组合荷载设计值由本条目给定, 校核点没有给出 γ_0 的荷载计算条目, 取 γ_0 = 1.0",
+       "γ_0·σ_1 = 1×79.67 = 79.67 N/mm^2 ≤ f_g", 1},
+  };
+  for (const auto& c : cases) {
+    in.define(c.importance);
+    const std::string s = Expand("WSTRENGTHXZ");
+    EXPECT_HAS(s, c.stated);
+    EXPECT_HAS(s, c.verdict);
+    EXPECT_EQ(Num("GLS_FWLESS"), c.ok) << c.importance;
+  }
+  // The three-layer step: 6 + 0.76 + 6 + 0.76 + 6 tempered, laminated (no cavity), q = 8.4: each
+  // ply takes q·t³/Σt³ = 8.4/3 = 2.8 kN/m²; θ = (1.6731/3) × 10^-3 × 1500^4/(72000 × 6^4) = 30.26,
+  // η = 0.92 − 10.26/20 × 0.08 = 0.879; σ = 6 × 0.0868 × 2.8 × 10^-3 × 1500² × 0.879/36 = 80.11:
+  // ≤ 84 at γ0 = 1.0, 1.1 × 80.11 = 88.12 > 84 at γ0 = 1.1, for each ply alike.
+  in.define("GLS_STRUCT=3; GLS_to=6; GLS_tm=0.76; GLS_tmg=6; GLS_tml=0.76; GLS_ti=6; GLS_COMP=8.4");
+  in.define("GLS_IMPORTANTCOEF=1; GLS_IMPORTANTLOAD=1");
+  EXPECT_HAS(Expand("WSTRENGTHTHREELAYER"), "= 80.11 N/mm^2, γ_0·σ_1 = 1×80.11 = 80.11 N/mm^2 ≤ f_g = 84 N/mm^2");
+  EXPECT_EQ(Num("GLS_FWLESS"), 1);
+  in.define("GLS_IMPORTANTCOEF=1.1");
+  const std::string three = Expand("WSTRENGTHTHREELAYER");
+  for (const char* ply : {"γ_0·σ_1 = 1.1×80.11 = 88.12 N/mm^2 > f_g", "γ_0·σ_2 = 1.1×80.11 = 88.12 N/mm^2 > f_g",
+                          "γ_0·σ_3 = 1.1×80.11 = 88.12 N/mm^2 > f_g"})
+    EXPECT_HAS(three, ply);
   EXPECT_EQ(Num("GLS_FWLESS"), 0);
 }
 
@@ -229,7 +284,9 @@ TEST_F(EnvelopeTemplates, InsulatingGlassPanesTakeTheEarthquakeOfTheirOwnWeight)
   const std::string s = Expand("WSTRENGTHXZ");
   EXPECT_HAS(s, "内片 q_Ek2 = 5×0.32×25.6×5×10^-3 = 0.2048 kN/m^2");
   EXPECT_HAS(s, "= 2.342×0.1962 + 0.5×1.3×0.2048 = 0.593 kN/m^2");
-  EXPECT_HAS(s, "内片 σ_2 = 6×0.0783×0.593×10^-3×2000^2×0.655/5^2 = 29.19 N/mm^2 > f_g = 28 N/mm^2");
+  EXPECT_HAS(s,
+             "内片 σ_2 = 6×0.0783×0.593×10^-3×2000^2×0.655/5^2 = 29.19 N/mm^2, γ_0·σ_2 = 1×29.19 = 29.19 N/mm^2 > f_g "
+             "= 28 N/mm^2");
   EXPECT_EQ(Num("GLS_FWLESS"), 0);
   // Without an earthquake the same pane holds: q2 = 0.4596, σ2 = 6 × 0.07833 × 0.4596 × 10^-3 ×
   // 2000^2 × 0.6549/25 = 22.64.
@@ -293,7 +350,9 @@ TEST_F(EnvelopeTemplates, LaminatedGlass) {
   EXPECT_EQ(Num("GLS_DWLESS"), 1);
   in.define("GLS_NAMEO='浮法玻璃'; GLS_NAMEI='浮法玻璃'; GLS_Bw=2; GLS_Hw=3; LOAD_SHAPECOEFNEG=-1.4; LOAD_SUBAREA=6");
   SolveLoads();
-  EXPECT_HAS(Expand("WSTRENGTHXZ"), "外片 σ_1 = 6×0.0783×1.601×10^-3×2000^2×0.779/8^2 = 36.63 N/mm^2 > f_g = 28 N/mm^2");
+  EXPECT_HAS(Expand("WSTRENGTHXZ"),
+             "外片 σ_1 = 6×0.0783×1.601×10^-3×2000^2×0.779/8^2 = 36.63 N/mm^2, γ_0·σ_1 = 1×36.63 = 36.63 N/mm^2 > f_g "
+             "= 28 N/mm^2");
   EXPECT_EQ(Num("GLS_FWLESS"), 0);
 }
 

@@ -16,7 +16,7 @@ HEADER = {
 """,
     "boltanchor": """# Through-bolt anchor plate (对穿锚栓) to GB 50017-2017 11.4.1: the bolts pass through the concrete member
 # and carry tension and shear as ordinary bolts; their pull-out is held to half the tested pull-out force
-# BOLTANR_NCT (JGJ 102-2003 5.5.7). Forces in kN (BOLTANR_Nv the vertical shear, BOLTANR_Qv the
+# BOLTANR_NCT (JGJ 102-2003 5.5.7; 0 when no test value was given: that check is not made). Forces in kN (BOLTANR_Nv the vertical shear, BOLTANR_Qv the
 # force normal to the plate: the mullion's reactions by the framed wall's schema formulas, the plate's own
 # inputs in 独立计算条目), torque FORCET in N·mm, lengths in mm.
 # Written by data/tools/connection_templates.py: edit that script, not this file.
@@ -211,15 +211,18 @@ ${{end}}$
 """
 
 
+# The anchorage of one bolt in the concrete (N_ct) is a product's tested value or the engineer's
+# calculation; nobody's figure is put in its place: without it (0) the anchorage is not checked,
+# the book names the value to give, and the bearing of the concrete is still checked.
 def nmv_concrete(p, sets, flag):
-    text = f"""${{let L = {p}Layout; fc = tableValue('混凝土强度表', 'fc', '名称', gradeName({p}CLevel)); Nct = {p}NCT}}$
-混凝土 ${{gradeName({p}CLevel)}}: f_c = ${{fc}} N/mm^2 (GB 50010-2010 表4.1.4-1); 单个锚栓锚固受拉承载力设计值 N_ct = ${{Nct}} kN (设计给定)
-${{let OK = 1}}$
+    text = f"""${{let L = {p}Layout; fc = tableValue('混凝土强度表', 'fc', '名称', gradeName({p}CLevel)); Nct = {p}NCT; GIVEN = Nct > 0}}$
+混凝土 ${{gradeName({p}CLevel)}}: f_c = ${{fc}} N/mm^2 (GB 50010-2010 表4.1.4-1); ${{if GIVEN}}单个锚栓锚固受拉承载力设计值 N_ct = ${{Nct}} kN (设计给定)${{else}}单个锚栓锚固受拉承载力设计值 N_ct 未给出 (应按所用锚栓产品的检测报告或锚固计算给出): 锚栓锚固不能验算${{end}}
+${{let OK = GIVEN}}$
 """
     for label, N, M in sets:
         text += f"""${{if boltCount(L) > 0 and ({M} == 0 or boltIx(L) > 0)}}$
 ${{let T = boltTensions(L, {N}*1000, {M}*1e6); Nt = max(T); C = max(sum(T) - {N}*1000, 0); a = {M} >= 0 ? min(boltY(L)) : {p}Width - max(boltY(L))}}$
-{label}最大锚栓拉力 N_t = ${{Nt#0}} N ${{if Nt <= Nct*1000}}≤${{else}}>${{end}} N_ct = ${{Nct*1000#0}} N
+{label}最大锚栓拉力 N_t = ${{Nt#0}} N${{if GIVEN}} ${{if Nt <= Nct*1000}}≤${{else}}>${{end}} N_ct = ${{Nct*1000#0}} N${{end}}
 {label}底板受压区合力 C = ΣN_ti - N = ${{C#0}} N, 按受压边至第一排锚栓范围均匀受压: A_c = ${{{p}Length}}×${{a}} = ${{Ac = {p}Length*a#0}} mm^2
 ${{if C > 0}}σ_c = C/A_c = ${{σc = Ac > 0 ? C/Ac : 1e9#2}} N/mm^2 ${{if σc <= fc}}≤${{else}}>${{end}} f_c = ${{fc}} N/mm^2${{else}}底板不受压${{let σc = 0}}${{end}}
 ${{let OK = OK and Nt <= Nct*1000 and σc <= fc}}$
@@ -229,7 +232,7 @@ ${{let OK = 0}}$
 ${{end}}$
 """
     text += f"""${{let {flag} = OK ? 1 : 0}}$
-${{if {flag}}}锚栓锚固及混凝土承压满足要求.${{else}}锚栓锚固或混凝土承压不满足要求.${{end}}
+${{if {flag}}}锚栓锚固及混凝土承压满足要求.${{elif not GIVEN}}锚栓锚固不能验算: 缺少单个锚栓锚固受拉承载力设计值 N_ct (应按所用锚栓产品的检测报告或锚固计算给出), 不满足要求.${{else}}锚栓锚固或混凝土承压不满足要求.${{end}}
 """
     return text
 
@@ -258,9 +261,17 @@ ANR_MISSING = f"""立柱传来的荷载 {shown(p)}Nv、{shown(p)}Qv 尚未算出
 # The bolts' pull-out from the concrete, against the force the site test gave (试验拉拔力, the
 # ultimate pull-out force of one bolt): the design tension of the most loaded bolt may not exceed
 # half of it (JGJ 102-2003 5.5.7 item 7, DC_J102ANCHORRATIO).
-ANR_PULL = f"""${{let Nte = {p}NCT; Ntl = DC_J102ANCHORRATIO*Nte*1000; {p}StrengthV = Nt <= Ntl ? 1 : 0}}$
+# A force nobody tested is no test value: without one (0) the pull-out is not checked and the book
+# says which value to give.
+ANR_PULL = f"""${{let Nte = {p}NCT; {p}NOTEST = Nte > 0 ? 0 : 1}}$
+${{if {p}NOTEST}}$
+锚栓拉拔承载力不能验算: 未给出试验拉拔力 N_test (单个锚栓的极限拉拔力, 应由现场拉拔试验或锚栓的检测报告给出, 在「试验拉拔力(kN)」中输入); 按 JGJ 102-2003 第5.5.7条, 锚栓拉力设计值 N_t = ${{Nt#0}} N 不应大于 N_test 的 ${{DC_J102ANCHORRATIO*100#0}}%, 锚栓拉拔承载力不满足要求.
+${{let {p}StrengthV = 0}}$
+${{else}}$
+${{let Ntl = DC_J102ANCHORRATIO*Nte*1000; {p}StrengthV = Nt <= Ntl ? 1 : 0}}$
 锚栓拉拔承载力: 试验拉拔力 (单个锚栓的极限拉拔力) N_test = ${{Nte}} kN, 设计值不大于其 ${{DC_J102ANCHORRATIO*100#0}}% (JGJ 102-2003 第5.5.7条): N_t,lim = ${{DC_J102ANCHORRATIO}}×${{Nte}}×10^3 = ${{Ntl#0}} N
 ${{if {p}StrengthV}}N_t = ${{Nt#0}} N ≤ N_t,lim = ${{Ntl#0}} N, 锚栓拉拔承载力满足要求.${{else}}N_t = ${{Nt#0}} N > N_t,lim = ${{Ntl#0}} N, 锚栓拉拔承载力不满足要求.${{end}}
+${{end}}$
 """
 # The concrete under the plate's compressed part takes the bolts' pull: the compressive resultant
 # spread evenly from the compressed edge to the first row of bolts, against f_c of the concrete
@@ -305,12 +316,12 @@ ${{end}}$
 row("boltanchor", "BOLTANCHORCALOK", "对穿锚栓计算结论", f"""
 ${{let t = {p}TT; d = {p}D}}$
 底板厚度 t = ${{t}} mm ${{if t >= DC_PLATETD*d}}≥${{else}}<${{end}} 0.6d = ${{DC_PLATETD*d#1}} mm (GB 50010-2010 第9.7.1条)
-锚栓强度 (受拉、受剪、承压及拉剪共同作用): ${{{p}Strength ? '满足' : '不满足'}}; 锚栓拉拔承载力: ${{{p}StrengthV ? '满足' : '不满足'}}; 底板下混凝土承压: ${{{p}ConLESS ? '满足' : '不满足'}}
+锚栓强度 (受拉、受剪、承压及拉剪共同作用): ${{{p}Strength ? '满足' : '不满足'}}; 锚栓拉拔承载力: ${{if {p}StrengthV}}满足${{elif {p}NCT <= 0}}不能验算 (未给出试验拉拔力 N_test), 不满足${{else}}不满足${{end}}; 底板下混凝土承压: ${{{p}ConLESS ? '满足' : '不满足'}}
 ${{if {ANR_READY}}}$
 """ + ANR_LET + f"""${{let n = boltCount(L); FL = n > 0 and (M == 0 or boltIx(L) > 0) ? sum(boltTensions(L, N*1000, M*1e6)) : 0}}$
 背板下混凝土的局部受压 (GB 50010-2010 第6.6.1条, F_l ≤ 1.35β_c·β_l·f_c·A_ln): 背板承受的锚栓拉力 F_l = ΣN_t = ${{FL/1000#3}} kN; 本项未给出背板尺寸及其所压混凝土构件的尺寸 (局部受压面积 A_ln、计算底面积 A_b), 本计算未验算, 应另行验算.
 ${{end}}$
-${{if {p}Strength and {p}StrengthV and {p}ConLESS and t >= DC_PLATETD*d}}对穿锚栓的锚栓、底板厚度及底板下混凝土承压满足要求; 背板下混凝土的局部受压未验算.${{else}}对穿锚栓连接不满足要求.${{end}}
+${{if {p}Strength and {p}StrengthV and {p}ConLESS and t >= DC_PLATETD*d}}对穿锚栓的锚栓、底板厚度及底板下混凝土承压满足要求; 背板下混凝土的局部受压未验算.${{elif {p}NCT <= 0}}对穿锚栓连接不满足要求: 锚栓拉拔承载力不能验算, 应给出试验拉拔力 N_test.${{else}}对穿锚栓连接不满足要求.${{end}}
 """)
 
 # ---------------------------------------------------------------------------------------------

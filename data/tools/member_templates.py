@@ -199,9 +199,12 @@ bodies["POLESTABILITY"] = ("立柱稳定性验算", P_LET + formula(stability("q
 def fe_axial(I_name):
     return r"""${if len(beamLoads(POLE_INFO)) > 0 or beamFactors(POLE_INFO)}${let N=feBeam(POLE_INFO, POLE_E, %s, A, ACT, 'N')}
 轴力设计值取有限元求得的最大轴力（含计算模型中的集中荷载与单元荷载因子）：N = ${N#3} kN${end}""" % I_name
-bodies["FEPOLESTABILITY"] = ("立柱稳定性验算（有限元）", P_LET + P_FE + stability("feBeam(POLE_INFO, POLE_E, I, A, ACT, 'M')", ["POLE_FWLESS"], intro="""
+# The fixing mode sets the model's supports along the member (the mullion's SetPoleFixedMode).
+FE_STAB_INTRO = """
+${POLE_FIXEDMODEV ? '立柱为座立式（计算模型沿立柱的竖向支座在其下部），面板自重使立柱受压' : '立柱为吊挂式，计算模型中有位于竖向支座以上的立柱段，该段受压'}，按压弯构件验算稳定性"""
+bodies["FEPOLESTABILITY"] = ("立柱稳定性验算（有限元）", P_LET + P_FE + stability("feBeam(POLE_INFO, POLE_E, I, A, ACT, 'M')", ["POLE_FWLESS"], intro=FE_STAB_INTRO + """
 弯矩设计值 M 按荷载组合 S = γG·SGk + ψw·γw·Swk + ψE·γE·SEk（JGJ 102-2003 第5.4.1条）由有限元求得""" + fe_axial("I")))
-bodies["POLEDHSTABILITY"] = ("立柱组合截面稳定性验算", P_LET + P_FE + P_DH + stability("feBeam(POLE_INFO, POLE_E, IT, A, ACT, 'M')*I/IT", ["POLE_FWLESS", "POLE_FWDLESS"], intro="""
+bodies["POLEDHSTABILITY"] = ("立柱组合截面稳定性验算", P_LET + P_FE + P_DH + stability("feBeam(POLE_INFO, POLE_E, IT, A, ACT, 'M')*I/IT", ["POLE_FWLESS", "POLE_FWDLESS"], intro=FE_STAB_INTRO + """
 弯矩设计值 M 按荷载组合 S = γG·SGk + ψw·γw·Swk + ψE·γE·SEk（JGJ 102-2003 第5.4.1条）由有限元求得""" + fe_axial("IT")))
 
 def hardness(fexpr, lexpr, flags, Iname="I"):

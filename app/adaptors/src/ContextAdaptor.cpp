@@ -5,6 +5,7 @@
 #include "pylexada/KernelAdaptors.h"
 
 #include <calccore/QUNGlobalInfos.h>
+#include <calccore/TableRows.h>
 #include <calccore/QUNWallContext.h>
 #include <sketchlib/ADO.h>
 #include <toolbase/Trim.h>
@@ -170,8 +171,16 @@ bool CWContextAdaptor::Fill(QUNWPropListEx& list, QUNWallContext& o) {
 
 bool CWContextAdaptor::ValidateItemData(QUNWPropListEx&, CQUNPProp& item) {
   switch (item.GetData()) {
-    case kName:
-    case kCity: return ValidateName(item);
+    case kName: return ValidateName(item);
+    // A site is a row of the site tables: its wind, snow and temperature are the table's.
+    case kCity:
+    case kProvince: {
+      if (!ValidateName(item)) return false;
+      const std::string why =
+          calccore::RowRefusal(item.GetData() == kCity ? calccore::RowList::kCity : calccore::RowList::kProvince,
+                               item.GetName(), item.GetValueText());
+      return why.empty() || Refuse(item, why + "，请从列表中选择");
+    }
     case kBaseWind:
     case kTempDiff:
     case kSunLight: return ValidateNumber(item, Rule::kNonZero);

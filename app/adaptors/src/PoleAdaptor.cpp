@@ -159,7 +159,8 @@ void SetSecTypeOptions(QUNWPropListEx& list, QUNPole& o) {
 }  // namespace
 
 bool CStandPoleInfoAdaptor::Fill(QUNWPropListEx& list, QUNPole& o) {
-  if (o.GetCalcMode() > 1) o.SetCalcMode(1);
+  // A mode outside the list is refused where it is read (the listing says so): the pane shows
+  // it, and changes nothing until the user picks one.
   const bool fem = o.GetCalcMode() == 1;
 
   auto physical = Group("物理特性");
@@ -233,7 +234,8 @@ bool CStandPoleInfoAdaptor::ValidateItemData(QUNWPropListEx&, CQUNPProp& item) {
     case kImportant: return ValidateNumber(item, Rule::kAtLeast, 1.0);
     case kLeftWidth: case kRightWidth: case kLeftWeight: case kRightWeight: case kWk:
       return ValidateNumber(item, Rule::kNonNegative);
-    case kDrawingSize: return ValidateNumber(item, Rule::kAtLeast, 80);
+    // The printed height of the model's sketch: no taller than the text of an A4 page.
+    case kDrawingSize: return ValidateNumber(item, calccore::Rule::Between(80, 240), "mm");
     default: return true;
   }
 }

@@ -123,7 +123,7 @@ TEST_F(AnchorPlateAdaptor, StandAloneThePlateCalculatesWithTheForcesOfItsPane) {
   EXPECT_EQ(book.find("尚未算出"), std::string::npos) << book;
   for (const char* line :
        {"剪力设计值 V = 5 kN, 法向力设计值 N = 3 kN", "= 0.300 kN·m",
-        "最大拉力锚栓 N_t = 2250 N; 最大剪力锚栓 N_v = 1250 N", "对穿锚栓的锚栓、底板厚度及底板下混凝土承压满足要求"})
+        "最大拉力锚栓 N_t = 2250 N; 最大剪力锚栓 N_v = 1250 N", "对穿锚栓连接不满足要求: 锚栓拉拔承载力不能验算"})
     EXPECT_NE(book.find(line), std::string::npos) << line << "\n" << book;
   EXPECT_EQ(list.Value(A::kStrength), "满足");
   ASSERT_TRUE(list.Edit(A::kForceQv, "20"));
@@ -150,7 +150,8 @@ TEST_F(AnchorPlateAdaptor, StandAloneThePlateCalculatesWithTheForcesOfItsPane) {
 
 // The pane's 锚栓拉拔承载力 is the book's check of the tested pull-out force: the most loaded bolt's
 // design tension may not exceed half of it (JGJ 102-2003 5.5.7). The plate above under V = 5 kN,
-// N = 3 kN: N_t = 2250 N ≤ 0.5 × 50 kN = 25 000 N; with 1 kN tested, 2250 > 500 N fails, and the
+// N = 3 kN: before a test value is given the check is not made and the pane says it fails; with
+// 50 kN tested, N_t = 2250 N ≤ 0.5 × 50 kN = 25 000 N; with 1 kN, 2250 > 500 N fails, and the
 // pane says so. The concrete grade's check: the compressed lower row takes C = 2 × 2250 − 3000 =
 // 1500 N over 200 × 50 mm², σ_c = 0.15 ≤ f_c = 11.9 N/mm² (C25).
 TEST_F(AnchorPlateAdaptor, ThePullOutVerdictIsTheTestedForceTheBookChecks) {
@@ -159,6 +160,11 @@ TEST_F(AnchorPlateAdaptor, ThePullOutVerdictIsTheTestedForceTheBookChecks) {
   ASSERT_TRUE(list.Edit(A::kForceNv, "5"));
   ASSERT_TRUE(list.Edit(A::kForceQv, "3"));
   std::string book = Joined(list.refreshes.back());
+  EXPECT_NE(book.find("锚栓拉拔承载力不能验算: 未给出试验拉拔力 N_test"), std::string::npos) << book;
+  EXPECT_EQ(book.find("N_t,lim"), std::string::npos) << book;
+  EXPECT_EQ(list.Value(A::kStrengthV), "不满足");
+  ASSERT_TRUE(list.Edit(A::kNt, "50"));
+  book = Joined(list.refreshes.back());
   for (const char* line : {"试验拉拔力 (单个锚栓的极限拉拔力) N_test = 50 kN", "N_t,lim = 0.5×50×10^3 = 25000 N",
                            "N_t = 2250 N ≤ N_t,lim = 25000 N, 锚栓拉拔承载力满足要求.", "混凝土 C25: f_c = 11.9 N/mm^2",
                            "σ_c = C/A_c = 0.15 N/mm^2 ≤ f_c = 11.9 N/mm^2"})

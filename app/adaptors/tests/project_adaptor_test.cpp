@@ -141,15 +141,20 @@ TEST_F(ProjectAdaptor, ProvincePicksItsFirstCityAndUnknownNamesChangeNothingElse
   EXPECT_EQ(project->GetClimateDistribution(), "ⅡB");
   EXPECT_EQ(list.Value(A::kClimate), "ⅡB");
 
+  // A site the tables lack is refused, saying which table: its wind pressure would be nobody's.
   const double wind = project->GetBaseWindPressure();
-  ASSERT_TRUE(list.Edit(A::kCity, "无此城"));
-  EXPECT_EQ(project->GetCity(), "无此城");
+  EXPECT_FALSE(list.Edit(A::kCity, "无此城"));
+  EXPECT_EQ(list.GetRefusal(), "城市 '无此城' 不在风压数据中，请从列表中选择");
+  EXPECT_EQ(project->GetCity(), "石家庄");
   EXPECT_EQ(project->GetBaseWindPressure(), wind);
+  EXPECT_FALSE(list.Edit(A::kProvince, "无此省"));
+  EXPECT_EQ(project->GetProvince(), "河北省");
+  // A province of the table without cities is taken; its city and site data stay.
   ASSERT_TRUE(list.Edit(A::kProvince, "空省"));
   EXPECT_EQ(project->GetProvince(), "空省");
-  EXPECT_EQ(project->GetCity(), "无此城");
+  EXPECT_EQ(project->GetCity(), "石家庄");
   // A name with a quote is a value like any other.
-  ASSERT_TRUE(list.Edit(A::kCity, "x' OR '1'='1"));
+  EXPECT_FALSE(list.Edit(A::kCity, "x' OR '1'='1"));
   EXPECT_EQ(project->GetBaseWindPressure(), wind);
   EXPECT_TRUE(errors.empty());
 }

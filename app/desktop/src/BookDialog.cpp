@@ -13,6 +13,7 @@ CDocTypeControlDlg::CDocTypeControlDlg(Settings& settings, QUNWallContext* proje
                                        const std::filesystem::path& programFolder)
     : settings_(settings) {
   const OutputSettings saved = LoadOutputSettings(settings, projectFile, programFolder);
+  projectFile_ = saved.projectFile;
   docType = saved.docType;
   outputControl = saved.outputControl;
   refreshToc = saved.refreshToc;
@@ -63,6 +64,7 @@ bool CDocTypeControlDlg::OnOK() {
   output_.outputChoice = outputChoice_;
   output_.refreshToc = refreshToc;
   output_.folder = folder_ + "/";
+  output_.projectFile = projectFile_;
   SaveOutputSettings(settings_, output_);
   for (const auto& s : tree_.GetRootItem()->children)
     for (const auto& c : s->children)

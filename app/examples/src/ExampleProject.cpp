@@ -9,6 +9,7 @@
 #include <calccore/QUNAnchorBolt.h>
 #include <calccore/QUNBoltLayout.h>
 #include <calccore/QUNBoltLink.h>
+#include <calccore/QUNEmbeddingAnchorArea.h>
 #include <calccore/QUNConnectors.h>
 #include <calccore/QUNEnvelopeItems.h>
 #include <calccore/QUNFixedBlock.h>

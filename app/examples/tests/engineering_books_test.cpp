@@ -2,7 +2,7 @@
 // heavy panels, its clips, the mullion's expansion anchors and the wall's water tightness; and
 // stand-alone items: chemical anchors, a glass holding block and a screw connection. Each book
 // is read as the engineer reads it, the figures checked by hand in the comments.
-#include "../../shell/tests/ShellTestKit.h"
+#include "PrintedBook.h"
 
 #include <pylexexamples/ExampleProject.h>
 #include <pylexui/ReportView.h>
@@ -22,43 +22,7 @@ namespace {
 
 const fs::path kBin = LUMORA_BIN_DIR;
 
-class EngineeringBooks : public ::testing::Test {
- protected:
-  // The book `pylex /p` writes of the project the description builds, as text.
-  // |held|, when given, changes the project as a file may hold it beyond what a description (and
-  // the pane) takes.
-  std::string Book(const std::string& description, const std::string& name,
-                   const std::function<void(QUNWallContext&)>& held = {}) {
-    {
-      KernelSession kernel{kBin};
-      const std::unique_ptr<QUNWallContext> project = BuildProject(ReadDescription(description, name + ".txt"));
-      if (held) held(*project);
-      WriteFile(tmp / (name + ".cwx"), pylex::StoreProjectFile(*project, nullptr));
-    }
-    const fs::path out = tmp / name;
-    fs::create_directories(out);
-    std::string output;
-    EXPECT_EQ(RunHeadless(kBin / "pylex", {"/p", (tmp / (name + ".cwx")).string(), out.string() + "/"}, output), 0)
-        << output;
-    std::string text;
-    for (const auto& e : fs::directory_iterator(out)) text += pylex::RtfToText(ReadFile(e.path()));
-    if (const char* dump = std::getenv("LUMORA_DUMP_BOOKS")) WriteFile(fs::path(dump) / (name + ".txt"), text);
-    return text;
-  }
-  // The lines, in this order, after |from|.
-  static void ExpectInOrder(const std::string& text, const std::string& from, std::initializer_list<const char*> lines) {
-    std::size_t at = text.find(from);
-    ASSERT_NE(at, std::string::npos) << from << "\n" << text;
-    for (const char* line : lines) {
-      const std::size_t found = text.find(line, at);
-      EXPECT_NE(found, std::string::npos) << line << "\n" << text.substr(at);
-      if (found != std::string::npos) at = found;
-    }
-  }
-
-  TempFolder tmp;
-  PrivateHome home{tmp.path()};
-};
+class EngineeringBooks : public PrintedBooks {};
 
 const char* const kProject = R"([project]
 Name = 北京某办公楼幕墙工程
@@ -346,8 +310,9 @@ calculate = QUNChemAnchorBolt
 //   VY = 40 kN: both webs, τ = 40 000 × 17 026/(1 339 160 × 8) = 63.57 ≤ 125 (one wall: 127.14 > 125).
 // - The transom's all-round weld under M = 20 kN·m each way: 159.06 ≤ 160 (the weld test's figures;
 //   2h_f off every side gave 174.69).
-// - The channel says what no code gives for it; the through bolt's back plate carries the two top
-//   bolts' 2 × 2250 = 4500 N, and its concrete is said not to be checked.
+// - The channel says what no code gives for it (its bars' reduction ψ = 0.6 given); the through
+//   bolt's back plate carries the two top bolts' 2 × 2250 = 4500 N, and its concrete is said not to
+//   be checked; its tested pull-out force of 5 kN bounds a bolt to 2500 N ≥ 2250 N.
 const char* const kShenzhen = R"([project]
 Name = 深圳某办公楼幕墙工程
 Province = 广东
@@ -460,9 +425,13 @@ VY = 10
 MX = 20
 MY = 20
 
+[QUNTroughEmbeddedInfo]
+AnchorDiscountRatio = 0.6
+
 [QUNBoltAnchorNMV]
 ForceNv = 5
 ForceQv = 3
+Nt = 5
 )";
 
 TEST_F(EngineeringBooks, AShenzhenProjectAndTheItemsOfTheRound) {
@@ -549,6 +518,19 @@ std::string SteelMullionCheck(const std::string& name, const char* importance, c
          "\nRightWidth = " + width + "\nLeftMaterialWeight = 0.4\nRightMaterialWeight = 0.4\n";
 }
 
+// A framed wall's pane and mullion connector at the check point's γ0.
+std::string PaneAndConnectorCheck(const std::string& name, const char* importance) {
+  return "\n[check " + name +
+         "]\ncalculate = QUNLoadInfoPHB QUNGlass QUNPole QUNConnectorOfStruct\n\n[QUNLoadInfoPHB]\nElevation = 10\n"
+         "ImportantCoef = " +
+         importance +
+         "\n\n[QUNGlass]\nWidth = 1.6\nHeight = 2.7\nGlassStructure = 0\nThicknessOfOuter = 8\nGlassTypeOfOuter = "
+         "浮法玻璃\n"
+         "\n[QUNPole]\nProfile = 22\nCalcMode = 0\nCalcLength = 4.6\nLeftWidth = 1.5\nRightWidth = 1.5\n"
+         "LeftMaterialWeight = 0.4\nRightMaterialWeight = 0.4\n\n[QUNConnectorOfStruct]\nBoltNumber = 2\nBoltDiameter "
+         "= 12\n";
+}
+
 const std::string kMembersRound = std::string(R"([project]
 Name = 北京某办公楼幕墙工程
 Province = 北京
@@ -570,6 +552,8 @@ MaterialHorizontal = 铝-6063-T5
 )") + SteelMullionCheck("一般部位", "1.0", "2.3") +
                                   SteelMullionCheck("重要部位", "1.1", "2.3") +
                                   SteelMullionCheck("窄分格", "1.0", "1.6") +
+                                  PaneAndConnectorCheck("面板一般部位", "1.0") +
+                                  PaneAndConnectorCheck("面板重要部位", "1.1") +
                                   R"(
 [structure 独立计算]
 StructType = 幕墙
@@ -637,6 +621,18 @@ TEST_F(EngineeringBooks, LongWeldsASteelMembersOwnLimitsAndTheImportanceCoeffici
        "τf = Ny/(n·he·lw) = 600.00×103/(2×4.20×488.0) = 146.37 N/mm2",
        "146.37 N/mm2 > αf·ffw = 131.56 N/mm2, 角焊缝强度不满足要求."});
   ExpectInOrder(text, "计算部位： 长焊缝轻载", {"121.98 N/mm2 ≤ αf·ffw = 131.56 N/mm2, 角焊缝强度满足要求."});
+  // The pane and the mullion's connector take the load object's γ0 with its load. Float glass 8 mm,
+  // 1.6 × 2.7 m, q = 1.4 × 1.0 = 1.400 kN/m² (the project's given w_k): σ1 = 6 × 0.0878 × 1.400
+  // × 10^-3 × 1600² × 0.911/8² = 26.87 N/mm²; 26.87 ≤ 28 at γ0 = 1.0, 1.1 × 26.87 = 29.56 > 28 at 1.1.
+  // The connector's R = √(3.312² + 4.83²) = 5.856 kN becomes 1.1 × 5.856 = 6.442 kN.
+  ExpectInOrder(text, "计算部位： 面板一般部位",
+                {"玻璃面板的强度、立柱和横梁的强度、稳定性和抗剪以及横梁、立柱连接件的验算",
+                 "σ1 = 6×0.0878×1.400×10-3×16002×0.911/82 = 26.87 N/mm2, γ0·σ1 = 1×26.87 = 26.87 N/mm2 ≤ fg = 28 N/mm2",
+                 "玻璃强度满足要求.", "合力 R = γ0·√(N2 + Q2) = 1×√(3.3122 + 4.832) = 5.856 kN"});
+  ExpectInOrder(text, "计算部位： 面板重要部位",
+                {"结构重要性系数 γ0 = 1.1 (JGJ 102-2003 第5.1.6条",
+                 "γ0·σ1 = 1.1×26.87 = 29.56 N/mm2 > fg = 28 N/mm2 (表5.2.1大面强度, 浮法玻璃)", "玻璃强度不满足要求.",
+                 "合力 R = γ0·√(N2 + Q2) = 1.1×√(3.3122 + 4.832) = 6.442 kN"});
 }
 
 }  // namespace

@@ -22,6 +22,8 @@ const std::vector<LibraryCommand>& LibraryCommands() {
       {33016, "花岗石特性管理(&C)", EditorKind::kTable, "花岗石板强度表"},
       {33021, "木材材料特性管理(&W)", EditorKind::kTable, "木材强度表"},
       {33022, "塑料材料特性管理(&P)", EditorKind::kTable, "塑料强度表"},
+      // No such command in the original menu: the product values of mechanical anchors had no place.
+      {33040, "机械锚栓产品参数管理(&M)", EditorKind::kTable, "机械锚栓拔出承载力表"},
       {33023, "规范管理", EditorKind::kCodes, "标准规范表"},
   };
   return commands;

@@ -30,7 +30,8 @@ std::unique_ptr<CTableDialog> CreateTableDialog(const std::string& table, CADOEX
       Make<CDlg_WoodManage>(table, db, d) || Make<CDlg_PlasticManage>(table, db, d) ||
       Make<CDlg_AirPropManage>(table, db, d) || Make<CDlg_BoardMaterialManage>(table, db, d) ||
       Make<CDlg_GlassGlueInfoManage>(table, db, d) || Make<CDlg_MaterialLG>(table, db, d) ||
-      Make<CDlg_MaterialLS>(table, db, d) || Make<CDlg_CityBaseInfoManage>(table, db, d);
+      Make<CDlg_MaterialLS>(table, db, d) || Make<CDlg_CityBaseInfoManage>(table, db, d) ||
+      Make<CDlg_AnchorProductManage>(table, db, d);
   return d;
 }
 

@@ -292,11 +292,42 @@ TableDesc City() {
   return t;
 }
 
+// The product values of mechanical anchors the expansion anchors' pull-out and splitting checks
+// read (JGJ 145-2013 leaves them to the product's approval): the shipped rows are typical values,
+// an engineer enters the certified values of the product the drawings name, with their source.
+TableDesc MechanicalAnchors() {
+  TableDesc t;
+  t.table = "机械锚栓拔出承载力表";
+  t.caption = "机械锚栓产品参数管理";
+  t.statement =
+      "Select 类型,直径,有效锚固深度,开裂,不开裂,劈裂临界边距,最小厚度,来源,IID From 机械锚栓拔出承载力表 Order by IID";
+  t.width = 431, t.height = 254;
+  t.deleteLabel = "删除(&D)", t.okLabel = "确定(&O)", t.cancelLabel = "取消(&C)";
+  t.conflict = ConflictKind::kKindSize;
+  ColumnDesc kind = Key("类型", "类型");
+  kind.unique = false;  // one record per kind, diameter and depth
+  kind.text = T::kOneOf;
+  kind.choices = {"膨胀型", "扩孔型"};
+  kind.defText = "膨胀型";
+  ColumnDesc source = Shown("来源", "来源", K::kSource);
+  source.centred = false;
+  t.columns = {kind,
+               Num("直径(mm)", "直径", 12),
+               Num("有效锚固深度(mm)", "有效锚固深度", 80),
+               Num("开裂混凝土NRk,p(kN)", "开裂", 0),
+               Num("不开裂混凝土NRk,p(kN)", "不开裂", 0),
+               Num("劈裂临界边距ccr,sp(mm)", "劈裂临界边距", 0),
+               Num("最小基材厚度hmin(mm)", "最小厚度", 0),
+               source};
+  return t;
+}
+
 }  // namespace
 
 const std::vector<TableDesc>& TableDescs() {
-  static const std::vector<TableDesc> tables = {Steel(),  Aluminium(), Concrete(), Granite(), Timber(), Plastics(),
-                                                Gas(),    Plate(),     Sealant(),  TieRod(),  Cable(),  City()};
+  static const std::vector<TableDesc> tables = {
+      Steel(), Aluminium(), Concrete(), Granite(), Timber(), Plastics(),         Gas(),
+      Plate(), Sealant(),   TieRod(),   Cable(),   City(),   MechanicalAnchors()};
   return tables;
 }
 

@@ -17,6 +17,14 @@ constexpr long kNoRecord = -1;
 
 std::string Quoted(const std::string& header) { return "「" + header + "」"; }
 
+// Why a text is not one of the kinds its column takes; empty when it is (or the column takes any).
+std::string OneOfProblem(const ColumnDesc& c, const std::string& text) {
+  if (c.text != TextRule::kOneOf || std::find(c.choices.begin(), c.choices.end(), text) != c.choices.end()) return {};
+  std::string listed;
+  for (const std::string& k : c.choices) listed += (listed.empty() ? "" : "、") + k;
+  return Quoted(c.header) + "必须是" + listed + "之一: 「" + text + "」";
+}
+
 // Keeps the record set's current record across a walk of the records.
 class KeepPosition {
  public:
@@ -106,7 +114,7 @@ void CTableGrid::ResetNewRecord() {
 
 std::string CTableGrid::FormatCell(int col, const CADOValue& value, bool newRow) const {
   const ColumnDesc& c = desc_.columns[static_cast<std::size_t>(col - 1)];
-  if (c.kind == ColumnKind::kText) return value.AsText();
+  if (c.kind == ColumnKind::kText || c.kind == ColumnKind::kSource) return value.AsText();
   if (c.kind == ColumnKind::kOrigin) return value.AsText().empty() ? "规范值" : value.AsText();
   if (c.kind == ColumnKind::kCode) {
     if (value.IsNull()) return {};
@@ -129,7 +137,7 @@ bool CTableGrid::GridCallback(GV_ITEM& item) const {
   const int records = RecordCount();
   if (item.col > 0) {
     const ColumnDesc& c = desc_.columns[static_cast<std::size_t>(item.col - 1)];
-    if (c.kind == ColumnKind::kText && !c.centred) item.format = kFormatLeft;
+    if ((c.kind == ColumnKind::kText || c.kind == ColumnKind::kSource) && !c.centred) item.format = kFormatLeft;
   }
   if (item.col == 0) {
     item.text = std::to_string(item.row);
@@ -152,8 +160,10 @@ bool CTableGrid::GridCallback(GV_ITEM& item) const {
   }
   if (item.row == records + 1 && m_bEditable) {
     const ColumnDesc& c = desc_.columns[static_cast<std::size_t>(item.col - 1)];
-    item.text = c.kind == ColumnKind::kText || c.kind == ColumnKind::kCode
-                    ? newText[static_cast<std::size_t>(item.col)]
+    item.text = c.kind == ColumnKind::kText || c.kind == ColumnKind::kCode ? newText[static_cast<std::size_t>(item.col)]
+                : c.kind == ColumnKind::kSource ? (newText[static_cast<std::size_t>(item.col)].empty()
+                                                       ? std::string(kAddedOrigin)
+                                                       : newText[static_cast<std::size_t>(item.col)])
                 : c.kind == ColumnKind::kOrigin
                     ? std::string(kAddedOrigin)
                     : FormatCell(item.col, CADOValue(newValue[static_cast<std::size_t>(item.col)]), true);
@@ -196,9 +206,17 @@ std::vector<CADOValue> CTableGrid::NewValues() const {
     const ColumnKind kind = desc_.columns[c - 1].kind;
     if (kind == ColumnKind::kCode) values[c] = CodeOf(newText[c]).value_or(CADOValue());
     else if (kind == ColumnKind::kOrigin) values[c] = CADOValue(kAddedOrigin);
+    else if (kind == ColumnKind::kSource)
+      values[c] = CADOValue(newText[c].empty() ? std::string(kAddedOrigin) : newText[c]);
     else values[c] = kind == ColumnKind::kText ? CADOValue(newText[c]) : CADOValue(newValue[c]);
   }
   return values;
+}
+
+int CTableGrid::SourceColumn() const {
+  for (std::size_t c = 0; c < desc_.columns.size(); ++c)
+    if (desc_.columns[c].kind == ColumnKind::kSource) return static_cast<int>(c + 1);
+  return 0;
 }
 
 std::string CTableGrid::FindConflict(const std::vector<CADOValue>& candidate, long exclude, int column) const {
@@ -220,6 +238,19 @@ std::string CTableGrid::FindConflict(const std::vector<CADOValue>& candidate, lo
         }
       }
       return {};
+    case ConflictKind::kKindSize: {
+      if (column > 3) return {};
+      const std::string kind = text(candidate[1]);
+      const double d = candidate[2].AsReal(), h = candidate[3].AsReal();
+      for (long i = 0; i < n; ++i) {
+        if (i == exclude) continue;
+        const auto r = RecordValues(i);
+        if (text(r[1]) == kind && r[2].AsReal() == d && r[3].AsReal() == h)
+          return "已有" + kind + " " + Quoted(desc_.columns[1].header) + FormatNumber("%g", d) + "、" +
+                 Quoted(desc_.columns[2].header) + FormatNumber("%g", h) + "的记录(第" + std::to_string(i + 1) + "行)";
+      }
+      return {};
+    }
     case ConflictKind::kGasTemperature: {
       if (column && column != 1) return {};
       const std::string gas = text(candidate[1]);
@@ -313,15 +344,28 @@ void CTableGrid::EditStoredRow(int row, int col, const std::string& text) {
     refusal_ = FindConflict(values, pos, col);
     if (!refusal_.empty()) return;
     value = *code;
-  } else if (c.kind == ColumnKind::kText) {
-    const std::string t = c.text == TextRule::kAsTyped ? text : std::string(toolbase::Trim(text));
-    if (t == values[static_cast<std::size_t>(col)].AsText()) return;
-    if (t.empty() && (c.text == TextRule::kKey || c.text == TextRule::kNotEmpty)) {
+  } else if (c.kind == ColumnKind::kSource) {
+    const std::string t(toolbase::Trim(text));
+    if (t.empty()) {
       refusal_ = Quoted(c.header) + "不能为空";
       return;
     }
+    typedSource_.insert(pos);
+    if (t == values[static_cast<std::size_t>(col)].AsText()) return;
+    value = CADOValue(t);
+  } else if (c.kind == ColumnKind::kText) {
+    const std::string t = c.text == TextRule::kAsTyped ? text : std::string(toolbase::Trim(text));
+    if (t == values[static_cast<std::size_t>(col)].AsText()) return;
+    if (t.empty() && (c.text == TextRule::kKey || c.text == TextRule::kNotEmpty || c.text == TextRule::kOneOf)) {
+      refusal_ = Quoted(c.header) + "不能为空";
+      return;
+    }
+    if (std::string p = OneOfProblem(c, t); !p.empty()) {
+      refusal_ = p;
+      return;
+    }
     values[static_cast<std::size_t>(col)] = CADOValue(t);
-    if (c.unique || c.text == TextRule::kKey) {
+    if (c.unique || c.text == TextRule::kKey || desc_.conflict == ConflictKind::kKindSize) {
       refusal_ = FindConflict(values, pos, col);
       if (!refusal_.empty()) return;
     }
@@ -343,7 +387,8 @@ void CTableGrid::EditStoredRow(int row, int col, const std::string& text) {
     refusal_ = RuleProblem(col, v, c.stored, values);
     if (!refusal_.empty()) return;
     values[static_cast<std::size_t>(col)] = CADOValue(v);
-    if (c.stored == ValueRule::kMinThickness || c.stored == ValueRule::kMaxThickness) {
+    if (c.stored == ValueRule::kMinThickness || c.stored == ValueRule::kMaxThickness ||
+        (desc_.conflict == ConflictKind::kKindSize && col <= 3)) {
       refusal_ = FindConflict(values, pos, col);
       if (!refusal_.empty()) return;
     }
@@ -358,6 +403,13 @@ void CTableGrid::EditStoredRow(int row, int col, const std::string& text) {
     rs_->GetFieldValue(desc_.originField.c_str(), origin);
     if (origin.AsText() != kAddedOrigin) rs_->SetFieldValue(desc_.originField.c_str(), CADOValue(kEditedOrigin));
   }
+  // A typed source stays; the source the row came with no longer tells where its values are from.
+  if (const int source = SourceColumn(); source && source != col && !typedSource_.count(pos)) {
+    const std::string& field = desc_.columns[static_cast<std::size_t>(source - 1)].field;
+    CADOValue origin;
+    rs_->GetFieldValue(field.c_str(), origin);
+    if (origin.AsText() != kAddedOrigin) rs_->SetFieldValue(field.c_str(), CADOValue(kEditedOrigin));
+  }
   if (c.drives) {
     const ColumnDesc& driven = desc_.columns[static_cast<std::size_t>(c.drives - 1)];
     rs_->SetFieldValue(driven.field.c_str(), CADOValue(value.AsReal() * c.drivesFactor));
@@ -369,7 +421,7 @@ void CTableGrid::EditStoredRow(int row, int col, const std::string& text) {
 void CTableGrid::EditNewRow(int col, const std::string& text) {
   const ColumnDesc& c = desc_.columns[static_cast<std::size_t>(col - 1)];
   if (c.kind == ColumnKind::kOrigin) return;
-  if (c.kind == ColumnKind::kText || c.kind == ColumnKind::kCode) {
+  if (c.kind == ColumnKind::kText || c.kind == ColumnKind::kCode || c.kind == ColumnKind::kSource) {
     newText[static_cast<std::size_t>(col)] = toolbase::Trim(text);
   } else {
     const auto number = ReadNumber(text);
@@ -404,8 +456,12 @@ std::string CTableGrid::NewRecordProblem() const {
     if (c.kind == ColumnKind::kOrigin) continue;
     if (c.kind == ColumnKind::kCode) {
       if (!CodeOf(newText[col])) return Quoted(c.header) + "必须是规范表中的标准号: 「" + newText[col] + "」";
+    } else if (c.kind == ColumnKind::kSource) {
+      continue;  // 用户添加 unless typed
     } else if (c.kind == ColumnKind::kText) {
-      if (c.text == TextRule::kKey && !c.newMayBeEmpty && newText[col].empty()) return Quoted(c.header) + "不能为空";
+      if ((c.text == TextRule::kKey || c.text == TextRule::kOneOf) && !c.newMayBeEmpty && newText[col].empty())
+        return Quoted(c.header) + "不能为空";
+      if (std::string p = OneOfProblem(c, newText[col]); !p.empty()) return p;
     } else if (std::string p = RuleProblem(static_cast<int>(col), newValue[col], c.added, values); !p.empty()) {
       return p;
     }
@@ -422,6 +478,10 @@ void CTableGrid::WriteNewRecord() {
     }
     if (c.kind == ColumnKind::kOrigin) {
       rs_->SetFieldValue(c.field.c_str(), CADOValue(kAddedOrigin));
+      continue;
+    }
+    if (c.kind == ColumnKind::kSource) {
+      rs_->SetFieldValue(c.field.c_str(), CADOValue(newText[col].empty() ? std::string(kAddedOrigin) : newText[col]));
       continue;
     }
     CADOValue v = c.kind == ColumnKind::kText      ? CADOValue(newText[col])
@@ -448,6 +508,7 @@ void CTableGrid::OnEndEditCell(int row, int col, const std::string& text) {
 }
 
 bool CTableGrid::DeleteSelectedRows() {
+  typedSource_.clear();  // the rows move up: a source typed before stays as typed, but is no longer told apart
   const CCellRange range = GetSelectedCellRange();
   if (rs_ && range.IsValid()) {
     for (int row = range.maxRow; row >= range.minRow && row > 0; --row) {

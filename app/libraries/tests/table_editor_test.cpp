@@ -459,6 +459,47 @@ TEST_F(TableEditor, OkWritesEveryChangeInOneTransactionOrNone) {
   EXPECT_EQ(Count("结构胶参数"), 2);
 }
 
+// The mechanical anchors' product values are the engineer's to enter with their source: a kind the
+// calculation reads, one row per kind, diameter and depth; a changed row no longer cites the
+// shipped source unless the engineer typed one; a new row is the user's until a source is typed.
+TEST_F(TableEditor, MechanicalAnchorProductsAreEnteredWithTheirSource) {
+  auto d = Open("机械锚栓拔出承载力表");
+  CTableGrid& g = d->Grid();
+  ASSERT_EQ(g.RecordCount(), Count("机械锚栓拔出承载力表"));
+  const int first = 1, second = 2, source = 8;
+  EXPECT_EQ(g.GetCellText(first, 1), "膨胀型");
+  EXPECT_EQ(g.GetCellText(first, source), "典型值，非产品认证值，应按所用产品的认证报告核对");
+  // The kind is one the calculation reads; a kind, diameter and depth once.
+  g.OnEndEditCell(first, 1, "楔形");
+  EXPECT_EQ(g.Refusal(), "「类型」必须是膨胀型、扩孔型之一: 「楔形」");
+  g.OnEndEditCell(first, 3, g.GetCellText(second, 3));
+  g.OnEndEditCell(first, 2, g.GetCellText(second, 2));
+  EXPECT_NE(g.Refusal().find("已有膨胀型 「直径(mm)」10、「有效锚固深度(mm)」60的记录(第2行)"), std::string::npos)
+      << g.Refusal();
+  // A value changed: the row is the user's; a source typed stays over later edits.
+  g.OnEndEditCell(first, 4, "7.5");
+  EXPECT_EQ(g.Refusal(), "");
+  EXPECT_EQ(g.GetCellText(first, source), "用户修改");
+  g.OnEndEditCell(second, source, "某产品认证报告 M10×60");
+  g.OnEndEditCell(second, 4, "11");
+  EXPECT_EQ(g.GetCellText(second, source), "某产品认证报告 M10×60");
+  g.OnEndEditCell(second, source, " ");
+  EXPECT_EQ(g.Refusal(), "「来源」不能为空");
+  // A new product row: 用户添加 unless its source is typed.
+  const int row = NewRow(g);
+  g.OnEndEditCell(row, 1, "扩孔型");
+  g.OnEndEditCell(row, 2, "20");
+  g.OnEndEditCell(row, 3, "200");
+  for (int col = 4; col <= 7; ++col) g.OnEndEditCell(row, col, "60");
+  ASSERT_EQ(g.RecordCount(), Count("机械锚栓拔出承载力表") + 1) << g.NewRecordProblem();
+  EXPECT_EQ(g.GetCellText(row, source), "用户添加");
+  d->OnOK();
+  EXPECT_EQ(Scalar("SELECT 开裂 || ',' || 来源 FROM 机械锚栓拔出承载力表 WHERE 类型 = '扩孔型' AND 直径 = 20"),
+            "60.0,用户添加");
+  EXPECT_EQ(Scalar("SELECT 来源 FROM 机械锚栓拔出承载力表 WHERE 类型 = '膨胀型' AND 直径 = 10"),
+            "某产品认证报告 M10×60");
+}
+
 // Each table command opens the dialog of its own table, whose grid is that table's grid class.
 TEST_F(TableEditor, EveryTableCommandOpensTheDialogOfItsTable) {
   int tables = 0;
@@ -471,7 +512,7 @@ TEST_F(TableEditor, EveryTableCommandOpensTheDialogOfItsTable) {
     EXPECT_TRUE(d->OnInitDialog()) << c.table;
     EXPECT_EQ(d->Grid().GetRowCount(), d->Grid().RecordCount() + 2) << c.table;  // header, new entry
   }
-  EXPECT_EQ(tables, 12);
+  EXPECT_EQ(tables, 13);
   EXPECT_NE(dynamic_cast<CDlg_FeMaterial*>(CreateTableDialog("钢材强度表", &db).get()), nullptr);
   EXPECT_NE(dynamic_cast<CGridkitAlMaterial*>(&CreateTableDialog("铝材强度表", &db)->Grid()), nullptr);
   EXPECT_NE(dynamic_cast<CGridkitCityInfo*>(&CreateTableDialog("风压数据", &db)->Grid()), nullptr);

@@ -51,8 +51,14 @@ OutputSettings LoadOutputSettings(const Settings& settings, const fs::path& proj
   };
   std::string def = projectFile.empty() ? std::string() : withoutEndSlash(GetFolderOfPath(projectFile.string()));
   if (def.empty() || programs(def)) def = withoutEndSlash(winapi::homeFolder().string());
+  o.projectFile = projectFile.string();
+  // The folder chosen last is offered again to the project it was chosen for; another project's
+  // books go beside that project (a folder kept from an older setting names no project: it is
+  // offered to none).
   const std::string last = withoutEndSlash(settings.getString(kOutputSection, key::kLastOutFilePath, def));
-  o.folder = (FolderExists(last) && !programs(last) ? last : def) + "/";
+  const bool same =
+      !o.projectFile.empty() && settings.getString(kOutputSection, key::kLastOutProject, "") == o.projectFile;
+  o.folder = (same && FolderExists(last) && !programs(last) ? last : def) + "/";
   return o;
 }
 
@@ -63,6 +69,7 @@ void SaveOutputSettings(Settings& settings, const OutputSettings& o) {
   std::string folder = o.folder;
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   settings.writeString(kOutputSection, key::kLastOutFilePath, folder);
+  settings.writeString(kOutputSection, key::kLastOutProject, o.projectFile);
   settings.writeInt(kOutputSection, key::kAutoRefreshToc, o.refreshToc);
 }
 

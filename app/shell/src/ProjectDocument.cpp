@@ -188,8 +188,10 @@ std::string StoreProjectFile(QUNWallContext& project, CXOptimDoc* optim) {
   return out;
 }
 
-bool LoadProjectFile(std::string_view bytes, std::unique_ptr<QUNWallContext>& project,
-                     std::unique_ptr<CXOptimDoc>& optim, std::string* error, bool* newer) {
+namespace {
+// LoadProjectFile; |owned|, when given, holds |bytes| and is let go once the archive holds them.
+bool LoadProject(std::string_view bytes, std::string* owned, std::unique_ptr<QUNWallContext>& project,
+                 std::unique_ptr<CXOptimDoc>& optim, std::string* error, bool* newer) {
   if (newer) *newer = false;
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
@@ -211,12 +213,19 @@ bool LoadProjectFile(std::string_view bytes, std::unique_ptr<QUNWallContext>& pr
   std::string_view stream;
   if (length > 0x7FFFFFFFu || !r.Bytes(length, stream)) return fail("文件数据不完整");
   try {
-    QUNMemFile mem(stream.data(), stream.size());
-    mem.Seek(0, 0);
-    CbArchive ar(mem, false);
-    std::unique_ptr<QUNWallContext> p(ar.ReadObjectAs<QUNWallContext>());
-    if (!p) return fail("文件中没有工程");
-    std::unique_ptr<CXOptimDoc> o(ar.ReadObjectAs<CXOptimDoc>());
+    std::unique_ptr<QUNWallContext> p;
+    std::unique_ptr<CXOptimDoc> o;
+    {
+      // The file's bytes are let go before the objects publish their values: a project's peak of
+      // memory is its objects, their values and the file at once otherwise.
+      QUNMemFile mem(stream.data(), stream.size());
+      if (owned) std::string().swap(*owned);
+      mem.Seek(0, 0);
+      CbArchive ar(mem, false);
+      p.reset(ar.ReadObjectAs<QUNWallContext>());
+      if (!p) return fail("文件中没有工程");
+      o.reset(ar.ReadObjectAs<CXOptimDoc>());
+    }
     if (!o) o = std::make_unique<CXOptimDoc>();
     p->AfterSerializeLoad();
     p->SetModified(false);
@@ -228,6 +237,13 @@ bool LoadProjectFile(std::string_view bytes, std::unique_ptr<QUNWallContext>& pr
   } catch (const std::exception& e) {
     return fail(ReadFailure(e));
   }
+}
+
+}  // namespace
+
+bool LoadProjectFile(std::string_view bytes, std::unique_ptr<QUNWallContext>& project,
+                     std::unique_ptr<CXOptimDoc>& optim, std::string* error, bool* newer) {
+  return LoadProject(bytes, nullptr, project, optim, error, newer);
 }
 
 CPylexDoc::CPylexDoc() = default;
@@ -318,7 +334,7 @@ bool CPylexDoc::OnOpenDocument(const fs::path& path, OpenMode mode) {
   };
   const DiskStamp stamp = StampOf(path);
   bool read = false;
-  const std::string bytes = ReadAll(path, read);
+  std::string bytes = ReadAll(path, read);
   if (!read) {
     const int e = errno;
     keepLock();
@@ -328,7 +344,7 @@ bool CPylexDoc::OnOpenDocument(const fs::path& path, OpenMode mode) {
   std::unique_ptr<CXOptimDoc> optim;
   std::string why;
   bool newer = false;
-  if (!LoadProjectFile(bytes, project, optim, &why, &newer)) {
+  if (!LoadProject(bytes, &bytes, project, optim, &why, &newer)) {
     keepLock();
     if (newer) return Fail("不能打开工程文件 " + path.string() + ": " + why + "。");
     return Fail(std::string(kDamagedProjectMessage) + "\n" + path.string() + ": " + why);

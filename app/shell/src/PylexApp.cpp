@@ -4,6 +4,7 @@
 #include "pylex/MainDataUpgrade.h"
 #include "pylex/Messages.h"
 
+#include <calccore/Book.h>
 #include <calccore/DataTables.h>
 #include <calccore/QUNGlobalInfos.h>
 #include <calccore/QUNSchema.h>
@@ -208,7 +209,12 @@ int CPylexApp::PrintProject(const fs::path& project, const std::string& out) {
     std::fprintf((type & 0xF0) == kMbIconInformation ? stdout : stderr, "%s\n", text.c_str());
     return static_cast<int>((type & 0xF) == kMbYesNoCancel ? kIdYes : kIdOk);
   };
-  const BookResult result = WriteCalculationBook(p, output, settings_, folders_.program, *window_);
+  BookResult result;
+  {
+    // The project goes with the process once its books are written.
+    const calccore::ReleaseWrittenScope release;
+    result = WriteCalculationBook(p, output, settings_, folders_.program, *window_);
+  }
   window_->onAskReportFileName = previous;
   window_->onMessage = previousMessage;
   if (result.calculationFailed) return kExitCalculationFailed;

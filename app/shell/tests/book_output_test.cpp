@@ -73,6 +73,15 @@ TEST_F(Books, OutputSettingsOfferAnExistingFolder) {
   EXPECT_EQ(again.folder, (tmp / "projects").string() + "/");
   fs::create_directories(tmp / "out");
   EXPECT_EQ(LoadOutputSettings(settings, tmp / "projects" / "a.cwx", program).folder, chosen.folder);
+  // Another project's books go beside it, not into the folder the last project's went to; that
+  // project is offered its own choice again.
+  fs::create_directories(tmp / "other");
+  EXPECT_EQ(LoadOutputSettings(settings, tmp / "other" / "b.cwx", program).folder, (tmp / "other").string() + "/");
+  EXPECT_EQ(LoadOutputSettings(settings, tmp / "projects" / "a.cwx", program).folder, chosen.folder);
+  // A folder stored by an older setting names no project: offered to none.
+  settings.writeString(kOutputSection, key::kLastOutProject, "");
+  EXPECT_EQ(LoadOutputSettings(settings, tmp / "projects" / "a.cwx", program).folder,
+            (tmp / "projects").string() + "/");
 }
 
 TEST_F(Books, OneBookPerChosenCheckPointInTreeOrder) {

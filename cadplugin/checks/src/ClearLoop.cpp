@@ -103,6 +103,8 @@ void runCheck(const char* prompt, KeepOf keep, bool fix, bool reportOpen) {
   const double pointTol = LoadTolerance();
   CleanReport r = keep == KeepOf::kLonger ? CClearLoop::CleanCurvesKeepLonger(curves, fix, pointTol)
                                           : CClearLoop::CleanCurvesKeepShorter(curves, fix, pointTol);
+  // The pass says what it erased; a check that erased nothing says so too.
+  if (r.duplicates == 0 && r.zeroLength == 0) say("\n  ---***没有发现重线和零长度的线***---");
   if (!reportOpen) return;
   if (r.openPoints.empty()) {
     say("\n  ---***没有发现不闭合点***---");

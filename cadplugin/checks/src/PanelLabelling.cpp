@@ -143,7 +143,10 @@ int PanelLabelController::NearestBoundary(const AcGePoint3d& base, const AcGeVec
 bool PanelLabelController::labelAtPoint(const AcGePoint3d& p) {
   const int px = NearestBoundary(p, AcGeVector3d::kXAxis), nx = NearestBoundary(p, -AcGeVector3d::kXAxis);
   const int py = NearestBoundary(p, AcGeVector3d::kYAxis), ny = NearestBoundary(p, -AcGeVector3d::kYAxis);
-  if (px < 0 || nx < 0 || py < 0 || ny < 0) return false;
+  if (px < 0 || nx < 0 || py < 0 || ny < 0) {
+    say("\n选择点四周没有找到板块的分格线,请再次选择");
+    return false;
+  }
   if (px == py || px == ny || nx == py || nx == ny) {
     say("\n选择点不在一个规则板块内,请再次选择");
     return false;
@@ -176,6 +179,10 @@ int PanelLabelController::LabelCrossedPanels(const AcGePoint3d& p1, const AcGePo
         ++k;
       }
     }
+  }
+  if (crossings.size() < 2) {
+    say("\n所画的线没有穿过两条以上的分格线,没有可标注的板块");
+    return 0;
   }
   const AcGeVector3d u = r.normal();
   const AcGeVector3d left(-u.y, u.x, 0), right(u.y, -u.x, 0);
@@ -274,25 +281,33 @@ class CDlg_LBRemark : public AcEdModalDialog {
   explicit CDlg_LBRemark(PanelLabelController& c) : AcEdModalDialog("板块标注"), m_c(c) {
     addField("lengthAdjust", "长度方向尺寸调整量:", c.lengthAdjust);
     addField("widthAdjust", "宽度方向尺寸调整量:", c.widthAdjust);
-    addLabel("标注文本的格式控制: 前缀 长 连接符 宽 后缀");
-    addField("prefix", "前缀:", c.prefix);
-    addField("linker", "连接符:", c.linker);
-    addField("postfix", "后缀:", c.postfix);
+    // The label's form in one line: prefix 长 linker 宽 postfix.
+    addField("prefix", "标注文本的格式控制:", c.prefix);
+    addLabel("长");
+    addField("linker", "", c.linker);
+    addLabel("宽");
+    addField("postfix", "", c.postfix);
     addField("height", "文本高度", c.textHeight);
     addButton("T", "文本高度:", [this] { TakeTextStyle(); });
     addField("factor", "宽度因子:", c.widthFactor);
     addCheck("increase", "自动增加", c.autoIncrease);
     addButton("P", "板块区域点取标注...", [this] { LabelByPoints(); });
     addButton("L", "拖直线标注...", [this] { LabelByLine(); });
+    addGroup("标注控制选项");
+    addLabel("说明:");
+    addLabel("1.尺寸调整量可以输入负号 ;");
+    addLabel("2.格式控制样例为\"_1000mmx1200mm\"");
   }
 
  protected:
+  // OK stays greyed while a label could not be made: no linker, no grid line, a text height or
+  // width factor that is not above 0.
+  bool canOk() const override {
+    return !field("linker").empty() && !m_c.gridLines.empty() && num(field("height")) > 0 && num(field("factor")) > 0;
+  }
+
   bool onOk() override {
     pull();
-    if (!m_c.canAccept()) {
-      arxMessageBox("连接符不能为空, 文本高度和宽度因子须大于0。", "板块标注", kArxMbOk | kArxMbIconWarning);
-      return false;
-    }
     m_c.save();
     return true;
   }

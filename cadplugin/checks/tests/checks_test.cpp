@@ -226,6 +226,7 @@ void checkProfileCase(Checks& t, const ProfileCase& c) {
   AcGeContext::gTol = AcGeTol();
   EXPECT_TRUE(contains(out, "---***共删除1条重线***---")) << out;
   EXPECT_TRUE(contains(out, "---***共删除1条零长度的线***---")) << out;
+  EXPECT_FALSE(contains(out, "没有发现重线和零长度的线")) << out;
   if (c.openMessage) EXPECT_TRUE(contains(out, c.openMessage)) << out;
   else EXPECT_FALSE(contains(out, "不闭合点")) << out;
   bool keptFound = false;
@@ -248,6 +249,24 @@ TEST_F(Checks, ProcheckKeepsTheLongerClosesTheGapAndCountsOpenEnds) {
 }
 TEST_F(Checks, StructcheckKeepsTheShorterAndClosesTheGap) { checkProfileCase(*this, {"STRUCTCHECK", 40, true, nullptr}); }
 TEST_F(Checks, DdccKeepsTheShorterAndMovesNoEnd) { checkProfileCase(*this, {"DDCC", 40, false, nullptr}); }
+
+// A closed rectangle: nothing to erase, and each check says so (PROCHECK also that no end is open).
+TEST_F(Checks, ACheckThatFindsNothingSaysSo) {
+  for (auto [a, b] : {std::pair<AcGePoint3d, AcGePoint3d>{{0, 0, 0}, {100, 0, 0}},
+                      {{100, 0, 0}, {100, 50, 0}},
+                      {{100, 50, 0}, {0, 50, 0}},
+                      {{0, 50, 0}, {0, 0, 0}}})
+    fixtures::line(source, a, b);
+  open();
+  for (const char* command : {"PROCHECK", "STRUCTCHECK", "DDCC"}) {
+    SCOPED_TRACE(command);
+    const std::string out = run({command, "ALL", ""});
+    EXPECT_TRUE(contains(out, "---***没有发现重线和零长度的线***---")) << out;
+    EXPECT_FALSE(contains(out, "共删除")) << out;
+    EXPECT_EQ(count<AcDbLine>(), 4);
+  }
+  EXPECT_TRUE(contains(run({"PROCHECK", "ALL", ""}), "---***没有发现不闭合点***---"));
+}
 
 // The point tolerance comes from the settings file: at 0.01 the gap of 0.05 stays open.
 TEST_F(Checks, ThePointToleranceIsTheSettingsFiles) {
@@ -522,7 +541,9 @@ TEST_F(Checks, LabellingThroughTheDialog) {
   EXPECT_EQ(rb.resval.rint, 37);
   // Two panels of the bottom row, 1200 wide and 1500 high, counted on from LB01.
   out = run({"LBDIM", "linker=", "", "linker=*", "increase=1", "P", "100,100", "1300,100", "", ""});
-  EXPECT_TRUE(contains(out, "连接符不能为空")) << out;
+  EXPECT_TRUE(contains(out, "“确定”现在不可用")) << out;
+  EXPECT_TRUE(contains(out, "1.尺寸调整量可以输入负号 ;")) << out;  // the dialog's hint
+  EXPECT_TRUE(contains(out, "2.格式控制样例为\"_1000mmx1200mm\"")) << out;
   EXPECT_EQ(count<AcDbText>(), 6);
   std::vector<std::string> labels;
   for (AcDbText* t : all<AcDbText>()) labels.push_back(t->textString()), t->close();

@@ -339,8 +339,10 @@ TEST_F(Panels, PointAndLineModesLabelTheFacadesPanels) {
     EXPECT_EQ(t->horizontalMode(), AcDb::kTextCenter);
   }
   EXPECT_EQ(textOf(c.placed[1]), "1200x1500(LB02)");
-  // Outside the grid a ray meets nothing: no label, no message.
+  // Outside the grid a ray meets nothing: no label, and the user learns why.
+  ArxEditor::instance().clearTranscript();
   EXPECT_FALSE(c.labelAtPoint({-100, 100, 0}));
+  EXPECT_TRUE(contains(ArxEditor::instance().transcript(), "选择点四周没有找到板块的分格线,请再次选择"));
   // Adjustments; a postfix without digits never changes.
   c.lengthAdjust = "-20", c.widthAdjust = "-20", c.postfix = "(A)";
   c.startMode();
@@ -353,6 +355,10 @@ TEST_F(Panels, PointAndLineModesLabelTheFacadesPanels) {
   c.startMode();
   EXPECT_EQ(c.LabelCrossedPanels({-500, 3700, 0}, {5300, 3700, 0}), 4);
   EXPECT_EQ(textOf(c.placed.back()), "1200x1500(C04)");
+  // A line within one panel crosses no two lines: nothing to label, and said.
+  ArxEditor::instance().clearTranscript();
+  EXPECT_EQ(c.LabelCrossedPanels({100, 100, 0}, {300, 100, 0}), 0);
+  EXPECT_TRUE(contains(ArxEditor::instance().transcript(), "所画的线没有穿过两条以上的分格线"));
   c.linker = "";
   EXPECT_FALSE(c.canAccept());
 }

@@ -72,8 +72,10 @@ void CDlg_ElevInfo::onInitDialog() {
   std::string chosenDim = SelectByName(dimStyles, dimStyle);
   if (chosenDim.empty() && !dimStyles.empty()) chosenDim = dimStyles.front();
   addText("text", "标注文字");
+  addGroup("文字参数");
   addChoice("textStyle", "字体样式:", textStyles, textStyle);
   addChoice("dimStyle", "标注样式:", dimStyles, chosenDim);
+  addGroup("");
 }
 
 bool CDlg_ElevInfo::canOk() const {

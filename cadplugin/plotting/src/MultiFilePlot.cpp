@@ -92,7 +92,11 @@ int CDoMultiFilePrint::SelectFiles() {
 }
 
 bool CDoMultiFilePrint::collect(CRWPlotIni& settings, bool checkBlock, std::vector<PlotFrameInfo>& frames) {
-  if (!settings.read() || settings.count == 0) return false;
+  if (!settings.read()) return false;
+  if (settings.count == 0) {
+    tellHowToMarkFrames(settings, "");
+    return false;
+  }
   settings.ValidatePlotDevice(offeredPlotDevices(), offeredPlotStyleTables());
   settings.write();
   acutPrintf("\n 请等候 ...");
@@ -390,6 +394,13 @@ bool CDoMultiFilePrint::PrintFiles(bool checkBlock, const std::string& settingsP
                                        : std::make_unique<CRWPlotIni>(settingsPath);
   std::vector<PlotFrameInfo> frames;
   if (!collect(*settings, checkBlock, frames)) return false;
+  if (frames.empty()) {
+    // A list with nothing to tick is no choice: the user learns what was looked for instead.
+    tellHowToMarkFrames(*settings, "所选的图形文件中");
+    if (!failed().empty()) acutPrintf("\n %d 个图形文件打不开, 未打印。", (int)failed().size());
+    CloseOpenedDocuments();
+    return true;
+  }
   // The papers of the configured device, as every frame is plotted on it.
   std::vector<std::string> papers;
   CSettingPlotter(settings->printer, settings->styleTable, nullptr, "").GetMediaList(papers);

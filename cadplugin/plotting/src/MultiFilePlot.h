@@ -34,7 +34,7 @@ class CDoMultiFilePrint {
   bool PrintFiles(bool checkBlock, const std::string& settingsPath = {});
   // Opens the files that are not open (each failure is said on the command line and the others
   // go on) and collects the frames: opened files first, then the open ones, each in the frame
-  // finder's order. False when the settings cannot be read or name no symbol.
+  // finder's order. False when the settings cannot be read or name no symbol (which is said).
   bool collect(CRWPlotIni& settings, bool checkBlock, std::vector<PlotFrameInfo>& frames);
   void CloseOpenedDocuments();
 

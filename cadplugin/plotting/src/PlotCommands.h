@@ -7,6 +7,7 @@
 namespace linewright {
 
 struct PlotFrameInfo;
+class CRWPlotIni;
 
 void cmdPlotAllFrames();       // DOPRN
 void cmdPlotSelectedFrames();  // DSOPRN
@@ -26,6 +27,10 @@ bool PlotSelectedFrames(bool checkBlock);
 // DSOPRN's work on selected entities.
 bool plotFramesAmong(AcDbDatabase* db, const AcDbObjectIdArray& ids, const std::string& drawingPath, bool checkBlock,
                      const std::string& settingsPath = {});
+
+// Said when there is no frame to plot: the frame symbols looked for `where` (the drawing, the
+// chosen files) and how to give the toolkit the user's own; with no symbol set, that alone.
+void tellHowToMarkFrames(const CRWPlotIni& settings, const char* where);
 
 // A plotted frame crossed by its diagonals in red until the next redraw.
 void crossFrame(const PlotFrameInfo& frame);

@@ -23,6 +23,7 @@ std::unique_ptr<CRWPlotIni> plotSettings(const std::string& path, bool& nothingT
   nothingToDo = false;
   if (!s->read()) return nullptr;
   if (s->count == 0) {
+    tellHowToMarkFrames(*s, "图中");
     nothingToDo = true;
     return nullptr;
   }
@@ -43,17 +44,6 @@ void report(int plotted, int failed) {
     acutPrintf("\n %d张图打印过程中有错误", failed);
   else
     acutPrintf("\n 没有图可打印!");
-}
-
-// No frame carries a symbol of the settings: at a first use these are still the shipped ones,
-// which the user's title blocks seldom hold, so the user learns how to give the toolkit theirs.
-void tellHowToMarkFrames(const CRWPlotIni& settings) {
-  acutPrintf("\n 没有图可打印!");
-  std::string symbols;
-  for (const std::string& s : settings.symbols) symbols += (symbols.empty() ? "\"" : "、\"") + s + "\"";
-  acutPrintf("\n 图中没有带图框标志 %s 的图框。请用 ANADF (图框标志管理) 选取一个图框的线和文字, "
-             "指定图框标志和图纸名称、图纸编号所在的文字后再打印。",
-             symbols.c_str());
 }
 
 // The frames in order through the plotter; a failed plot is told and the rest still go.
@@ -96,6 +86,19 @@ FramePlotResult plotFramesToPdf(AcDbDatabase* db, const std::vector<PlotFrameInf
   return r;
 }
 
+// At a first use the symbols are still the shipped ones, which the user's title blocks seldom
+// hold, so the user learns how to give the toolkit theirs.
+void tellHowToMarkFrames(const CRWPlotIni& settings, const char* where) {
+  acutPrintf("\n 没有图可打印!");
+  std::string symbols;
+  for (const std::string& s : settings.symbols) symbols += (symbols.empty() ? "\"" : "、\"") + s + "\"";
+  constexpr const char* kHow =
+      "请用 ANADF (图框标志管理) 选取一个图框的线和文字, "
+      "指定图框标志和图纸名称、图纸编号所在的文字后再打印。";
+  if (symbols.empty()) acutPrintf("\n 设置中没有图框标志, 无从查找图框。%s", kHow);
+  else acutPrintf("\n %s没有带图框标志 %s 的图框。%s", where, symbols.c_str(), kHow);
+}
+
 void crossFrame(const PlotFrameInfo& f) {
   auto line = [](const AcGePoint3d& a, const AcGePoint3d& b) {
     ads_point p{a.x, a.y, a.z}, q{b.x, b.y, b.z};
@@ -121,8 +124,9 @@ bool PlotAllFrames(AcDbDatabase* db, const std::string& drawingPath, bool checkB
     ReportArxError("getAllSymbolLine", Acad::eInvalidInput);
     return false;
   }
+  acutPrintf("\nBegin Print Text");
   if (frames.empty()) {
-    tellHowToMarkFrames(*settings);
+    tellHowToMarkFrames(*settings, "图中");
     return true;
   }
   bool toDevice = false;
@@ -145,7 +149,7 @@ bool plotFramesAmong(AcDbDatabase* db, const AcDbObjectIdArray& ids, const std::
   std::vector<PlotFrameInfo> frames;
   framesOf(in, *settings, frames);
   if (frames.empty()) {
-    tellHowToMarkFrames(*settings);
+    tellHowToMarkFrames(*settings, "图中");
     return true;
   }
   plotEach(plotter, frames, toDevice);

@@ -75,6 +75,25 @@ std::vector<PlotFrameInfo> threeFrames() {
   return frames;
 }
 
+// A drawing file of one A3 frame with `text` 2.5 high in its title block: as the symbol "图号",
+// its bottom edge 3.995 + 0.005 heights = 10 below it.
+bool writeA3Frame(const std::string& path, const char* text) {
+  AcDbDatabase db;
+  AcDbBlockTableRecord* ms = nullptr;
+  acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite);
+  auto* frame = new AcDbPolyline;
+  AcGePoint2d v[] = {{0, 0}, {420, 0}, {420, 297}, {0, 297}};
+  for (unsigned k = 0; k < 4; ++k) frame->addVertexAt(k, v[k]);
+  frame->setClosed(true);
+  auto* symbol = new AcDbText({350, 10, 0}, text, AcDbObjectId(), 2.5);
+  for (AcDbEntity* e : std::initializer_list<AcDbEntity*>{frame, symbol}) {
+    ms->appendAcDbEntity(e);
+    e->close();
+  }
+  ms->close();
+  return db.dxfOut(path.c_str()) == Acad::eOk;
+}
+
 struct Run : ::testing::Test {
   fs::path dir = fs::temp_directory_path() / ("linewright_mfp_" + std::to_string(::getpid()));
   ArxEditor& ed = ArxEditor::instance();
@@ -263,6 +282,35 @@ TEST_F(Run, ARenamedDrawingIsWrittenIntoItsTextAtOnceAndABlankNameIsIgnored) {
   a->close();
 }
 
+// Files whose frames carry none of the symbols, or settings that name none: the job says what
+// it looked for instead of offering a list with nothing to tick, and closes what it opened.
+TEST_F(Run, FilesWithoutAMarkedFrameAreSaidAndNothingIsPlotted) {
+  const std::string path = (dir / "立面.dxf").string();
+  ASSERT_TRUE(writeA3Frame(path, "DRAWING NO."));
+  struct {
+    const char* symbols;
+    const char* said;
+    bool collected;  // false: no symbol to look for
+  } cases[] = {
+      {"Count=1\nSymbol1=\"图号\"\nDist1=3.995\nOrient1=Y\n", "所选的图形文件中没有带图框标志 \"图号\" 的图框。", true},
+      {"Count=0\n", "设置中没有图框标志, 无从查找图框。", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.symbols);
+    std::ofstream(dir / "linewright.ini") << "[PrintInfo]\nCurrentPrinter=PDF file\n[SymbolInfo]\n" << c.symbols;
+    ed.clearTranscript();
+    const int docsBefore = acDocManager->documentCount();
+    ed.queueAnswers({path, ""});
+    EXPECT_EQ(plotManyFiles(false, (dir / "linewright.ini").string()), c.collected);
+    const std::string& t = ed.transcript();
+    EXPECT_NE(t.find("没有图可打印!"), std::string::npos) << t;
+    EXPECT_NE(t.find(c.said), std::string::npos) << t;
+    EXPECT_NE(t.find("ANADF"), std::string::npos) << t;
+    EXPECT_EQ(acDocManager->documentCount(), docsBefore);
+    EXPECT_FALSE(fs::exists(dir / "立面-0.pdf"));
+  }
+}
+
 TEST_F(Run, FiveFilesOneDamagedGiveFourPlotsAndTheFifthIsReported) {
   std::ofstream(dir / "linewright.ini")
       << "[PrintInfo]\nCurrentPrinter=PDF file\n[SymbolInfo]\nCount=1\nSymbol1=\"图号\"\nDist1=3.995\nOrient1=Y\n";
@@ -274,21 +322,7 @@ TEST_F(Run, FiveFilesOneDamagedGiveFourPlotsAndTheFifthIsReported) {
       std::ofstream(path) << "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\nnot a number\n";  // damaged
       continue;
     }
-    AcDbDatabase db;
-    AcDbBlockTableRecord* ms = nullptr;
-    acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite);
-    auto* frame = new AcDbPolyline;
-    AcGePoint2d v[] = {{0, 0}, {420, 0}, {420, 297}, {0, 297}};
-    for (unsigned k = 0; k < 4; ++k) frame->addVertexAt(k, v[k]);
-    frame->setClosed(true);
-    // The symbol 2.5 high, its bottom edge 3.995 + 0.005 heights = 10 below it.
-    auto* symbol = new AcDbText({350, 10, 0}, "图号", AcDbObjectId(), 2.5);
-    for (AcDbEntity* e : std::initializer_list<AcDbEntity*>{frame, symbol}) {
-      ms->appendAcDbEntity(e);
-      e->close();
-    }
-    ms->close();
-    ASSERT_EQ(db.dxfOut(path.c_str()), Acad::eOk);
+    ASSERT_TRUE(writeA3Frame(path, "图号"));
   }
   int docsBefore = acDocManager->documentCount();
   // The window is held still while each file opens and the drawing before comes back.

@@ -88,7 +88,10 @@ int CCompSectionGXJ::TakeOutlines(const AcDbObjectIdArray& ids) {
 
 bool CCompSectionGXJ::DoCalc() {
   if (!SelectSection()) return false;
-  if (TakeOutlines(m_picked) == 0) return true;
+  if (TakeOutlines(m_picked) == 0) {
+    say("\n所选的组合截面中没有找到闭合的区域。");
+    return true;
+  }
   currentArea = -1;
   AcGePoint3d lo, hi;
   LWRAPI::GetCurrentViewPos(lo, hi);

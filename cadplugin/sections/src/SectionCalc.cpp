@@ -306,7 +306,12 @@ bool CGxjCalc::DoCalc() {
     say("\n没有选择.");
     return false;
   }
-  return CalcSelection(ids);
+  RegionsOwner regions;
+  if (!BuildRegions(ids, regions.items) || regions.items.empty()) {
+    say("\n所选的实体中没有找到闭合的截面。");
+    return false;
+  }
+  return calcBuilt(regions.items, nullptr, "显示材料截面是否正确?(Yes/No)");
 }
 
 bool CGxjCalc::CalcSelection(const AcDbObjectIdArray& ids) {

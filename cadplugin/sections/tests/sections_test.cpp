@@ -283,6 +283,32 @@ TEST_F(Sections, RefusedSectionsLeaveTheDrawingAsItWas) {
   EXPECT_FALSE(none.CalcSelection({}));
 }
 
+TEST_F(Sections, OutlinesThatEncloseNothingAreSaid) {
+  // Two lines meeting at a corner and a text: no closed outline among them. Both commands say
+  // what they looked for and found nothing, and leave the drawing as it was.
+  fixtures::line(db, {0, 0, 0}, {100, 0, 0});
+  fixtures::line(db, {100, 0, 0}, {100, 50, 0});
+  add(new AcDbText({0, 60, 0}, "截面", AcDbObjectId(), 5));
+  const size_t before = modelSpaceCount();
+  {
+    CGxjCalc c;
+    ArxEditor::instance().queueAnswers({"ALL", ""});
+    EXPECT_FALSE(c.DoCalc());
+  }
+  EXPECT_NE(ArxEditor::instance().transcript().find("所选的实体中没有找到闭合的截面。"), std::string::npos)
+      << ArxEditor::instance().transcript();
+  ArxEditor::instance().clearTranscript();
+  {
+    CCompSectionGXJ c;
+    ArxEditor::instance().queueAnswers({"ALL", ""});
+    c.DoCalc();
+    EXPECT_TRUE(c.areas.empty());
+  }
+  EXPECT_NE(ArxEditor::instance().transcript().find("所选的组合截面中没有找到闭合的区域。"), std::string::npos)
+      << ArxEditor::instance().transcript();
+  EXPECT_EQ(modelSpaceCount(), before);
+}
+
 TEST_F(Sections, FlatShadingFillsRegionsAndLeavesTheirHoles) {
   // The tube 60 × 100 × 3 as a region, drawn 200 px high over 120 mm: the wall (x 0..3 mm)
   // spans pixels 50..55 left of the centre; the hole's middle is the centre pixel.

@@ -388,6 +388,7 @@ void CTextTool::FindReplaceText() {
   // The dialog is gone when the texts change: the user learns from the command line what it did.
   if (ended == CDlg_FindReplaceText::kReplacedAll) acutPrintf("\n 已替换 %d 处", dialog.replaced());
   if (ended != kArxIdOk) return;
+  if (dialog.hits().empty()) acutPrintf("\n没有找到待查文字“%s”。", dialog.form().findText.c_str());
   {
     CDlg_FindToolbar bar(dialog.criteria(), dialog.hits());
     bar.doModal();

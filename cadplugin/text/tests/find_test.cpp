@@ -190,6 +190,15 @@ TEST_F(FindDialog, TheViewComesBackWhenTheBarIsLeft) {
   EXPECT_FALSE(highlighted(abc));
 }
 
+TEST_F(FindDialog, AFindWithoutAHitSaysWhatItLookedFor) {
+  open();
+  // As typed, though the search itself runs on the upper-cased text.
+  std::string out = run({"XFINDTEXT", "find=Lz-9", "", ""});
+  EXPECT_TRUE(contains(out, "没有找到待查文字“Lz-9”。")) << out;
+  out = run({"XFINDTEXT", "find=abc", "", ""});
+  EXPECT_FALSE(contains(out, "没有找到待查文字")) << out;
+}
+
 TEST_F(FindDialog, TheBarStepsZoomsReplacesAndWrapsToTheFirstHit) {
   open();
   FindCriteria c = request("abc", "X");

@@ -202,7 +202,8 @@ void QUNBoltLinkLL_NM::InitCalcInfo() {
 const calccore::FieldTable<QUNBoltLinkNMV>& QUNBoltLinkNMV::Fields() {
   using C = QUNBoltLinkNMV;
   static const calccore::FieldTable<C> table{
-      Field("Nt", &C::m_dNt).Since(65).Publish("NCT").PublishAt(13),
+      // 0: not given (the anchorage is not checked); files before 480 held 50 in its place.
+      Field("Nt", &C::m_dNt).Since(65).Publish("NCT").PublishAt(13).NotGivenBefore(480, 50.0),
       Field("ForceV", &C::m_dForceV).Since(65).Publish("ForceV").PublishAt(10).BeforeCalculation(),
       Field("ForceM", &C::m_dForceM).Since(65).Publish("ForceM").PublishAt(11).BeforeCalculation(),
       Field("ConcreteLevel", &C::m_strConcreteLevel)
@@ -235,7 +236,7 @@ void QUNBoltLinkNMV::GetConcreteLevelList(QUNStringArray& list) {
 const calccore::FieldTable<QUNBoltLinkDblNMV>& QUNBoltLinkDblNMV::Fields() {
   using C = QUNBoltLinkDblNMV;
   static const calccore::FieldTable<C> table{
-      Field("Nt", &C::m_dNt).Since(209).Publish("NCT").PublishAt(13),
+      Field("Nt", &C::m_dNt).Since(209).Publish("NCT").PublishAt(13).NotGivenBefore(480, 50.0),
       Field("ForceV", &C::m_dForceV).Since(209).Publish("ForceV").PublishAt(10).BeforeCalculation(),
       Field("ForceM", &C::m_dForceM).Since(209).Publish("ForceM").PublishAt(11).BeforeCalculation(),
       Field("ConcreteLevel", &C::m_strConcreteLevel)
@@ -303,10 +304,13 @@ const calccore::FieldTable<QUNBoltAnchorNMV>& QUNBoltAnchorNMV::Fields() {
                  .describe = "锚栓连接埋板厚度",
                  .rule = Rule::AtLeast(5)}),
       // The tested pull-out force bounds the most loaded bolt's tension (the book's 锚栓拉拔承载力).
+      // 0: no test value was given, and the pull-out is not checked (files before 480 held the
+      // program's 50 kN in its place).
       Field("Nt", &C::m_dNt)
           .Since(126)
           .Publish("NCT")
           .PublishAt(7)
+          .NotGivenBefore(480, 50.0)
           .Pane({.id = 110,
                  .group = "锚栓拉拔承载力",
                  .at = 310,

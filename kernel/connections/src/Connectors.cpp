@@ -1,6 +1,7 @@
 #include <calccore/QUNConnectors.h>
 
 #include <calccore/QUNDrawingBase.h>
+#include <calccore/QUNLoadInfo.h>
 #include <calccore/Steps.h>
 
 using calccore::Field;
@@ -139,6 +140,11 @@ const calccore::FieldTable<QUNConnectorOfBeam>& QUNConnectorOfBeam::Fields() {
           .PublishAt(7)
           .SelectsRow(calccore::RowList::kBolt, "立柱螺栓材料")
           .Pane(BoltMaterial<C>(231, 130, "立柱螺栓材料", "与立柱连接螺栓的材料")),
+      // γ0 goes with the transom's reactions: the framed wall binds it to the load object's.
+      calccore::Published<C>(
+          "Importance",
+          [](C& o, const calccore::StatementSink& run) { QUNLoadInfo::PublishOwnLoadsImportance(o, run); })
+          .PublishAt(12),
   };
   return table;
 }
@@ -215,6 +221,11 @@ const calccore::FieldTable<QUNConnectorOfStruct>& QUNConnectorOfStruct::Fields()
           .PublishAt(5)
           .SelectsRow(calccore::RowList::kBolt, "螺栓材料")
           .Pane(BoltMaterial<C>(198, 110, "螺栓材料", "连接螺栓材料")),
+      // γ0 goes with the mullion's reactions: the framed wall binds it to the load object's.
+      calccore::Published<C>(
+          "Importance",
+          [](C& o, const calccore::StatementSink& run) { QUNLoadInfo::PublishOwnLoadsImportance(o, run); })
+          .PublishAt(9),
   };
   return table;
 }

@@ -176,7 +176,7 @@ const calccore::FieldTable<QUNEmbeddingAnchorArea>& QUNEmbeddingAnchorArea::Fiel
                  .label = "锚筋层数",
                  .describe = "锚筋层数",
                  .rule = Rule::Between(2, 6).Whole()}),
-      Field("AnchorFixedMode", &C::m_nAnchorFixedMode).Since(92).Publish("LINKTYPE").PublishAt(2),
+      Field("AnchorFixedMode", &C::m_nAnchorFixedMode).Since(92).Publish("LINKTYPE").PublishAt(2).Range(0, 2, "安装位置"),
       Field("PoleN", &C::m_dPoleN)
           .Since(175)
           .Publish("Nv")
@@ -229,6 +229,7 @@ const calccore::FieldTable<QUNEmbeddingAnchorArea>& QUNEmbeddingAnchorArea::Fiel
                  .shown = anchorage}),
       Field("AnchorStyle", &C::m_nAnchorStyle)
           .Since(442)
+          .Range(0, 6, "弯钩锚固形式")
           .PublishWith([](C& o, const calccore::StatementSink& run) {
             const EN_ANCHORSTEEL_STYLE s = o.m_nAnchorStyle;
             run(calccore::Assignment::Integer("", "AMJ_ANCHORSTYLE", s));
@@ -344,11 +345,4 @@ int QUNEmbeddingAnchorArea::StepFilter(QUNResultGenerator* step) {
 void QUNEmbeddingAnchorArea::PostProcessLoad() {
   Initialize();
   Process_All();
-}
-
-// A form read from a file outside the style list would index past it: it is taken as the
-// nearest form.
-void QUNEmbeddingAnchorArea::Serialize(CbArchive& ar) {
-  QUNDesignObject::Serialize(ar);
-  if (ar.IsLoading()) m_nAnchorStyle = ClampStyle(m_nAnchorStyle);
 }

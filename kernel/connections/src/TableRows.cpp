@@ -53,6 +53,8 @@ Source SourceOf(RowList list) {
     case RowList::kSlipTreatment: return {"抗滑移系数表", "处理方法"};
     case RowList::kGlassCode: return {"规范表", "IID"};
     case RowList::kAlumCode: return {"规范表", "IID"};
+    case RowList::kProvince: return {"省表", "省名"};
+    case RowList::kCity: return {"风压数据", "城市"};
   }
   return {"", ""};
 }
@@ -99,6 +101,16 @@ std::string AfterKind(const std::string& value) {
   return dash == std::string::npos ? value : value.substr(dash + 1);
 }
 
+std::vector<std::string> Candidates(RowList list);
+
+// A name of a kind and a grade whose template keys its table by the grade alone (gradeName):
+// the grade must be a row, and the kind the one that row is offered under ("不锈钢锚栓-8.8级"
+// names a carbon-steel grade under the stainless kind: no row of either).
+bool KindAndGradeRow(RowList list, const std::string& value) {
+  const std::vector<std::string> names = Candidates(list);
+  return std::find(names.begin(), names.end(), value) != names.end();
+}
+
 bool Judge(RowList list, const std::string& value, CADOEXDatabase& db) {
   std::string kind;
   switch (list) {
@@ -111,13 +123,19 @@ bool Judge(RowList list, const std::string& value, CADOEXDatabase& db) {
     // The anchors' and bonded bars' templates key their tables by the grade after the kind
     // (gradeName): judged as they read it.
     case RowList::kAnchorSteel:
-      return value.find('-') != std::string::npos && ColumnHas(db, "锚栓强度表", "牌号", AfterKind(value));
+      return value.find('-') != std::string::npos && ColumnHas(db, "锚栓强度表", "牌号", AfterKind(value)) &&
+             KindAndGradeRow(list, value);
     case RowList::kRodOrRebar: {
+      // A rod's grade under 钢, a bar's under 锚筋 or 钢筋 (the bonded rebars' own name), or a bare grade.
       const std::string grade = AfterKind(value);
-      return StartsWith(grade, "Q") ? ColumnHas(db, "钢材强度表", "牌号", grade)
-                                    : ColumnHas(db, "钢筋强度表", "牌号", grade);
+      const std::string kind = grade.size() < value.size() ? value.substr(0, value.size() - grade.size() - 1) : "";
+      const bool rod = StartsWith(grade, "Q");
+      return (rod ? ColumnHas(db, "钢材强度表", "牌号", grade) : ColumnHas(db, "钢筋强度表", "牌号", grade)) &&
+             (kind.empty() || (rod ? kind == "钢" : kind == "锚筋" || kind == "钢筋"));
     }
-    case RowList::kBondConcrete: return ColumnHas(db, "植筋粘结强度表", "混凝土", AfterKind(value));
+    case RowList::kBondConcrete:
+      return ColumnHas(db, "植筋粘结强度表", "混凝土", AfterKind(value)) &&
+             (value.find('-') == std::string::npos || KindAndGradeRow(list, value));
     case RowList::kGlassCode:
     case RowList::kAlumCode: {
       CADOStatement q(db, std::string("SELECT 1 FROM 规范表 WHERE IID = ? AND ") +

@@ -162,10 +162,12 @@ const calccore::FieldTable<QUNTroughEmbeddedInfo>& QUNTroughEmbeddedInfo::Fields
           .Publish("ANDEPTH")
           .PublishAt(13)
           .Pane(mm(222, 310, "埋件深度", "槽式埋件有效埋置深度(mm)")),
+      // A product's value: 0 until the engineer gives it (files before 480 held 0.6 in its place).
       Field("AnchorDiscountRatio", &C::m_dAnchorDiscountRatio)
           .Since(267)
           .Publish("ANDISCOUNT")
           .PublishAt(11)
+          .NotGivenBefore(480, 0.6)
           .Pane(reduction(220, kEmbed, 330, "强度折减系数", "槽式埋件锚筋相互作用强度折减系数")),
       Field("AnchorDistance", &C::m_dAnchorDistance)
           .Since(267)

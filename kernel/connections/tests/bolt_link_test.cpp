@@ -35,10 +35,10 @@ TEST_F(BoltLink, NewGroupsPublishLayoutThenDataInOrder) {
 
   StatementLog log3;
   new QUNBoltLinkNMV(check);
-  EXPECT_EQ(log3.Of(check), (Statements{"BOLTLKNMV_Layout=[[50,50],[2,2],[100,100],0]", "BOLTLKNMV_TT=8",
-                                        "BOLTLKNMV_Length=200", "BOLTLKNMV_D0=9", "BOLTLKNMV_D=8",
-                                        "BOLTLKNMV_Width=200", "BOLTLKNMV_CLevel='混凝土-C25'", "BOLTLKNMV_NCT=50",
-                                        "BOLTLKNMV_BOLTM='C级普通螺栓-4.8级'"}));
+  EXPECT_EQ(log3.Of(check),
+            (Statements{"BOLTLKNMV_Layout=[[50,50],[2,2],[100,100],0]", "BOLTLKNMV_TT=8", "BOLTLKNMV_Length=200",
+                        "BOLTLKNMV_D0=9", "BOLTLKNMV_D=8", "BOLTLKNMV_Width=200", "BOLTLKNMV_CLevel='混凝土-C25'",
+                        "BOLTLKNMV_NCT=0", "BOLTLKNMV_BOLTM='C级普通螺栓-4.8级'"}));
 
   auto* dbl = new QUNBoltLinkDblNMV(check);
   StatementLog log4;
@@ -154,10 +154,10 @@ TEST_F(BoltLink, AnchorPlatePublishesAndConvertsItsTorque) {
   const Statements s = log.Of(check);
   const Statements tail(s.end() - 14, s.end());
   // The forces last: where a schema brings the mullion's reactions, its formulas replace them.
-  EXPECT_EQ(tail, (Statements{"BOLTANR_TT=8", "BOLTANR_Length=200", "BOLTANR_D0=9", "BOLTANR_D=8",
-                              "BOLTANR_Width=200", "BOLTANR_CLevel='混凝土-C25'", "BOLTANR_NCT=50", "BOLTANR_em1=0",
-                              "BOLTANR_em2=60", "BOLTANR_TYPE=0", "BOLTANR_BOLTM='C级普通螺栓-4.8级'",
-                              "BOLTANR_FORCET=0", "BOLTANR_Nv=1", "BOLTANR_Qv=1"}));
+  EXPECT_EQ(tail, (Statements{"BOLTANR_TT=8", "BOLTANR_Length=200", "BOLTANR_D0=9", "BOLTANR_D=8", "BOLTANR_Width=200",
+                              "BOLTANR_CLevel='混凝土-C25'", "BOLTANR_NCT=0", "BOLTANR_em1=0", "BOLTANR_em2=60",
+                              "BOLTANR_TYPE=0", "BOLTANR_BOLTM='C级普通螺栓-4.8级'", "BOLTANR_FORCET=0", "BOLTANR_Nv=1",
+                              "BOLTANR_Qv=1"}));
   EXPECT_EQ(s.front(), "BOLTANR_Layout=[[50,50],[2,2],[100,100],0]");
   EXPECT_EQ(a->GetResultGeneratorCount(), 3);
   StatementLog log2;

@@ -26,11 +26,11 @@ TEST_F(ConnectionTemplates, MullionToStructureConnectorWithTwoBolts) {
   c->SetPoleN(10);
   c->SetPoleQv(5);
   std::string text = Listing(c);
-  ExpectLines(text, {"1. ", "R = √(N^2 + Q^2) = √(10^2 + 5^2) = 11.180 kN",
+  ExpectLines(text, {"1. ", "R = γ_0·√(N^2 + Q^2) = 1×√(10^2 + 5^2) = 11.180 kN",
                      "N_v^b = n_v·πd^2/4·f_v^b = 2×π×12^2/4×140/10^3 = 31.667 kN",
                      "N_c^b = d·2t_v·f_c^b = 12×2×3×120/10^3 = 8.640 kN", "= 12×2×5×305/10^3 = 36.600 kN",
-                     "R/N_v^b = 11.180/31.667 = 0.35 ≤ n = 2", "R/n = 11.180/2 = 5.590 kN",
-                     "立柱孔壁局部承压满足要求.", "连接构造满足要求."});
+                     "R/N_v^b = 11.180/31.667 = 0.35 ≤ n = 2", "R/n = 11.180/2 = 5.590 kN", "立柱孔壁局部承压满足要求.",
+                     "连接构造满足要求."});
   EXPECT_EQ(c->GetLZPFOK(), "满足");
   EXPECT_EQ(c->GetJMPFOK(), "满足");
   EXPECT_EQ(c->GetBoltNumOK(), "满足");
@@ -74,12 +74,13 @@ TEST_F(ConnectionTemplates, TransomClipWithItsUncheckedPartsNamed) {
   auto* b = new QUNConnectorOfBeam(check);
   b->PreProcessInfo();
   std::string text = Listing(b);
-  ExpectLines(text, {"合力 N = √(Q_H^2 + G_H^2) = √(1^2 + 1^2) = 1.414 kN",
-                     "N_v^b = πd^2/4·f_v^b = π×6^2/4×140/10^3 = 3.958 kN (GB 50017-2017 式11.4.1-1)",
-                     "N_c^b = d·t·f_c^b = 6×3×120/10^3 = 2.160 kN", "N_c^b = d·t·f_c^b = 6×4×133/10^3 = 3.192 kN",
-                     "(铝材强度表，JGJ 102-2003 表5.2.2, 局部承压)", "(螺栓强度表，GB 50017-2017 表4.4.6)",
-                     "螺栓群的抗扭承载力本计算未验算", "角码自身的受剪承载力本计算未验算",
-                     "角码厚度 t = 4 mm ≥ 3 mm (JGJ 102-2003 第6.3.11条)", "连接螺栓数量满足要求.", "角码构造满足要求."});
+  ExpectLines(text,
+              {"合力 N = γ_0·√(Q_H^2 + G_H^2) = 1×√(1^2 + 1^2) = 1.414 kN",
+               "N_v^b = πd^2/4·f_v^b = π×6^2/4×140/10^3 = 3.958 kN (GB 50017-2017 式11.4.1-1)",
+               "N_c^b = d·t·f_c^b = 6×3×120/10^3 = 2.160 kN", "N_c^b = d·t·f_c^b = 6×4×133/10^3 = 3.192 kN",
+               "(铝材强度表，JGJ 102-2003 表5.2.2, 局部承压)", "(螺栓强度表，GB 50017-2017 表4.4.6)",
+               "螺栓群的抗扭承载力本计算未验算", "角码自身的受剪承载力本计算未验算",
+               "角码厚度 t = 4 mm ≥ 3 mm (JGJ 102-2003 第6.3.11条)", "连接螺栓数量满足要求.", "角码构造满足要求."});
   EXPECT_EQ(text.find("第6.2.5条"), std::string::npos) << text;
   for (auto ok : {&QUNConnectorOfBeam::GetBeamPOK, &QUNConnectorOfBeam::GetPolePOK, &QUNConnectorOfBeam::GetBoltNumOK,
                   &QUNConnectorOfBeam::GetGZOK})
@@ -91,6 +92,55 @@ TEST_F(ConnectionTemplates, TransomClipWithItsUncheckedPartsNamed) {
                      "连接螺栓数量不满足要求.", "角码构造不满足要求."});
   EXPECT_EQ(b->GetBoltNumOK(), "不满足");
   EXPECT_EQ(b->GetGZOK(), "不满足");
+}
+
+// JGJ 102-2003 5.1.6: a connector's load effect is γ0 times the reaction it takes, with the γ0 of
+// the load object the framed wall's schema binds (…_IMPORTANTCOEF, …_IMPORTANTLOAD = 1). The mullion fixed by two M12
+// through its 3 mm 6063-T5 wall (N_c^b = 8.640 kN, as above), N = 15, Q = 6 kN: R = √261 = 16.155 kN, 8.078 kN a bolt
+// ≤ 8.640 at γ0 = 1.0; at 1.1, R = 1.1 × 16.155 = 17.771 kN, 8.886 kN a bolt > 8.640: the wall fails in bearing. The
+// transom's clip on the 3 mm transom wall (N_c^b = 2.160 kN), Q_H = 3, G_H = 2.8 kN: N = √16.84 =
+// 4.104 kN, 2.052 kN a bolt ≤ 2.160 at 1.0; at 1.1, 4.514 kN and 2.257 kN a bolt > 2.160. Without
+// that binding the connector's loads are its own and it takes γ0 = 1.0, saying so.
+TEST_F(ConnectionTemplates, ConnectorsTakeTheImportanceCoefficientOfTheirLoadObject) {
+  check->Process("GLOB_MH='铝-6063-T5'", false);
+  auto* c = new QUNConnectorOfStruct(check);
+  auto* b = new QUNConnectorOfBeam(check);
+  c->SetPoleN(15);
+  c->SetPoleQv(6);
+  b->SetBeamQH(3);
+  b->SetBeamGH(2.8);
+  c->PreProcessInfo();
+  b->PreProcessInfo();
+  ExpectLines(Listing(c), {"荷载由本条目给定, 校核点没有给出 γ_0 的荷载计算条目, 取 γ_0 = 1.0",
+                           "R = γ_0·√(N^2 + Q^2) = 1×√(15^2 + 6^2) = 16.155 kN"});
+  const struct {
+    std::string gamma0;
+    std::initializer_list<const char*> mullion, transom;
+    const char* ok;
+  } cases[] = {
+      {"1",
+       {"结构重要性系数 γ_0 = 1 (JGJ 102-2003 第5.1.6条", "R = γ_0·√(N^2 + Q^2) = 1×√(15^2 + 6^2) = 16.155 kN",
+        "R/n = 16.155/2 = 8.078 kN", "立柱局部承压: 8.078 kN ≤ 8.640 kN", "立柱孔壁局部承压满足要求."},
+       {"合力 N = γ_0·√(Q_H^2 + G_H^2) = 1×√(3^2 + 2.8^2) = 4.104 kN", "N/n = 4.104/2 = 2.052 kN ≤ N_c^b = 2.160 kN",
+        "横梁孔壁局部承压满足要求."},
+       "满足"},
+      {"1.1",
+       {"结构重要性系数 γ_0 = 1.1 (JGJ 102-2003 第5.1.6条", "R = γ_0·√(N^2 + Q^2) = 1.1×√(15^2 + 6^2) = 17.771 kN",
+        "R/n = 17.771/2 = 8.886 kN", "立柱局部承压: 8.886 kN > 8.640 kN", "立柱孔壁局部承压不满足要求."},
+       {"合力 N = γ_0·√(Q_H^2 + G_H^2) = 1.1×√(3^2 + 2.8^2) = 4.514 kN", "N/n = 4.514/2 = 2.257 kN > N_c^b = 2.160 kN",
+        "横梁孔壁局部承压不满足要求."},
+       "不满足"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.gamma0);
+    check->Process("STRCON_IMPORTANTCOEF=" + k.gamma0 + "; STRCON_IMPORTANTLOAD=1", false);
+    check->Process("BEAMCON_IMPORTANTCOEF=" + k.gamma0 + "; BEAMCON_IMPORTANTLOAD=1", false);
+    const std::string mullion = Listing(c), transom = Listing(b);
+    for (const char* line : k.mullion) EXPECT_NE(mullion.find(line), std::string::npos) << line << "\n" << mullion;
+    for (const char* line : k.transom) EXPECT_NE(transom.find(line), std::string::npos) << line << "\n" << transom;
+    EXPECT_EQ(c->GetLZPFOK(), k.ok);
+    EXPECT_EQ(b->GetBeamPOK(), k.ok);
+  }
 }
 
 // Four HRB400 bars d = 12 in two layers, z = 120, on the side of a C30 slab; plate 250 × 200 × 16.
@@ -182,6 +232,44 @@ TEST_F(ConnectionTemplates, AnchorageLengthTakesTheTensileStrengthOfC60AboveC60)
   text = Listing(a);
   ExpectLines(text, {"l_ab = α·f_y·d/f_t = 0.14×360×12/2.04 = 296.5 mm"});
   EXPECT_EQ(text.find("强度等级高于"), std::string::npos) << text;
+}
+
+// The cover corrects a straight bar's anchorage length (GB 50010-2010 8.3.2 item 5: 0.80 at a
+// cover of 3d, 0.70 at 5d, interpolated between; no correction below 3d). HRB400 d = 12 in C30
+// (f_t = 1.43): l_ab = 0.14 × 360 × 12/1.43 = 604.8/1.43 = 422.9 mm. Cover 30 mm = 2.50d: ζ_a = 1,
+// l_a = 422.9 mm > the given 330 mm, fails. Cover 48 mm = 4.00d: ζ_c = 0.80 + (4 − 3) × (0.70 −
+// 0.80)/2 = 0.750, l_a = 0.750 × 422.9 = 317.2 mm ≤ 330, passes. Cover 60 = 5d: 0.70 × 422.9 =
+// 296.1 mm. A bar of d = 28 (ribbed, above 25 mm) takes 1.10 with it: l_ab = 604.8 × 28/12/1.43 =
+// 986.9 mm, cover 60 mm = 2.14d, l_a = 1.10 × 986.85 = 1085.5 mm. A hooked end takes 0.6 l_ab
+// whatever the cover (8.3.3): 0.6 × 422.9 = 253.8 mm.
+TEST_F(ConnectionTemplates, TheCoverCorrectsAStraightBarsAnchorageLength) {
+  auto* a = new QUNEmbeddingAnchorArea(check);
+  a->PreProcessInfo();
+  a->SetAnchorSteelLevel("锚筋-HRB400");
+  a->SetConcreteLevel("混凝土-C30");
+  a->SetAnchorDiameter(12);
+  a->SetAnchorStyle(0);
+  a->SetSteelAnchorLength(330);
+  a->SetConcreteAnchorThickness(30);
+  ExpectLines(Listing(a), {"l_ab = α·f_y·d/f_t = 0.14×360×12/1.43 = 422.9 mm",
+                           "锚固钢筋的保护层厚度 c = 30 mm = 2.50d: c < 3d, 不作保护层厚度修正 (第5款), ζ_c = 1",
+                           "l_a = ζ_a·l_ab = 1.000×422.9 = 422.9 mm (式8.3.1-3)", "给定锚固长度 330 mm < 422.9 mm",
+                           "锚筋锚固长度不满足要求."});
+  EXPECT_EQ(a->GetStAnchorLengthOK(), "不满足");
+  a->SetConcreteAnchorThickness(48);
+  ExpectLines(Listing(a), {"锚固钢筋的保护层厚度 c = 48 mm = 4.00d: 3d ≤ c < 5d, 按 3d 时 0.8、5d 时 0.7 内插: "
+                           "ζ_c = 0.8 + (4.00 - 3)×(0.7 - 0.8)/(5 - 3) = 0.750 (第5款)",
+                           "l_a = ζ_a·l_ab = 0.750×422.9 = 317.2 mm (式8.3.1-3)", "给定锚固长度 330 mm ≥ 317.2 mm",
+                           "锚筋锚固长度满足要求."});
+  EXPECT_EQ(a->GetStAnchorLengthOK(), "满足");
+  a->SetConcreteAnchorThickness(60);
+  ExpectLines(Listing(a), {"c ≥ 5d, ζ_c = 0.7 (第5款)", "= 296.1 mm (式8.3.1-3)"});
+  a->SetAnchorDiameter(28);
+  ExpectLines(Listing(a), {"带肋钢筋公称直径 d = 28 mm > 25 mm, ζ_d = 1.1 (第1款)", "= 986.9 mm (式8.3.1-1)",
+                           "l_a = ζ_a·l_ab = 1.100×986.9 = 1085.5 mm"});
+  a->SetAnchorDiameter(12);
+  a->SetAnchorStyle(1);
+  ExpectLines(Listing(a), {"l_a = 0.6×422.9 = 253.8 mm (第8.3.3条按基本锚固长度 l_ab 取值"});
 }
 
 // A plate on top of the slab (the mullion stands on it): the dead load N_v = 15 kN presses it, the
@@ -299,11 +387,18 @@ TEST_F(ConnectionTemplates, EveryStepRuleSymbolHasARowThatExpands) {
 // 2.5 / 21.6 + 15 / 64 = 0.116 + 0.234 = 0.350 ≤ 1. Bars 3 × 100 mm², Q235 f = 215, ψ = 0.6:
 // σ = 100, τ = 16.67, √(100² + 3 × 16.67²) = 104.08 ≤ 129. Concrete C30 f_t = 1.43, h_0 = 100,
 // s = 120: u_m = 314.16 + 2 × min(240, 314.16) = 794.16 mm, F = 0.7 × 1.43 × 794.16 × 100 / 1000 = 79.495 kN ≥ 30.
-// N = 90 kN: 45 / 64 + 0.116 = 0.819; bars σ = 300, 301.39 > 129: fail.
+// N = 90 kN: 45 / 64 + 0.116 = 0.819; bars σ = 300, 301.39 > 129: fail. ψ is the product's: a new
+// channel has none, and its bars are not checked until it is given.
 TEST_F(ConnectionTemplates, ChannelEmbedmentWorkedExample) {
   auto* t = new QUNTroughEmbeddedInfo(check);
   t->PreProcessInfo();
   std::string text = Listing(t);
+  ExpectLines(text, {"锚筋共同工作折减系数 ψ 未给出", "折算应力 √(σ^2 + 3τ^2) = 104.08 N/mm^2",
+                     "锚筋强度不能验算: 缺少锚筋共同工作折减系数 ψ (应按所用产品的资料给出), 不满足要求."});
+  EXPECT_EQ(text.find("ψf"), std::string::npos) << text;
+  EXPECT_EQ(t->GetAnchorSteelStrength(), "不满足");
+  t->SetAnchorDiscountRatio(0.6);
+  text = Listing(t);
   ExpectLines(text, {"N_v^b = 0.9k·n_f·μ·P = 0.9×1×1×0.3×80 = 21.600 kN", "N_t^b = 0.8P = 0.8×80 = 64.000 kN",
                      "= 0.350 ≤ 1.0", "√(σ^2 + 3τ^2) = 104.08 N/mm^2 ≤ ψf = 0.6×215 = 129.0",
                      "= 794.2 mm", "= 79.495 kN"});

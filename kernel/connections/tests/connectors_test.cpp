@@ -50,13 +50,16 @@ TEST_F(Connectors, NewObjectsPublishInTheirOrder) {
     StatementLog log;
     auto* b = new QUNConnectorOfBeam(check);
     Statements s = log.Of(check);
-    ASSERT_GE(s.size(), 11u);
+    ASSERT_GE(s.size(), 13u);
     EXPECT_EQ(Statements(s.begin(), s.begin() + 8),
               (Statements{"BEAMCON_NUMHB=2", "BEAMCON_Dh=6", "BEAMCON_JMHM='铝-6061-T4'", "BEAMCON_JMHT=4",
                           "BEAMCON_NUMHVB=2", "BEAMCON_Dhp=6", "BEAMCON_BOLTPM='C级普通螺栓-4.8级'",
                           "BEAMCON_BOLTM='C级普通螺栓-4.8级'"}));
-    EXPECT_EQ(s[8], "BEAMCON_DRAWID=0");  // then the drawing
-    EXPECT_EQ(s[9], "BEAMCON_DRAWDESC='示意图'");
+    // γ0 of loads that are the object's own, until the framed wall's schema binds it
+    EXPECT_EQ(Statements(s.begin() + 8, s.begin() + 10),
+              (Statements{"BEAMCON_IMPORTANTCOEF=0", "BEAMCON_IMPORTANTLOAD=0"}));
+    EXPECT_EQ(s[10], "BEAMCON_DRAWID=0");  // then the drawing
+    EXPECT_EQ(s[11], "BEAMCON_DRAWDESC='示意图'");
     EXPECT_EQ(b->GetResultGeneratorCount(), 2);
     EXPECT_EQ(b->GetDesc(), "横梁连接件");
     EXPECT_EQ(b->GetBeamPOK(), "不满足");  // no template has set the flag
@@ -64,8 +67,9 @@ TEST_F(Connectors, NewObjectsPublishInTheirOrder) {
   {
     StatementLog log;
     auto* c = new QUNConnectorOfStruct(check);
-    EXPECT_EQ(log.Of(check), (Statements{"STRCON_Dv=12", "STRCON_NUMVB=2", "STRCON_JMVM='钢-Q235'", "STRCON_JMVT=5",
-                                         "STRCON_BOLTM='C级普通螺栓-4.8级'"}));
+    EXPECT_EQ(log.Of(check),
+              (Statements{"STRCON_Dv=12", "STRCON_NUMVB=2", "STRCON_JMVM='钢-Q235'", "STRCON_JMVT=5",
+                          "STRCON_BOLTM='C级普通螺栓-4.8级'", "STRCON_IMPORTANTCOEF=0", "STRCON_IMPORTANTLOAD=0"}));
     EXPECT_EQ(c->GetResultGeneratorCount(), 1);
     EXPECT_EQ(c->GetDrawing1(), nullptr);
     EXPECT_EQ(QUNConnectorOfStruct::Desc()->GetBaseClass(), QUNConnectionBase::Desc());
@@ -264,9 +268,10 @@ TEST_F(Connectors, ProjectStreamRoundTripsAndOlderStreamsKeepDefaults) {
   EXPECT_EQ(Store(*t, 266), "");
 }
 
-// An anchorage form written outside the list (a damaged or foreign file) loads as the nearest form.
-TEST_F(Connectors, AnchorStyleOutsideTheListIsClampedOnLoading) {
-  for (const auto& [stored, loaded] : std::vector<std::pair<int, int>>{{-3, 0}, {7, 6}, {1000, 6}, {4, 4}}) {
+// An anchorage form written outside the list (a damaged or foreign file) is refused with the range,
+// as every enumerated value is, rather than taken as another form.
+TEST_F(Connectors, AnchorStyleOutsideTheListIsRefusedOnLoading) {
+  for (const auto& [stored, loaded] : std::vector<std::pair<int, int>>{{-3, -1}, {7, -1}, {1000, -1}, {4, 4}}) {
     QUNMemFile mem;
     {
       CbArchive out(mem, true);
@@ -296,6 +301,15 @@ TEST_F(Connectors, AnchorStyleOutsideTheListIsClampedOnLoading) {
     in.Seek(0, 0);
     CbArchive ar(in, false);
     QUNEmbeddingAnchorArea target;
+    if (loaded < 0) {
+      try {
+        target.Serialize(ar);
+        ADD_FAILURE() << stored << " was read";
+      } catch (const std::exception& e) {
+        EXPECT_EQ(std::string(e.what()), "弯钩锚固形式的取值 " + std::to_string(stored) + " 超出范围 0 至 6");
+      }
+      continue;
+    }
     target.Serialize(ar);
     EXPECT_EQ(target.GetAnchorStyle(), loaded) << stored;
   }

@@ -100,4 +100,30 @@ TEST_F(TableRows, ListsOfferWhatTheCalculationsFindAndRefusalsNameTheRow) {
   EXPECT_TRUE(calccore::HasRow(RowList::kRebar, "锚筋-一级"));
 }
 
+// A kind and a grade are one row together: the grade a template reads alone (gradeName) is not
+// taken under a kind its row is not offered under ("不锈钢锚栓-8.8级" was calculated with 8.8's
+// carbon-steel strengths).
+TEST_F(TableRows, AKindAndAGradeMustBeARowTogether) {
+  using calccore::RowList;
+  const struct {
+    RowList list;
+    const char* value;
+    bool row;
+  } cases[] = {
+      {RowList::kAnchorSteel, "碳钢锚栓-8.8级", true},   {RowList::kAnchorSteel, "不锈钢锚栓-8.8级", false},
+      {RowList::kAnchorSteel, "不锈钢锚栓-A4-70", true}, {RowList::kAnchorSteel, "碳钢锚栓-A4-70", false},
+      {RowList::kAnchorSteel, "后切底锚栓-8.8级", true}, {RowList::kAnchorSteel, "后切底锚栓-4.6级", false},
+      {RowList::kAnchorSteel, "螺杆-5.8级", false},      {RowList::kRodOrRebar, "钢-Q235", true},
+      {RowList::kRodOrRebar, "锚筋-HRB400", true},       {RowList::kRodOrRebar, "钢-HRB400", false},
+      {RowList::kRodOrRebar, "钢筋-HRB400", true},       {RowList::kRodOrRebar, "锚筋-Q235", false},
+      {RowList::kBondConcrete, "混凝土-C30", true},      {RowList::kBondConcrete, "钢-C30", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(calccore::HasRow(c.list, c.value), c.row) << c.value;
+  auto* a = new QUNExpandAnchorBolt(check);
+  a->SetAnchorLevel("不锈钢锚栓-8.8级");
+  ASSERT_EQ(a->RefusedInputs(), (std::vector<std::string>{"锚栓级别 '不锈钢锚栓-8.8级' 不在锚栓强度表中"}));
+  EXPECT_NE(Listing(a).find("输入数据不能用于计算: 锚栓级别 '不锈钢锚栓-8.8级'"), std::string::npos);
+  delete a;
+}
+
 }  // namespace

@@ -62,7 +62,7 @@ bool ReadMember(const std::string& text, int direction, CXPoleDataIOInfo& model,
 
 }  // namespace
 
-std::string MullionModelSketch(const std::string& modelText, const std::string& loadLabel) {
+std::string MullionModelSketch(const std::string& modelText, const std::string& loadLabel, double heightMm) {
   CXPoleDataIOInfo model;
   std::vector<bool> used;
   double lo = 0, hi = 0;
@@ -74,7 +74,11 @@ std::string MullionModelSketch(const std::string& modelText, const std::string& 
   const double a = 0.08 * H;  // support size
   const double b = 0.18 * H;  // load depth
   XPlot plot;
-  plot.SetFrameScale(0.55, 0.85);
+  // The frame is the height asked for, its width in the proportion of the sketch's own frame
+  // (0.55 : 0.85 of the paper width): a standing member fills the height.
+  const double paperMm = XPlot::g_uPaperSize > 0 ? XPlot::g_uPaperSize / 100.0 : 160;
+  const double frameHigh = (heightMm > 0 && std::isfinite(heightMm) ? heightMm : 130) / paperMm;
+  plot.SetFrameScale(frameHigh * 0.55 / 0.85, frameHigh);
   plot.reset();
   // The node texts take about 0.5 H on the right, the load label its margin on the left.
   plot.SetRange(-b - 0.02 * H, lo, 0.8 * H, hi, 9, 2.5, 1, 2.5);

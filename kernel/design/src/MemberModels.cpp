@@ -103,6 +103,78 @@ bool QUNPoleDivInfo::CheckNeedCalcStability(const std::string& text, QUNStringAr
   return result;
 }
 
+namespace {
+
+// Where each piece of the model is held along the member under the fixing mode: the nodes used by
+// an element, and 1 at the nodes that hold it. A piece is what passes axial force: a splice
+// element belongs to its end node's piece only. False for elements naming no node.
+bool AlongSupports(const CXPoleDataIOInfo& model, int mode, std::vector<bool>& used, std::vector<int>& along) {
+  const std::size_t n = model.nodes.size();
+  std::vector<std::size_t> root(n);
+  for (std::size_t i = 0; i < n; ++i) root[i] = i;
+  const auto find = [&](std::size_t i) {
+    while (root[i] != i) i = root[i] = root[root[i]];
+    return i;
+  };
+  used.assign(n, false);
+  for (const auto& e : model.elements) {
+    if (e.start < 0 || e.end < 0 || static_cast<std::size_t>(e.start) >= n || static_cast<std::size_t>(e.end) >= n)
+      return false;
+    used[static_cast<std::size_t>(e.end)] = true;
+    if (e.kind == 5) continue;
+    used[static_cast<std::size_t>(e.start)] = true;
+    root[find(static_cast<std::size_t>(e.start))] = find(static_cast<std::size_t>(e.end));
+  }
+  // Each piece's node that holds it along: among its nodes held across, else among all of them,
+  // the highest (hanging) or the lowest (standing).
+  std::vector<long> chosen(n, -1), chosenAcross(n, -1);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!used[i]) continue;
+    const std::size_t r = find(i);
+    for (long* pick : {&chosen[r], model.nodes[i].fixX ? &chosenAcross[r] : nullptr}) {
+      if (!pick) continue;
+      const bool better = *pick < 0 || (mode == 0 ? model.nodes[i].y > model.nodes[static_cast<std::size_t>(*pick)].y
+                                                  : model.nodes[i].y < model.nodes[static_cast<std::size_t>(*pick)].y);
+      if (better) *pick = static_cast<long>(i);
+    }
+  }
+  along.assign(n, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!used[i] || find(i) != i) continue;
+    const long pick = chosenAcross[i] >= 0 ? chosenAcross[i] : chosen[i];
+    if (pick >= 0) along[static_cast<std::size_t>(pick)] = 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool QUNPoleDivInfo::SetFixingMode(int mode) {
+  CXPoleDataIOInfo model;
+  std::vector<bool> used;
+  std::vector<int> along;
+  if (!model.ReadData(m_strContext) || !AlongSupports(model, mode, used, along)) return false;
+  bool changed = false;
+  for (std::size_t i = 0; i < model.nodes.size(); ++i)
+    if (used[i] && model.nodes[i].fixY != along[i]) {
+      model.nodes[i].fixY = along[i];
+      changed = true;
+    }
+  // A model that already holds the mode keeps its text as the user wrote it.
+  if (changed) m_strContext = model.WriteData();
+  return true;
+}
+
+int QUNPoleDivInfo::FixingModeOf(const std::string& text) {
+  CXPoleDataIOInfo model;
+  std::vector<bool> used;
+  std::vector<int> along;
+  if (!model.ReadData(text) || !AlongSupports(model, 0, used, along)) return -1;
+  for (std::size_t i = 0; i < model.nodes.size(); ++i)
+    if (used[i] && model.nodes[i].fixY != along[i]) return 1;
+  return 0;
+}
+
 QUNWinBeamDivInfo::QUNWinBeamDivInfo() {
   static const std::string model = twoNodeModel(0, 1.0);
   m_strContext = model;

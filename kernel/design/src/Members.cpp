@@ -17,6 +17,7 @@
 #include <sketchlib/MaterialStrength.h>
 #include <sketchlib/XPlot.h>
 #include <toolbase/Debug.h>
+#include <toolbase/Format.h>
 
 #include <cstdlib>
 #include <exception>
@@ -160,6 +161,7 @@ const calccore::FieldTable<QUNPole>& QUNPole::Fields() {
       Field("DrawingSize", &C::m_dDrawingSize).Since(111).Publish("DRAWSIZE").PublishAt(12),
       Field("SecType", &C::m_nSecType)
           .Since(111)
+          .Range(0, 2, "组合类型")
           .PublishWith([](C& o, const StatementSink& run) {
             run(calccore::Assignment::Integer("", "POLE_MQVSECT", o.m_nSecType));
             if (QUNWallCheck* c = o.GetQUNWallCheck())
@@ -174,11 +176,18 @@ const calccore::FieldTable<QUNPole>& QUNPole::Fields() {
       Field("RightWidth", &C::m_dRightWidth).Since(111).Publish("Br").Setter(&C::SetRightWidth).PublishAt(6),
       Field("RightMaterialWeight", &C::m_dRightMaterialWeight).Since(111).Publish("GAKVR").PublishAt(5),
       Field("RightMaterial", &C::m_strRightMaterial).Since(111),
-      Field("PoleFixedMode", &C::m_nPoleFixedMode).Since(111).Publish("FIXEDMODEV").PublishAt(7),
+      // 0 吊挂式, 1 座立式 (QUNGlobalInfos::GetPoleFixedModeArray).
+      Field("PoleFixedMode", &C::m_nPoleFixedMode).Since(111).Publish("FIXEDMODEV").PublishAt(7).Range(0, 1, "固定方式"),
       Field("LeftWidth", &C::m_dLeftWidth).Since(111).Publish("Bl").Setter(&C::SetLeftWidth).PublishAt(4),
       Field("LeftMaterialWeight", &C::m_dLeftMaterialWeight).Since(111).Publish("GAKVL").PublishAt(3),
       Field("LeftMaterial", &C::m_strLeftMaterial).Since(111),
-      Field("CalcMode", &C::m_nCalcMode).Since(111).Publish("CONBEAM").Setter(&C::SetCalcMode).PublishAt(2),
+      // 0 公式模式, 1 有限元模式.
+      Field("CalcMode", &C::m_nCalcMode)
+          .Since(111)
+          .Publish("CONBEAM")
+          .Setter(&C::SetCalcMode)
+          .PublishAt(2)
+          .Range(0, 1, "计算模型"),
       Field("CalcLength", &C::m_dCalcLength).Since(111).Publish("Hvcal").Setter(&C::SetCalcLength).PublishAt(1),
       Field("PoleDivInfo", &C::m_PoleDivInfo)
           .Since(111)
@@ -283,15 +292,35 @@ void QUNPole::SetCalcLength(double L) {
   SetLength(L);
   if (m_nCalcMode == 1) {
     m_PoleDivInfo.SetToLength(L);
+    m_PoleDivInfo.SetFixingMode(m_nPoleFixedMode);
     ModelChanged();
   } else {
     ResetSupports();
   }
 }
 
+// A model the user gave says how the mullion is fixed: the fixing mode follows its supports
+// along the member (hanging when each piece hangs from its top support, else standing).
 void QUNPole::SetPoleDivInfo(const QUNPoleDivInfo& model) {
   m_PoleDivInfo = model;
   ModelChanged();
+  if (const int mode = QUNPoleDivInfo::FixingModeOf(m_PoleDivInfo.GetContext()); m_nCalcMode == 1 && mode >= 0)
+    SetField(&QUNPole::m_nPoleFixedMode, mode);
+}
+
+// Hanging or standing, the model is held along the member where the mode says (the seated
+// mullion's dead load then compresses it, and its stability is checked as in the formula mode).
+void QUNPole::SetPoleFixedMode(int v) {
+  SetField(&QUNPole::m_nPoleFixedMode, v);
+  if (m_nCalcMode == 1 && (v == 0 || v == 1) && m_PoleDivInfo.SetFixingMode(v)) ModelChanged();
+}
+
+void QUNPole::Serialize(CbArchive& ar) {
+  QUNDesignObject::Serialize(ar);
+  // The finite-element mode calculated with the model's supports whatever the stored fixing mode
+  // said: the mode is what the model holds.
+  if (ar.IsLoading() && m_nCalcMode == 1)
+    if (const int mode = QUNPoleDivInfo::FixingModeOf(m_PoleDivInfo.GetContext()); mode >= 0) m_nPoleFixedMode = mode;
 }
 
 namespace {
@@ -300,8 +329,11 @@ std::string PoleModelPicture(QUNInfoBase& object, std::string& caption) {
   caption.clear();
   auto* pole = dynamic_cast<QUNPole*>(&object);
   if (!pole || pole->GetCalcMode() != 1) return {};
-  std::string picture = calccore::MullionModelSketch(pole->GetPoleDivInfo().GetContext(), "水平荷载 q");
-  if (!picture.empty()) caption = "立柱计算模型简图（节点编号与高度、支座、单元连接、水平荷载）";
+  std::string picture =
+      calccore::MullionModelSketch(pole->GetPoleDivInfo().GetContext(), "水平荷载 q", pole->GetDrawingSize());
+  if (!picture.empty())
+    caption = "立柱计算模型简图（节点编号与高度、支座、单元连接、水平荷载；图高 " +
+              toolbase::formatDouble(pole->GetDrawingSize()) + " mm，按图形绘制尺寸）";
   return picture;
 }
 const bool kPoleModelPicture = calccore::RegisterBookPicture(PoleModelPicture);
@@ -322,6 +354,7 @@ void QUNPole::SetCalcMode(int mode) {
   SetField(&QUNPole::m_nCalcMode, mode);
   if (mode == 1) {
     m_PoleDivInfo.SetToLength(m_dCalcLength);
+    m_PoleDivInfo.SetFixingMode(m_nPoleFixedMode);
     Process_DivInfo();
     SetNeedCalcStability(QUNPoleDivInfo::CheckNeedCalcStability(m_PoleDivInfo.GetContext(), m_Supports));
   } else {
@@ -375,7 +408,12 @@ const calccore::FieldTable<QUNBeamInfo>& QUNBeamInfo::Fields() {
       Field("DownWeight", &C::m_dDownWeight).Since(108).Publish("GAKHD").PublishAt(4),
       Field("DownMaterial", &C::m_strDownMaterial).Since(108),
       Field("DownHeight", &C::m_dDownHeight).Since(108).Publish("Hhd").Setter(&C::SetDownHeight).PublishAt(3),
-      Field("CalcMode", &C::m_nCalcMode).Since(108).Publish("HBEAM").Setter(&C::SetCalcMode).PublishAt(2),
+      Field("CalcMode", &C::m_nCalcMode)
+          .Since(108)
+          .Publish("HBEAM")
+          .Setter(&C::SetCalcMode)
+          .PublishAt(2)
+          .Range(0, 1, "计算模型"),
       Field("CalcLength", &C::m_dCalcLength).Since(108).Publish("Bh").Setter(&C::SetCalcLength).PublishAt(1),
       Field("BeamDivInfo", &C::m_BeamDivInfo)
           .Since(108)
@@ -390,6 +428,7 @@ const calccore::FieldTable<QUNBeamInfo>& QUNBeamInfo::Fields() {
       Field("Wk", &C::m_dWk).Since(175).Publish("WK").PublishAt(15).BeforeCalculation(),
       Field("SecType", &C::m_nSecType)
           .Since(221)
+          .Range(0, 2, "组合类型")
           .PublishWith([](C& o, const StatementSink& run) {
             run(calccore::Assignment::Integer("", "BEAM_SECT", o.m_nSecType));
             if (QUNWallCheck* c = o.GetQUNWallCheck())
@@ -807,7 +846,7 @@ bool QUNInsulationProfileProp::IsInsulationItemWithInsulatingProfile() const {
 }
 
 QUNStringArray QUNInsulationProfileProp::StepResultLines(QUNResultGenerator* step) {
-  if (IsInsulationItemWithInsulatingProfile()) return step->GetResult();
+  if (IsInsulationItemWithInsulatingProfile()) return step->ListedResult();
   QUNStringArray lines;
   lines.append("不是隔热型材,请检查");
   return lines;

@@ -51,6 +51,63 @@ TEST(QUNPoleDivInfo, DefaultModelAndStabilityRule) {
   EXPECT_EQ(m.GetArrayString(d), "[1.5,2]");
 }
 
+// The fixing mode sets where each piece of the member is held along it: hanging, at its highest
+// support across it; standing, at its lowest. A sleeve splice (kind 5) starts a piece of its own,
+// which is held by itself; a piece without a support across takes its end node.
+TEST(QUNPoleDivInfo, FixingModeHoldsEachPieceAtItsTopOrFoot) {
+  const auto text = [](const char* nodes, const char* elements) {
+    return std::string("version 16\nsymmetry 1\npoledirect 1\nnodelist\n") + nodes + "elementlist\n" + elements +
+           "forcetype 0\n#End of file\n";
+  };
+  const struct {
+    const char* nodes;
+    const char* elements;
+    int mode;
+    const char* expected;  // the node list after
+    bool stability;
+  } cases[] = {
+      // One piece over three supports: the top or the foot holds it along.
+      {"0 0 0 1 0 0\n1 0 2 1 0 0\n2 0 4 1 1 0\n", "0 0 1 0\n1 1 2 0\n", 1, "0 0 0 1 1 0\n1 0 2 1 0 0\n2 0 4 1 0 0\n",
+       true},
+      {"0 0 0 1 1 0\n1 0 2 1 1 0\n2 0 4 1 0 0\n", "0 0 1 0\n1 1 2 0\n", 0, "0 0 0 1 0 0\n1 0 2 1 0 0\n2 0 4 1 1 0\n",
+       false},
+      // A free end above the top support: hanging takes the support, not the end.
+      {"0 0 0 1 0 0\n1 0 3.6 1 0 0\n2 0 4 0 0 0\n", "0 0 1 0\n1 1 2 0\n", 0,
+       "0 0 0 1 0 0\n1 0 3.6 1 1 0\n2 0 4 0 0 0\n", true},
+      // Two pieces joined by a sleeve at node 2 (element 1 starts there): each hangs from its
+      // top, or each stands on its foot (the upper piece's foot is node 3, above the sleeve).
+      // The stub above the lower piece's bracket is above its support along: the stability rule
+      // counts it.
+      {"0 0 0 1 0 0\n1 0 3.9 1 0 0\n2 0 4 0 0 0\n3 0 4.1 0 0 0\n4 0 7.8 1 0 0\n",
+       "0 0 1 0\n1 1 2 0\n2 2 3 5\n3 3 4 0\n", 0,
+       "0 0 0 1 0 0\n1 0 3.9 1 1 0\n2 0 4 0 0 0\n3 0 4.1 0 0 0\n4 0 7.8 1 1 0\n", true},
+      // Standing: the lower piece on its foot; the upper one has its only bracket at its top.
+      {"0 0 0 1 0 0\n1 0 3.9 1 0 0\n2 0 4 0 0 0\n3 0 4.1 0 0 0\n4 0 7.8 1 0 0\n",
+       "0 0 1 0\n1 1 2 0\n2 2 3 5\n3 3 4 0\n", 1,
+       "0 0 0 1 1 0\n1 0 3.9 1 0 0\n2 0 4 0 0 0\n3 0 4.1 0 0 0\n4 0 7.8 1 1 0\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.nodes) + " mode " + std::to_string(c.mode));
+    QUNPoleDivInfo m;
+    m.SetContext(text(c.nodes, c.elements));
+    ASSERT_TRUE(m.SetFixingMode(c.mode));
+    EXPECT_EQ(m.GetContext(), text(c.expected, c.elements));
+    QUNStringArray s;
+    EXPECT_EQ(QUNPoleDivInfo::CheckNeedCalcStability(m.GetContext(), s), c.stability);
+    EXPECT_EQ(QUNPoleDivInfo::FixingModeOf(m.GetContext()), c.mode);
+  }
+  // A model that holds the mode keeps its text as written; one the reader rejects is left alone.
+  QUNPoleDivInfo m;
+  const std::string asWritten = text("0 0 0 1 0 0\n1 0 4.00 1 1 0\n", "0 0 1 0\n");
+  m.SetContext(asWritten);
+  EXPECT_TRUE(m.SetFixingMode(0));
+  EXPECT_EQ(m.GetContext(), asWritten);
+  m.SetContext("version 15\n");
+  EXPECT_EQ(QUNPoleDivInfo::FixingModeOf(m.GetContext()), -1);
+  EXPECT_FALSE(m.SetFixingMode(1));
+  EXPECT_EQ(m.GetContext(), "version 15\n");
+}
+
 // The generator against the fixtures of the member-model codec, each written by hand from the
 // generation rules (L = 3; the b, c, n of each kind as the codec test lists them).
 TEST(QUNWinBeamDivInfo, GeneratedModelsAreTheStandardFixtures) {

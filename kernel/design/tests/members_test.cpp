@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -43,8 +44,11 @@ class Members : public KernelFixture {
     g_pCurrentDwgDatabase = nullptr;
     MaterialStrength::UnInitialize();
     XPlot::g_nAlumStrengthCodeID = savedAlumCode_;
+    std::filesystem::remove(EditedCopy());
     KernelFixture::TearDown();
   }
+  // Where a test edits the template database: a copy of its own, removed with the test.
+  std::filesystem::path EditedCopy() const { return dbPath_.string() + ".edited"; }
   // Every result line of the object's listing, one string.
   static std::string Listing(QUNInfoBase* o, std::vector<std::string>* captions = nullptr) {
     QUNStringArray texts;
@@ -234,13 +238,17 @@ TEST_F(Members, MullionModesModelAndSectionType) {
   std::vector<std::string> captions;
   const std::string listed = Listing(pole, &captions);
   EXPECT_EQ(captions.size(), 6u) << listed;
-  // SetCalcLength in this mode replaces the edited model by the default of the new length.
+  EXPECT_EQ(pole->GetPoleFixedMode(), 1);  // the model stands: so does the mullion
+  // SetCalcLength in this mode replaces the edited model by the default of the new length, held
+  // as the mullion is fixed; hanging, the stability step is left out.
   pole->SetCalcLength(3.6);
-  EXPECT_FALSE(pole->GetNeedCalcStability());
+  EXPECT_TRUE(pole->GetNeedCalcStability());
+  EXPECT_TRUE(Has(Value(check, "POLE_INFO"), "\n0 0 0 1 1 0\n1 0 3.6 1 0 0\n"));
+  pole->SetPoleFixedMode(0);
   EXPECT_TRUE(Has(Value(check, "POLE_INFO"), "\n1 0 3.6 1 1 0\n"));
   captions.clear();
   Listing(pole, &captions);
-  EXPECT_EQ(captions.size(), 5u);  // the stability step is left out
+  EXPECT_EQ(captions.size(), 5u);
   // Back in the formula mode: one reaction choice; a hanging mullion lists five steps, a
   // standing one six.
   pole->SetCalcMode(0);
@@ -324,6 +332,114 @@ TEST_F(Members, TransomSettersPublishTheirStatements) {
   std::vector<std::string> captions;
   Listing(beam, &captions);
   EXPECT_EQ(captions.size(), 5u);
+}
+
+// The fixing mode in the finite-element mode: the model is held along the member where the mode
+// says, so a seated mullion is compressed and its stability checked, as in the formula mode. The
+// mullion of the worked examples below (3.6 m, A = 1200 mm², I = 4e6 mm⁴, W = 60000 mm³, 6063-T5,
+// f = 85.5, E = 70000, no earthquake), standing on its foot:
+// N = 1.2 × 2.16 = 2.592 kN (the whole dead load), M = 2.52 × 3.6²/8 = 4.082 kN·m;
+// i = √(4e6/1200) = 57.74 mm, λ = 3600/57.74 = 62.4, φ = 0.81 − (62.35 − 60)/20 × 0.11 = 0.797
+// (JGJ 102-2003 表6.3.8, 6063-T5); NE = π² × 70000 × 1200/(1.1 × 62.35²) = 193.87 kN;
+// 2592/(0.797 × 1200) + 4.082e6/(1.05 × 60000 × (1 − 0.8 × 2.592/193.87)) = 2.71 + 65.50 = 68.21
+// ≤ 85.5 passes; with wk = 2.2 (M = 5.988 kN·m): 2.71 + 96.07 = 98.78 > 85.5 fails.
+// Hanging from its top, the same mullion has no stability step. A model the user gives says how
+// the mullion is fixed, and a stored finite-element mullion reads its mode from its model.
+TEST_F(Members, FixingModeSetsTheFiniteElementModelsSupportAlongTheMullion) {
+  project->SetEquakeAmax(0);
+  auto* pole = new QUNPole(check);
+  pole->PreProcessInfo();
+  pole->SetCalcLength(3.6);
+  pole->SetLeftWidth(1.2);
+  pole->SetRightWidth(1.2);
+  pole->SetWk(1.5);
+  QUNProfileBase* p = pole->GetProfileBase();
+  p->SetArea(12);
+  p->SetIz(400);
+  p->SetWz1(60);
+  p->SetWz2(60);
+  p->SetSs(35);
+  p->SetThickness(3);
+  pole->SetSecMaterial("铝-6063-T5");
+  pole->SetPoleFixedMode(1);
+  pole->SetCalcMode(1);
+  EXPECT_TRUE(Has(Value(check, "POLE_INFO"), "\n0 0 0 1 1 0\n1 0 3.6 1 0 0\n")) << Value(check, "POLE_INFO");
+  EXPECT_TRUE(pole->GetNeedCalcStability());
+  std::vector<std::string> captions;
+  std::string out = Listing(pole, &captions);
+  EXPECT_EQ(captions.size(), 6u) << out;
+  EXPECT_TRUE(Has(out, "|0|0.000|有|有|—|")) << out;
+  EXPECT_TRUE(Has(out, "立柱为座立式（计算模型沿立柱的竖向支座在其下部），面板自重使立柱受压")) << out;
+  EXPECT_TRUE(Has(out, "= 68.21 N/mm^2")) << out;
+  EXPECT_EQ(pole->GetStabilityOK(), "满足");
+  pole->SetWk(2.2);
+  out = Listing(pole);
+  EXPECT_TRUE(Has(out, "= 98.78 N/mm^2")) << out;
+  EXPECT_EQ(pole->GetStabilityOK(), "不满足");
+  // Hanging: held along at the top, in tension, no stability step.
+  pole->SetPoleFixedMode(0);
+  EXPECT_TRUE(Has(Value(check, "POLE_INFO"), "\n0 0 0 1 0 0\n1 0 3.6 1 1 0\n"));
+  EXPECT_FALSE(pole->GetNeedCalcStability());
+  captions.clear();
+  Listing(pole, &captions);
+  EXPECT_EQ(captions.size(), 5u);
+  // A model held along at its foot makes the mullion a seated one.
+  QUNPoleDivInfo standing;
+  standing.SetContext(
+      "version 16\nsymmetry 1\npoledirect 1\nnodelist\n0 0 0 1 1 0\n1 0 3.6 1 0 0\nelementlist\n"
+      "0 0 1 0\nforcetype 0\n#End of file\n");
+  pole->SetPoleDivInfo(standing);
+  EXPECT_EQ(pole->GetPoleFixedMode(), 1);
+  EXPECT_EQ(Value(check, "POLE_FIXEDMODEV"), "1");
+  // Stored with a fixing mode its model does not hold (the mode was once ignored here): read as
+  // the model has it.
+  pole->SetPoleDivInfo(QUNPoleDivInfo());  // the default model hangs
+  pole->SetPoleDivInfo(standing);
+  {
+    auto loaded = RoundTrip(*project);
+    auto* l = dynamic_cast<QUNPole*>(
+        loaded->GetFirstQUNWallStruct()->GetFirstQUNWallCheck()->GetTheObject(QUNPole::Desc(), ""));
+    ASSERT_TRUE(l);
+    EXPECT_EQ(l->GetPoleFixedMode(), 1);
+  }
+}
+
+// Enumerated modes outside their lists are refused where they are read, with the range: the
+// listing stops at its first step, and a stream holding one is refused.
+TEST_F(Members, ModesOutsideTheirListsAreRefused) {
+  auto* pole = new QUNPole(check);
+  auto* beam = new QUNBeamInfo(check);
+  const struct {
+    std::function<void(int)> set;
+    QUNInfoBase* object;
+    const char* what;
+    int low, high;
+  } modes[] = {
+      {[&](int v) { pole->SetPoleFixedMode(v); }, pole, "固定方式", 0, 1},
+      {[&](int v) { pole->SetCalcMode(v); }, pole, "计算模型", 0, 1},
+      {[&](int v) { beam->SetCalcMode(v); }, beam, "计算模型", 0, 1},
+  };
+  for (const auto& m : modes)
+    for (int v : {-1, m.high + 1, std::numeric_limits<int>::max()}) {
+      SCOPED_TRACE(std::string(m.what) + " " + std::to_string(v));
+      m.set(v);
+      const std::string why = std::string(m.what) + "的取值 " + std::to_string(v) + " 超出范围 " +
+                              std::to_string(m.low) + " 至 " + std::to_string(m.high);
+      EXPECT_EQ(m.object->RefusedInputs(), std::vector<std::string>{why});
+      const std::string out = Listing(m.object);
+      EXPECT_TRUE(Has(out, "输入数据不能用于计算: " + why)) << out;
+      EXPECT_FALSE(Has(out, "2. ")) << out;
+      const bool streamRefused = [&] {
+        try {
+          return RoundTrip(*project) == nullptr;
+        } catch (const std::exception&) {
+          return true;
+        }
+      }();
+      EXPECT_TRUE(streamRefused);
+      m.set(m.low);
+      EXPECT_TRUE(m.object->RefusedInputs().empty());
+    }
 }
 
 TEST_F(Members, StreamsRoundTripAndOlderVersionsKeepTheirDefaults) {
@@ -584,6 +700,7 @@ TEST_F(Members, TheImportanceCoefficientMultipliesTheMembersLoadEffects) {
 TEST_F(Members, AStrengthTheUserChangedIsCitedAsTheUsers) {
   auto* beam = new QUNBeamInfo(check);
   beam->GetProfileBase()->SetThickness(2.5);
+  ASSERT_TRUE(UseShippedTemplatesCopy(EditedCopy()));
   ASSERT_TRUE(g_pDataBase->BeginTransaction());
   ASSERT_TRUE(g_pDataBase->Execute("UPDATE 铝材强度表 SET f = 100, 来源 = '用户修改' "
                                    "WHERE 牌号 = '铝-6063' AND 状态 = 'T5' AND CODEID = 1"));
@@ -611,6 +728,7 @@ TEST_F(Members, ACodeChangeOrATableEditReachesThePublishedStrengths) {
   project->SetAlumCodeID(1);
   EXPECT_EQ(Value(check, "BEAM_f"), "140");
   EXPECT_EQ(Value(check, "BEAM_fSRC"), "铝材强度表，JGJ 102-2003 表5.2.2");
+  ASSERT_TRUE(UseShippedTemplatesCopy(EditedCopy()));
   ASSERT_TRUE(g_pDataBase->BeginTransaction());
   ASSERT_TRUE(g_pDataBase->Execute("UPDATE 铝材强度表 SET f = 120, 来源 = '用户修改' "
                                    "WHERE 牌号 = '铝-6063' AND 状态 = 'T6' AND CODEID = 1"));

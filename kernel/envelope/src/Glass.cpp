@@ -201,6 +201,10 @@ const calccore::FieldTable<QUNGlass>& QUNGlass::Fields() {
           .BeforeCalculation()
           .Pane(calccore::OwnLoad<C>(Items::kLoadK, kLoadGroup, 11, "组合荷载标准值(kN/m^2)", "kN/m^2",
                                      "组合荷载标准值(kN/m^2)", calccore::Rule::AtLeast(0.5))),
+      // γ0 goes with the combined load: the framed wall binds both to the load object's.
+      calccore::Published<C>("Importance",
+                             [](C& o, const Sink& run) { QUNLoadInfo::PublishOwnLoadsImportance(o, run); })
+          .PublishAt(15),
       Field("SupportSide", &C::m_nSupportSide)
           .Since(270)
           .Publish("SUPSIDE")

@@ -245,6 +245,12 @@ void QUNLoadInfo::InitCalcInfo() {
   new QUNCalc_LoadCompound(this);
 }
 
+void QUNLoadInfo::PublishOwnLoadsImportance(const QUNInfoBase& object, const calccore::StatementSink& run) {
+  const std::string prefix = object.GetPrefixText();
+  run(calccore::Assignment::Number(prefix, "IMPORTANTCOEF", 0.0));
+  run(calccore::Assignment::Integer(prefix, "IMPORTANTLOAD", 0));
+}
+
 QUNLoadInfo* QUNLoadInfo::WriteTarget(QUNWallCheck* check) {
   if (!check) return nullptr;
   QUNWallStruct* structure = check->GetQUNWallStruct();

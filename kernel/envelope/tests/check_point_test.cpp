@@ -70,11 +70,17 @@ TEST_F(FramedWallCheckPoint, LoadsReachTheGlassPane) {
   EXPECT_NE(loads.find("= 2.422 kN/m^2"), std::string::npos) << loads;
   EXPECT_NEAR(load->GetCurrentShapeCoefN(), -1.2, 1e-12);
   const std::string pane = Listing(glass);
-  EXPECT_NE(pane.find("= 35.03 N/mm^2 ≤ f_g = 84 N/mm^2"), std::string::npos) << pane;
+  EXPECT_NE(pane.find("γ_0·σ_1 = 1×35.03 = 35.03 N/mm^2 ≤ f_g = 84 N/mm^2"), std::string::npos) << pane;
   EXPECT_EQ(glass->GetCalStrengthOK(), "满足");
   EXPECT_EQ(glass->GetCalDispOK(), "不满足");
   EXPECT_NEAR(glass->GetCalDisplacement(), 26.24, 5e-3);
   EXPECT_NEAR(glass->GetCalStrength(1), 35.03, 5e-3);
+  // The load object's γ0 reaches the pane with its load: 1.1 × 35.03 = 38.53 N/mm².
+  load->SetImportantCoef(1.1);
+  const std::string important = Listing(glass);
+  EXPECT_NE(important.find("结构重要性系数 γ_0 = 1.1 (JGJ 102-2003 第5.1.6条"), std::string::npos) << important;
+  EXPECT_NE(important.find("γ_0·σ_1 = 1.1×35.03 = 38.53 N/mm^2 ≤ f_g = 84 N/mm^2"), std::string::npos) << important;
+  load->SetImportantCoef(1.0);
 
   // Float glass fails its strength: the verdict follows the next calculation.
   glass->SetGlassTypeOfOuter("浮法玻璃");

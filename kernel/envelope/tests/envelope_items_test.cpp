@@ -47,7 +47,7 @@ TEST_F(EnvelopeItems, NewObjectsPublishTheirStatements) {
       {[&] { return new QUNGlass(check); },
        {"GLS_Hw=1", "GLS_Bw=1", "GLS_ti=6", "GLS_to=6", "GLS_tm=9", "GLS_tmg=0", "GLS_tml=0", "GLS_STRUCT=1",
         "GLS_ti=6", "GLS_tm=9", "GLS_tmg=0", "GLS_tml=0", "GLS_SUPSIDE=0", "GLS_NAMEO='浮法玻璃'",
-        "GLS_NAMEI='浮法玻璃'", "GLS_NAMEM='浮法玻璃'"},
+        "GLS_NAMEI='浮法玻璃'", "GLS_NAMEM='浮法玻璃'", "GLS_IMPORTANTCOEF=0", "GLS_IMPORTANTLOAD=0"},
        4},
   };
   for (const auto& c : cases) {

@@ -313,18 +313,29 @@ std::string StructName(const QUNWallCheck& check) {
 
 namespace {
 thread_local StepFailureScope* g_failureScope = nullptr;
+thread_local bool g_releaseWritten = false;
 }  // namespace
+
+ReleaseWrittenScope::ReleaseWrittenScope() : previous_(g_releaseWritten) { g_releaseWritten = true; }
+ReleaseWrittenScope::~ReleaseWrittenScope() { g_releaseWritten = previous_; }
+bool ReleasingWritten() { return g_releaseWritten; }
 
 StepFailureScope::StepFailureScope() : previous_(g_failureScope) { g_failureScope = this; }
 StepFailureScope::~StepFailureScope() { g_failureScope = previous_; }
 
 namespace {
-// A name in a message of one line per failure: its line breaks and tabs become spaces, and a
-// long one is cut (a title of a hundred thousand characters would make the message unreadable).
-std::string OneLine(std::string text) {
-  constexpr std::size_t kMaxCharacters = 120;
+// A text in a message of one line per failure: its line breaks and tabs become spaces.
+std::string Flat(std::string text) {
   for (char& c : text)
     if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+  return text;
+}
+// A name in such a message, cut when long (a title of a hundred thousand characters would make
+// the message unreadable). A failure's reason is never cut: what follows the failing marker's
+// text is what the engineer needs to mend it.
+std::string OneLine(std::string text) {
+  constexpr std::size_t kMaxCharacters = 120;
+  text = Flat(std::move(text));
   std::size_t characters = 0, cut = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;  // inside a character
@@ -348,7 +359,7 @@ void ReportStepFailure(const QUNInfoBase& object, int number, const QUNResultGen
   f.object = OneLine(object.GetCalcTitle());
   f.number = number;
   f.caption = OneLine(step.GetCaption());
-  f.reason = OneLine(reason);
+  f.reason = Flat(reason);
   scope->failures_.push_back(std::move(f));
 }
 

@@ -505,4 +505,4 @@ void QUNInfoBase::SerializeRelations(CbArchive& ar, QUNObjectTable* table) {
   }
 }
 
-QUNStringArray QUNInfoBase::StepResultLines(QUNResultGenerator* step) { return step->GetResult(); }
+QUNStringArray QUNInfoBase::StepResultLines(QUNResultGenerator* step) { return step->ListedResult(); }

@@ -1,4 +1,5 @@
 #include "calccore/QUNResultGenerator.h"
+#include "calccore/Book.h"
 #include "calccore/LibraryReads.h"
 
 #include <exprcalc/Interpreter.h>
@@ -72,6 +73,13 @@ QUNResultGenerator::~QUNResultGenerator() {
 
 QUNWallCheck* QUNResultGenerator::GetWallCheck() const {
   return GetInfoBase() ? GetInfoBase()->GetQUNWallCheck() : nullptr;
+}
+
+QUNStringArray QUNResultGenerator::ListedResult() {
+  if (!calccore::ReleasingWritten()) return m_aResult;
+  QUNStringArray result = std::move(m_aResult);
+  m_aResult = QUNStringArray(0, 8);
+  return result;
 }
 
 int QUNResultGenerator::DoMySolve(const std::string& symbol) {

@@ -44,7 +44,11 @@ const char* const kMKMQFormulas[][2] = {
     {"ANTINOISE_tml", "GLS_tml"},    {"WSEAL_ELEVATION", "LOAD_ELEVATION"},
     // The expansion anchors fixing a mullion's support take its reactions, as the anchor plate does;
     // a hinged support passes no moment of its own (the eccentricities e1, e2 give the anchors theirs).
-    {"EXABOLT_Nv", "POLE_N"},        {"EXABOLT_Qv", "POLE_RQ"},         {"EXABOLT_FORCEGM", "0"}};
+    {"EXABOLT_Nv", "POLE_N"},        {"EXABOLT_Qv", "POLE_RQ"},         {"EXABOLT_FORCEGM", "0"},
+    // The pane and the connectors take γ0 with the loads they take from the load object.
+    {"GLS_IMPORTANTCOEF", "LOAD_IMPORTANTCOEF"}, {"GLS_IMPORTANTLOAD", "1"},
+    {"STRCON_IMPORTANTCOEF", "LOAD_IMPORTANTCOEF"}, {"STRCON_IMPORTANTLOAD", "1"},
+    {"BEAMCON_IMPORTANTCOEF", "LOAD_IMPORTANTCOEF"}, {"BEAMCON_IMPORTANTLOAD", "1"}};
 }  // namespace
 
 QUN_IMPLEMENT_RUNTIME(QUNSchemaBase, QUNWallContextObject)

@@ -1,5 +1,6 @@
 #include "calccore/QUNWallCheck.h"
 
+#include "calccore/Book.h"
 #include "calccore/QUNDrawingBase.h"
 #include "calccore/QUNGlobalInfos.h"
 #include "calccore/QUNInfoBase.h"
@@ -302,8 +303,11 @@ void QUNWallCheck::WriteRTF(QUNRTFWriter& writer, std::ostream& out) {
     if (calculated) o->WriteRTF(writer, out);
     return true;
   });
-  // A book of many check points would otherwise hold every one's parsed templates at once.
-  if (m_pInterpreter) m_pInterpreter->trim();
+  // A book of many check points would otherwise hold every one's parsed templates at once, or,
+  // in a print that ends with its project, every one's values.
+  if (!m_pInterpreter) return;
+  if (calccore::ReleasingWritten()) m_pInterpreter = m_pInterpreter->bare();
+  else m_pInterpreter->trim();
 }
 
 namespace {

@@ -164,7 +164,13 @@ const calccore::FieldTable<QUNWallContext>& QUNWallContext::Fields() {
       Field("DesignWindPress", &QUNWallContext::m_dDesignWindPress)
           .Since(36)
           .Setter(&QUNWallContext::SetDesignWindPress),
-      Field("City", &QUNWallContext::m_strCity).Since(36).Publish("CITYNAME").PublishAt(10),
+      // The site's wind pressure, snow and temperature are its row's: a city the table lacks is
+      // refused rather than printed with a pressure said to be the user's.
+      Field("City", &QUNWallContext::m_strCity)
+          .Since(36)
+          .Publish("CITYNAME")
+          .PublishAt(10)
+          .SelectsRow(calccore::RowList::kCity, "城市"),
       Field("BuildingArea", &QUNWallContext::m_nBuildingArea)
           .Since(36)
           .Range(0, 3, "地面粗糙度类别")
@@ -211,7 +217,11 @@ const calccore::FieldTable<QUNWallContext>& QUNWallContext::Fields() {
             run(calccore::Assignment::Text("", "GLOB_ALUMSRC", calccore::AluminiumStrengthSource(code)));
           })
           .PublishAt(14),
-      Field("Province", &QUNWallContext::m_strProvince).Since(465).Publish("GLOB_PROVINCE").PublishAt(13),
+      Field("Province", &QUNWallContext::m_strProvince)
+          .Since(465)
+          .Publish("GLOB_PROVINCE")
+          .PublishAt(13)
+          .SelectsRow(calccore::RowList::kProvince, "省直辖市"),
       Field("LoadCodeYear", &QUNWallContext::m_nLoadCodeYear)
           .Since(470)
           .OneOf({2006, 2012}, "荷载规范时间")
@@ -237,10 +247,18 @@ std::vector<std::string> QUNWallContext::DescribeRefusedInputs() const {
   auto* self = const_cast<QUNWallContext*>(this);
   for (QUNWallStruct* s = self->GetFirstQUNWallStruct(); s; s = self->GetNextQUNWallStruct(s)) {
     for (const std::string& why : s->RefusedInputs()) out.push_back(s->GetName() + ": " + why);
-    for (QUNWallCheck* c = s->GetFirstQUNWallCheck(); c; c = s->GetNextQUNWallCheck(c))
-      for (QUNInfoBase* i = c->GetFirstQUNInfoBase(); i; i = c->GetNextQUNInfoBase(i))
-        for (const std::string& why : i->RefusedInputs())
-          out.push_back(s->GetName() + " / " + c->GetName() + " / " + i->GetDesc() + ": " + why);
+    // Only what a calculation of the check point reads: the objects its book calculates (an item
+    // the check point does not calculate is no calculation's input until it is switched on).
+    for (QUNWallCheck* c = s->GetFirstQUNWallCheck(); c; c = s->GetNextQUNWallCheck(c)) {
+      const CXRuntimeClass* filter = c->GetRuntimeFilter();
+      c->VisitListedObjects([&](QUNInfoBase* i, bool calculated) {
+        if (calculated)
+          for (const std::string& why : i->RefusedInputsWithPlace())
+            out.push_back(s->GetName() + " / " + c->GetName() + " / " + i->GetDesc() + ": " + why);
+        return true;
+      });
+      c->SetRuntimeFilter(filter);
+    }
   }
   return out;
 }

@@ -28,18 +28,36 @@
 #include <vector>
 
 #ifdef LUMORA_BIN_DIR
+// A database of the build opened; a failure carries the database's reason, so that a run that
+// cannot open it says why.
+inline ::testing::AssertionResult OpenBuildDatabase(CADOEXDatabase& db, const std::string& path) {
+  if (db.Open(path.c_str())) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << path << ": " << db.GetLastErrorString();
+}
 // The shipped template and table database of the build as the kernel's database, as the program
-// reads it; false when it cannot be opened.
-inline bool UseShippedTemplates() {
+// reads it.
+inline ::testing::AssertionResult UseShippedTemplates() {
   auto* db = new CADOEXDatabase();
   g_pDataBase = db;
-  return db->Open((std::string(LUMORA_BIN_DIR) + "/PylexCommonFiles/PylexTem.lib").c_str());
+  return OpenBuildDatabase(*db, std::string(LUMORA_BIN_DIR) + "/PylexCommonFiles/PylexTem.lib");
+}
+// A copy of the shipped template database as the kernel's database, for a test that edits its
+// tables: other test programs read the build's own file at the same time, and an edit of it, even
+// one rolled back, holds their reads off.
+inline ::testing::AssertionResult UseShippedTemplatesCopy(const std::filesystem::path& copy) {
+  const std::string shipped = std::string(LUMORA_BIN_DIR) + "/PylexCommonFiles/PylexTem.lib";
+  std::error_code ec;
+  std::filesystem::copy_file(shipped, copy, std::filesystem::copy_options::overwrite_existing, ec);
+  if (ec) return ::testing::AssertionFailure() << shipped << " -> " << copy << ": " << ec.message();
+  auto* db = new CADOEXDatabase();
+  g_pDataBase = db;
+  return OpenBuildDatabase(*db, copy.string());
 }
 // The shipped profile and slide library of the build as the current drawing database.
-inline bool UseShippedLibrary() {
+inline ::testing::AssertionResult UseShippedLibrary() {
   auto* library = new CADOEXDatabase();
   g_pCurrentDwgDatabase = library;
-  return library->Open((std::string(LUMORA_BIN_DIR) + "/Pylex.lib").c_str());
+  return OpenBuildDatabase(*library, std::string(LUMORA_BIN_DIR) + "/Pylex.lib");
 }
 #endif
 

@@ -115,6 +115,33 @@ TEST_F(Books, GroupedAndSequenceLayouts) {
   ExpectGolden(outDir / "东方{大厦}#A.rtf", "grouped.rtf");
 }
 
+// A print that ends with its project lets go of each check point's values once its book text is
+// written; the window keeps them for its panes. Either way the book is the same.
+TEST_F(Books, APrintLetsGoOfWrittenCheckPointsTheWindowKeepsThem) {
+  writer.SetOutStyle(2);
+  const auto book = outDir / "东方{大厦}#A.doc";
+  calccore::WriteBook(*project, writer);
+  const std::string kept = ReadFile(book);
+  const auto stepText = [](QUNWallCheck* c) {
+    return c->GetTheObject(TestItem::Desc(), "")->GetFirstResultGenerator()->GetResult().length();
+  };
+  for (QUNWallCheck* c : {first, second}) {
+    ASSERT_NE(c->GetInterpreter(), nullptr);
+    EXPECT_TRUE(c->GetInterpreter()->isDefined("TST_VALUE")) << c->GetName();
+    EXPECT_GT(stepText(c), 0) << c->GetName();
+  }
+  {
+    const calccore::ReleaseWrittenScope release;
+    calccore::WriteBook(*project, writer);
+  }
+  EXPECT_EQ(ReadFile(book), kept);
+  for (QUNWallCheck* c : {first, second}) {
+    EXPECT_FALSE(c->GetInterpreter()->isDefined("TST_VALUE")) << c->GetName();
+    EXPECT_EQ(stepText(c), 0) << c->GetName();
+  }
+  EXPECT_FALSE(calccore::ReleasingWritten());
+}
+
 TEST_F(Books, GroupedLayoutWithoutItsClassesWritesTheFrameOnly) {
   writer.SetOutStyle(1);
   writer.GetCheckPointArray().setLogicalLength(0);
@@ -320,6 +347,15 @@ TEST_F(Books, ABookWhoseCalculationFailsIsNotWritten) {
         << failed.front().error;
     EXPECT_TRUE(ReadFile(good.front().path) == before);
   }
+  // The cause is given whole, however long the failing marker's text: what follows the quoted
+  // marker is what the engineer mends (it was cut after the marker).
+  ASSERT_TRUE(g_pDataBase->Execute("DELETE FROM 计算模板 WHERE SYMBOL = 'TRUST8'"));
+  AddTemplate("TRUST8", "二", "Y=${" + std::string(150, ' ') + "1/(TST_VALUE-2) + NOT_DEFINED_HERE}\r\n");
+  item->SetValue(3);
+  const std::vector<calccore::BookResult> unknown = calccore::WriteBook(*project, writer);
+  ASSERT_EQ(unknown.size(), 1u);
+  EXPECT_TRUE(unknown.front().calculationFailed);
+  EXPECT_NE(unknown.front().error.find("unknown name 'NOT_DEFINED_HERE'"), std::string::npos) << unknown.front().error;
   // A name of thousands of characters is cut in the message, which stays a few lines long.
   first->SetName(std::string(3000, 'x'));
   const std::vector<calccore::BookResult> named = calccore::WriteBook(*project, writer);

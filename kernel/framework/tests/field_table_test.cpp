@@ -92,6 +92,40 @@ TEST(CalccoreFieldTable, StreamFollowsTheGatesAndOlderStreamsTakeTheDefaults) {
   EXPECT_EQ(Store(a, 10), "");
 }
 
+// A test value that older versions held the program's own figure in place of: that figure in an
+// older stream reads as not given (0); any other figure, and the same one from a newer stream, as
+// stored.
+struct Anchor {
+  double tested = 0;
+  static const calccore::FieldTable<Anchor>& Fields() {
+    static const calccore::FieldTable<Anchor> table{
+        calccore::Field("Tested", &Anchor::tested).Since(20).Publish("NCT").NotGivenBefore(480, 50.0)};
+    return table;
+  }
+};
+
+TEST(CalccoreFieldTable, AFigureInPlaceOfAValueNobodyGaveReadsAsNotGiven) {
+  const auto read = [](double stored, int version) {
+    Anchor a;
+    a.tested = stored;
+    QUNMemFile mem;
+    {
+      CbArchive out(mem, true);
+      Anchor::Fields().Serialize(a, out, version);
+    }
+    mem.Seek(0, 0);
+    CbArchive in(mem, false);
+    Anchor b;
+    b.tested = -1;
+    Anchor::Fields().Serialize(b, in, version);
+    return b.tested;
+  };
+  EXPECT_EQ(read(50, 479), 0);
+  EXPECT_EQ(read(72, 479), 72);
+  EXPECT_EQ(read(50, 480), 50);
+  EXPECT_EQ(read(0, 480), 0);
+}
+
 TEST(CalccoreFieldTable, PublishingCopyingAndMistakes) {
   Pane p;
   p.name = "a\"b";

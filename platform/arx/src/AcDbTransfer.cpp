@@ -120,8 +120,7 @@ Acad::ErrorStatus copyThroughText(AcDbDatabase* source, AcDbDatabase* target, Ar
 }
 
 AcDbObjectId mapped(const ArxDxfReport& report, const AcDbObjectId& id) {
-    auto it = report.handles.find(AcDbHandle(id.handle()).text());
-    return it == report.handles.end() ? AcDbObjectId() : it->second;
+    return report.handles.find(AcDbHandle(id.handle()).text());
 }
 
 // A new database that is a copy of |source|, with no undo history.

@@ -79,9 +79,13 @@ bool isHandleCode(int c) {
 
 class Reader {
 public:
-    Reader(AcDbDatabase* db, ArxDxfReport& report, std::string codePage, bool fresh,
-           std::shared_ptr<ArxKeptFile> file)
-        : m_db(db), m_report(report), m_codePage(std::move(codePage)), m_fresh(fresh), m_file(std::move(file)) {}
+    Reader(AcDbDatabase* db, ArxDxfReport& report, std::string codePage, bool fresh, std::shared_ptr<ArxKeptFile> file)
+        : m_db(db),
+          m_report(report),
+          m_codePage(std::move(codePage)),
+          m_fresh(fresh),
+          m_file(std::move(file)),
+          m_handles(report.handles) {}
 
     void run(const std::vector<Pair>& pairs) {
         size_t i = 0;
@@ -135,7 +139,6 @@ public:
         giveLayoutsTheirBlocks();
         link();
         applyHeader();
-        m_report.handles = m_handles;
         if (m_lostHandles)
             lost(std::to_string(m_lostHandles) + " 个对象的句柄缺失或重复,已给以新的句柄");
         if (m_report.skippedEntities)
@@ -152,7 +155,7 @@ private:
     std::string m_codePage;  // of the file: what single-byte texts in module data are in
     bool m_fresh;            // the database is the file's alone: every object keeps its handle
     std::shared_ptr<ArxKeptFile> m_file;
-    std::map<std::string, AcDbObjectId> m_handles;  // file handle → what it became
+    ArxDxfHandles& m_handles;                                      // file handle → what it became: the report's
     std::map<std::string, std::vector<AcDbObjectId>> m_alsoNamed;  // the others a handle names
     std::map<std::string, std::string> m_header;
     double m_insbase[3] = {0, 0, 0};
@@ -317,8 +320,8 @@ private:
     // (or the host gave the object it named a new handle), the others are named by it too, and
     // a reference that names an object of a kind takes the one of that kind.
     void alsoNamedBy(const std::string& handle, const AcDbObjectId& id) {
-        auto [it, first] = m_handles.emplace(handle, id);
-        if (!first && it->second != id) m_alsoNamed[handle].push_back(id);
+        AcDbObjectId named;
+        if (!m_handles.emplace(handle, id, &named) && named != id) m_alsoNamed[handle].push_back(id);
     }
 
     enum class Kind { kAny, kBlockRecord, kTextStyle, kLayout };
@@ -335,13 +338,13 @@ private:
 
     AcDbObjectId resolve(std::string_view handle, Kind kind = Kind::kAny) const {
         std::string key = arxUpper(std::string(toolbase::Trim(handle)));
-        auto it = m_handles.find(key);
-        if (it == m_handles.end()) return AcDbObjectId();
-        if (kind == Kind::kAny || isKind(it->second, kind)) return it->second;
+        const AcDbObjectId found = m_handles.find(key);
+        if (found.isNull()) return AcDbObjectId();
+        if (kind == Kind::kAny || isKind(found, kind)) return found;
         if (auto others = m_alsoNamed.find(key); others != m_alsoNamed.end())
             for (const AcDbObjectId& id : others->second)
                 if (isKind(id, kind)) return id;
-        return it->second;
+        return found;
     }
 
     // What a handle group names, where the format fixes it: a dimension style its text style
@@ -421,7 +424,7 @@ private:
         AcDbObjectId id = tableId(index);
         if (!id.isNull()) {
             if (s)
-                if (const Pair* h = s->ownHandle()) m_handles[handleText(*h)] = id;
+                if (const Pair* h = s->ownHandle()) m_handles.assign(handleText(*h), id);
             return id;
         }
         AcDbSymbolTable* t = newTable(index);
@@ -446,7 +449,7 @@ private:
         if (!m_fresh) {
             AcDbObjectId id;
             if (!name.empty() && t->getAt(name.c_str(), id) == Acad::eOk) {
-                if (const Pair* h = s.ownHandle()) m_handles[handleText(*h)] = id;
+                if (const Pair* h = s.ownHandle()) m_handles.assign(handleText(*h), id);
                 return AcDbSymbolTableRecord::cast(m_db->peek(id.handle()));
             }
         }
@@ -637,7 +640,7 @@ private:
                 }
                 m_blockEnds.push_back(
                     {id.handle(), all[k], e < all.size() && all[e].type() == "ENDBLK" ? all[e] : Span{}});
-                if (const Pair* h = all[k].ownHandle()) m_handles[handleText(*h)] = id;
+                if (const Pair* h = all[k].ownHandle()) m_handles.assign(handleText(*h), id);
                 // The BLOCK names its record: where the record lost its handle (it had none, or
                 // another object held it), what names that handle still finds the record.
                 if (const Pair* o = all[k].owner(); o && handleValue(o->value)) alsoNamedBy(handleText(*o), id);
@@ -918,9 +921,8 @@ private:
             } else if (v.code == 1000) {
                 o.text = std::string(v.value);
             } else if (v.code == 1005) {
-                auto it = m_handles.find(handleText(v));
-                if (it == m_handles.end()) continue;
-                o.id = it->second;
+                o.id = m_handles.find(handleText(v));
+                if (o.id.isNull()) continue;
             } else {
                 continue;
             }
@@ -1285,7 +1287,7 @@ private:
                 if (!id.isNull()) {
                     for (size_t v = k + 1; v <= last; ++v) {
                         m_following.emplace_back(m_made.size() - 1, list[v]);
-                        if (const Pair* h = list[v].ownHandle()) m_handles[handleText(*h)] = id;
+                        if (const Pair* h = list[v].ownHandle()) m_handles.assign(handleText(*h), id);
                     }
                 }
                 k = last;
@@ -1312,7 +1314,7 @@ private:
                         // A reference kept as read (its block is not in the file) keeps its
                         // attributes as read too.
                         m_following.emplace_back(madeAt, list[a]);
-                        if (const Pair* h = list[a].ownHandle()) m_handles[handleText(*h)] = id;
+                        if (const Pair* h = list[a].ownHandle()) m_handles.assign(handleText(*h), id);
                         continue;
                     }
                     auto at = std::make_unique<AcDbAttribute>();
@@ -1329,7 +1331,7 @@ private:
                 }
                 if (a < list.size() && list[a].type() == "SEQEND") {
                     m_following.emplace_back(madeAt, list[a]);
-                    if (const Pair* h = list[a].ownHandle()) m_handles[handleText(*h)] = id;
+                    if (const Pair* h = list[a].ownHandle()) m_handles.assign(handleText(*h), id);
                     k = a;
                 } else {
                     repaired(s, "的属性之后缺少 SEQEND");
@@ -1385,7 +1387,7 @@ private:
             std::string type = s.type();
             auto m = mapped.find(s.b);
             if (m != mapped.end()) {
-                if (const Pair* h = s.ownHandle()) m_handles[handleText(*h)] = m->second;
+                if (const Pair* h = s.ownHandle()) m_handles.assign(handleText(*h), m->second);
                 m_made.push_back({m->second.handle(), s, false});
                 continue;
             }
@@ -1806,6 +1808,68 @@ private:
 
 }  // namespace
 
+// ---- the handles of a file ----
+
+Adesk::UInt64 ArxDxfHandles::keyOf(std::string_view h) {
+    if (h.empty() || h.size() > 15) return 0;
+    Adesk::UInt64 v = 0;
+    for (char c : h) {
+        const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (d < 0) return 0;
+        v = v * 16 + Adesk::UInt64(d);
+    }
+    return v + 1;
+}
+
+ArxDxfHandles::Slot* ArxDxfHandles::slot(Adesk::UInt64 key) const {
+    if (m_slots.empty()) return nullptr;
+    const size_t mask = m_slots.size() - 1;
+    size_t at = size_t((key * 0x9E3779B97F4A7C15ull) >> 20) & mask;
+    while (m_slots[at].key != 0 && m_slots[at].key != key) at = (at + 1) & mask;
+    return const_cast<Slot*>(&m_slots[at]);
+}
+
+AcDbObjectId ArxDxfHandles::find(std::string_view h) const {
+    if (const Adesk::UInt64 key = keyOf(h)) {
+        const Slot* s = slot(key);
+        if (s && s->key == key) return AcDbObjectId(m_db, s->handle);
+    }
+    auto it = m_texts.find(h);
+    return it == m_texts.end() ? AcDbObjectId() : it->second;
+}
+
+bool ArxDxfHandles::emplace(std::string_view h, const AcDbObjectId& id, AcDbObjectId* named) {
+    const Adesk::UInt64 key = keyOf(h);
+    const Slot* s = key ? slot(key) : nullptr;
+    if ((s && s->key == key) || m_texts.count(h)) {
+        if (named) *named = find(h);
+        return false;
+    }
+    assign(h, id);
+    if (named) *named = id;
+    return true;
+}
+
+void ArxDxfHandles::assign(std::string_view h, const AcDbObjectId& id) {
+    const Adesk::UInt64 key = keyOf(h);
+    // One database is read into: an id of another keeps its handle's text.
+    if (!m_db && key && id.database()) m_db = id.database();
+    if (!key || (id.database() && id.database() != m_db)) {
+        m_texts.insert_or_assign(std::string(h), id);
+        return;
+    }
+    // At most half full, so that a search ends soon.
+    if ((m_count + 1) * 2 > m_slots.size()) {
+        std::vector<Slot> old(std::max<size_t>(64, m_slots.size() * 2));
+        old.swap(m_slots);
+        for (const Slot& s : old)
+            if (s.key) *slot(s.key) = s;
+    }
+    Slot* s = slot(key);
+    if (s->key == 0) ++m_count;
+    *s = {key, id.isNull() ? 0 : id.handle()};
+}
+
 std::vector<AcDbDxfFiler::Group> arxDxfModuleGroups(const arxdxf::Span& s) {
     const Pair* p = s.b + 1;
     while (p < s.e && !(p->code == 100 && toolbase::Trim(p->value) != "AcDbEntity")) ++p;
@@ -1833,6 +1897,7 @@ std::unique_ptr<AcDbEntity> arxDxfModuleEntity(AcRxClass* cls, const std::vector
 Acad::ErrorStatus arxDxfRead(AcDbDatabase* db, const std::string& bytes, ArxDxfReport* report) {
     ArxDxfReport local;
     ArxDxfReport& r = report ? *report : local;
+    r.handles = ArxDxfHandles{};
     if (!db || db->blockTableId().isNull()) return Acad::eInvalidInput;
     // A database that holds nothing but its default content becomes the file's, handles and
     // all; one with content of its own takes the file in as one undo group, so that a damaged

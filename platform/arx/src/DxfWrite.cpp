@@ -13,7 +13,10 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
+
+#include <iconv.h>
 
 #include "arx/AcDbDxf.h"
 #include "arx/AcDbDxfFiler.h"
@@ -21,6 +24,7 @@
 #include "arx/AcDbInternal.h"
 #include "arx/AcDbKept.h"
 #include "arx/AcDbProxy.h"
+#include "toolbase/CodePage.h"
 #include "toolbase/Encoding.h"
 #include "toolbase/Trim.h"
 #include "toolbase/AtomicFile.h"
@@ -198,14 +202,74 @@ Groups mergeSection(const Groups& file, const Groups& host, const Owned* owned) 
     return out;
 }
 
+// The text of a drawing of a format before 2007, in its code page: a character the code page has
+// in its bytes, any other as \U+XXXX, which readers take for the character. One beyond those
+// four digits has no such form: it is noted, and the drawing written in the 2007 format instead.
+class CodePageText {
+public:
+    explicit CodePageText(const std::string& charset) {
+        if (!charset.empty()) m_cd = iconv_open(charset.c_str(), "UTF-8");
+    }
+    ~CodePageText() {
+        if (active()) iconv_close(m_cd);
+    }
+    CodePageText(const CodePageText&) = delete;
+    CodePageText& operator=(const CodePageText&) = delete;
+    bool active() const { return m_cd != (iconv_t)-1; }
+    // A character was met that the format cannot hold.
+    bool unwritable() const { return m_unwritable; }
+    void append(std::string_view v, std::string& out) {
+        for (size_t i = 0; i < v.size();) {
+            const auto lead = (unsigned char)v[i];
+            if (lead < 0x80) {
+                out += v[i++];
+                continue;
+            }
+            const size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+            char in[4], bytes[16];
+            std::memcpy(in, v.data() + i, std::min(n, v.size() - i));
+            char* ip = in;
+            char* op = bytes;
+            size_t inLeft = std::min(n, v.size() - i), outLeft = sizeof bytes;
+            if (iconv(m_cd, &ip, &inLeft, &op, &outLeft) != (size_t)-1 && inLeft == 0) {
+                out.append(bytes, size_t(op - bytes));
+            } else {
+                iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+                const std::u16string unit = toolbase::utf8ToUtf16(v.substr(i, n));
+                char code[16];
+                if (unit.size() != 1) m_unwritable = true;
+                std::snprintf(code, sizeof code, "\\U+%04X", unit.size() == 1 ? unsigned(unit[0]) : 0xFFFDu);
+                out += code;
+            }
+            i += n;
+        }
+    }
+
+private:
+    iconv_t m_cd = (iconv_t)-1;
+    bool m_unwritable = false;
+};
+
 class Writer {
 public:
-    explicit Writer(AcDbDatabase* db) : m_db(db), m_next(db->handseed()) {}
+    Writer(AcDbDatabase* db, std::string version) : m_db(db), m_next(db->handseed()), m_version(std::move(version)) {
+        // A format before 2007 holds its text in the drawing's code page: the one it was read
+        // in, or GBK where its name is none iconv knows.
+        if (m_version < "AC1021") {
+            m_legacyCodePage = toolbase::codePageCharset(db->dwgCodePage()).empty() ? "ANSI_936" : db->dwgCodePage();
+            m_codePageText = std::make_unique<CodePageText>(toolbase::codePageCharset(m_legacyCodePage));
+        }
+    }
+    // The drawing's text does not all go into the format before 2007 it was to be written in.
+    bool needsUnicode() const { return m_codePageText && (!m_codePageText->active() || m_codePageText->unwritable()); }
+    std::string m_legacyCodePage;  // of a format before 2007: the code page its text is written in
+    std::unique_ptr<CodePageText> m_codePageText;
 
     std::string out;
     ArxDxfWriteNotes* m_notes = nullptr;  // where what each group means is noted, if anywhere
     AcDbDatabase* m_db;
     Adesk::UInt64 m_next;  // handles for what the file needs and the database does not hold
+    std::string m_version;        // $ACADVER written
     Groups* m_capture = nullptr;  // where groups go while an object's record is made
 
     Adesk::UInt64 extraHandle() { return m_next++; }
@@ -292,7 +356,10 @@ public:
         }();
         if (code >= -5 && code <= 1071) out += codes[size_t(code + 5)];
         else out += std::to_string(code) + "\n";
-        out += v;
+        if (m_codePageText && m_codePageText->active() &&
+            std::any_of(v.begin(), v.end(), [](char c) { return (unsigned char)c >= 0x80; }))
+            m_codePageText->append(v, out);
+        else out += v;
         out += '\n';
     }
 
@@ -755,7 +822,7 @@ public:
                    : AcDbOrdinateDimension::cast(d)    ? 6
                                                         : 5;
         // An arc length is of kind 5 before the 2018 format and 8 in it.
-        int written = AcDbArcDimension::cast(d) && arxDxfSaveVersion(m_db) >= "AC1032" ? 8 : kind;
+        int written = AcDbArcDimension::cast(d) && m_version >= "AC1032" ? 8 : kind;
         str(100, "AcDbDimension");
         str(2, dimBlockName(d));
         point(10, AcDbArcDimension::cast(d) || kind == 5 ? d->dimLinePoint()
@@ -1878,8 +1945,8 @@ public:
     // The variables the host writes from the drawing, in their order.
     void hostVariable(const std::string& name) {
         str(9, name);
-        if (name == "$ACADVER") str(1, arxDxfSaveVersion(m_db));
-        else if (name == "$DWGCODEPAGE") str(3, m_db->dwgCodePage());
+        if (name == "$ACADVER") str(1, m_version);
+        else if (name == "$DWGCODEPAGE") str(3, m_legacyCodePage.empty() ? m_db->dwgCodePage() : m_legacyCodePage);
         else if (name == "$INSBASE") point(10, m_db->insbase());
         else if (name == "$EXTMIN" || name == "$EXTMAX") {
             bool ext = m_db->extmin().x <= m_db->extmax().x;
@@ -2034,14 +2101,21 @@ public:
 }  // namespace
 
 namespace {
-// The versions the writer's output is valid for: the same groups from 2007 on.
-const std::pair<const char*, const char*> kWritten[] = {
-    {"AC1021", "R2007"}, {"AC1024", "R2010"}, {"AC1027", "R2013"}, {"AC1032", "R2018"}};
+// The versions the writer's output is valid for: the same groups from 2000 on, the text in the
+// drawing's code page before 2007 and in UTF-8 from then.
+const std::pair<const char*, const char*> kWritten[] = {{"AC1015", "R2000"}, {"AC1018", "R2004"}, {"AC1021", "R2007"},
+                                                        {"AC1024", "R2010"}, {"AC1027", "R2013"}, {"AC1032", "R2018"}};
 }  // namespace
+
+std::vector<std::string> arxDxfWrittenVersions() {
+    std::vector<std::string> out;
+    for (const auto& [code, name] : kWritten) out.push_back(code);
+    return out;
+}
 
 std::string arxDxfVersionName(const std::string& v) {
     static const std::pair<const char*, const char*> older[] = {
-        {"AC1009", "R12"}, {"AC1012", "R13"}, {"AC1014", "R14"}, {"AC1015", "R2000"}, {"AC1018", "R2004"}};
+        {"AC1009", "R12"}, {"AC1012", "R13"}, {"AC1014", "R14"}};
     for (const auto& [code, name] : kWritten)
         if (v == code) return name;
     for (const auto& [code, name] : older)
@@ -2055,20 +2129,37 @@ std::string arxDxfSaveVersion(const AcDbDatabase* db) {
     std::string read = it == header.end() ? "" : arxUpper(std::string(toolbase::Trim(it->second)));
     for (const auto& [code, name] : kWritten)
         if (read == code) return code;
-    // Version codes grow with the format ("AC1035" after "AC1032").
+    // Version codes grow with the format ("AC1035" after "AC1032"): a newer one is written in the
+    // newest the writer writes; an older one (R12, R13, R14), like a new drawing, in the 2007
+    // format, whose UTF-8 holds every text (their code pages often held only part of it, the rest
+    // as \U+XXXX that names and tables cannot take).
     if (read.size() == 6 && read.compare(0, 2, "AC") == 0 && read > std::string(std::end(kWritten)[-1].first))
         return std::end(kWritten)[-1].first;
-    return kWritten[0].first;
+    return "AC1021";
 }
 
 void arxDxfSetWriteSeam(std::function<void(int& code, std::string& text)> seam) { Writer::seam() = std::move(seam); }
 
+namespace {
+bool writeIn(AcDbDatabase* db, const std::string& version, std::string& out, ArxDxfWriteNotes* notes);
+}  // namespace
+
 Acad::ErrorStatus arxDxfWrite(AcDbDatabase* db, std::string& out, ArxDxfWriteNotes* notes) {
     if (!db || db->blockTableId().isNull()) return Acad::eInvalidInput;
     db->updateExt();
-    Writer w(db);
+    std::string version = arxDxfSaveVersion(db);
+    while (!writeIn(db, version, out, notes)) version = "AC1021";
+    return Acad::eOk;
+}
+
+namespace {
+
+// False where the version is one before 2007 and the text does not go into it.
+bool writeIn(AcDbDatabase* db, const std::string& version, std::string& out, ArxDxfWriteNotes* notes) {
+    Writer w(db, version);
     if (notes) {
         *notes = ArxDxfWriteNotes{};
+        notes->version = version;
         w.m_notes = notes;
     }
     w.findMlineStyle();
@@ -2085,15 +2176,14 @@ Acad::ErrorStatus arxDxfWrite(AcDbDatabase* db, std::string& out, ArxDxfWriteNot
     w.sectionsElsewhere({"TABLES", "BLOCKS", "ENTITIES", "OBJECTS"});
     w.header();
     w.str(0, "EOF");
+    if (w.needsUnicode()) return false;
     out.swap(w.out);
     if (notes) {
         notes->leftOut = w.m_unusedDimBlocks;
         for (const auto& [block, dim] : w.m_regenerated) notes->rewritten.insert(block);
     }
-    return Acad::eOk;
+    return true;
 }
-
-namespace {
 
 // Whether two files hold the same bytes, read a piece at a time.
 bool sameBytes(const std::filesystem::path& a, const std::filesystem::path& b) {
@@ -2147,6 +2237,7 @@ Acad::ErrorStatus AcDbDatabase::dxfOut(const ACHAR* fileName, int) {
         return fail(why);
     }
     std::string().swap(written);
+    const std::string version = notes.version;
     notes = ArxDxfWriteNotes{};
     // The previous file is kept as the backup, copied atomically, so that a copy cut short by a
     // full disk never takes the old backup's place, and read back: without a backup that holds
@@ -2161,6 +2252,8 @@ Acad::ErrorStatus AcDbDatabase::dxfOut(const ACHAR* fileName, int) {
     }
     if (!out.commit(nullptr, &number)) return fail("无法替换 " + target.string() + ": " + toolbase::ErrorText(number));
     m_fileName = fileName;
+    // The file's version is the drawing's now (where its text needed the 2007 format).
+    if (version != arxDxfSaveVersion(this)) headerValues()["$ACADVER"] = version;
     markSaved();
     return Acad::eOk;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "arx/AcDbEntities.h"
+#include "arx/AcDbKept.h"
 #include "arx/AcEd.h"
 #include "arx/AcHost.h"
 #include "toolbase/Trim.h"
@@ -60,6 +61,39 @@ inline void eraseEntity(const AcDbObjectId& id) {
     e->erase();
     e->close();
 }
+
+// The objects a command could not take along: an entity kept as the file held it, of a kind
+// the host draws but cannot transform (a multileader), stays where it is. The command says so
+// once when it ends, so that none stays behind unnoticed ("1 个对象未能移动: MULTILEADER ...").
+class LeftBehind {
+public:
+    explicit LeftBehind(const char* doing) : m_doing(doing) {}
+    LeftBehind(const LeftBehind&) = delete;
+    LeftBehind& operator=(const LeftBehind&) = delete;
+    ~LeftBehind() {
+        if (m_ids.empty()) return;
+        try {
+            ed().print("\n" + std::to_string(m_ids.size()) + " 个对象未能" + m_doing + ": " + m_kinds +
+                       (m_kept ? " 按文件中的原样保留, 本程序不能" + m_doing + "它。\n" : "。\n"));
+        } catch (...) {
+            // The command's changes stand; only the notice is lost.
+        }
+    }
+    void add(const AcDbObjectId& id, const AcDbEntity* e) {
+        for (const AcDbObjectId& known : m_ids)
+            if (known == id) return;
+        m_ids.push_back(id);
+        m_kept = m_kept || AcDbKeptEntity::cast(e);
+        const std::string kind = e ? e->dxfTypeName() : "";
+        if (!kind.empty() && (" " + m_kinds + " ").find(" " + kind + " ") == std::string::npos)
+            m_kinds += (m_kinds.empty() ? "" : " ") + kind;
+    }
+
+private:
+    std::string m_doing, m_kinds;
+    std::vector<AcDbObjectId> m_ids;
+    bool m_kept = false;
+};
 
 // An entity pick that gave nothing was answered with Enter (which ends a command's picks),
 // not by a pick on empty space (which asks again).

@@ -536,6 +536,7 @@ void mirrorCommand() {
     const bool eraseSource = rc == RTNORM && std::string(word) == "Yes";
     const AcGeVector3d along = P(b) - P(a);
     const AcGeMatrix3d m = AcGeMatrix3d().setToMirroring(P(a), AcGeVector3d(-along.y, along.x, 0).normal());
+    arxhost::LeftBehind left("镜像");
     for (const AcDbObjectId& id : ids) {
         AcDbEntity* e = nullptr;
         if (acdbOpenAcDbEntity(e, id, AcDb::kForRead) != Acad::eOk) continue;
@@ -554,6 +555,7 @@ void mirrorCommand() {
         } else if (e->getTransformedCopy(m, copy) != Acad::eOk) {
             copy = nullptr;
         }
+        if (!copy) left.add(id, e);
         e->close();
         if (copy) arxAppendToCurrentSpace(copy, false);
         if (copy && eraseSource) erase(id);

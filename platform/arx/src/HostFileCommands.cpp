@@ -59,7 +59,8 @@ bool isDrawingFileName(const std::string& name) {
 
 }  // namespace
 
-bool arxSaveDrawing(AcDbDatabase* db, const std::string& path, std::string& why, std::string* note) {
+bool arxSaveDrawing(AcDbDatabase* db, const std::string& path, std::string& why, std::string* note,
+                    const std::string& version) {
     namespace fs = std::filesystem;
     why.clear();
     if (note) note->clear();
@@ -83,18 +84,30 @@ bool arxSaveDrawing(AcDbDatabase* db, const std::string& path, std::string& why,
     struct stat before {};
     const nlink_t links =
         ::stat(toolbase::ResolveLinks(path).c_str(), &before) == 0 && S_ISREG(before.st_mode) ? before.st_nlink : 0;
+    auto& header = db->headerValues();
+    auto it = header.find("$ACADVER");
+    const bool had = it != header.end();
+    const std::string asRead = had ? it->second : std::string();
+    const std::string read = arxUpper(std::string(toolbase::Trim(asRead)));
+    // The format chosen is the one the writer takes the drawing's version for while it writes.
+    if (!version.empty()) header["$ACADVER"] = version;
+    const std::string meant = arxDxfSaveVersion(db);
     if (db->dxfOut(path.c_str()) != Acad::eOk) {
+        if (!version.empty() && had) header["$ACADVER"] = asRead;
+        else if (!version.empty()) header.erase("$ACADVER");
         why = db->fileError().empty() ? "无效的文件名" : db->fileError();
         return false;
     }
-    auto it = db->headerValues().find("$ACADVER");
-    std::string read = it == db->headerValues().end() ? "" : arxUpper(std::string(toolbase::Trim(it->second)));
-    std::string written = arxDxfSaveVersion(db);
-    if (note && !read.empty() && read != written) {
+    // A text a format before 2007 cannot hold (a character beyond U+FFFF) takes the drawing to 2007.
+    const std::string written = arxDxfSaveVersion(db);
+    if (note && ((!read.empty() && read != written) || !version.empty() || written != meant)) {
         std::string was = arxDxfVersionName(read);
         if (!note->empty()) *note += "\n";
-        *note += "图形以 " + arxDxfVersionName(written) + " (" + written + ") 格式保存, 打开时为 " +
-                 (was.empty() ? read : was + " (" + read + ")") + "。";
+        if (written != meant) *note += "图形中有 " + arxDxfVersionName(meant) + " 格式不能保存的字符 (U+FFFF 以后的), ";
+        *note += "图形以 " + arxDxfVersionName(written) + " (" + written + ") 格式保存" +
+                 (read.empty() || read == written ? std::string()
+                                                  : ", 打开时为 " + (was.empty() ? read : was + " (" + read + ")")) +
+                 "。";
     }
     if (links > 1) {
         const std::string said = "图形文件 " + path + " 另有 " + std::to_string(links - 1) +
@@ -131,10 +144,10 @@ std::string askFile(const char* prompt, const std::string& title, bool save, con
     return std::string(toolbase::Trim(path));
 }
 
-// The drawing is kept as DXF.
-bool saveTo(AcDbDatabase* db, const std::string& path) {
+// The drawing is kept as DXF, in its own version or the one given.
+bool saveTo(AcDbDatabase* db, const std::string& path, const std::string& version = {}) {
     std::string why, note;
-    if (arxSaveDrawing(db, path, why, &note)) {
+    if (arxSaveDrawing(db, path, why, &note, version)) {
         if (!note.empty()) ed().print(note + "\n");
         return true;
     }
@@ -150,13 +163,46 @@ std::string proposedName(AcDbDatabase* db) {
     return doc ? doc->docTitle() : "";
 }
 
+// The formats SAVEAS offers: those the writer writes, from the version the drawing was read in
+// on (a CAD program of an older one may lack what the drawing holds; a new drawing, or one of a
+// version older than the writer writes, any); empty when the user cancels.
+std::string askFormat(AcDbDatabase* db) {
+    const std::string own = arxDxfSaveVersion(db);
+    auto it = db->headerValues().find("$ACADVER");
+    const bool read = it != db->headerValues().end() && arxUpper(std::string(toolbase::Trim(it->second))) >= "AC1015";
+    std::vector<std::string> offered;
+    std::string keywords, shown;
+    for (const std::string& code : arxDxfWrittenVersions()) {
+        if (read && code < own) continue;
+        offered.push_back(code);
+        keywords += (keywords.empty() ? "" : " ") + arxDxfVersionName(code);
+        shown += (shown.empty() ? "" : "/") + arxDxfVersionName(code);
+    }
+    acedInitGet(0, keywords.c_str());
+    char kw[32] = "";
+    const int rc =
+        acedGetKword(("\n文件格式 [" + shown + "] <" + arxDxfVersionName(own) + ">: ").c_str(), kw, sizeof kw);
+    if (rc == RTNONE) return own;
+    if (rc != RTNORM) return {};
+    for (const std::string& code : offered)
+        if (arxDxfVersionName(code) == kw) return code;
+    return {};
+}
+
 void saveAs() {
     AcDbDatabase* db = ed().database();
     if (!db) return;
-    std::string path = askFile("\n保存为: ", "图形另存为", true, proposedName(db));
+    // On the command line F chooses the format first, as CAD's SAVEAS offers it.
+    std::string path, version;
+    while (true) {
+        path = askFile("\n保存为 [格式(F)]: ", "图形另存为", true, proposedName(db));
+        if (fileDialogs() || (path != "F" && path != "f" && path != "格式")) break;
+        version = askFormat(db);
+        if (version.empty()) return;
+    }
     if (path.empty()) return;
     // The window's title and QSAVE follow the drawing to its new name.
-    if (saveTo(db, path)) acDocManager->documentSavedAs(db, db->fileName());
+    if (saveTo(db, path, version)) acDocManager->documentSavedAs(db, db->fileName());
 }
 
 void quickSave() {

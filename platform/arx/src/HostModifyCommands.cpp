@@ -17,18 +17,19 @@ using namespace arxhost;
 namespace {
 
 // The entities given transformed, or copies of them transformed (the copies keep their own
-// layer and colour).
-void transform(const std::vector<AcDbObjectId>& ids, const AcGeMatrix3d& m, bool copy) {
+// layer and colour); those that cannot be go to `left`.
+void transform(const std::vector<AcDbObjectId>& ids, const AcGeMatrix3d& m, bool copy, LeftBehind& left) {
     for (const auto& id : ids) {
         AcDbEntity* e = nullptr;
         if (acdbOpenAcDbEntity(e, id, copy ? AcDb::kForRead : AcDb::kForWrite) != Acad::eOk) continue;
         if (!copy) {
-            e->transformBy(m);
+            if (e->transformBy(m) != Acad::eOk) left.add(id, e);
             e->close();
             continue;
         }
         AcDbEntity* made = nullptr;
         Acad::ErrorStatus es = e->getTransformedCopy(m, made);
+        if (es != Acad::eOk || !made) left.add(id, e);
         e->close();
         if (es == Acad::eOk && made) arxAppendToCurrentSpace(made, false);
     }
@@ -66,8 +67,9 @@ bool displacement(const std::function<bool(const AcGeVector3d&)>& again) {
 void moveCommand() {
     std::vector<AcDbObjectId> ids = arxSelectObjects();
     if (ids.empty()) return;
+    LeftBehind left("移动");
     displacement([&](const AcGeVector3d& d) {
-        transform(ids, AcGeMatrix3d::translation(d), false);
+        transform(ids, AcGeMatrix3d::translation(d), false, left);
         return false;
     });
 }
@@ -76,8 +78,9 @@ void copyCommand() {
     std::vector<AcDbObjectId> ids = arxSelectObjects();
     if (ids.empty()) return;
     // Copies are made until Enter.
+    LeftBehind left("复制");
     displacement([&](const AcGeVector3d& d) {
-        transform(ids, AcGeMatrix3d::translation(d), true);
+        transform(ids, AcGeMatrix3d::translation(d), true, left);
         return true;
     });
 }
@@ -133,7 +136,8 @@ void rotateCommand() {
         break;
     }
     last = a;
-    transform(ids, AcGeMatrix3d::rotation(a, AcGeVector3d::kZAxis, P(base)), copy);
+    LeftBehind left(copy ? "复制" : "旋转");
+    transform(ids, AcGeMatrix3d::rotation(a, AcGeVector3d::kZAxis, P(base)), copy, left);
 }
 
 // ---- SCALE ----
@@ -177,7 +181,8 @@ void scaleCommand() {
         break;
     }
     last = f;
-    transform(ids, AcGeMatrix3d::scaling(f, P(base)), copy);
+    LeftBehind left(copy ? "复制" : "缩放");
+    transform(ids, AcGeMatrix3d::scaling(f, P(base)), copy, left);
 }
 
 // ---- STRETCH ----
@@ -270,6 +275,7 @@ void stretchCommand() {
         }))
         return;
     const AcGePoint3d lo = window.lo, hi = window.hi;
+    LeftBehind left("拉伸");
     for (const auto& id : ids) {
         AcDbEntity* e = nullptr;
         if (acdbOpenAcDbEntity(e, id, AcDb::kForWrite) != Acad::eOk) continue;
@@ -277,8 +283,8 @@ void stretchCommand() {
         // What lies wholly in the window is moved; what crosses it has its points in it moved.
         const bool inside = e->getGeomExtents(x) == Acad::eOk && inBox(x.minPoint(), lo, hi) && inBox(x.maxPoint(), lo, hi);
         AcGePoint3d p;
-        if (inside) e->transformBy(AcGeMatrix3d::translation(d));
-        else if (!stretchPoints(e, lo, hi, d) && basePoint(e, p) && inBox(p, lo, hi)) e->transformBy(AcGeMatrix3d::translation(d));
+        const bool moves = inside || (!stretchPoints(e, lo, hi, d) && basePoint(e, p) && inBox(p, lo, hi));
+        if (moves && e->transformBy(AcGeMatrix3d::translation(d)) != Acad::eOk) left.add(id, e);
         e->close();
     }
 }
@@ -304,7 +310,8 @@ void arrayCommand() {
     int rc = acedGetKword(polar ? "\n输入阵列类型 [矩形(R)/环形(P)] <P>: " : "\n输入阵列类型 [矩形(R)/环形(P)] <R>: ", kw, sizeof kw);
     if (rc == RTCAN) return;
     if (rc == RTNORM) polar = std::string(kw) == "Polar";
-    auto copies = [&](const AcGeMatrix3d& m) { transform(ids, m, true); };
+    LeftBehind left("阵列复制");
+    auto copies = [&](const AcGeMatrix3d& m) { transform(ids, m, true, left); };
     if (!polar) {
         if (askCount("\n输入行数 (---)", rows) != RTNORM || askCount("\n输入列数 (|||)", columns) != RTNORM) return;
         if (rows * columns < 2) {
@@ -394,7 +401,7 @@ void arrayCommand() {
             }
             AcGePoint3d to = p;
             to.transformBy(m);
-            transform({id}, AcGeMatrix3d::translation(to - p), true);
+            transform({id}, AcGeMatrix3d::translation(to - p), true, left);
         }
     }
 }

@@ -162,16 +162,18 @@ TEST(CadhostCommandLine, AMissingScriptFailsWithItsMessage) {
     }
 }
 
-// --save says when it writes another version than the one read, as SAVE does; an empty drawing
+// --save says when it writes another version than the one read (R12, which it writes as 2007),
+// as SAVE does; an empty drawing
 // has nothing to plot, in words.
 TEST(CadhostCommandLine, SaveNamesTheVersionWrittenAndAnEmptyPlotSaysWhy) {
     fs::path dir = fs::temp_directory_path() / ("arx_cli_save_" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    const fs::path r2000 = dir / "r2000.dxf";
-    std::ofstream(r2000, std::ios::binary) << "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  0\nENDSEC\n  0\nEOF\n";
-    Outcome r = cadhost("--quiet --open " + r2000.string() + " --save " + (dir / "out.dxf").string());
+    const fs::path r12 = dir / "r12.dxf";
+    std::ofstream(r12, std::ios::binary)
+        << "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  0\nENDSEC\n  0\nEOF\n";
+    Outcome r = cadhost("--quiet --open " + r12.string() + " --save " + (dir / "out.dxf").string());
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("图形以 R2007 (AC1021) 格式保存, 打开时为 R2000 (AC1015)"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("图形以 R2007 (AC1021) 格式保存, 打开时为 R12 (AC1009)"), std::string::npos) << r.err;
     Outcome plot = cadhost("--quiet --plot " + (dir / "empty.pdf").string());
     EXPECT_EQ(plot.status, 1);
     EXPECT_NE(plot.err.find("图形中没有可打印的对象"), std::string::npos) << plot.err;

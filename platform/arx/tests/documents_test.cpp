@@ -6,6 +6,7 @@
 
 #include "arx/AcAp.h"
 #include "arx/AcDbDxf.h"
+#include "arx/AcDbInternal.h"
 #include "arx/AcEd.h"
 #include "arx_test_support.h"
 
@@ -120,6 +121,51 @@ TEST(Documents, SaveAsRenamesTheDocumentOnlyWhenSaved) {
     EXPECT_EQ(std::string(doc->docTitle()), "立柱.dxf");
     EXPECT_EQ(std::string(doc->fileName()), (dir / "立柱.dxf").string());
     dm->closeAll();
+    fs::remove_all(dir);
+}
+
+// SAVEAS takes the format chosen after F: 2004, its text in the drawing's code page (GBK) with
+// what GBK lacks as \U+XXXX; read back, the same text. A drawing read in 2004 is not offered the
+// older 2000 format: Enter keeps its own.
+TEST(Documents, SaveAsWritesTheFormatChosen) {
+    fs::path dir = fs::temp_directory_path() / ("arx_saveas_format_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    auto versionOf = [](const fs::path& p) {
+        std::string text;
+        arxReadWholeFile(p.string(), text);
+        const size_t at = text.find("$ACADVER\n  1\n");
+        return at == std::string::npos ? std::string() : text.substr(at + 13, 6);
+    };
+    {
+        AcDbDatabase db;
+        addToModelSpace(db, new AcDbText({0, 0, 0}, "幕墙 Ä", AcDbObjectId(), 2.5, 0));
+        AcApDocument* doc = acDocManager->adoptDatabase(&db, "");
+        ASSERT_NE(doc, nullptr);
+        ArxEditor& ed = ArxEditor::instance();
+        ed.queueAnswers({"SAVEAS", "F", "R2004", (dir / "a.dxf").string()});
+        ed.runScript();
+        EXPECT_EQ(versionOf(dir / "a.dxf"), "AC1018");
+        std::string text;
+        arxReadWholeFile((dir / "a.dxf").string(), text);
+        EXPECT_NE(text.find("\xC4\xBB\xC7\xBD \\U+00C4"), std::string::npos);  // 幕墙 in GBK, then Ä
+        AcDbDatabase back(false);
+        ASSERT_EQ(arxDxfIn(&back, (dir / "a.dxf").string()), Acad::eOk);
+        auto* ms = AcDbBlockTableRecord::cast(back.peek(back.modelSpaceId().handle()));
+        auto* t = AcDbText::cast(back.peek(ms->entityIds().front().handle()));
+        ASSERT_TRUE(t);
+        EXPECT_STREQ(t->textString(), "幕墙 Ä");
+        acDocManager->closeAll();
+    }
+    {
+        AcDbDatabase db(false);
+        ASSERT_EQ(arxDxfIn(&db, (dir / "a.dxf").string()), Acad::eOk);
+        acDocManager->adoptDatabase(&db, (dir / "a.dxf").string());
+        ArxEditor& ed = ArxEditor::instance();
+        ed.queueAnswers({"SAVEAS", "F", "R2000", "", (dir / "b.dxf").string()});
+        ed.runScript();
+        EXPECT_EQ(versionOf(dir / "b.dxf"), "AC1018");
+        acDocManager->closeAll();
+    }
     fs::remove_all(dir);
 }
 

@@ -233,20 +233,22 @@ TEST(DrawingAsHeld, OverridesTheHostDoesNotUseGoBackIntoTheFile) {
     EXPECT_EQ(dims[0]->formattedMeasurement(), "65");
 }
 
-// Saved in the version read where the writer writes it; older versions come out as 2007, one
-// newer than the writer knows as the newest it writes.
+// Saved in the version read where the writer writes it (2000 to 2018); older versions come out
+// as 2007, as a new drawing does, one newer than the writer knows as the newest it writes.
 TEST(DrawingAsHeld, TheVersionReadIsTheVersionSaved) {
     struct Case {
         const char* read;
         const char* saved;
-    } cases[] = {{"AC1021", "AC1021"}, {"AC1024", "AC1024"}, {"AC1027", "AC1027"}, {"AC1032", "AC1032"},
-                 {"AC1015", "AC1021"}, {"AC1009", "AC1021"}, {"AC1040", "AC1032"}, {"", "AC1021"}};
+    } cases[] = {{"AC1015", "AC1015"}, {"AC1018", "AC1018"}, {"AC1021", "AC1021"}, {"AC1024", "AC1024"},
+                 {"AC1027", "AC1027"}, {"AC1032", "AC1032"}, {"AC1014", "AC1021"}, {"AC1009", "AC1021"},
+                 {"AC1040", "AC1032"}, {"", "AC1021"}};
     for (const auto& c : cases) {
         AcDbDatabase db;
         if (*c.read) db.headerValues()["$ACADVER"] = c.read;
         EXPECT_EQ(arxDxfSaveVersion(&db), c.saved) << c.read;
     }
-    // SAVEAS says when the file's version is not the one read.
+    // SAVEAS keeps the version read, saying nothing of it; with F it takes the one chosen and
+    // says which the file has.
     TempDir dir;
     AcDbDatabase db(false);
     ASSERT_EQ(arxDxfIn(&db, LUMORA_TEST_DATA_DIR "/gbk_r2000.dxf"), Acad::eOk);
@@ -256,10 +258,42 @@ TEST(DrawingAsHeld, TheVersionReadIsTheVersionSaved) {
     std::string file = (dir.path / "r2000.dxf").string();
     ed.queueAnswers({"SAVEAS", file});
     ed.runScript();
-    EXPECT_NE(ed.transcript().find("图形以 R2007 (AC1021) 格式保存, 打开时为 R2000 (AC1015)", from), std::string::npos)
+    EXPECT_EQ(ed.transcript().find("格式保存", from), std::string::npos) << ed.transcript().substr(from);
+    EXPECT_NE(readFile(file).find("$ACADVER\n  1\nAC1015\n"), std::string::npos);
+    from = ed.transcript().size();
+    ed.queueAnswers({"SAVEAS", "F", "R2013", file});
+    ed.runScript();
+    EXPECT_NE(ed.transcript().find("图形以 R2013 (AC1027) 格式保存, 打开时为 R2000 (AC1015)", from), std::string::npos)
         << ed.transcript().substr(from);
-    EXPECT_NE(readFile(file).find("$ACADVER\n  1\nAC1021\n"), std::string::npos);
+    EXPECT_NE(readFile(file).find("$ACADVER\n  1\nAC1027\n"), std::string::npos);
     ed.setDatabase(nullptr);
+}
+
+// A character beyond U+FFFF has no \U+XXXX form, so a 2000 drawing given one is saved in the 2007
+// format, as the save says, rather than refused or written with the character lost; the next
+// save keeps the 2007 format.
+TEST(DrawingAsHeld, TextAnOlderFormatCannotHoldTakesTheDrawingTo2007) {
+    TempDir dir;
+    AcDbDatabase db(false);
+    ASSERT_EQ(arxDxfIn(&db, LUMORA_TEST_DATA_DIR "/gbk_r2000.dxf"), Acad::eOk);
+    const std::string name = "\xF0\xA0\xAE\xB7 幕墙";  // U+20BB7, then two characters GBK has
+    addToModelSpace(db, new AcDbText({0, 0, 0}, name.c_str(), AcDbObjectId(), 2.5, 0));
+    const std::string file = (dir.path / "r2000.dxf").string();
+    std::string why, note;
+    ASSERT_TRUE(arxSaveDrawing(&db, file, why, &note)) << why;
+    EXPECT_NE(note.find("图形中有 R2000 格式不能保存的字符"), std::string::npos) << note;
+    EXPECT_NE(note.find("图形以 R2007 (AC1021) 格式保存, 打开时为 R2000 (AC1015)"), std::string::npos) << note;
+    EXPECT_NE(readFile(file).find("$ACADVER\n  1\nAC1021\n"), std::string::npos);
+    AcDbDatabase back(false);
+    ASSERT_EQ(arxDxfIn(&back, file), Acad::eOk);
+    bool found = false;
+    auto* ms = AcDbBlockTableRecord::cast(back.peek(back.modelSpaceId().handle()));
+    for (const AcDbObjectId& id : ms->entityIds())
+        if (auto* t = AcDbText::cast(back.peek(id.handle()))) found = found || t->textString() == name;
+    EXPECT_TRUE(found);
+    ASSERT_TRUE(arxSaveDrawing(&db, file, why, &note)) << why;
+    EXPECT_TRUE(note.empty()) << note;
+    EXPECT_NE(readFile(file).find("$ACADVER\n  1\nAC1021\n"), std::string::npos);
 }
 
 }  // namespace

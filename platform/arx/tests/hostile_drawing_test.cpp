@@ -215,9 +215,19 @@ TEST_F(Hostile, AnOlderChineseDrawingIsReadByItsCodePage) {
     ArxPlotReport report;
     EXPECT_EQ(redLinePixel(db, dir / "gbk.png", report), 0xFF0000u);
     EXPECT_TRUE(report.warnings.empty());
-    // Saved as it is written now: UTF-8 throughout.
+    // Saved in the version it was read in, its text in its code page again; read back, the same.
     ASSERT_EQ(db.dxfOut((dir / "gbk.dxf").c_str()), Acad::eOk);
-    EXPECT_NE(readFile(dir / "gbk.dxf").find("立柱计算书"), std::string::npos);
+    const std::string saved = readFile(dir / "gbk.dxf");
+    EXPECT_NE(saved.find("$ACADVER\n  1\nAC1015\n"), std::string::npos);
+    EXPECT_NE(saved.find("$DWGCODEPAGE\n  3\nANSI_936\n"), std::string::npos);
+    EXPECT_NE(saved.find("\xC1\xA2\xD6\xF9\xBC\xC6\xCB\xE3\xCA\xE9"), std::string::npos);  // 立柱计算书 in GBK
+    AcDbDatabase back;
+    ASSERT_EQ(arxDxfIn(&back, (dir / "gbk.dxf").string()), Acad::eOk);
+    auto* backMs = AcDbBlockTableRecord::cast(back.peek(back.modelSpaceId().handle()));
+    auto* backText = AcDbText::cast(back.peek(backMs->entityIds().front().handle()));
+    ASSERT_TRUE(backText);
+    EXPECT_STREQ(backText->textString(), "立柱计算书");
+    EXPECT_STREQ(backText->layer(), "标注");
 
     // Text that is still not UTF-8 is replaced and said, by the reader (with the line) and by
     // the renderer for what a program put into the drawing.

@@ -256,7 +256,9 @@ TEST(KeptRecords, ReadIntoAnotherDrawingTheReferencesFollowTheNewHandles) {
     addToModelSpace(db, new AcDbLine({0, 0, 0}, {1, 0, 0}));
     ArxDxfReport report;
     ASSERT_EQ(arxDxfRead(&db, sampleDrawing(), &report), Acad::eOk) << report.error;
-    AcDbObjectId line = report.handles.at("2A0"), circle = report.handles.at("2B0");
+    AcDbObjectId line = report.handles.find("2A0"), circle = report.handles.find("2B0");
+    ASSERT_FALSE(line.isNull());
+    ASSERT_FALSE(circle.isNull());
     ASSERT_NE(line.handle(), 0x2A0u);
     std::string out;
     ASSERT_EQ(arxDxfWrite(&db, out), Acad::eOk);
@@ -728,6 +730,19 @@ TEST(KeptDrawing, AnOpenAndASaveGiveEzdxfBackWhatItWrote) {
         std::string run = ShellOutput(std::string(CADHOST) + " --quiet --open " + in.string() + " --save " + saved.string() +
                                       " 2>&1; echo status=$?");
         ASSERT_NE(run.find("status=0"), std::string::npos) << run;
+        // Saved in the version it was read in; an R12 drawing, which the writer does not write,
+        // in the 2007 format, as the save says.
+        const bool r12 = std::string(c.version) == "R12";
+        const std::string want = r12 ? "R2007" : c.version;
+        std::ifstream savedFile(saved, std::ios::binary);
+        const std::string savedText((std::istreambuf_iterator<char>(savedFile)), std::istreambuf_iterator<char>());
+        const size_t version = savedText.find("$ACADVER\n  1\n");
+        ASSERT_NE(version, std::string::npos);
+        EXPECT_EQ(arxDxfVersionName(savedText.substr(version + 13, 6)), want);
+        EXPECT_EQ(run.find("格式保存") != std::string::npos, r12) << run;
+        if (r12) {
+            EXPECT_NE(run.find("图形以 R2007 (AC1021) 格式保存, 打开时为 R12 (AC1009)。"), std::string::npos) << run;
+        }
         std::string reference = (c.binary ? fs::path(in.string() + ".ascii.dxf") : in).string();
         const auto dumpedBefore = RunPython(kScript + " dump " + reference),
                    dumpedAfter = RunPython(kScript + " dump " + saved.string());
@@ -735,7 +750,6 @@ TEST(KeptDrawing, AnOpenAndASaveGiveEzdxfBackWhatItWrote) {
         ASSERT_TRUE(dumpedAfter.ok()) << dumpedAfter.said();
         std::vector<std::string> before = lines(dumpedBefore.out), after = lines(dumpedAfter.out);
         ASSERT_GT(before.size(), 100u) << before.front();
-        const bool r12 = std::string(c.version) == "R12";
         // The R12 drawing's lines give their handle after their subclass markers, which ezdxf
         // reads as lines without a handle and gives new ones; the host keeps the file's, as CAD
         // does (the records themselves, handles and all, are checked by

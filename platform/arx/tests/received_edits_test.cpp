@@ -81,6 +81,37 @@ TEST_F(Received, TheMultileaderTextIsShownWithoutItsCodes) {
     ed.setDatabase(nullptr);
 }
 
+// A multileader is kept as the file holds it and the host cannot transform it: it stays where
+// it is, and each command says so rather than leaving it behind unnoticed (its copy is not made).
+TEST_F(Received, AMultileaderThatCannotBeTransformedIsSaid) {
+    AcDbDatabase db;
+    ArxEditor& ed = ArxEditor::instance();
+    opened("notes.dxf")(db);
+    ed.setDatabase(&db);
+    const std::string before = cases::drawing(db);
+    const struct {
+        const char* doing;
+        std::vector<std::string> lines;
+    } kCases[] = {
+        {"移动", {"MOVE", "0,0", "", "0,0", "10,0"}},
+        {"复制", {"COPY", "0,0", "", "0,0", "10,0", ""}},
+        {"旋转", {"ROTATE", "0,0", "", "0,0", "90"}},
+        {"缩放", {"SCALE", "0,0", "", "0,0", "2"}},
+        {"镜像", {"MIRROR", "0,0", "", "0,-10", "10,-10", "N"}},
+        {"阵列复制", {"ARRAY", "0,0", "", "R", "1", "3", "20"}},
+    };
+    for (const auto& c : kCases) {
+        const size_t from = ed.transcript().size();
+        cases::type(c.lines);
+        const std::string said = ed.transcript().substr(from);
+        EXPECT_NE(said.find(std::string("1 个对象未能") + c.doing + ": MULTILEADER 按文件中的原样保留"),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(cases::drawing(db), before) << c.doing;
+    }
+    ed.setDatabase(nullptr);
+}
+
 }  // namespace
 
 namespace {

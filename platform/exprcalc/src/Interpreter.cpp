@@ -1740,6 +1740,14 @@ std::unique_ptr<CXInterpreter> CXInterpreter::copy() {
   return out;
 }
 
+std::unique_ptr<CXInterpreter> CXInterpreter::bare() const {
+  std::unique_ptr<CXInterpreter> out(new CXInterpreter(std::make_unique<Impl>()));
+  out->impl_->functions = impl_->functions;
+  out->impl_->functionGeneration = impl_->functionGeneration;
+  out->impl_->evaluateFunctions = impl_->evaluateFunctions;
+  return out;
+}
+
 void CXInterpreter::define(std::string_view statement) { impl_->runGuarded(statement); }
 
 bool CXInterpreter::assignLiteral(std::string_view name, double value) {

@@ -11,11 +11,12 @@ QUNMemFile::QUNMemFile(std::size_t size) {
 }
 
 QUNMemFile::QUNMemFile(const void* buffer, std::size_t size) {
+  // Room for the bytes and the closing zero at once: a project's archive is megabytes, and
+  // room grown for the zero alone would double it.
+  m_bytes.reserve(size + 1);
   if (buffer) {
     const char* bytes = static_cast<const char*>(buffer);
     m_bytes.assign(bytes, bytes + size);
-  } else {
-    m_bytes.reserve(size + 1);
   }
   m_bytes.push_back('\0');
 }

@@ -51,6 +51,7 @@ class CDocTypeControlDlg {
   CXTreeModel tree_;
   int outputChoice_ = 0;
   std::string folder_;
+  std::string projectFile_;  // whose books: the folder chosen is offered to this project again
   OutputSettings output_;
 };
 

@@ -75,6 +75,12 @@ class CGridkitCityInfo : public CTableGridOf {
   static constexpr const char* kTable = "风压数据";
   CGridkitCityInfo() : CTableGridOf(kTable) {}
 };
+// The mechanical anchors' product values (no editor of the original menu had them).
+class CGridkitAnchorProducts : public CTableGridOf {
+ public:
+  static constexpr const char* kTable = "机械锚栓拔出承载力表";
+  CGridkitAnchorProducts() : CTableGridOf(kTable) {}
+};
 
 // The dialog that owns a |G|.
 template <class G>
@@ -130,6 +136,10 @@ class CDlg_MaterialLS : public CTableDialogOf<CGridkitLSMaterial> {
   using CTableDialogOf::CTableDialogOf;
 };
 class CDlg_CityBaseInfoManage : public CTableDialogOf<CGridkitCityInfo> {
+ public:
+  using CTableDialogOf::CTableDialogOf;
+};
+class CDlg_AnchorProductManage : public CTableDialogOf<CGridkitAnchorProducts> {
  public:
   using CTableDialogOf::CTableDialogOf;
 };

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,11 @@ namespace pylex::lib {
 
 // kCode: the design code a row belongs to (CODEID, an IID of 规范表), shown and typed as the
 // code's standard number; empty when the row holds for every code. kOrigin: where a row's values
-// come from (see TableDesc::originField), shown and never typed.
-enum class ColumnKind { kText, kNumber, kInteger, kCode, kOrigin };
+// come from (see TableDesc::originField), shown and never typed. kSource: where a row's values
+// come from, as the user types it (a product's approval report); an edit of another value of a
+// row whose source was not typed since the table was opened marks it 用户修改, a new row without
+// one 用户添加, so that no book cites the shipped source for values the user changed.
+enum class ColumnKind { kText, kNumber, kInteger, kCode, kOrigin, kSource };
 
 // What a number must be.
 enum class ValueRule {
@@ -45,6 +49,7 @@ enum class TextRule {
   kKeyOrEmpty,  // trimmed, may be empty
   kNotEmpty,    // trimmed, not empty, may repeat
   kAsTyped,     // the text as typed
+  kOneOf,       // trimmed, one of ColumnDesc::choices (a kind the calculations read)
 };
 
 struct ColumnDesc {
@@ -66,6 +71,7 @@ struct ColumnDesc {
   int drives = 0;
   double drivesFactor = 1;
   bool centred = false;  // a text column shown centred
+  std::vector<std::string> choices;  // what a kOneOf text may be
 };
 
 // How the key of a record is tested against the others.
@@ -74,6 +80,7 @@ enum class ConflictKind {
   kThickness,       // grade (col 1) and thickness band (cols 2, 3): bands must not overlap
   kStateThickness,  // grade (col 1), state (col 2), band (cols 3, 4)
   kGasTemperature,  // gas name (col 1) at a temperature (col 2)
+  kKindSize,        // a product by its kind (col 1), diameter (col 2) and depth (col 3)
 };
 
 struct TableDesc {
@@ -163,10 +170,14 @@ class CTableGrid : public CGridCtrl {
   // for a number 规范表 does not offer.
   std::optional<CADOValue> CodeOf(const std::string& text) const;
 
+  // The grid column of the typed source (kSource), 0 when the table has none.
+  int SourceColumn() const;
+
   const TableDesc& desc_;
   CADOEXRecordset* rs_ = nullptr;
   bool modified_ = false;
   std::string refusal_;
+  std::set<long> typedSource_;  // stored rows whose source the user typed since they were loaded
 };
 
 // One modal run of an editor: load, edit, OK (save in one transaction) or Cancel (nothing).

@@ -20,6 +20,7 @@ struct OutputSettings {
   int refreshToc = 0;
   int outputChoice = 0;   // 0 one book per check point, 1 grouped, 2 merged layout 2
   std::string folder;     // ends with a separator
+  std::string projectFile;  // the project the books are of (empty: one without a file)
   std::vector<QUNWallCheck*> checkPoints;
 };
 

@@ -53,6 +53,9 @@ inline constexpr const char* kOutputControl = "输出控制";
 inline constexpr const char* kOutputChoice = "输出选择";
 inline constexpr const char* kAutoRefreshToc = "自动刷新目录";
 inline constexpr const char* kLastOutFilePath = "LastOutFilePath";
+// The project file whose books went to LastOutFilePath: another project's books are not offered
+// that folder.
+inline constexpr const char* kLastOutProject = "LastOutProject";
 }  // namespace key
 
 // The application profile of Pylex.

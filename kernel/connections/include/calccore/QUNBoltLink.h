@@ -205,7 +205,7 @@ class QUNBoltLinkNMV : public QUNDesignObject<QUNBoltLinkNMV, QUNBoltLinkBase> {
   std::string GetStrengthVOK() { return Flag("StrengthV"); }
 
  private:
-  double m_dNt = 50.0;
+  double m_dNt = 0.0;  // not given
   double m_dForceV = 10.0;
   double m_dForceM = 10.0;
   std::string m_strConcreteLevel = "混凝土-C25";
@@ -248,7 +248,7 @@ class QUNBoltLinkDblNMV : public QUNDesignObject<QUNBoltLinkDblNMV, QUNBoltLinkB
   double m_dForceNF = 0.0;
   double m_dForceVF = -10.0;
   double m_dForceMF = -10.0;
-  double m_dNt = 50.0;
+  double m_dNt = 0.0;  // not given
   double m_dForceV = 10.0;
   double m_dForceM = 10.0;
   std::string m_strConcreteLevel = "混凝土-C25";
@@ -336,7 +336,7 @@ class QUNBoltAnchorNMV : public QUNDesignObject<QUNBoltAnchorNMV> {
   friend struct calccore::LayoutLink;
   double m_dWidth = 200.0;
   double m_dTopThickness = 8.0;
-  double m_dNt = 50.0;
+  double m_dNt = 0.0;  // not given
   double m_dLength = 200.0;
   double m_dE2 = 60.0;
   double m_dE1 = 0.0;

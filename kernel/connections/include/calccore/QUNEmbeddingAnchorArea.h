@@ -28,7 +28,6 @@ class QUNEmbeddingAnchorArea : public QUNDesignObject<QUNEmbeddingAnchorArea>, p
   std::string GetCalcTitle() const override { return "预埋件计算"; }
   void InitCalcInfo() override;
   void PostProcessLoad() override;
-  void Serialize(CbArchive& ar) override;
 
   // What the area step reads of its owner.
   bool IsEmbeddedPlate() const override { return true; }

@@ -68,7 +68,7 @@ class QUNTroughEmbeddedInfo : public QUNDesignObject<QUNTroughEmbeddedInfo> {
   std::string m_strConcreteLevel = "混凝土-C30";
   double m_dConcreteDiscount = 1.0;
   double m_dAnchorDepth = 100.0;
-  double m_dAnchorDiscountRatio = 0.6;
+  double m_dAnchorDiscountRatio = 0.0;  // not given
   double m_dAnchorDistance = 120.0;
   std::string m_strAnchorDescription = "工字形锚筋";
   double m_dLoadV = 5000.0;

@@ -44,6 +44,15 @@ class QUNPoleDivInfo {
   // its highest node), filling `supports` with the reaction choices; a text the reader rejects
   // answers false and leaves the list as it was.
   static bool CheckNeedCalcStability(const std::string& text, QUNStringArray& supports);
+  // The model with its supports along the member set by the mullion's fixing mode (0 吊挂式: each
+  // piece of the member hangs from its highest support across it; 1 座立式: each stands on its
+  // lowest one), every other support along it taken away. A piece is what passes axial force: a
+  // sleeve splice (element kind 5) starts a new one. A node-less piece keeps its ends. False, and
+  // the model as it was, for a text the reader rejects.
+  bool SetFixingMode(int mode);
+  // The fixing mode a model holds: 0 when every piece hangs as SetFixingMode(0) leaves it, else 1
+  // (some part stands on a support below it); -1 for a text the reader rejects.
+  static int FixingModeOf(const std::string& text);
 
  private:
   int m_nVersion = 1;

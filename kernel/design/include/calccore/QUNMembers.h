@@ -77,6 +77,7 @@ class QUNPole : public QUNDesignObject<QUNPole, QUNPoleBase>,
   std::string GetPrefixText() const override { return "POLE_"; }
   std::string GetCalcTitle() const override { return "立柱计算"; }
   void InitCalcInfo() override;
+  void Serialize(CbArchive& ar) override;
   int GetCalcMode() const override { return m_nCalcMode; }
   int GetSecType() const override { return m_nSecType; }
   void Process_Strength() override;
@@ -115,7 +116,8 @@ class QUNPole : public QUNDesignObject<QUNPole, QUNPoleBase>,
   void SetLeftMaterialWeight(double v) { SetField(&QUNPole::m_dLeftMaterialWeight, v); }
   void SetRightMaterial(const std::string& v) { m_strRightMaterial = v; }
   void SetLeftMaterial(const std::string& v) { m_strLeftMaterial = v; }
-  void SetPoleFixedMode(int v) { SetField(&QUNPole::m_nPoleFixedMode, v); }
+  // In the finite-element mode the model's supports along the member follow it.
+  void SetPoleFixedMode(int v);
   void SetWk(double v) { SetField(&QUNPole::m_dWk, v); }
   void SetImportantCoef(double v) { SetField(&QUNPole::m_dImportantCoef, v); }
   void SetReactionID(const std::string& v) { SetField(&QUNPole::m_strReactionID, v); }

@@ -45,6 +45,12 @@ class QUNLoadInfo : public QUNDesignObject<QUNLoadInfo, QUNLoadBase> {
   // Whether the check point's members write into this object, and whether a glass does.
   bool MembersWrite() const;
   bool GlassWrites() const;
+  // The structure importance coefficient γ0 (JGJ 102-2003 5.1.6) goes with the loads. An object
+  // whose loads the framed wall's schema takes from the load object (the pane, the connectors)
+  // has <prefix>IMPORTANTCOEF bound to LOAD_IMPORTANTCOEF there and <prefix>IMPORTANTLOAD to 1;
+  // its own row publishes 0 and 0, which stand where its loads are its own, and its book then
+  // says which γ0 it took.
+  static void PublishOwnLoadsImportance(const QUNInfoBase& object, const calccore::StatementSink& run);
 
   std::string GetPrefixText() const override { return "LOAD_"; }
   std::string GetCalcTitle() const override { return "荷载计算"; }

@@ -70,6 +70,24 @@ class StepFailureScope {
 void ReportStepFailure(const QUNInfoBase& object, int number, const QUNResultGenerator& step,
                        const std::string& reason);
 
+// Within this scope (a print that ends with its project) a check point lets go of its
+// calculation once its book text is written: the values, formulas and names its interpreter
+// holds, which nothing reads again then. A print of thousands of check points would otherwise
+// hold every one's at once by its end. Outside it (a window, whose panes show the values) they
+// stay.
+class ReleaseWrittenScope {
+ public:
+  ReleaseWrittenScope();
+  ~ReleaseWrittenScope();
+  ReleaseWrittenScope(const ReleaseWrittenScope&) = delete;
+  ReleaseWrittenScope& operator=(const ReleaseWrittenScope&) = delete;
+
+ private:
+  bool previous_;
+};
+// Whether a ReleaseWrittenScope is open on this thread.
+bool ReleasingWritten();
+
 // Writes the book(s) the writer asks for: layout 1 grouped by object class, layout 2 the check
 // points in sequence, otherwise one book per check point (which also sets each check point's
 // calculation index: 1 for brief books, 0 for full ones). One result per book tried.

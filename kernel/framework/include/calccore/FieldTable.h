@@ -246,6 +246,15 @@ class FieldDef {
     m_ranged = true;
     return std::move(*this);
   }
+  // A test or product value that had a figure of the program's in its place until |version|
+  // (the 50 kN of a pull-out force nobody tested): a stream older than that holding |figure| reads
+  // as 0, not given, so that its check says what to give rather than resting on the figure.
+  FieldDef&& NotGivenBefore(int version, double figure) && {
+    if (!m_access || m_access->text) throw std::logic_error("only a number can be not given: " + m_name);
+    m_notGivenBefore = version;
+    m_notGivenFigure = figure;
+    return std::move(*this);
+  }
   // An enumerated value that takes only the listed values (a return period of 50 or 100 years).
   FieldDef&& OneOf(std::initializer_list<long long> values, const char* what) && {
     if (!m_integer) throw std::logic_error("only an integer has a list: " + m_name);
@@ -322,6 +331,8 @@ class FieldDef {
     if (m_since == kNotStored) return;
     if (version >= m_since) {
       m_serialize(object, ar);
+      if (ar.IsLoading() && version < m_notGivenBefore && m_access->Number(object) == m_notGivenFigure)
+        m_access->SetNumber(object, 0);
       // An enumerated value outside its list is no value this program wrote: the stream is
       // refused with the reason rather than read into a calculation.
       if (m_ranged && ar.IsLoading())
@@ -557,6 +568,8 @@ class FieldDef {
   }
   MemberBytes m_memberBytes{};
   int m_since = kNotStored;
+  int m_notGivenBefore = 0;  // NotGivenBefore
+  double m_notGivenFigure = 0;
   const char* m_variable = nullptr;
   bool m_publishable = false;
   Format m_format = Format::Automatic;
@@ -673,12 +686,18 @@ class FieldTable {
   }
   const std::vector<FieldDef<C>>& Fields() const { return m_fields; }
   // Why values of the object cannot be used, field by field in table order (see Refusal).
-  std::vector<std::string> Refusals(const C& object) const {
+  // |placed|: each refusal of a pane item also says where the value is chosen again.
+  std::vector<std::string> Refusals(const C& object, bool placed = false) const {
     // Only the few fields that can refuse are asked: every object of every check point is asked
     // when a project opens and again when its book is written.
     std::vector<std::string> out;
     for (std::size_t i : m_refusing)
-      if (std::string why = m_fields[i].Refusal(object); !why.empty()) out.push_back(std::move(why));
+      if (std::string why = m_fields[i].Refusal(object); !why.empty()) {
+        if (const calccore::Pane<C>* pane = m_fields[i].PaneRow(); placed && pane)
+          why += std::string(" (属性栏") + (*pane->group ? std::string("「") + pane->group + "」中" : std::string()) +
+                 "的「" + pane->label + "」)";
+        out.push_back(std::move(why));
+      }
     return out;
   }
   // A row as RowEntry (C is a CbObject).

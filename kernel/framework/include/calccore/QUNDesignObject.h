@@ -104,6 +104,12 @@ class QUNDesignObject : public Base {
       out.push_back(std::move(why));
     return out;
   }
+  std::vector<std::string> RefusedInputsWithPlace() const override {
+    std::vector<std::string> out = Base::RefusedInputsWithPlace();
+    for (std::string& why : Derived::Fields().Refusals(static_cast<const Derived&>(*this), true))
+      out.push_back(std::move(why));
+    return out;
+  }
   void GetResultText(QUNStringArray& texts, QUNIntArray& indices, int numbered, int enabled) override {
     this->ListStepResults(texts, indices, numbered, enabled);
   }

@@ -83,6 +83,8 @@ class QUNInfoBase : public QUNWallContextObject {
   // an enumerated value outside its list ("混凝土级别 'C150' 不在混凝土强度表中"). A listing with
   // any stops at its first step and says so; empty when every input can be used.
   virtual std::vector<std::string> RefusedInputs() const { return {}; }
+  // The same, each naming the pane item where the value is chosen again where the object knows it.
+  virtual std::vector<std::string> RefusedInputsWithPlace() const { return QUNInfoBase::RefusedInputs(); }
   // The rows of the object's field tables, its bases' first, as the class publishes them: what a
   // project description sets by name, and what a test of every class walks. None for a class
   // without a table.

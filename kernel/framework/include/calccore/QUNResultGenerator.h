@@ -6,6 +6,7 @@
 #include <infobridge/ReportView.h>
 
 #include <string>
+#include <utility>
 
 // One numbered section of a design object's result text, expanded from a template row.
 class QUNResultGenerator : public QUNWallContextObject {
@@ -33,6 +34,11 @@ class QUNResultGenerator : public QUNWallContextObject {
   QUNIntArray GetCalIndexs() const { return m_aCalIndexs; }
   void SetCalIndexs(QUNIntArray v) { m_aCalIndexs = std::move(v); }
   QUNStringArray GetResult() const { return m_aResult; }
+  // The result as the listing that solved the step shows or writes it: in a print that lets go
+  // of what it wrote (calccore::ReleaseWrittenScope) it is taken away, since a book of thousands
+  // of check points would otherwise keep every step's text after it is written (every listing
+  // solves its steps anew); a window keeps it.
+  QUNStringArray ListedResult();
 
   // Loads the template row of |symbol| and expands it through the check point's interpreter;
   // 1 when the query ran (with or without a row), 0 when an error was caught. A failed step's

@@ -113,6 +113,9 @@ class QUNWallCheck : public QUNWallContextObject {
   // |object| (all of them when it lists |object| nowhere) that the open calculation pass has not
   // solved yet.
   void SolveObjectsBefore(const QUNInfoBase* object);
+  // Visits the objects the schema lists, in its order, with whether each is calculated, until
+  // |visit| answers false (the runtime filter is left as the last look-up set it).
+  void VisitListedObjects(const std::function<bool(QUNInfoBase*, bool)>& visit);
 
   // One calculation on the current state of a check point: a book, a check point's report, one
   // object's report. Under a limited schema an object's inputs are the results of the objects
@@ -153,9 +156,6 @@ class QUNWallCheck : public QUNWallContextObject {
   friend struct QUNStructChecks;
   void InitInterpreter();
   void AddFunctionSets();
-  // Visits the objects the schema lists, in its order, with whether each is calculated, until
-  // |visit| answers false.
-  void VisitListedObjects(const std::function<bool(QUNInfoBase*, bool)>& visit);
 
   const CXRuntimeClass* m_pRuntimeFilter = nullptr;
   int m_nCalcIndex = 0;

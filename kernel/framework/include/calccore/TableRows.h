@@ -30,6 +30,8 @@ enum class RowList {
   kSlipTreatment,  // 抗滑移系数表 by 处理方法
   kGlassCode,      // 规范表 by IID, a code that gives glass strengths
   kAlumCode,       // 规范表 by IID, a code that gives aluminium strengths
+  kProvince,       // 省表 by 省名
+  kCity,           // 风压数据 by 城市 (the site whose wind, snow and temperature the project takes)
 };
 
 // The table (or tables) a list's values select rows of, as the messages name it.

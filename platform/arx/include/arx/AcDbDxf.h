@@ -6,9 +6,36 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "arx/AcDb.h"
+
+// What each handle of a file became in the database it was read into. A drawing holds hundreds
+// of thousands of handles: those that are numbers (every handle a writer gives) are kept in an
+// open-addressed table of sixteen bytes a slot, the few others by their text.
+class ArxDxfHandles {
+public:
+    // The object the handle (upper case, without blanks) names; null when it names none.
+    AcDbObjectId find(std::string_view handle) const;
+    // The handle names |id| unless it names an object already: false then, |named| that object.
+    bool emplace(std::string_view handle, const AcDbObjectId& id, AcDbObjectId* named = nullptr);
+    // The handle names |id|, whatever it named before.
+    void assign(std::string_view handle, const AcDbObjectId& id);
+    size_t size() const { return m_count + m_texts.size(); }
+
+private:
+    struct Slot {
+        Adesk::UInt64 key = 0;  // the handle's number and one; 0 in a free slot
+        Adesk::UInt64 handle = 0;
+    };
+    static Adesk::UInt64 keyOf(std::string_view handle);
+    Slot* slot(Adesk::UInt64 key) const;
+    std::vector<Slot> m_slots;
+    size_t m_count = 0;
+    AcDbDatabase* m_db = nullptr;  // of the ids of the table
+    std::map<std::string, AcDbObjectId, std::less<>> m_texts;
+};
 
 struct ArxDxfReport {
     int skippedEntities = 0;  // records of entities that could not be kept (a VERTEX without its POLYLINE)
@@ -25,7 +52,7 @@ struct ArxDxfReport {
     // item each, naming the record. A file the host wrote has none.
     std::vector<std::string> repaired;
     // What each handle of the file became in the database (objects merged by name included).
-    std::map<std::string, AcDbObjectId> handles;
+    ArxDxfHandles handles;
 };
 
 // What the writer did not write as the database holds it, for the check of what it wrote: the
@@ -38,9 +65,12 @@ struct ArxDxfWriteNotes {
     std::vector<int16_t> codes;
     std::vector<uint64_t> digests;
     std::vector<std::string> unwritable;  // what it could not write so that it reads back (a number that is none)
+    std::string version;                  // the $ACADVER written
 };
 
-// Writes the whole database. Fails (eInvalidInput) only for a database without its tables.
+// Writes the whole database, in the version arxDxfSaveVersion gives, or in the 2007 format where
+// a text holds a character that a format before 2007 cannot hold at all. Fails (eInvalidInput)
+// only for a database without its tables.
 Acad::ErrorStatus arxDxfWrite(AcDbDatabase* db, std::string& out, ArxDxfWriteNotes* notes = nullptr);
 // The differences between the drawing and |text|, the drawing as written, read back with the
 // host's reader of groups: a file it cannot read, each group that does not read back as the
@@ -56,9 +86,13 @@ std::vector<std::string> arxDxfCheckWritten(AcDbDatabase* db, const std::string&
 // or the text (a fault of the writer planted on purpose). An empty function takes it away.
 void arxDxfSetWriteSeam(std::function<void(int& code, std::string& text)> seam);
 // The format version ($ACADVER) a drawing is written in: the version it was read in where the
-// writer writes that one (2007, 2010, 2013 and 2018 drawings), the 2007 format for new drawings
-// and older versions, the newest the writer writes for versions newer than it knows.
+// writer writes that one (2000, 2004, 2007, 2010, 2013 and 2018 drawings; before 2007 the text in
+// the drawing's code page), 2007 for older versions (R12, R13, R14) and new drawings, the newest
+// the writer writes for versions newer than it knows. A save writes the version it wrote into
+// the drawing's $ACADVER where it is another.
 std::string arxDxfSaveVersion(const AcDbDatabase* db);
+// The versions the writer writes, oldest first, as $ACADVER codes ("AC1015").
+std::vector<std::string> arxDxfWrittenVersions();
 // Its name for people ("R2010"), empty for a version the host does not know.
 std::string arxDxfVersionName(const std::string& acadver);
 // Reads DXF text (ASCII or binary, R12 to 2018) into the database. Into a database that holds

@@ -48,9 +48,11 @@ std::string arxKeepLosses(const AcDbDatabase* db);
 // a script answers it), no being the default. Once saved, the drawing's file holds what it holds.
 bool arxMayOverwriteOriginal(AcDbDatabase* db, const std::string& path);
 // Saves through arxMayOverwriteOriginal and dxfOut; the reason in `why` when it did not (empty
-// when the user declined). A drawing is saved in the version it was read in; where the writer
-// cannot write that one, `note` says which version the file now has.
-bool arxSaveDrawing(AcDbDatabase* db, const std::string& path, std::string& why, std::string* note = nullptr);
+// when the user declined). A drawing is saved in the version it was read in, or in |version| (an
+// $ACADVER code of arxDxfWrittenVersions) where one is given; where the writer cannot write the
+// version read, or one is given, `note` says which version the file now has.
+bool arxSaveDrawing(AcDbDatabase* db, const std::string& path, std::string& why, std::string* note = nullptr,
+                    const std::string& version = {});
 
 // Object snap modes, the bits of OSMODE.
 enum ArxOsnapMode { kOsnapEnd = 1, kOsnapMid = 2, kOsnapInt = 32 };

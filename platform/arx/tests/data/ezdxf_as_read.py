@@ -305,14 +305,19 @@ def check(case, original, saved):
     (s, e), = find(out_pairs, lambda r: r[0][1] == "DIMSTYLE" and unescape(value(r, 2)) == "箭头")
     if case == "modern" and value(out_pairs[s:e], 342) != block_of.get("_ARCHTICK"):
         faults.append("style 箭头 names arrowhead %s, the block is %s" % (value(out_pairs[s:e], 342), block_of.get("_ARCHTICK")))
-    # A layer keeps its extended data.
-    layer = doc.layers.get("外墙")
-    if not layer.has_xdata("幕墙工具") or [t.value for t in layer.get_xdata("幕墙工具")] != ["外墙", 2]:
+    # A layer keeps its extended data. (Names are read as CAD reads them: a save in a code page
+    # without their characters writes them \U+XXXX.)
+    layer = next((l for l in doc.layers if unescape(l.dxf.name) == "外墙"), None)
+    if layer is None:
+        faults.append("layer 外墙 lost")
+        layer = doc.layers.get("0")
+    apps = {unescape(app): tags for app, tags in (layer.xdata.data.items() if layer.xdata else [])}
+    if [unescape(t.value) if isinstance(t.value, str) else t.value for t in apps.get("幕墙工具", []) if t.code != 1001] != ["外墙", 2]:
         faults.append("layer 外墙 lost its extended data")
     # Dimensions show their measurement as their style says: 0.190 with its zero.
     shown = []
     for d in doc.modelspace().query("DIMENSION"):
-        if d.dxf.dimstyle == "无零":
+        if unescape(d.dxf.dimstyle) == "无零":
             block = d.get_geometry_block()
             shown += [t.dxf.text if t.dxftype() == "TEXT" else t.text for t in block if t.dxftype() in ("TEXT", "MTEXT")]
     if not any(re.search(r"0[.,]190", s) for s in shown):
@@ -333,7 +338,7 @@ def check(case, original, saved):
             faults.append("ACDSDATA begins %s" % out_pairs[s:s + 4])
     else:
         # R12: the layers' colours, read from tables whose names end in spaces.
-        colours = {l.dxf.name: l.dxf.color for l in doc.layers}
+        colours = {unescape(l.dxf.name): l.dxf.color for l in doc.layers}
         if colours.get("墙体") != 3:
             faults.append("layer colours %s" % colours)
     for f in faults:

@@ -3,7 +3,7 @@
 #   write CASE FILE [CODEPAGE]: ezdxf's drawing of the texts of CASE (cp1252, gbk, utf-8, and
 #       words: Western words whose bytes are also valid GBK), the texts put in their encoding's
 #       bytes and $DWGCODEPAGE taken out, or naming CODEPAGE (UNDEFINED).
-#   texts FILE: the texts of model space, one a line.
+#   texts FILE: the texts of model space, one a line (\U+XXXX read as its character).
 import re
 import sys
 
@@ -30,5 +30,6 @@ if __name__ == "__main__":
         with open(path, "wb") as f:
             f.write(data.encode(encoding))
     else:
+        # A character its code page lacks is written \U+XXXX, as CAD reads it.
         for t in ezdxf.readfile(sys.argv[2]).modelspace().query("TEXT"):
-            print(t.dxf.text)
+            print(re.sub(r"\\U\+([0-9A-Fa-f]{4})", lambda m: chr(int(m.group(1), 16)), t.dxf.text))

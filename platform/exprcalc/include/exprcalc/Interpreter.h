@@ -106,6 +106,9 @@ class CXInterpreter : public interpreterIface {
   // (parsed formulas, the function table, the index of the names known now), so the many copies
   // of one prepared interpreter stay small. Later changes to either are not seen by the other.
   std::unique_ptr<CXInterpreter> copy();
+  // A new interpreter with this one's functions and none of its names, values or formulas, and
+  // no room kept for them: what stands in for one whose values nothing will read again.
+  std::unique_ptr<CXInterpreter> bare() const;
 
   // Evaluates one expression (no assignment) and returns its value.
   Value evaluate(std::string_view expression);

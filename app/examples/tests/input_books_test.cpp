@@ -1,0 +1,289 @@
+// Books printed by `pylex /p` from project descriptions, on what the book takes from its inputs:
+// no figure in place of a test, product or site value nobody gave; the mullion's fixing mode in
+// the finite-element model; the cover in the anchorage length; values outside their tables or
+// lists refused where they are read. The figures are checked by hand in the comments.
+#include "PrintedBook.h"
+
+#include <calccore/QUNAnchorBolt.h>
+#include <calccore/QUNMembers.h>
+#include <calccore/QUNWallCheck.h>
+#include <calccore/QUNWallStruct.h>
+
+#include <regex>
+#include <stdexcept>
+
+namespace {
+
+class InputBooks : public PrintedBooks {};
+
+const char* const kSite = R"([project]
+Name = 北京某办公楼幕墙工程
+Province = 北京
+City = 北京市
+BaseWindPressure = 0.45
+WindYears = 50
+BuildingArea = 2
+EarthQuakeLevel = 3
+EquakeAmax = 0.16
+AlumCodeID = 1
+)";
+
+// Values nobody gave, stand-alone (独立计算条目); the book text as the RTF reads (N_ct is "Nct"):
+// - The channel's reduction ψ of the anchor bars' strength is the product's: without it the bars
+//   are not checked; with ψ = 0.6: √(100² + 3 × 16.67²) = 104.08 ≤ 0.6 × 215 = 129.0 N/mm².
+// - The anchor-bolt group (2 × 2 M8, rows 100 apart, N = 10 kN, V = 10 kN, M = 10 kN·m): N_t =
+//   10×10³/4 + 10×10⁶ × 50/10 000 = 52 500 N; the plate's compressed edge takes C = 2 × 52 500 −
+//   10 000 = 95 000 N over 200 × 50 mm²: σ_c = 9.50 ≤ 11.9 N/mm² (C25). Without N_ct the
+//   anchorage is not checked, the concrete still is; N_ct = 20 kN: 52 500 > 20 000 N fails;
+//   60 kN: 52 500 ≤ 60 000 N passes.
+// - The through-bolt plate under V = 5 kN, N = 3 kN (its default 2 × 2 M8 layout): the top bolts
+//   take N_t = 2250 N each. Without a tested pull-out force its pull-out is not checked, and the
+//   conclusion says so; N_test = 4 kN: N_t,lim = 0.5 × 4 × 10³ = 2000 N < 2250 N fails;
+//   N_test = 5 kN: 2500 N ≥ 2250 N passes.
+TEST_F(InputBooks, NoBookRestsOnATestOrProductValueNobodyGave) {
+  const std::string text = Book(std::string(kSite) + R"(
+[structure 独立计算]
+StructType = 幕墙
+WallType = 独立计算条目
+
+[check 未试验]
+calculate = QUNBoltAnchorNMV QUNBoltLinkNMV QUNTroughEmbeddedInfo
+
+[QUNBoltAnchorNMV]
+ForceNv = 5
+ForceQv = 3
+
+[check 试验4]
+calculate = QUNBoltAnchorNMV QUNBoltLinkNMV QUNTroughEmbeddedInfo
+
+[QUNBoltAnchorNMV]
+ForceNv = 5
+ForceQv = 3
+Nt = 4
+
+[QUNBoltLinkNMV]
+Nt = 20
+
+[QUNTroughEmbeddedInfo]
+AnchorDiscountRatio = 0.6
+
+[check 试验5]
+calculate = QUNBoltAnchorNMV QUNBoltLinkNMV
+
+[QUNBoltAnchorNMV]
+ForceNv = 5
+ForceQv = 3
+Nt = 5
+
+[QUNBoltLinkNMV]
+Nt = 60
+)",
+                                "未给定");
+  EXPECT_EQ(text.find("计算出错"), std::string::npos) << text;
+  ExpectInOrder(
+      text, "计算部位： 未试验",
+      {"锚筋共同工作折减系数 ψ 未给出", "折算应力 √(σ2 + 3τ2) = 104.08 N/mm2",
+       "锚筋强度不能验算: 缺少锚筋共同工作折减系数 ψ", "单个锚栓锚固受拉承载力设计值 Nct 未给出",
+       "最大锚栓拉力 Nt = 52500 N\n", "σc = C/Ac = 9.50 N/mm2 ≤ fc = 11.9 N/mm2",
+       "锚栓锚固不能验算: 缺少单个锚栓锚固受拉承载力设计值 Nct", "最大拉力锚栓 Nt = 2250 N",
+       "锚栓拉拔承载力不能验算: 未给出试验拉拔力 Ntest", "锚栓拉拔承载力: 不能验算 (未给出试验拉拔力 Ntest), 不满足",
+       "对穿锚栓连接不满足要求: 锚栓拉拔承载力不能验算, 应给出试验拉拔力 Ntest."});
+  for (const char* given : {"Ntest = 50", "Nct = 50", "ψ = 0.6 (设计给定"})
+    EXPECT_EQ(text.substr(0, text.find("计算部位： 试验")).find(given), std::string::npos) << given;
+  ExpectInOrder(text, "计算部位： 试验4",
+                {"锚筋共同工作折减系数 ψ = 0.6 (设计给定", "≤ ψf = 0.6×215 = 129.0 N/mm2", "锚筋强度满足要求.",
+                 "Nct = 20 kN (设计给定)", "最大锚栓拉力 Nt = 52500 N > Nct = 20000 N",
+                 "锚栓锚固或混凝土承压不满足要求.", "Ntest = 4 kN", "Nt,lim = 0.5×4×103 = 2000 N",
+                 "Nt = 2250 N > Nt,lim = 2000 N, 锚栓拉拔承载力不满足要求.", "对穿锚栓连接不满足要求."});
+  ExpectInOrder(text, "计算部位： 试验5",
+                {"Nct = 60 kN (设计给定)", "最大锚栓拉力 Nt = 52500 N ≤ Nct = 60000 N", "锚栓锚固及混凝土承压满足要求.",
+                 "Ntest = 5 kN", "Nt = 2250 N ≤ Nt,lim = 2500 N, 锚栓拉拔承载力满足要求.",
+                 "对穿锚栓的锚栓、底板厚度及底板下混凝土承压满足要求"});
+}
+
+// The framed wall of the Beijing office (terrain C, 48 m, α_max 0.16) with its mullion in the
+// finite-element mode, seated and hung; the plate that anchors it, its anchorage length with two
+// covers. Figures in the comments of the checks below, from the book's own load values.
+std::string FixedWall(int fixing, double cover, double drawing, double width = 1.5) {
+  return std::string(kSite) + R"(
+[structure 南立面明框玻璃幕墙]
+StructType = 幕墙
+WallType = 明框幕墙
+MaterialVertical = 铝-6063-T6
+MaterialHorizontal = 铝-6063-T6
+
+[check 标准层]
+calculate = QUNProjectInfo QUNLoadInfoPHB QUNGlass QUNPole QUNEmbeddingAnchorArea
+
+[QUNLoadInfoPHB]
+Elevation = 48
+
+[QUNGlass]
+Width = 1.5
+Height = 1.8
+GlassStructure = 1
+ThicknessOfOuter = 6
+ThicknessOfInner = 6
+ThicknessOfMid = 12
+GlassTypeOfOuter = 钢化玻璃
+GlassTypeOfInner = 钢化玻璃
+
+[QUNPole]
+Profile = 4
+CalcMode = 1
+CalcLength = 3.9
+LeftWidth = )" +
+         std::to_string(width) + R"(
+RightWidth = )" +
+         std::to_string(width) + R"(
+LeftMaterialWeight = 0.4
+RightMaterialWeight = 0.4
+PoleFixedMode = )" +
+         std::to_string(fixing) + R"(
+DrawingSize = )" +
+         std::to_string(drawing) + R"(
+
+[QUNEmbeddingAnchorArea]
+AnchorSteelLevel = 锚筋-HRB400
+AnchorDiameter = 12
+ConcreteLevel = 混凝土-C30
+CalSteelAnchorLength = 1
+AnchorStyle = 0
+SteelAnchorLength = 330
+ConcreteAnchorThickness = )" +
+         std::to_string(cover) + "\n";
+}
+
+// The mullion of 3.9 m (box 60 × 150 × 3.0: A = 1385.6 mm², I = 4 406 970 mm⁴, W = 52 098 mm³;
+// 6063-T6, f = 140, E = 70 000) between 1.5 m panels, wk = 1.000 kN/m²: q = 1.4 × 1.5 + 0.65 × 5 ×
+// 0.16 × 0.4 × 1.5 = 2.100 + 0.312 = 2.412 kN/m, M = 2.412 × 3.9²/8 = 4.586 kN·m. Seated on its
+// foot (the model held along at node 0), it carries the whole dead load there, N = 1.2 × 0.4 ×
+// 1.5 × 3.9 = 2.808 kN, and its stability is checked: i = √(4 406 970/1385.6) = 56.40 mm, λ =
+// 3900/56.40 = 69.2, φ = 0.75 − (69.15 − 60)/20 × 0.17 = 0.672 (表6.3.8, 6063-T6), NE = π² × 70 000
+// × 1385.6/(1.1 × 69.15²) = 181.98 kN; 2808/(0.672 × 1385.6) + 4.586e6/(1.05 × 52 098 × (1 − 0.8 ×
+// 2.808/181.98)) = 3.02 + 84.88 = 87.89 ≤ 140 passes. Panels of 4.5 m triple q, M = 13.757 kN·m,
+// N = 8.424 kN: 8424/(0.672 × 1385.6) + 13.757e6/(1.05 × 52 098 × (1 − 0.8 × 8.424/181.98)) = 9.05 +
+// 261.16 = 270.21 > 140 fails. Hung from its top, the same mullion has no stability step (it was the
+// book of either mode before). The sketch of the model is printed as high as 图形绘制尺寸 says.
+// The plate's HRB400 bars d = 12 in C30, straight, 330 mm given: l_ab = 0.14 × 360 × 12/1.43 =
+// 422.9 mm; a cover of 48 mm (4d) corrects it by 0.80 + (4 − 3) × (0.70 − 0.80)/2 = 0.750 to
+// 317.2 mm ≤ 330, passes; 30 mm (2.5d) takes none, 422.9 > 330 mm, fails.
+TEST_F(InputBooks, TheFixingModeTheCoverAndTheDrawingSizeActWhereTheBookSaysTheyDo) {
+  const std::string seated = Book(FixedWall(1, 48, 180), "座立");
+  EXPECT_EQ(seated.find("计算出错"), std::string::npos) << seated;
+  const std::string hung = Book(FixedWall(0, 30, 130), "吊挂");
+  EXPECT_EQ(hung.find("计算出错"), std::string::npos) << hung;
+  ExpectInOrder(seated, "立柱计算",
+                {"图高 180 mm，按图形绘制尺寸", "0\t0.000\t有\t有\t—", "M = 4.586 kN·m", "立柱稳定性验算（有限元）",
+                 "立柱为座立式", "λ = L/i = 3900/56.40 = 69.2", "φ = 0.672", "NE = π2·E·A/(1.1·λ2) = 181.98 kN",
+                 "= 87.89 N/mm2", "87.89 N/mm2 ≤ f = 140 N/mm2", "立柱稳定性满足要求"});
+  const std::string wide = Book(FixedWall(1, 48, 180, 4.5), "座立宽");
+  ExpectInOrder(wide, "立柱稳定性验算（有限元）", {"= 270.21 N/mm2", "立柱稳定性不满足要求"});
+  ExpectInOrder(hung, "立柱计算", {"图高 130 mm，按图形绘制尺寸"});
+  EXPECT_EQ(hung.find("立柱稳定性验算"), std::string::npos) << hung;
+  ExpectInOrder(seated, "锚筋锚固长度计算",
+                {"c = 48 mm = 4.00d", "= 0.750 (第5款)", "= 317.2 mm", "锚筋锚固长度满足要求."});
+  ExpectInOrder(hung, "锚筋锚固长度计算", {"c = 30 mm = 2.50d", "ζc = 1", "= 422.9 mm", "锚筋锚固长度不满足要求."});
+}
+
+// Values outside their tables or lists are refused where they are read, naming the value and the
+// table or range: a description at its line; a stored project when `pylex /p` opens it (the
+// fixing mode 2 printed mode 1's book; a calculation mode outside 0/1 was taken as one of them;
+// "不锈钢锚栓-8.8级" was calculated with 8.8's strengths; an unknown city's pressure was called
+// the user's).
+TEST_F(InputBooks, ValuesOutsideTheirTablesOrListsAreRefusedWhereTheyAreRead) {
+  const std::string framed = std::string(kSite) + R"(
+[structure 幕墙]
+StructType = 幕墙
+WallType = 明框幕墙
+
+[check 点]
+calculate = QUNProjectInfo QUNLoadInfoPHB QUNPole QUNBeamInfo
+)";
+  const std::string alone = std::string(kSite) + R"(
+[structure 独立计算]
+StructType = 幕墙
+WallType = 独立计算条目
+
+[check 点]
+calculate = QUNExpandAnchorBolt
+)";
+  const struct {
+    std::string description;
+    const char* line;
+    const char* why;
+  } cases[] = {
+      {framed + "\n[QUNPole]\nPoleFixedMode = 2\n", "PoleFixedMode", "固定方式的取值 2 超出范围 0 至 1"},
+      {framed + "\n[QUNPole]\nPoleFixedMode = -1\n", "PoleFixedMode", "固定方式的取值 -1 超出范围 0 至 1"},
+      {framed + "\n[QUNPole]\nPoleFixedMode = 2147483647\n", "PoleFixedMode",
+       "固定方式的取值 2147483647 超出范围 0 至 1"},
+      {framed + "\n[QUNPole]\nCalcMode = 2\n", "CalcMode", "计算模型的取值 2 超出范围 0 至 1"},
+      {framed + "\n[QUNBeamInfo]\nCalcMode = -1\n", "CalcMode", "计算模型的取值 -1 超出范围 0 至 1"},
+      {alone + "\n[QUNExpandAnchorBolt]\nAnchorLevel = 不锈钢锚栓-8.8级\n", "AnchorLevel",
+       "锚栓级别 '不锈钢锚栓-8.8级' 不在锚栓强度表中"},
+      {std::regex_replace(alone, std::regex("City = 北京市"), "City = 某新区"), "City", "城市 '某新区' 不在风压数据中"},
+      {std::regex_replace(alone, std::regex("Province = 北京"), "Province = 火星"), "Province",
+       "省直辖市 '火星' 不在省表中"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    pylex::examples::KernelSession kernel{fs::path(LUMORA_BIN_DIR)};
+    try {
+      pylex::examples::BuildProject(pylex::examples::ReadDescription(c.description, "拒绝.txt"));
+      ADD_FAILURE() << "taken";
+    } catch (const pylex::examples::DescriptionError& e) {
+      const std::string what = e.what();
+      EXPECT_NE(what.find(std::string(c.line) + ": " + c.why), std::string::npos) << what;
+    }
+  }
+  // A project file holding such a value is refused when it is opened, with the reason: no book.
+  {
+    pylex::examples::KernelSession kernel{fs::path(LUMORA_BIN_DIR)};
+    std::unique_ptr<QUNWallContext> project =
+        pylex::examples::BuildProject(pylex::examples::ReadDescription(framed, "拒绝.txt"));
+    QUNWallCheck* c = project->GetFirstQUNWallStruct()->GetFirstQUNWallCheck();
+    dynamic_cast<QUNPole*>(c->GetTheObject(QUNPole::Desc(), ""))->SetPoleFixedMode(2);
+    WriteFile(tmp / "拒绝.cwx", pylex::StoreProjectFile(*project, nullptr));
+  }
+  fs::create_directories(tmp / "拒绝");
+  std::string output;
+  EXPECT_NE(RunHeadless(fs::path(LUMORA_BIN_DIR) / "pylex",
+                        {"/p", (tmp / "拒绝.cwx").string(), (tmp / "拒绝").string() + "/"}, output),
+            0);
+  EXPECT_NE(output.find("固定方式的取值 2 超出范围 0 至 1"), std::string::npos) << output;
+  EXPECT_TRUE(fs::is_empty(tmp / "拒绝"));
+}
+
+// A refused stored value is told when a project opens only where a calculation of its check point
+// reads it, naming the pane item where it is chosen again: an anchor the check point does not
+// calculate is no calculation's input.
+TEST_F(InputBooks, ARefusedValueIsToldOnlyWhereACalculationReadsIt) {
+  pylex::examples::KernelSession kernel{fs::path(LUMORA_BIN_DIR)};
+  std::unique_ptr<QUNWallContext> project =
+      pylex::examples::BuildProject(pylex::examples::ReadDescription(std::string(kSite) + R"(
+[structure 独立计算]
+StructType = 幕墙
+WallType = 独立计算条目
+
+[check 算锚栓]
+calculate = QUNExpandAnchorBolt
+
+[check 不算锚栓]
+calculate = QUNChemAnchorBolt
+)",
+                                                                     "告知.txt"));
+  QUNWallStruct* s = project->GetFirstQUNWallStruct();
+  for (QUNWallCheck* c = s->GetFirstQUNWallCheck(); c; c = s->GetNextQUNWallCheck(c)) {
+    auto* anchor = dynamic_cast<QUNExpandAnchorBolt*>(c->GetTheObject(QUNExpandAnchorBolt::Desc(), ""));
+    if (!anchor) anchor = new QUNExpandAnchorBolt(c);
+    anchor->SetAnchorLevel("不锈钢锚栓-8.8级");
+  }
+  const std::vector<std::string> told = project->DescribeRefusedInputs();
+  ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(told);
+  EXPECT_EQ(told.front().rfind("独立计算 / 算锚栓 / ", 0), 0u) << told.front();
+  EXPECT_NE(told.front().find("锚栓级别 '不锈钢锚栓-8.8级' 不在锚栓强度表中 (属性栏「"), std::string::npos)
+      << told.front();
+  EXPECT_NE(told.front().find("」中的「锚栓级别」)"), std::string::npos) << told.front();
+}
+
+}  // namespace
