@@ -124,7 +124,10 @@ TEST_F(FieldRows, EveryRowIsPublishedShownStoredAndSetByItsName) {
       if (row.pane && row.shownFor(*reread, row.row)) {
         EXPECT_NE(list.FindItemByData(row.paneId), nullptr) << "the row's item " << row.paneId << " is shown";
       }
-      if (row.settable) settings += *row.name + " = " + row.text(*object, row.row) + "\n";
+      // A value its pane item would refuse is a "not given" marker (a test value nobody gave is 0):
+      // a description leaves it out.
+      if (row.settable && object->SetRow(*row.name, row.text(*object, row.row)).empty())
+        settings += *row.name + " = " + row.text(*object, row.row) + "\n";
     }
     // A description that gives every row its value by the row's name builds the same object.
     std::unique_ptr<QUNWallContext> described = pylex::examples::BuildProject(

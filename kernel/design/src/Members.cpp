@@ -177,7 +177,12 @@ const calccore::FieldTable<QUNPole>& QUNPole::Fields() {
       Field("RightMaterialWeight", &C::m_dRightMaterialWeight).Since(111).Publish("GAKVR").PublishAt(5),
       Field("RightMaterial", &C::m_strRightMaterial).Since(111),
       // 0 吊挂式, 1 座立式 (QUNGlobalInfos::GetPoleFixedModeArray).
-      Field("PoleFixedMode", &C::m_nPoleFixedMode).Since(111).Publish("FIXEDMODEV").PublishAt(7).Range(0, 1, "固定方式"),
+      Field("PoleFixedMode", &C::m_nPoleFixedMode)
+          .Since(111)
+          .Publish("FIXEDMODEV")
+          .Setter(&C::SetPoleFixedMode)
+          .PublishAt(7)
+          .Range(0, 1, "固定方式"),
       Field("LeftWidth", &C::m_dLeftWidth).Since(111).Publish("Bl").Setter(&C::SetLeftWidth).PublishAt(4),
       Field("LeftMaterialWeight", &C::m_dLeftMaterialWeight).Since(111).Publish("GAKVL").PublishAt(3),
       Field("LeftMaterial", &C::m_strLeftMaterial).Since(111),
