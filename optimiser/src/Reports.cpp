@@ -94,12 +94,17 @@ bool writeResultFile(const std::string& templatePath, const std::string& path,
   cutplan::MessageSink* sink = cutplan::GetMessageSink();
   // An output that cannot be created is reported before a missing template.
   const std::filesystem::path folder = std::filesystem::absolute(std::filesystem::path(path)).parent_path();
-  const bool outputCreatable = std::filesystem::is_directory(folder) && ::access(folder.c_str(), W_OK) == 0;
+  const bool outputCreatable = std::filesystem::is_directory(folder) && ::access(folder.c_str(), X_OK) == 0;
+  // A file or folder that may not be written (read-only, also for the administrator) is refused
+  // with the reason every save gives.
+  const int refused = outputCreatable ? toolbase::SaveRefusal(path) : 0;
   std::ifstream in(templatePath, std::ios::binary);
-  if (!outputCreatable || !in) {
+  if (!outputCreatable || refused || !in) {
     if (sink) {
       if (!outputCreatable)
         sink->MessageBox(format("不能打开输出文件 '%s': 目录不存在或没有写入权限", path.c_str()), 48, -1);
+      else if (refused)
+        sink->MessageBox(format("不能写入输出文件 '%s': %s", path.c_str(), toolbase::ErrorText(refused).c_str()), 48, -1);
       else sink->MessageBox(format("不能打开模板文件 '%s'", templatePath.c_str()), 48, -1);
     }
     return false;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <testsupport/SaveFaults.h>
 
 #include <calccore/QUNGlobalInfos.h>
 #include <calccore/QUNRTFWriter.h>
@@ -232,6 +233,45 @@ TEST(ResultFile, TemplateResultsAndMessages) {
 
   cutplan::SetMessageSink(nullptr);
   f.cur->WriteRTF((dir / "missing.rtf").string(), out);  // no callback: silent
+  fs::remove_all(dir);
+}
+
+// A result file as every save: a read-only one (or one in a read-only folder) is refused with the
+// reason; each failing write, flush, rename and close keeps the previous file, leaves nothing and
+// is said with its reason.
+TEST(ResultFile, AReadOnlyFileIsRefusedAndEveryFailingCallKeepsThePreviousOne) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("cutplan_faults_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "books");
+  const std::string tmpl = (dir / "display.rtf").string();
+  std::ofstream(tmpl) << "{\\rtf1 text}";
+  FakeMessages messages;
+  cutplan::SetMessageSink(&messages);
+  BarFixture f;
+  const fs::path out = dir / "books" / "plan.rtf";
+  const auto read = [&] {
+    std::stringstream s;
+    s << std::ifstream(out).rdbuf();
+    return s.str();
+  };
+  testsupport::ForEverySaveFaultOf(
+      out,
+      [&] {
+        const bool saved = f.cur->WriteRTF(tmpl, out.string());
+        return testsupport::SaveAttempt{saved, messages.shown.empty() ? "" : messages.shown.back().first};
+      },
+      {dir / "books"});
+  fs::permissions(out, fs::perms(0444));
+  EXPECT_FALSE(f.cur->WriteRTF(tmpl, out.string()));
+  EXPECT_EQ(messages.shown.back().first, "不能写入输出文件 '" + out.string() + "': 文件是只读的。请另存为其他文件。");
+  fs::permissions(out, fs::perms(0644));
+  fs::permissions(dir / "books", fs::perms(0555));
+  EXPECT_FALSE(f.cur->WriteRTF(tmpl, (dir / "books" / "new.rtf").string()));
+  EXPECT_TRUE(contains(messages.shown.back().first, "所在文件夹是只读的。请另存为其他文件。")) << messages.shown.back().first;
+  fs::permissions(dir / "books", fs::perms(0755));
+  EXPECT_EQ(read(), "previous");
+  cutplan::SetMessageSink(nullptr);
   fs::remove_all(dir);
 }
 

@@ -89,9 +89,9 @@ void CbArchiveXML::Open() {
     return;
   }
   out_ = std::make_unique<toolbase::AtomicFileStream>(path_);
-  if (!*out_) {
+  if (std::string why; out_->failed(&why)) {
     out_.reset();
-    fail("Cannot open file " + path_);
+    fail("Cannot open file " + path_ + ": " + why);
   }
   writeFailed_ = false;
   indent_ = 0;
@@ -116,7 +116,9 @@ void CbArchiveXML::Close() {
     }
   }
   const std::unique_ptr<toolbase::AtomicFileStream> out = std::move(out_);
-  if (!written || !out->commit()) fail("Cannot write file " + path_);
+  std::string why;
+  if (!written) out->failed(&why);
+  if (!written || !out->commit(&why)) fail("Cannot write file " + path_ + (why.empty() ? "" : ": " + why));
 }
 
 void CbArchiveXML::CloseFile(bool discard) {
@@ -206,7 +208,9 @@ void CbArchiveXML::WriteLine(const std::string& line) {
   if (!out_ || !storing_) fail("File is not open");
   if (writeFailed_ || !out_->write(line.data(), static_cast<std::streamsize>(line.size()))) {
     writeFailed_ = true;
-    fail("Cannot write file " + path_);
+    std::string why;
+    out_->failed(&why);
+    fail("Cannot write file " + path_ + (why.empty() ? "" : ": " + why));
   }
 }
 

@@ -1,6 +1,7 @@
 // Writing archives: the exact layout, escaping, and a write -> read round trip of every member
 // type; failures to write must be reported and must not cost the previous file.
 #include <gtest/gtest.h>
+#include <testsupport/SaveFaults.h>
 
 #include <sys/resource.h>
 
@@ -272,7 +273,7 @@ TEST(TagparseWriter, Failures) {
   };
   const std::string noDir = tempPath("no/such/dir.xml");
   CbArchiveXML unopenable(noDir, true, 0);
-  EXPECT_EQ(text([&] { unopenable.Open(); }), "Cannot open file " + noDir);
+  EXPECT_EQ(text([&] { unopenable.Open(); }).rfind("Cannot open file " + noDir + ": ", 0), 0u);
   EXPECT_EQ(text([&] { unopenable.WriteStartTag("A"); }), "File is not open");
 
   CbArchiveXML commenter(tempPath("comment.xml"), true, 0);
@@ -307,7 +308,7 @@ TEST(TagparseWriter, FailedWriteIsReportedAndKeepsThePreviousFile) {
     // Destroying an archive whose write failed must not throw either.
   }
   setrlimit(RLIMIT_FSIZE, &saved);
-  EXPECT_EQ(failure, "Cannot write file " + path);
+  EXPECT_EQ(failure, "Cannot write file " + path + ": 不能写入 " + path + ": 文件过大");
   EXPECT_EQ(slurp(path), "previous");
   EXPECT_FALSE(std::filesystem::exists(path + ".part"));
 }
@@ -328,3 +329,43 @@ TEST(TagparseWriter, ArchiveAbandonedByAnExceptionKeepsThePreviousFile) {
 }
 
 }  // namespace
+
+// An archive is saved as every file is: a read-only one is refused with the reason, and each
+// failing write, flush, rename and close keeps the previous file, leaves nothing beside it and is
+// reported with its reason.
+TEST(TagparseWriter, EveryFailingCallKeepsThePreviousFile) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(tempPath("faults"));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string path = (dir / "schema.xml").string();
+  const auto write = [&] {
+    try {
+      CbArchiveXML archive(path, true, 0);
+      archive.Open();
+      for (int i = 0; i < 5000; ++i) {
+        archive.WriteStartTag("Item", std::to_string(i).c_str());
+        archive.RdWrMember(1, "Count", i);
+        archive.WriteEndTag("Item");
+      }
+      archive.Close();
+      return testsupport::SaveAttempt{true, ""};
+    } catch (const CbArchiveXMLException& e) {
+      return testsupport::SaveAttempt{false, e.GetCsText()};
+    }
+  };
+  spit(path, "previous");
+  testsupport::ForEverySaveFault(write,
+                                 [&](const testsupport::SaveFault&, const testsupport::SaveAttempt& a) {
+                                   EXPECT_EQ(slurp(path) == "previous", !a.saved);
+                                   spit(path, "previous");
+                                 },
+                                 {dir});
+  fs::permissions(path, fs::perms(0444));
+  const testsupport::SaveAttempt refused = write();
+  EXPECT_FALSE(refused.saved);
+  EXPECT_NE(refused.said.find("文件是只读的。请另存为其他文件。"), std::string::npos) << refused.said;
+  EXPECT_EQ(slurp(path), "previous");
+  fs::permissions(path, fs::perms(0644));
+  fs::remove_all(dir);
+}

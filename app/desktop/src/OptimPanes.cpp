@@ -5,6 +5,7 @@
 #include <cutplan/OptimDoc.h>
 #include <pylex/Messages.h>
 #include <pylex/Progress.h>
+#include <toolbase/AtomicFile.h>
 #include <toolbase/Format.h>
 
 #include <algorithm>
@@ -396,16 +397,23 @@ void COptimBar::EndRun() {
 bool COptimBar::Export() {
   const CXTreeItem* sel = tree_.GetSelectedItem();
   if (!sel || !IsResult(sel->data)) return false;
-  const std::string path = askExportPath ? askExportPath() : std::string();
+  std::string path = askExportPath ? askExportPath() : std::string();
   if (path.empty()) return false;
   const std::string tmpl = exportTemplate ? exportTemplate() : std::string();
   if (tmpl.empty()) return false;
-  // What the write said is told; the command answers whether the file is in place.
-  Wait(true);
-  bool written = false;
-  WithResult(sel->data, [&](const auto& r) { written = r.WriteRTF(tmpl, path); });
-  Wait(false);
-  return written;
+  // What the write said is told; the command answers whether the file is in place. A file the
+  // write refused as read-only is asked for again, as the window's save dialog would insist (the
+  // same name again: refused, as said).
+  for (;;) {
+    Wait(true);
+    bool written = false;
+    WithResult(sel->data, [&](const auto& r) { written = r.WriteRTF(tmpl, path); });
+    Wait(false);
+    if (written || !toolbase::SaveRefusal(path)) return written;
+    std::string other = askExportPath();
+    if (other.empty() || other == path) return false;
+    path = std::move(other);
+  }
 }
 
 }  // namespace pylex

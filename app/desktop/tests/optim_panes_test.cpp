@@ -14,11 +14,13 @@
 #include <pylexui/OptimAdaptors.h>
 #include <winapi/Registry.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
 #include <unistd.h>
+#include <vector>
 
 #include "../../../optimiser/tests/TestSupport.h"
 
@@ -456,6 +458,30 @@ TEST_F(OptimPanes, ExportWritesTheResultOrSaysWhy) {
   path = (dir / "folder.doc").string();
   EXPECT_FALSE(frame.OnCommand(kCmdLinExport));  // told as failed, not as done
   EXPECT_EQ(shown.back(), "不能写入输出文件 '" + path + "': 是一个目录") << shown.back();
+  // A read-only file: the message says why, the name is asked again, the result goes there.
+  const std::string readOnly = (dir / "只读.doc").string(), other = (dir / "另存.doc").string();
+  std::ofstream(readOnly) << "signed";
+  std::filesystem::permissions(readOnly, std::filesystem::perms(0444));
+  std::vector<std::string> names = {readOnly, other};
+  frame.askExportPath = [&] {
+    const std::string n = names.empty() ? std::string() : names.front();
+    if (!names.empty()) names.erase(names.begin());
+    return n;
+  };
+  EXPECT_TRUE(frame.OnCommand(kCmdLinExport));
+  EXPECT_TRUE(names.empty());
+  EXPECT_NE(
+      std::find(shown.begin(), shown.end(), "不能写入输出文件 '" + readOnly + "': 文件是只读的。请另存为其他文件。"),
+      shown.end());
+  EXPECT_EQ(shown.back(), "线材优化结果文件创建完成!\n" + other);
+  std::stringstream signedFile;
+  signedFile << std::ifstream(readOnly).rdbuf();
+  EXPECT_EQ(signedFile.str(), "signed");
+  // Cancelled there: not exported.
+  names = {readOnly, ""};
+  EXPECT_FALSE(frame.OnCommand(kCmdLinExport));
+  EXPECT_TRUE(names.empty());
+  frame.askExportPath = [&] { return path; };
   // Cancelled: nothing.
   path.clear();
   const std::size_t said = shown.size();

@@ -3,6 +3,7 @@
 #include <pylexui/WordHandOver.h>
 
 #include <gtest/gtest.h>
+#include <testsupport/SaveFaults.h>
 
 #include <filesystem>
 #include <fstream>
@@ -53,6 +54,29 @@ TEST(WordHandOver, WritesANewFileAndNeverTheOpenDocument) {
   EXPECT_EQ(opened.size(), 1u);
 
   EXPECT_FALSE(HandOverToWordProcessor("{\\rtf1 x}", dir / "no-such" / "a.rtf", &error, open));
+
+  // As every save: a read-only file is refused with the reason; each failing write, flush, rename
+  // and close keeps the previous file, leaves nothing beside it, opens nothing and says why.
+  const fs::path chosen = dir / "chosen.rtf";
+  std::ofstream(chosen) << "previous";
+  opened.clear();
+  testsupport::ForEverySaveFault(
+      [&] {
+        std::string why;
+        const bool done = HandOverToWordProcessor("{\\rtf1 新}", chosen, &why, open);
+        return testsupport::SaveAttempt{done, why};
+      },
+      [&](const testsupport::SaveFault&, const testsupport::SaveAttempt& a) {
+        EXPECT_EQ(Read(chosen) == "previous", !a.saved);
+        EXPECT_EQ(opened.size(), a.saved ? 1u : 0u);
+        opened.clear();
+        std::ofstream(chosen, std::ios::trunc) << "previous";
+      },
+      {dir});
+  fs::permissions(chosen, fs::perms(0444));
+  EXPECT_FALSE(HandOverToWordProcessor("{\\rtf1 x}", chosen, &error, open));
+  EXPECT_NE(error.find("文件是只读的。请另存为其他文件。"), std::string::npos) << error;
+  EXPECT_EQ(Read(chosen), "previous");
   fs::remove_all(dir);
 }
 

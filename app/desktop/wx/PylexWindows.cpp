@@ -620,11 +620,12 @@ void CMainWindow::BindWindowCommands() {
     // The library is closed while it is compacted: the user says when.
     if (ShowMessage(kCompactQuestion, kMbYesNo | kMbIconQuestion) != kIdYes) return false;
     bool ok = false;
+    std::string why;
     {
       wxBusyCursor wait;
-      ok = CompactProfileLibrary(*g_pDwgDataBase, user_);
+      ok = CompactProfileLibrary(*g_pDwgDataBase, user_, &why);
     }
-    ShowMessage(ok ? "数据库压缩完成" : "数据库压缩过程中出现错误");
+    ShowMessage(ok ? "数据库压缩完成" : "数据库压缩过程中出现错误: " + why);
     return ok;
   });
   m.BindCommand(kCmdAbout, [this] {

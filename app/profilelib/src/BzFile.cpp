@@ -1,6 +1,7 @@
 #include "profilelib/BzFile.h"
 
 #include <toolbase/AtomicFile.h>
+#include <toolbase/SystemError.h>
 
 #include <bzlib.h>
 #include <unistd.h>
@@ -51,11 +52,21 @@ class SideFile {
 
   std::FILE* get() const { return m_file.get(); }
   // Puts the written file in place of the path with the permissions of the file it replaces;
-  // false when its data did not reach the disk.
-  bool CloseAndReplace() {
+  // false when its data did not reach the disk, the reason in |why|.
+  bool CloseAndReplace(std::string& why) {
     std::FILE* f = m_file.release();
     const bool flushed = std::fclose(f) == 0;
-    return flushed && m_out.commit();
+    if (!flushed) {
+      if (!m_out.failed(&why)) why = "写入失败";
+      return false;
+    }
+    return m_out.commit(&why);
+  }
+  // Why the new file cannot be written (a refusal, a failed write), or nothing.
+  std::string Failure() const {
+    std::string why;
+    m_out.failed(&why);
+    return why;
   }
 
  private:
@@ -170,13 +181,24 @@ Decoded Decompress(std::FILE* in, std::FILE* out, std::uint64_t largest, std::st
 
 }  // namespace
 
-int BzCompressFile(const std::string& path) {
-  File in(std::fopen(path.c_str(), "rb"));
-  if (!in) return 0;
-  SideFile out(path);
-  if (!out.get() || !Compress(in.get(), out.get())) return 0;
-  in.reset();
-  return out.CloseAndReplace() ? 1 : 0;
+int BzCompressFile(const std::string& path, std::string* why) {
+  std::string reason;
+  const int result = [&] {
+    File in(std::fopen(path.c_str(), "rb"));
+    if (!in) {
+      reason = std::string("不能打开文件: ") + toolbase::ErrorText(errno);
+      return 0;
+    }
+    SideFile out(path);
+    if (!out.get() || !Compress(in.get(), out.get())) {
+      reason = out.Failure().empty() ? std::string("压缩失败") : out.Failure();
+      return 0;
+    }
+    in.reset();
+    return out.CloseAndReplace(reason) ? 1 : 0;
+  }();
+  if (why) *why = result ? std::string() : reason;
+  return result;
 }
 
 int BzDecompressFile(const std::string& path, std::string* why, std::uint64_t largest) {
@@ -189,20 +211,23 @@ int BzDecompressFile(const std::string& path, std::string* why, std::uint64_t la
     }
     SideFile out(path);
     if (!out.get()) {
-      reason = std::string("不能写临时文件: ") + std::strerror(errno);
+      reason = "不能写临时文件: " + out.Failure();
       return 0;
     }
     switch (Decompress(in.get(), out.get(), largest, reason)) {
       case Decoded::kNotBzip2:
         return 1;
       case Decoded::kFailed:
+        // A write the save failed says its own reason.
+        if (const std::string failure = out.Failure(); !failure.empty()) reason = "不能写临时文件: " + failure;
         return 0;
       case Decoded::kDone:
         break;
     }
     in.reset();
-    if (out.CloseAndReplace()) return 1;
-    reason = std::string("不能写临时文件: ") + std::strerror(errno);
+    std::string failure;
+    if (out.CloseAndReplace(failure)) return 1;
+    reason = "不能写临时文件: " + failure;
     return 0;
   }();
   if (why) *why = result ? std::string() : reason;

@@ -3,6 +3,7 @@
 
 #include <bzlib.h>
 #include <gtest/gtest.h>
+#include <testsupport/SaveFaults.h>
 
 #include <filesystem>
 #include <fstream>
@@ -189,4 +190,31 @@ TEST(BzFile, ExpansionStopsAtTheLargestSizeAllowed) {
   Write(file, megabyte + megabyte + megabyte);
   EXPECT_EQ(BzDecompressFile(file.string(), &why, 3000000), 1) << why;
   EXPECT_EQ(fs::file_size(file), 3000000u);
+}
+
+// Each conversion as every save: each failing write, flush, rename and close keeps the file as it
+// was, leaves nothing beside it and says why.
+TEST(BzFile, EveryFailingCallOfAConversionKeepsTheFile) {
+  const fs::path dir = Folder("faults");
+  const fs::path file = dir / "item.dxf";
+  const std::string plain = Drawing(250000), packed = Packed(plain);
+  for (const bool compress : {true, false}) {
+    SCOPED_TRACE(compress ? "compress" : "decompress");
+    const std::string before = compress ? plain : packed;
+    Write(file, before);
+    testsupport::ForEverySaveFault(
+        [&] {
+          std::string why;
+          const bool done =
+              (compress ? BzCompressFile(file.string(), &why) : BzDecompressFile(file.string(), &why)) == 1;
+          return testsupport::SaveAttempt{done, why};
+        },
+        [&](const testsupport::SaveFault&, const testsupport::SaveAttempt& a) {
+          const std::string now = Read(file);
+          EXPECT_TRUE(a.saved ? now != before : now == before);
+          EXPECT_EQ(Names(dir), std::set<std::string>{"item.dxf"});
+          Write(file, before);
+        },
+        {dir});
+  }
 }

@@ -6,6 +6,7 @@
 #include <sketchlib/ADO.h>
 
 #include <gtest/gtest.h>
+#include <testsupport/SaveFaults.h>
 
 #include <string>
 #include <vector>
@@ -224,4 +225,30 @@ TEST(EmptyLibrary, IsAtTheCurrentVersionWithTheCurrentColumns) {
   EXPECT_TRUE(UpgradeLibraryDatabase(lib, caught.out()));
   EXPECT_TRUE(caught.printed.empty());
   EXPECT_FALSE(fs::exists(tmp / "new.lib.new"));
+}
+
+// The empty library as every save: over an older library each failing write, flush, rename and
+// close keeps the older one, leaves nothing beside it and says why; a read-only one is refused.
+TEST(EmptyLibrary, EveryFailingCallKeepsTheOlderLibrary) {
+  TempDir tmp;
+  const fs::path lib = tmp / "target.lib";
+  CreateLibraryAtVersion(lib, 5);
+  testsupport::ForEverySaveFault(
+      [&] {
+        std::string why;
+        const bool written = WriteEmptyLibrary(lib, &why);
+        return testsupport::SaveAttempt{written, why};
+      },
+      [&](const testsupport::SaveFault&, const testsupport::SaveAttempt& a) {
+        EXPECT_EQ(Version(lib), a.saved ? kCurrentVersion : 5);
+        EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), {}), 1);
+        CreateLibraryAtVersion(lib, 5);
+      },
+      {tmp.path()});
+  fs::permissions(lib, fs::perms(0444));
+  std::string why;
+  EXPECT_FALSE(WriteEmptyLibrary(lib, &why));
+  EXPECT_NE(why.find("文件是只读的。请另存为其他文件。"), std::string::npos) << why;
+  EXPECT_EQ(Version(lib), 5);
+  fs::permissions(lib, fs::perms(0644));
 }

@@ -7,6 +7,7 @@
 #include <profilelib/RowCopy.h>
 #include <sketchlib/ADO.h>
 #include <toolbase/AtomicFile.h>
+#include <toolbase/SystemError.h>
 #include <winapi/Folders.h>
 
 #include <map>
@@ -128,17 +129,23 @@ bool MergeProfileLibrary(CADOEXDatabase& library, const fs::path& oldPath, QUNGl
   return true;
 }
 
-bool CompactProfileLibrary(CADOEXDatabase& open, const fs::path& userFolder) {
+bool CompactProfileLibrary(CADOEXDatabase& open, const fs::path& userFolder, std::string* error) {
   const fs::path library = userFolder / kLibraryFile;
   const fs::path temp = winapi::createTempFile(userFolder, "QUN");
-  if (temp.empty()) return false;
+  if (temp.empty()) {
+    if (error) *error = "不能在 " + userFolder.string() + " 中建立临时文件";
+    return false;
+  }
   std::error_code ec;
   fs::remove(temp, ec);
   const std::string connection = open.GetConnectionString();
   open.Close();
   // The compacted copy replaces the library only once it is complete.
   bool ok = CJetEngine::CompactDatabase(library.c_str(), temp.c_str());
-  if (ok) ok = toolbase::replaceFileAtomic(temp, library);
+  int number = 0;
+  if (!ok && error) *error = "不能压缩 " + library.string();
+  if (ok && !(ok = toolbase::replaceFileAtomic(temp, library, nullptr, &number)) && error)
+    *error = "不能替换 " + library.string() + ": " + toolbase::ErrorText(number);
   if (!ok) fs::remove(temp, ec);
   open.Open(connection.c_str());
   return ok;

@@ -111,8 +111,9 @@ bool CPylexApp::InitInstance(bool printing) {
     // other: no start reads a library another is still copying or upgrading.
     const winapi::FileLock setup(folders_.user / ".setup.lock");
     if (PrepareProfileLibrary(1000, library, folders_) == 0) return Fatal("");
-    if (!FileExists(library) || !CopyCommonFiles(mainData, folders_) || !FileExists(glass))
-      return Fatal("严重错误: 找不到数据库文件！请重新安装本软件!");
+    std::string copyError;
+    if (!FileExists(library) || !CopyCommonFiles(mainData, folders_, &copyError) || !FileExists(glass))
+      return Fatal("严重错误: 找不到数据库文件！请重新安装本软件!" + (copyError.empty() ? "" : "\n" + copyError));
     // A main data database of an earlier schema of ours is brought to this one, the user's rows kept.
     upgrade = UpgradeMainData(mainData, folders_.program / kCommonFilesFolder / kMainDataFile);
   }

@@ -6,6 +6,7 @@
 #include <sketchlib/ADO.h>
 #include <toolbase/AtomicFile.h>
 #include <toolbase/CrlfWriter.h>
+#include <toolbase/SystemError.h>
 #include <winapi/Folders.h>
 
 #include <bzlib.h>
@@ -108,7 +109,11 @@ bool DecompressBz2File(const fs::path& path, std::string* error) {
   // The unpacked file reaches its name only whole: a cut at the first start leaves no partial
   // library that the next start would take for the user's.
   toolbase::AtomicFileStream out(output);
-  if (!Decode(in.get(), out, error)) return false;
+  if (!Decode(in.get(), out, error)) {
+    // A write the save refused or failed says why.
+    if (std::string why; out.failed(&why) && error) *error = "写入解压缩文件失败: " + why;
+    return false;
+  }
   std::string why;
   if (!out.commit(&why)) return Fail(error, "写入解压缩文件失败: " + why);
   in.reset();
@@ -135,7 +140,12 @@ int PrepareProfileLibrary(int resourceId, const fs::path& library, const Folders
   const fs::path shipped = folders.program / kLibraryFile;
   if (FileExists(shipped)) {
     // Whole or not at all: a start that ends half-way must not leave a part of a library behind.
-    toolbase::copyFileAtomic(shipped, library);
+    int number = 0;
+    if (!toolbase::copyFileAtomic(shipped, library, nullptr, &number)) {
+      ShowMessage("不能复制图库文件 " + shipped.string() + " 到 " + library.string() + ": " + toolbase::ErrorText(number),
+                  kMbIconError);
+      return 0;
+    }
     return UpgradeLibraryFile(library);
   }
   const fs::path resources = folders.program / kResourceFolder;
@@ -172,7 +182,7 @@ int PrepareProfileLibrary(int resourceId, const fs::path& library, const Folders
   return 0;
 }
 
-bool CopyCommonFiles(const fs::path& mainData, const Folders& folders) {
+bool CopyCommonFiles(const fs::path& mainData, const Folders& folders, std::string* error) {
   if (FileExists(mainData)) return true;
   std::error_code ec;
   for (fs::directory_iterator it(folders.program / kCommonFilesFolder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -180,7 +190,12 @@ bool CopyCommonFiles(const fs::path& mainData, const Folders& folders) {
     const std::string name = it->path().filename().string();
     const bool always = name.find(".LIB") != std::string::npos || name.find(".DLL") != std::string::npos;
     const fs::path target = folders.user / name;
-    if (always || !FileExists(target)) toolbase::copyFileAtomic(it->path(), target);
+    int number = 0;
+    if ((always || !FileExists(target)) && !toolbase::copyFileAtomic(it->path(), target, nullptr, &number)) {
+      // The first copy that fails is told: the files copied before it stay (each is whole).
+      if (error && error->empty()) *error = "不能复制 " + it->path().string() + " 到 " + target.string() + ": " +
+                                            toolbase::ErrorText(number);
+    }
   }
   return FileExists(mainData);
 }

@@ -2,6 +2,8 @@
 // chosen check points, and the Word hand-over.
 #include "ShellTestKit.h"
 
+#include <testsupport/SaveFaults.h>
+
 #include <pylex/BookOutput.h>
 #include <pylex/Office.h>
 #include <pylex/Settings.h>
@@ -141,6 +143,39 @@ TEST_F(Books, AFolderThatCannotTakeTheBookIsReportedOnce) {
   EXPECT_EQ(caught.shown.back(), r.errors[0]);
 }
 
+// A read-only book in the window: the message says why and the book's file dialog opens again;
+// the book goes to the name chosen there, and the read-only one stays. Cancelled there, the book
+// is cancelled.
+TEST_F(Books, AReadOnlyBookAsksForAnotherName) {
+  OutputSettings out;
+  out.folder = tmp.path().string() + "/";
+  out.outputChoice = 1;  // one book
+  out.checkPoints = AllCheckPoints(project);
+  const fs::path locked = tmp / "只读.rtf", other = tmp / "另存.rtf";
+  WriteFile(locked, "signed book");
+  fs::permissions(locked, fs::perms(0444));
+  std::vector<std::string> asked;
+  std::string next = other.string();
+  caught.window.onAskReportFileName = [&](const std::string&, const std::string& proposed) {
+    asked.push_back(proposed);
+    return asked.size() == 1 ? locked.string() : next;
+  };
+  BookResult r = WriteCalculationBook(project, out, settings, program, caught.window);
+  ASSERT_TRUE(r.ok()) << (r.errors.empty() ? "" : r.errors[0]);
+  ASSERT_EQ(r.books, std::vector<fs::path>{other});
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[1], locked.string());
+  EXPECT_NE(caught.shown.front().find("文件是只读的。请另存为其他文件。"), std::string::npos) << caught.shown.front();
+  EXPECT_EQ(ReadFile(locked), "signed book");
+  asked.clear();
+  next.clear();
+  r = WriteCalculationBook(project, out, settings, program, caught.window);
+  EXPECT_TRUE(r.books.empty());
+  EXPECT_TRUE(r.errors.empty());  // the user cancelled: no error
+  EXPECT_EQ(ReadFile(locked), "signed book");
+  caught.window.onAskReportFileName = nullptr;
+}
+
 TEST_F(Books, WordDocumentsAreConvertedByLibreOffice) {
   if (FindOffice().empty()) GTEST_SKIP() << "LibreOffice is not installed";
   OutputSettings out;
@@ -157,4 +192,41 @@ TEST_F(Books, WordDocumentsAreConvertedByLibreOffice) {
   EXPECT_FALSE(ConvertToDocx(tmp / "P_A_S1.doc", tmp / "P_A_S1.docx", &why));
   EXPECT_NE(why.find("正在被打开"), std::string::npos);
   EXPECT_EQ(ReadFile(tmp / "P_A_S1.docx"), docx);
+}
+
+// Every write, flush, rename and close of a print fails in turn, for one book and for a book per
+// check point: each book is its previous file or the whole new one, a failure is said with its
+// reason and no temporary is left.
+TEST_F(Books, EveryFailingCallKeepsEachBookWhole) {
+  for (const int choice : {1, 0}) {  // the grouped book; a book per check point
+    SCOPED_TRACE(choice);
+    OutputSettings out;
+    out.folder = (tmp / "books").string() + "/";
+    fs::create_directories(tmp / "books");
+    out.outputChoice = choice;
+    out.checkPoints = AllCheckPoints(project);
+    const BookResult first = WriteCalculationBook(project, out, settings, program, caught.window);
+    ASSERT_TRUE(first.ok()) << (first.errors.empty() ? "" : first.errors[0]);
+    const auto reset = [&] {
+      for (const fs::path& b : first.books) WriteFile(b, "previous book");
+    };
+    reset();
+    testsupport::ForEverySaveFault(
+        [&] {
+          const BookResult r = WriteCalculationBook(project, out, settings, program, caught.window);
+          std::string said;
+          for (const std::string& e : r.errors) said += e + "\n";
+          return testsupport::SaveAttempt{r.ok() && r.books.size() == first.books.size(), said};
+        },
+        [&](const testsupport::SaveFault&, const testsupport::SaveAttempt& a) {
+          for (const fs::path& b : first.books) {
+            const std::string text = ReadFile(b);
+            const bool whole = text.rfind("{\\rtf1", 0) == 0 && text.back() == '}';
+            EXPECT_TRUE(a.saved ? whole : whole || text == "previous book") << b;
+          }
+          reset();
+        },
+        {tmp / "books"});
+    fs::remove_all(tmp / "books");
+  }
 }

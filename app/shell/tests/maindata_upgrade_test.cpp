@@ -110,6 +110,35 @@ TEST(MainDataUpgrade, AnEarlierSchemaIsUpgradedWithEveryRowOfTheUserKept) {
 // A later schema and a damaged file cannot be brought to this program's: refused with the reason,
 // the file as it was and no backup made. A file that lacks what no earlier schema of ours lacked
 // is no earlier schema: it is left as it is, for the start-up's check to name what it lacks.
+// The copy of the version before the steel table gained its yield strength: upgraded with the
+// program's value of every row, so that a check reading it finds one.
+TEST(MainDataUpgrade, TheVersionBeforeTheSteelsYieldStrengthGainsIt) {
+  TempFolder tmp;
+  const fs::path user = tmp / kMainDataFile;
+  fs::copy_file(kShipped, user);
+  {
+    CADOEXDatabase db;
+    ASSERT_TRUE(db.Open(user.c_str()));
+    ASSERT_TRUE(db.Execute("ALTER TABLE 钢材强度表 DROP COLUMN fy; PRAGMA user_version = 1;"))
+        << db.GetLastErrorString();
+  }
+  const MainDataUpgrade r = UpgradeMainData(user, kShipped);
+  ASSERT_EQ(r.outcome, MainDataUpgrade::Outcome::kUpgraded) << r.reason;
+  EXPECT_TRUE(r.kept.empty());
+  EXPECT_NE(r.Describe(user).find("钢材强度表.fy"), std::string::npos) << r.Describe(user);
+  CADOEXDatabase db;
+  ASSERT_TRUE(db.Open(user.c_str()));
+  CADOStatement rows(db, "SELECT IID, fy FROM 钢材强度表");
+  int n = 0;
+  for (; rows.Step(); ++n) {
+    const CADOValue shipped = Value(kShipped, "SELECT fy FROM 钢材强度表 WHERE IID = ?", {rows.GetColumn(0)});
+    EXPECT_EQ(rows.GetColumn(1).IsNull(), shipped.IsNull());
+    EXPECT_EQ(rows.GetColumn(1).AsReal(), shipped.AsReal());
+  }
+  EXPECT_EQ(n, Value(kShipped, "SELECT count(*) FROM 钢材强度表").AsInteger());
+  EXPECT_EQ(Value(user, "PRAGMA user_version").AsInteger(), Value(kShipped, "PRAGMA user_version").AsInteger());
+}
+
 TEST(MainDataUpgrade, WhatCannotBeUpgradedIsRefusedAndLeftAsItWas) {
   struct Case {
     const char* name;

@@ -2,6 +2,8 @@
 // failed saves and loads that keep what was there.
 #include "ShellTestKit.h"
 
+#include <testsupport/SaveFaults.h>
+
 #include <calccore/FormatVersion.h>
 #include <pylex/GlobalWinFunc.h>
 #include <pylex/ProjectDocument.h>
@@ -23,6 +25,7 @@
 #include <set>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 using namespace pylex;
 
@@ -433,6 +436,43 @@ TEST_F(Documents, ABackupThatCannotBeWrittenKeepsTheOlderBackupAndThePreviousFil
   EXPECT_TRUE(ReadFile(tmp / "a.cwx.bak") == previous);
 }
 
+// A save killed while it copied the previous project to its backup leaves the backup's
+// temporary beside the project; the next save there removes it and says so, and the project and
+// its backup are whole. The child is killed when the temporary appears; one that finished first
+// is run again.
+TEST_F(Documents, ASaveKilledDuringItsBackupLeavesATemporaryTheNextSaveRemoves) {
+  CPylexDoc doc;
+  MakeProject(doc, "P");
+  const fs::path project = tmp / "p.cwx", backup = tmp / "p.cwx.bak";
+  const std::string previous(16 << 20, 'p');
+  bool killed = false;
+  for (int attempt = 0; attempt < 20 && !killed; ++attempt) {
+    WriteFile(project, previous);
+    fs::remove(backup);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(doc.OnSaveDocument(project) ? 0 : 1);
+    const bool made = testsupport::WaitForATemporary(tmp.path(), child, "p.cwx.bak");
+    if (made) ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    killed = made && WIFSIGNALED(status);
+  }
+  ASSERT_TRUE(killed) << "no save could be killed before its backup was made";
+  const std::vector<std::string> left = testsupport::TemporariesIn(tmp.path());
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].rfind("p.cwx.bak.tmp", 0), 0u) << left[0];
+  EXPECT_TRUE(ReadFile(project) == previous);
+
+  shown.clear();
+  ASSERT_TRUE(doc.OnSaveDocument(project));
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown[0].rfind("已删除被中断的运行留下的临时文件: ", 0), 0u) << shown[0];
+  EXPECT_NE(shown[0].find(left[0]), std::string::npos) << shown[0];
+  EXPECT_EQ(testsupport::TemporariesIn(tmp.path()), std::vector<std::string>{});
+  EXPECT_TRUE(ReadFile(backup) == previous);
+}
+
 // A file that may not be written is never replaced by a save's rename, whoever runs the program
 // (the administrator is refused a file its owner marked read-only too): the save says why in
 // Chinese and offers another file; a project in a read-only folder opens read-only, saying so.
@@ -672,4 +712,44 @@ TEST_F(Documents, SaveModifiedAsksOnlyForAModifiedProject) {
   CPylexDoc read;
   ASSERT_TRUE(read.OnOpenDocument(tmp / "empty.cwx"));
   EXPECT_EQ(read.GetProject()->GetName(), kNewProjectName);
+}
+
+// Every write, flush, rename and close of a project save with its backup fails in turn: the
+// project stays as it was (its backup is the older one, or a whole copy of the project), the
+// project stays modified, no temporary is left, and the message says the reason.
+TEST_F(Documents, EveryFailingCallOfASaveKeepsTheProjectAndItsBackup) {
+  const fs::path project = tmp / "p.cwx", backup = tmp / "p.cwx.bak";
+  CPylexDoc doc;
+  MakeProject(doc, "保存前的工程");
+  ASSERT_TRUE(doc.OnSaveDocument(project));
+  const std::string before = ReadFile(project);
+  const auto reset = [&] {
+    WriteFile(project, before);
+    WriteFile(backup, "older backup");
+  };
+  reset();
+  doc.GetProject()->SetName("保存的工程");
+  doc.SetModifiedFlag(true);
+  answer = kIdYes;  // the file rewritten between runs is taken for the one the window read
+  testsupport::ForEverySaveFault(
+      [&] {
+        const bool saved = doc.OnSaveDocument(project);
+        return testsupport::SaveAttempt{saved, doc.GetLastError()};
+      },
+      [&](const testsupport::SaveFault&, const testsupport::SaveAttempt& a) {
+        if (a.saved) {
+          EXPECT_TRUE(ReadFile(backup) == before);
+          CPylexDoc reread;
+          ASSERT_TRUE(reread.OnOpenDocument(project, CPylexDoc::OpenMode::ReadOnly));
+          EXPECT_EQ(reread.GetProject()->GetName(), "保存的工程");
+        } else {
+          EXPECT_TRUE(ReadFile(project) == before);
+          const std::string b = ReadFile(backup);
+          EXPECT_TRUE(b == "older backup" || b == before);
+          EXPECT_TRUE(doc.IsModified());
+        }
+        reset();
+        doc.SetModifiedFlag(true);
+      },
+      {tmp.path()});
 }

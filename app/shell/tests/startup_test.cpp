@@ -290,32 +290,6 @@ pid_t StartHeadless(const fs::path& program, const std::vector<std::string>& arg
   return rc == 0 ? pid : -1;
 }
 
-// Waits until a save's temporary is made in |folder| or |pid| ends, whichever comes first: true
-// for the temporary.
-bool WaitForATemporary(const fs::path& folder, pid_t pid) {
-  const int watch = ::inotify_init1(IN_CLOEXEC);
-  const int ended = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-  if (watch < 0 || ended < 0 || ::inotify_add_watch(watch, folder.c_str(), IN_CREATE) < 0) return false;
-  bool made = !testsupport::TemporariesIn(folder).empty();
-  while (!made) {
-    pollfd fds[2] = {{watch, POLLIN, 0}, {ended, POLLIN, 0}};
-    if (::poll(fds, 2, -1) < 0 && errno == EINTR) continue;
-    if (fds[0].revents & POLLIN) {
-      alignas(inotify_event) char events[8192];
-      const ssize_t n = ::read(watch, events, sizeof events);
-      for (ssize_t at = 0; at < n;) {
-        const auto* e = reinterpret_cast<const inotify_event*>(events + at);
-        if (e->len && std::string(e->name).find(".tmp") != std::string::npos) made = true;
-        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
-      }
-    }
-    if (!made && (fds[1].revents & POLLIN)) break;
-  }
-  ::close(watch);
-  ::close(ended);
-  return made;
-}
-
 }  // namespace
 
 // A book, or the folder of the books, that is read-only is not replaced: the print says why, with
@@ -351,7 +325,7 @@ TEST_F(Program, APrintThatIsEndedLeavesNoTemporariesBehind) {
     for (int attempt = 0; attempt < 20 && !ended; ++attempt) {
       const pid_t child = StartHeadless(prog / "pylex", {"/p", project.string(), books.string() + "/"}, tmp / "log");
       ASSERT_GT(child, 0);
-      const bool made = WaitForATemporary(books, child);
+      const bool made = testsupport::WaitForATemporary(books, child);
       if (made) ::kill(child, sig);
       int status = 0;
       ASSERT_EQ(::waitpid(child, &status, 0), child);

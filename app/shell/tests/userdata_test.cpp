@@ -7,6 +7,7 @@
 #include <pylex/UserData.h>
 
 #include <sketchlib/ADO.h>
+#include <testsupport/SaveFaults.h>
 
 #include <bzlib.h>
 
@@ -93,6 +94,75 @@ TEST(UserData, LibraryIsCopiedNeverOverAnExistingOneAndUpgraded) {
   db.Close();
   ASSERT_EQ(PrepareProfileLibrary(1000, lib, s.folders), 1);
   EXPECT_EQ(Scalar(lib, "SELECT COUNT(*) FROM 图库数据表"), 1);
+}
+
+// Each failing write, flush, rename and close of the first start's copies (the library, the
+// common files, the unpacked resource) and of a compaction leaves the user's file as it was (or
+// absent), no temporary, and the reason said.
+TEST(UserData, EveryFailingCallOfACopyLeavesTheUsersFileAsItWas) {
+  Sandbox s;
+  CaughtMessages caught(s.folders.program);
+  MakeLibrary(s.folders.program / kLibraryFile);
+  const fs::path lib = s.folders.user / kLibraryFile;
+  testsupport::ForEverySaveFault(
+      [&] {
+        caught.shown.clear();
+        const bool ok = PrepareProfileLibrary(1000, lib, s.folders) == 1;
+        return testsupport::SaveAttempt{ok, caught.shown.empty() ? "" : caught.shown.back()};
+      },
+      [&](const testsupport::SaveFault&, const testsupport::SaveAttempt& a) {
+        EXPECT_EQ(fs::exists(lib), a.saved);
+        fs::remove(lib);
+      },
+      {s.folders.user});
+
+  WriteFile(s.folders.program / kCommonFilesFolder / kMainDataFile, "main data");
+  const fs::path main = s.folders.user / kMainDataFile;
+  testsupport::ForEverySaveFault(
+      [&] {
+        std::string why;
+        const bool ok = CopyCommonFiles(main, s.folders, &why);
+        return testsupport::SaveAttempt{ok, why};
+      },
+      [&](const testsupport::SaveFault&, const testsupport::SaveAttempt& a) {
+        EXPECT_EQ(fs::exists(main), a.saved);
+        fs::remove(main);
+      },
+      {s.folders.user});
+
+  const fs::path packed = s.tmp / "unpacked.lib.bz";
+  WriteFile(s.tmp / "unpacked.lib", "previous");
+  testsupport::ForEverySaveFault(
+      [&] {
+        WriteFile(packed, Bz2(std::string(200000, 'L')));
+        std::string why;
+        const bool ok = DecompressBz2File(packed, &why);
+        return testsupport::SaveAttempt{ok, why};
+      },
+      [&](const testsupport::SaveFault&, const testsupport::SaveAttempt& a) {
+        EXPECT_EQ(ReadFile(s.tmp / "unpacked.lib") == "previous", !a.saved);
+        EXPECT_EQ(fs::exists(packed), !a.saved);  // the packed file goes only once unpacked
+        WriteFile(s.tmp / "unpacked.lib", "previous");
+      },
+      {s.tmp.path()});
+
+  MakeLibrary(lib, 2);
+  std::string whole;
+  CADOEXDatabase open;
+  ASSERT_TRUE(open.Open(lib.c_str()));
+  testsupport::ForEverySaveFault(
+      [&] {
+        whole = ReadFile(lib);
+        std::string why;
+        const bool ok = CompactProfileLibrary(open, s.folders.user, &why);
+        return testsupport::SaveAttempt{ok, why};
+      },
+      [&](const testsupport::SaveFault&, const testsupport::SaveAttempt& a) {
+        EXPECT_TRUE(open.IsOpen());
+        EXPECT_TRUE(a.saved || ReadFile(lib) == whole);
+        EXPECT_EQ(Scalar(lib, "SELECT 主版本 FROM 版本描述表"), 2);
+      },
+      {s.folders.user});
 }
 
 TEST(UserData, UpgradeRefusesDamagedLibraries) {

@@ -1,6 +1,7 @@
 // Panel labels: labelling a facade grid, reading the labels back with a format, the statistics
 // table's operations, writing back, and the exports (the workbook read back with openpyxl).
 #include <gtest/gtest.h>
+#include <testsupport/SaveFaults.h>
 #include <testsupport/Process.h>
 
 #include <csignal>
@@ -312,6 +313,39 @@ TEST_F(Panels, WorkbookHoldsTheRecordsAndTheirSumAndAFailedWriteKeepsThePrevious
   EXPECT_EQ(left, (std::vector<std::string>{"板材数据.txt", "板材数据.xlsx"}));
   // A folder in the way.
   EXPECT_FALSE(t.ExportWorkbook(dir.string(), &error));
+}
+
+// Both exports as every save: a read-only file is refused with the reason, and each failing write,
+// flush, rename and close keeps the previous file and leaves nothing beside it.
+TEST_F(Panels, ExportsKeepThePreviousFileWhateverFailsAndRefuseAReadOnlyOne) {
+  PanelStatController t;
+  t.records = {PlateInfo{1, {}, 1000, 1200, 1.2, "LB01", "", {}, false}};
+  const fs::path xlsx = dir / "板材数据.xlsx", txt = dir / "板材数据.txt";
+  using Export = bool (PanelStatController::*)(const std::string&, std::string*) const;
+  for (const auto& [file, how] : {std::pair<fs::path, Export>{xlsx, &PanelStatController::ExportWorkbook},
+                                  std::pair<fs::path, Export>{txt, &PanelStatController::exportTextFile}}) {
+    SCOPED_TRACE(file.filename().string());
+    writeFile(file, "previous");
+    testsupport::ForEverySaveFault(
+        [&] {
+          std::string error;
+          const bool saved = (t.*how)(file.string(), &error);
+          return testsupport::SaveAttempt{saved, error};
+        },
+        [&](const testsupport::SaveFault&, const testsupport::SaveAttempt& a) {
+          EXPECT_EQ(readFile(file) == "previous", !a.saved);
+          EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+          writeFile(file, "previous");
+        },
+        {dir});
+    fs::permissions(file, fs::perms(0444));
+    std::string error;
+    EXPECT_FALSE((t.*how)(file.string(), &error));
+    EXPECT_NE(error.find("文件是只读的。请另存为其他文件。"), std::string::npos) << error;
+    EXPECT_EQ(readFile(file), "previous");
+    fs::permissions(file, fs::perms(0644));
+    fs::remove(file);
+  }
 }
 
 // ---- labelling ----

@@ -1,6 +1,9 @@
 #include "CDlg_LBInfoStat.h"
 #include "SpaceWalked.h"
 
+#include <toolbase/AtomicFile.h>
+#include <toolbase/SystemError.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -276,7 +279,12 @@ void CDlg_LBInfoStat::UpdateControls() {
 }
 
 void CDlg_LBInfoStat::Export(bool workbook) {
-  const std::string path = choosePath(workbook);
+  // A file the export may not write (read-only) is told, and another name asked.
+  const std::string path =
+      toolbase::AskWritableName([&](const std::string&) { return choosePath(workbook); },
+                                [&](const std::string& name, int refusal) {
+                                  notify("无法保存到 " + name + ": " + toolbase::ErrorText(refusal), true);
+                                });
   if (path.empty()) return;
   std::string error;
   const bool ok = workbook ? m_c.ExportWorkbook(path, &error) : m_c.exportTextFile(path, &error);

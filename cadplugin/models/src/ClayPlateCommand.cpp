@@ -10,7 +10,7 @@
 #include "StructModel.h"
 #include "arx/AcEd.h"
 #include "arx/AcEdModule.h"
-#include "toolbase/AtomicFile.h"
+#include "ModelFile.h"
 
 namespace linewright::models {
 
@@ -118,7 +118,7 @@ void models::CCeramicplate::WriteClayPlateModel() {
   if (acedGetFileD("保存陶板断面数据文件", "", "txt", 1, &rb) != RTNORM || rb.restype != RTSTR) return;
   const std::string path = rb.resval.rstring ? rb.resval.rstring : "";
   std::free(rb.resval.rstring);
-  toolbase::writeFileAtomic(path, formatClayPlate(m));
+  SaveModelFile(path, formatClayPlate(m));
 }
 
 void cmdClayPlate() { models::CCeramicplate().WriteClayPlateModel(); }

@@ -7,7 +7,7 @@
 #include "arx/AcEd.h"
 #include "arx/AcEdModule.h"
 #include "toolbase/Encoding.h"
-#include "toolbase/AtomicFile.h"
+#include "ModelFile.h"
 
 namespace linewright::models {
 
@@ -127,11 +127,11 @@ std::string CLinkNetModel::FormatOOFEMInput() const {
 }
 
 bool CLinkNetModel::WriteNetModel(const std::string& path) const {
-  return toolbase::writeFileAtomic(path, FormatNetModel());
+  return SaveModelFile(path, FormatNetModel());
 }
 
 bool CLinkNetModel::WriteOOFEMInput(const std::string& path) const {
-  return toolbase::writeFileAtomic(path, FormatOOFEMInput());
+  return SaveModelFile(path, FormatOOFEMInput());
 }
 
 void CLinkNetModel::WriteLinkNetFile() {

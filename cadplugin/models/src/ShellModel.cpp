@@ -6,7 +6,7 @@
 
 #include "ModelFormat.h"
 #include "StructModel.h"
-#include "toolbase/AtomicFile.h"
+#include "ModelFile.h"
 
 namespace linewright::models {
 
@@ -146,7 +146,7 @@ std::string formatShellModel(const ShellModel& m) {
 }
 
 bool WriteShellModel(const std::string& path, const ShellModel& m) {
-  return toolbase::writeFileAtomic(path, formatShellModel(m));
+  return SaveModelFile(path, formatShellModel(m));
 }
 
 }  // namespace linewright::models

@@ -11,7 +11,7 @@
 #include "StructModel.h"
 #include "arx/AcEd.h"
 #include "toolbase/Encoding.h"
-#include "toolbase/AtomicFile.h"
+#include "ModelFile.h"
 
 namespace linewright::models {
 
@@ -110,7 +110,7 @@ std::string CPlaneFEModel::FormatThermFile() {
 }
 
 bool CPlaneFEModel::WriteThermFile(const std::string& path) {
-  return toolbase::writeFileAtomic(path, FormatThermFile());
+  return SaveModelFile(path, FormatThermFile());
 }
 
 }  // namespace linewright::models

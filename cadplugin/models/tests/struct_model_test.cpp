@@ -2,6 +2,7 @@
 // word rules, coordinates that must survive the file, a failed write that keeps the old file, and
 // the two commands in-process and in the host from a script.
 #include <gtest/gtest.h>
+#include <testsupport/SaveFaults.h>
 
 #include <csignal>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "ModelFile.h"
 #include "StructModel.h"
 #include "XFEDataUtil.h"
 #include "ModelTestKit.h"
@@ -144,6 +146,36 @@ TEST_F(Frame, FailedWriteKeepsTheOldFile) {
   EXPECT_FALSE(writeStructModel((dir / "no" / "such.txt").string(), m));
   EXPECT_TRUE(writeStructModel(file.string(), m));
   EXPECT_EQ(parseStructModel(readFile(file)).startNodes.size(), 2000u);
+}
+
+// Every model command's file is saved alike (ModelFile.h): each failing write, flush, rename and
+// close keeps the old file, leaves no temporary, says the reason on the command line and fails
+// the command; a read-only file is refused with the reason.
+TEST_F(Frame, EveryModelFileKeepsItsOldContentWhenItsSaveFails) {
+  const fs::path file = dir / "model.txt";
+  const std::string text(300000, 'm');
+  writeFile(file, "old model");
+  ArxEditor& ed = ArxEditor::instance();
+  testsupport::ForEverySaveFault(
+      [&] {
+        ed.clearTranscript();
+        ed.clearFailures();
+        const bool saved = SaveModelFile(file.string(), text);
+        return testsupport::SaveAttempt{saved, ed.transcript()};
+      },
+      [&](const testsupport::SaveFault&, const testsupport::SaveAttempt& a) {
+        EXPECT_EQ(ed.failures(), a.saved ? 0 : 1);
+        EXPECT_TRUE(readFile(file) == (a.saved ? text : std::string("old model")));
+        writeFile(file, "old model");
+      },
+      {dir});
+  fs::permissions(file, fs::perms(0444));
+  ed.clearTranscript();
+  EXPECT_FALSE(SaveModelFile(file.string(), text));
+  EXPECT_NE(ed.transcript().find("文件是只读的。请另存为其他文件。"), std::string::npos) << ed.transcript();
+  EXPECT_EQ(readFile(file), "old model");
+  ed.clearFailures();
+  ed.clearTranscript();
 }
 
 // STRUCTMODEL to a file that cannot be written says so, with the path and the reason, and

@@ -5,7 +5,7 @@
 -- user's copy of an earlier version to this one and refuses one of a later version. A table or
 -- column added is also listed where the upgrade learns what earlier versions lacked
 -- (app/shell/src/MainDataUpgrade.cpp).
-PRAGMA user_version = 1;
+PRAGMA user_version = 2;
 
 -- Strength tables (docs/strength-tables.md). Strengths in N/mm², E and G in N/mm², midu/density
 -- in kN/m³, a in 1/°C, thicknesses in mm; a row applies to 最小厚度 < t <= 最大厚度.

@@ -8,6 +8,8 @@
 #include "arx/AcEd.h"
 #include "arx/AcHost.h"
 #include "arx/AcMenu.h"
+#include "toolbase/AtomicFile.h"
+#include "toolbase/SystemError.h"
 
 AcApDocManager* acDocManagerPtr() {
     static AcApDocManager m;
@@ -80,7 +82,20 @@ bool AcApDocManager::mayCloseDocument(AcApDocument* doc,
     case ArxCloseAnswer::kSave: break;
     }
     std::string path = !doc->m_path.empty() ? doc->m_path : doc->m_db->fileName();
-    if (path.empty()) path = chooseFile();
+    // Another name for a drawing that has none, or whose file may not be replaced (read-only);
+    // one the save would refuse is told, and another asked.
+    const auto another = [&] {
+        return toolbase::AskWritableName([&](const std::string&) { return chooseFile(); }, arxTellSaveRefusal);
+    };
+    if (path.empty()) {
+        path = another();
+    } else if (const int refused = toolbase::SaveRefusal(path)) {
+        arxTellSaveRefusal(path, refused);
+        const std::string refusedPath = path;
+        path = another();
+        // Not closed: the drawing is still unsaved, which the close says.
+        if (path.empty() && error) *error = "无法保存: " + refusedPath + " (" + toolbase::ErrorText(refused) + ")";
+    }
     if (path.empty()) return false;
     std::string why;
     if (!arxSaveDrawing(doc->m_db, path, why)) {

@@ -9,6 +9,8 @@
 #include "arx/AcEdModule.h"
 #include "arx/AcNumericMask.h"
 #include "winapi/Profile.h"
+#include "toolbase/AtomicFile.h"
+#include "toolbase/SystemError.h"
 #include "toolbase/Trim.h"
 
 namespace {
@@ -116,13 +118,23 @@ int arxMessageBox(const std::string& text, const std::string& caption, unsigned 
 
 // ---- file dialogs ----
 
+void arxTellSaveRefusal(const std::string& name, int refusal) {
+    arxMessageBox("无法保存到 " + name + ": " + toolbase::ErrorText(refusal), "保存", kArxMbOk | kArxMbIconWarning);
+}
+
 int acedGetFileD(const ACHAR* title, const ACHAR* defaultPath, const ACHAR* ext, int flags, resbuf* result) {
     if (!result) return RTERROR;
     std::string t = title ? title : "", def = defaultPath ? defaultPath : "", e = ext ? ext : "";
     bool save = (flags & 1) != 0;
     std::string chosen;
     if (arxWindowHooks().fileDialog && fileDialogsOn()) {
-        if (!arxWindowHooks().fileDialog(save, t, def, e, chosen)) return RTCAN;
+        auto dialog = [&](const std::string& proposed) {
+            std::string c;
+            return arxWindowHooks().fileDialog(save, t, proposed, e, c) ? c : std::string();
+        };
+        // A file to write that the save would refuse (read-only) is told, and another name asked.
+        chosen = save ? toolbase::AskWritableName(dialog, arxTellSaveRefusal, def) : dialog(def);
+        if (chosen.empty()) return RTCAN;
     } else {
         for (;;) {
             std::string a;

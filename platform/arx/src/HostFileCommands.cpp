@@ -11,6 +11,7 @@
 #include "arx/AcDbInternal.h"
 #include "arx/AcDbKept.h"
 #include "arx/AcEd.h"
+#include "arx/AcEdModule.h"
 #include "arx/AcHost.h"
 #include "toolbase/AtomicFile.h"
 #include "toolbase/SystemError.h"
@@ -138,7 +139,11 @@ bool fileDialogs() {
 
 // Empty when the user gave no name or cancelled.
 std::string askFile(const char* prompt, const std::string& title, bool save, const std::string& proposed) {
-    if (fileDialogs()) return arxHostUi().chooseFile(title, save, proposed);
+    if (fileDialogs()) {
+        auto dialog = [&](const std::string& name) { return arxHostUi().chooseFile(title, save, name); };
+        // A file the save would refuse (read-only) is told, and the dialog asks for another name.
+        return save ? toolbase::AskWritableName(dialog, arxTellSaveRefusal, proposed) : dialog(proposed);
+    }
     char path[4096];
     if (acedGetString(1, prompt, path, sizeof path) != RTNORM) return {};
     return std::string(toolbase::Trim(path));
@@ -211,7 +216,7 @@ void quickSave() {
     if (db->fileName().empty()) return saveAs();
     // A drawing whose file may not be replaced goes to another name where a dialog asks for one.
     if (const int refused = toolbase::SaveRefusal(db->fileName()); refused && fileDialogs()) {
-        ed().print("\n无法保存到 " + db->fileName() + ": " + toolbase::ErrorText(refused) + "\n");
+        arxTellSaveRefusal(db->fileName(), refused);
         return saveAs();
     }
     saveTo(db, db->fileName());

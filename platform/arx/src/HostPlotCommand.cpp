@@ -14,6 +14,8 @@
 #include "HostCommon.h"
 #include "arx/AcPlot.h"
 #include "arx/AcDbInternal.h"
+#include "arx/AcEdModule.h"
+#include "toolbase/AtomicFile.h"
 
 using namespace arxhost;
 namespace fs = std::filesystem;
@@ -560,10 +562,19 @@ void plotCommand() {
     const bool dialog = arxHostUi().plotDialog && ed().pendingAnswers() == 0 && acedGetVar("FILEDIA", &v) == RTNORM && v.resval.rint == 1;
     if (dialog) {
         // The dialog steps aside while a window is picked in the drawing, and comes back.
+        // A file the plot may not write (read-only) is told, and the dialog comes back for another
+        // name; given again, the plot says why it cannot.
+        std::string refusedFile;
         while (true) {
             const ArxPlotDialogAnswer a = arxHostUi().plotDialog(job);
             if (a == ArxPlotDialogAnswer::kCancel) return;
-            if (a == ArxPlotDialogAnswer::kPlot) break;
+            if (a == ArxPlotDialogAnswer::kPlot) {
+                const int refused = job.toFile() ? toolbase::SaveRefusal(job.targetFile()) : 0;
+                if (!refused || job.targetFile() == refusedFile) break;
+                refusedFile = job.targetFile();
+                arxTellSaveRefusal(refusedFile, refused);
+                continue;
+            }
             if (askWindow(job.choice()) != RTNORM) return;
         }
     } else if (askAtCommandLine(job) != RTNORM) {

@@ -5,8 +5,12 @@
 
 #include <testsupport/SaveFaults.h>
 
+#include "arx/AcAp.h"
+#include "arx/AcEd.h"
+#include "arx/AcEdModule.h"
 #include "arx/AcHost.h"
 #include "arx/AcPlot.h"
+#include "arx/AcPlotJob.h"
 #include "arx/AcSlide.h"
 #include "arx_test_support.h"
 
@@ -22,6 +26,7 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -120,8 +125,6 @@ TEST(DurableSaves, AKilledSavesTemporaryIsRemovedByTheNextSave) {
     std::ofstream(target, std::ios::binary) << kDrawing;
     bool killed = false;
     for (int attempt = 0; attempt < 20 && !killed; ++attempt) {
-        const int watch = ::inotify_init1(IN_CLOEXEC);
-        ASSERT_GE(::inotify_add_watch(watch, f.path.c_str(), IN_CREATE), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -130,28 +133,10 @@ TEST(DurableSaves, AKilledSavesTemporaryIsRemovedByTheNextSave) {
             std::string why;
             ::_exit(arxSaveDrawing(&db, target.string(), why) ? 0 : 1);
         }
-        const int ended = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
-        ASSERT_GE(ended, 0);
-        bool made = false;
-        for (bool gone = false; !made && !gone;) {
-            pollfd fds[2] = {{watch, POLLIN, 0}, {ended, POLLIN, 0}};
-            if (::poll(fds, 2, -1) < 0) continue;
-            if (fds[0].revents & POLLIN) {
-                alignas(inotify_event) char events[4096];
-                const ssize_t n = ::read(watch, events, sizeof events);
-                for (ssize_t at = 0; at < n;) {
-                    const auto* e = reinterpret_cast<const inotify_event*>(events + at);
-                    if (e->len && std::string(e->name).rfind("facade.dxf.tmp", 0) == 0) made = true;
-                    at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
-                }
-            }
-            gone = !made && (fds[1].revents & POLLIN);
-        }
+        const bool made = testsupport::WaitForATemporary(f.path, child, "facade.dxf");
         if (made) ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ::close(watch);
-        ::close(ended);
         killed = made && WIFSIGNALED(status);
         if (!killed) std::ofstream(target, std::ios::binary | std::ios::trunc) << kDrawing;
     }
@@ -248,4 +233,190 @@ TEST(DurableSaves, EveryFailingCallOfASaveKeepsTheOldFiles) {
             std::ofstream(slide, std::ios::trunc) << "old";
         },
         {f.path});
+}
+
+// The user's own alias file, made from the shipped one on first use: each failing call leaves
+// none (the next use makes it) and says why.
+TEST(DurableSaves, EveryFailingCallOfTheAliasFileLeavesNone) {
+    Folder f;
+    const char* before = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = before ? before : "";
+    ::setenv("XDG_CONFIG_HOME", f.path.c_str(), 1);
+    testsupport::ForEverySaveFault(
+        [&] {
+            std::string why;
+            const bool made = arxProvideUserAliasFile(&why);
+            return testsupport::SaveAttempt{made, why};
+        },
+        [&](const testsupport::SaveFault&, const testsupport::SaveAttempt& a) {
+            EXPECT_EQ(fs::exists(arxUserAliasFile()), a.saved);
+            fs::remove(arxUserAliasFile());
+        },
+        {arxUserAliasFile().parent_path()});
+    if (before) ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else ::unsetenv("XDG_CONFIG_HOME");
+}
+
+// SAVE over a read-only drawing where the window lends its file dialogs says why and asks for
+// another name: the drawing goes there and takes that name; the read-only file stays as it was.
+TEST(DurableSaves, SaveOverAReadOnlyDrawingAsksForAnotherName) {
+    Folder f;
+    const fs::path locked = f.path / "只读.dxf", other = f.path / "另存.dxf";
+    AcDbDatabase db;
+    addToModelSpace(db, new AcDbLine({0, 0, 0}, {10, 0, 0}));
+    AcApDocument* doc = acDocManager->adoptDatabase(&db, "");
+    ASSERT_NE(doc, nullptr);
+    ArxEditor& ed = ArxEditor::instance();
+    ed.queueAnswers({"SAVEAS", locked.string()});
+    ed.runScript();
+    ASSERT_EQ(std::string(doc->fileName()), locked.string());
+    const std::string before = readAll(locked);
+    fs::permissions(locked, fs::perms(0444));
+    std::string proposed;
+    arxHostUi().chooseFile = [&](const std::string&, bool save, const std::string& name) {
+        EXPECT_TRUE(save);
+        proposed = name;
+        return other.string();
+    };
+    resbuf dialogs{};
+    dialogs.restype = RTSHORT;
+    dialogs.resval.rint = 1;
+    acedSetVar("FILEDIA", &dialogs);
+    ed.clearTranscript();
+    ed.queueAnswers({"QSAVE"});
+    ed.runScript();
+    dialogs.resval.rint = 0;
+    acedSetVar("FILEDIA", &dialogs);
+    arxHostUi().chooseFile = nullptr;
+    EXPECT_NE(ed.transcript().find("文件是只读的。请另存为其他文件。"), std::string::npos) << ed.transcript();
+    EXPECT_EQ(proposed, locked.string());
+    EXPECT_EQ(std::string(doc->fileName()), other.string());
+    EXPECT_TRUE(fs::exists(other));
+    EXPECT_EQ(readAll(locked), before);
+    acDocManager->closeAll();
+}
+
+// Where the window lends its dialogs, every save the user names there insists on a name that may
+// be written, as the window's own file dialog does: a module's save dialog, SAVEAS, CLOSE of a
+// drawing whose file is read-only, and PLOT to a read-only file each say why and ask again. The
+// read-only files stay as they were; a close cancelled there leaves the drawing open and says so.
+TEST(DurableSaves, TheWindowAsksAgainForEveryReadOnlyTarget) {
+    Folder f;
+    const fs::path locked = f.path / "只读.dxf", lockedPlot = f.path / "只读.pdf";
+    std::ofstream(locked, std::ios::binary) << kDrawing;
+    std::ofstream(lockedPlot, std::ios::binary) << "old plot";
+    fs::permissions(locked, fs::perms(0444));
+    fs::permissions(lockedPlot, fs::perms(0444));
+    std::vector<std::string> told;
+    arxWindowHooks().messageBox = [&](const std::string& text, const std::string&, unsigned) {
+        told.push_back(text);
+        return kArxIdOk;
+    };
+    // What the dialogs answer, in turn, and what they proposed.
+    std::vector<std::string> answers, proposed;
+    auto answer = [&](const std::string& p) {
+        proposed.push_back(p);
+        std::string a = answers.empty() ? std::string() : answers.front();
+        if (!answers.empty()) answers.erase(answers.begin());
+        return a;
+    };
+    arxWindowHooks().fileDialog = [&](bool save, const std::string&, const std::string& def, const std::string&,
+                                      std::string& chosen) {
+        EXPECT_TRUE(save);
+        chosen = answer(def);
+        return !chosen.empty();
+    };
+    arxHostUi().chooseFile = [&](const std::string&, bool save, const std::string& name) {
+        EXPECT_TRUE(save);
+        return answer(name);
+    };
+    resbuf dialogs{};
+    dialogs.restype = RTSHORT;
+    dialogs.resval.rint = 1;
+    acedSetVar("FILEDIA", &dialogs);
+    const std::string readOnly = "文件是只读的。请另存为其他文件。";
+    auto toldOf = [&](const fs::path& p) {
+        return told.size() == 1 && told[0] == "无法保存到 " + p.string() + ": " + readOnly;
+    };
+
+    // A module's save dialog (the toolkit's model files, exports).
+    const fs::path model = f.path / "模型.txt";
+    answers = {locked.string(), model.string()};
+    resbuf rb{};
+    ASSERT_EQ(acedGetFileD("保存模型数据文件", "模型", "txt", 1, &rb), RTNORM);
+    EXPECT_EQ(std::string(rb.resval.rstring), model.string());
+    std::free(rb.resval.rstring);
+    EXPECT_EQ(proposed, (std::vector<std::string>{"模型", locked.string()}));
+    EXPECT_TRUE(toldOf(locked)) << (told.empty() ? "" : told[0]);
+
+    // SAVEAS.
+    AcDbDatabase db;
+    addToModelSpace(db, new AcDbLine({0, 0, 0}, {10, 0, 0}));
+    AcApDocument* doc = acDocManager->adoptDatabase(&db, "");
+    ASSERT_NE(doc, nullptr);
+    ArxEditor& ed = ArxEditor::instance();
+    const fs::path saved = f.path / "另存.dxf";
+    told.clear();
+    proposed.clear();
+    answers = {locked.string(), saved.string()};
+    ed.queueAnswers({"SAVEAS"});
+    ed.runScript();
+    EXPECT_EQ(std::string(doc->fileName()), saved.string());
+    EXPECT_TRUE(toldOf(locked));
+    EXPECT_EQ(proposed.at(1), locked.string());
+
+    // PLOT to a read-only file: the dialog comes back, and the plot goes to the name given there.
+    const fs::path plotted = f.path / "图.pdf";
+    std::vector<std::string> plotFiles = {lockedPlot.string(), plotted.string()};
+    int shown = 0;
+    arxHostUi().plotDialog = [&](ArxPlotJob& job) {
+        if (plotFiles.empty()) return ArxPlotDialogAnswer::kCancel;
+        ++shown;
+        job.setDevice("PDF file");
+        job.choice().file = plotFiles.front();
+        plotFiles.erase(plotFiles.begin());
+        return ArxPlotDialogAnswer::kPlot;
+    };
+    told.clear();
+    ed.queueAnswers({"PLOT"});
+    ed.runScript();
+    arxHostUi().plotDialog = nullptr;
+    EXPECT_EQ(shown, 2);
+    EXPECT_TRUE(toldOf(lockedPlot));
+    EXPECT_EQ(readAll(plotted).rfind("%PDF", 0), 0u);
+    EXPECT_EQ(readAll(lockedPlot), "old plot");
+
+    // CLOSE, saving, of a drawing whose file became read-only: cancelled at the dialog, the
+    // drawing stays open and the close says why; then saved under another name, and closed.
+    addToModelSpace(db, new AcDbLine({0, 0, 0}, {0, 10, 0}));
+    ASSERT_TRUE(db.isModified());
+    const std::string before = readAll(saved);
+    fs::permissions(saved, fs::perms(0444));
+    arxHostUi().askSave = [](const std::string&) { return ArxCloseAnswer::kSave; };
+    told.clear();
+    answers = {};
+    ed.clearTranscript();
+    ed.queueAnswers({"CLOSE"});
+    ed.runScript();
+    EXPECT_TRUE(toldOf(saved));
+    EXPECT_EQ(acDocManager->document(&db), doc);
+    EXPECT_NE(ed.transcript().find("无法保存: " + saved.string() + " (" + readOnly + ")"), std::string::npos)
+        << ed.transcript();
+    const fs::path closed = f.path / "关闭前.dxf";
+    told.clear();
+    answers = {locked.string(), closed.string()};
+    ed.queueAnswers({"CLOSE"});
+    ed.runScript();
+    EXPECT_EQ(told.size(), 2u);  // its own file, then the read-only name given
+    EXPECT_EQ(acDocManager->document(&db), nullptr);
+    EXPECT_TRUE(fs::exists(closed));
+    EXPECT_EQ(readAll(saved), before);
+    EXPECT_EQ(readAll(locked), kDrawing);
+
+    dialogs.resval.rint = 0;
+    acedSetVar("FILEDIA", &dialogs);
+    arxHostUi() = ArxHostUi();
+    arxWindowHooks().messageBox = nullptr;
+    arxWindowHooks().fileDialog = nullptr;
+    acDocManager->closeAll();
 }

@@ -277,10 +277,10 @@ bool CFeInfoDocument::Read(std::istream& in, std::string* error) {
   return true;
 }
 
-bool CFeInfoDocument::WriteFile(const std::string& path) const {
+bool CFeInfoDocument::WriteFile(const std::string& path, std::string* error) const {
   toolbase::AtomicFileStream out(path);
   Write(out);
-  return out.commit();
+  return out.commit(error);
 }
 
 bool CFeInfoDocument::ReadFile(const std::string& path, std::string* error) {

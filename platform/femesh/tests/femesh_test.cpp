@@ -1,5 +1,9 @@
 #include <femesh/FeInfoDocument.h>
 #include <gtest/gtest.h>
+#include <testsupport/SaveFaults.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include <sstream>
 
@@ -77,4 +81,24 @@ TEST(FeInfoDocument, DamagedTextIsRejectedWithTheLineAndLeavesTheDocumentEmpty) 
     EXPECT_NE(error.find(c.line), std::string::npos) << c.text << " -> " << error;
     EXPECT_EQ(doc.GetFeInfoDocumentObjectCount(), 0);
   }
+}
+
+// A document saved to a file as every save: each failing call keeps the previous file, leaves
+// nothing beside it and says why.
+TEST(FeInfoDocument, EveryFailingCallOfASaveKeepsThePreviousFile) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(::testing::TempDir()) / ("femesh-faults-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path file = dir / "panel.fe";
+  CFeInfoDocument doc;
+  for (int i = 0; i < 3000; ++i) doc.AddNode(i, 2.0 * i, 0);
+  testsupport::ForEverySaveFaultOf(file,
+                                   [&] {
+                                     std::string why;
+                                     const bool saved = doc.WriteFile(file.string(), &why);
+                                     return testsupport::SaveAttempt{saved, why};
+                                   },
+                                   {dir});
+  fs::remove_all(dir);
 }

@@ -59,7 +59,7 @@ std::size_t PixelSurface::count(std::uint32_t color) const {
     return static_cast<std::size_t>(std::count(pixels_.begin(), pixels_.end(), color));
 }
 
-bool WritePng(const PixelSurface& surface, const std::string& path) {
+bool WritePng(const PixelSurface& surface, const std::string& path, std::string* error) {
     if (surface.width() == 0 || surface.height() == 0) return false;
     cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, surface.width(), surface.height());
     if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
@@ -83,7 +83,7 @@ bool WritePng(const PixelSurface& surface, const std::string& path) {
     };
     const bool encoded = cairo_surface_write_to_png_stream(image, append, &png) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(image);
-    return encoded && toolbase::writeFileAtomic(path, png);
+    return encoded && toolbase::writeFileAtomic(path, png, error);
 }
 
 }  // namespace glyphscope

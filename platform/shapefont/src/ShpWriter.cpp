@@ -277,14 +277,15 @@ std::string DecompileShx(const std::string& shxPath, const std::string& shpPath,
     if (!file.load(shxPath)) return LoadFailure(file, shxPath, "Cannot open %s for read!");
     // Put in place only when complete; dropped uncommitted, the previous file stays.
     toolbase::AtomicFileStream out(shpPath);
-    if (!out) return strf("Cannot open %s for write!", shpPath.c_str());
+    std::string why;
+    if (out.failed(&why)) return strf("Cannot open %s for write! ", shpPath.c_str()) + why;
 
     std::string shp;
     const DecompileStatus status = DecompileFont(file, shp, console);
     if (status == DecompileStatus::WrongFormat) return strf("Wrong format of %s!", shxPath.c_str());
     if (status != DecompileStatus::Ok) return strf("Read SHX file error! %s", shxPath.c_str());
     out << shp;
-    return out.commit() ? kSuccess : "Write output error!";
+    return out.commit(&why) ? kSuccess : "Write output error! " + why;
 }
 
 std::optional<std::string> DescribeShape(ShxFile& file, const ShapeEntry& entry, bool unicode, bool extended) {

@@ -154,7 +154,9 @@ TEST(ShpWriter, DecompileShxFiles) {
     EXPECT_FALSE(std::filesystem::exists(shp + ".part"));
 
     EXPECT_EQ(DecompileShx(dir + "/missing.shx", shp), "Cannot open " + dir + "/missing.shx for read!");
-    EXPECT_EQ(DecompileShx(shx, dir + "/no/such/folder/x.shp"), "Cannot open " + dir + "/no/such/folder/x.shp for write!");
+    EXPECT_EQ(DecompileShx(shx, dir + "/no/such/folder/x.shp")
+                  .rfind("Cannot open " + dir + "/no/such/folder/x.shp for write! ", 0),
+              0u);
 
     // A wrong or damaged font leaves an earlier SHP file as it was.
     const std::string junk = WriteTempFile("junk.shx", {'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'n', 't'});

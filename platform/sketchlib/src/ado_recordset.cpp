@@ -899,10 +899,10 @@ long CADOEXRecordset::GetChunk(const char* name, void* buffer, std::size_t capac
   return static_cast<long>(bytes.size());
 }
 
-bool CADOEXRecordset::GetChunk(const char* name, const std::filesystem::path& file) const {
+bool CADOEXRecordset::GetChunk(const char* name, const std::filesystem::path& file, std::string* error) const {
   CADOValue v;
   GetFieldValue(name, v);
-  return toolbase::writeFileAtomic(file, v.IsNull() ? std::string() : v.AsText());
+  return toolbase::writeFileAtomic(file, v.IsNull() ? std::string() : v.AsText(), error);
 }
 
 void CADOEXRecordset::AppendChunk(int index, const void* data, std::size_t size) {

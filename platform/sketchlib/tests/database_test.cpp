@@ -1,5 +1,6 @@
 // The SQLite database layer: bound parameters, record sets, batches, searches, blobs.
 #include <gtest/gtest.h>
+#include <testsupport/SaveFaults.h>
 
 #include <unistd.h>
 
@@ -432,6 +433,14 @@ TEST_F(Database, BlobChunks) {
   got << in.rdbuf();
   EXPECT_EQ(got.str(), bytes);
   EXPECT_FALSE(rs.GetChunk("SLD", dir_ / "no" / "such" / "dir.sld"));
+  // A field saved to a file as every save: each failing call keeps the previous file and says why.
+  testsupport::ForEverySaveFaultOf(file,
+                                   [&] {
+                                     std::string why;
+                                     const bool saved = rs.GetChunk("SLD", file, &why);
+                                     return testsupport::SaveAttempt{saved, why};
+                                   },
+                                   {dir_});
 }
 
 TEST_F(Database, DialectAndCompaction) {

@@ -370,6 +370,21 @@ std::filesystem::path ResolveLinks(const std::filesystem::path& path) {
 
 int SaveRefusal(const std::filesystem::path& path) { return RefusalOf(ResolveLinks(path)); }
 
+std::string AskWritableName(const std::function<std::string(const std::string& proposed)>& ask,
+                            const std::function<void(const std::string& name, int refusal)>& refused,
+                            const std::string& proposed) {
+  std::string name = ask(proposed);
+  while (!name.empty()) {
+    const int refusal = SaveRefusal(name);
+    if (!refusal) break;
+    if (refused) refused(name, refusal);
+    std::string other = ask(name);
+    if (other == name) break;
+    name = std::move(other);
+  }
+  return name;
+}
+
 std::vector<std::filesystem::path> LeftTemporaries(const std::filesystem::path& path) {
   namespace fs = std::filesystem;
   const fs::path file = ResolveLinks(path);
@@ -558,6 +573,14 @@ AtomicFileStream::AtomicFileStream(const std::filesystem::path& path)
 AtomicFileStream::~AtomicFileStream() { rdbuf(nullptr); }
 
 std::string AtomicFileStream::temporaryPath() const { return buffer_ ? buffer_->temp : std::string(); }
+
+bool AtomicFileStream::failed(std::string* error, int* errorNumber) const {
+  const Buffer& b = *buffer_;
+  if (!b.failure) return false;
+  if (error) *error = Describe(b.failure, path_, b.failureErrno);
+  if (errorNumber) *errorNumber = b.failureErrno;
+  return true;
+}
 
 bool AtomicFileStream::flushToDisk(std::string* error, int* errorNumber) {
   Buffer& b = *buffer_;

@@ -1,5 +1,6 @@
 // The durable save's refusals, its temporaries' writers, and its behaviour under failing calls.
 #include "toolbase/AtomicFile.h"
+#include "toolbase/CrlfWriter.h"
 #include "toolbase/SaveFaults.h"
 #include "toolbase/SystemError.h"
 
@@ -155,6 +156,55 @@ TEST_F(DurableSave, ReadOnlyTargetsAreRefusedByEveryWayOfSaving) {
   EXPECT_EQ(Entries(dir), 1u);
 }
 
+// A window's save dialog insists on a name the save may write, as the user's file dialog would:
+// each refused name is told with its refusal and proposed again; cancelling there cancels; the
+// same refused name given again comes back, for the save to fail with the reason.
+TEST_F(DurableSave, ASaveDialogAsksAgainForAReadOnlyName) {
+  const fs::path locked = dir / "locked", readOnly = dir / "signed.rtf", free = dir / "free.rtf";
+  fs::create_directories(locked);
+  Write(readOnly, "old");
+  fs::permissions(readOnly, fs::perms(0444));
+  fs::permissions(locked, fs::perms(0555));
+  struct Case {
+    const char* name;
+    std::vector<std::string> answers;
+    std::string chosen;
+    std::vector<std::pair<std::string, int>> told;
+  };
+  const std::string ro = readOnly.string(), inLocked = (locked / "new.rtf").string(), ok = free.string();
+  const std::vector<Case> cases = {
+      {"a name that may be written", {ok}, ok, {}},
+      {"cancelled at once", {""}, "", {}},
+      {"read-only file, then another", {ro, ok}, ok, {{ro, toolbase::kErrorReadOnlyFile}}},
+      {"read-only folder, read-only file, then another",
+       {inLocked, ro, ok},
+       ok,
+       {{inLocked, toolbase::kErrorReadOnlyFolder}, {ro, toolbase::kErrorReadOnlyFile}}},
+      {"read-only file, then cancelled", {ro, ""}, "", {{ro, toolbase::kErrorReadOnlyFile}}},
+      {"the same read-only name again", {ro, ro}, ro, {{ro, toolbase::kErrorReadOnlyFile}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> proposed;
+    std::vector<std::pair<std::string, int>> told;
+    std::size_t next = 0;
+    const std::string chosen = toolbase::AskWritableName(
+        [&](const std::string& p) {
+          proposed.push_back(p);
+          return next < c.answers.size() ? c.answers[next++] : std::string("never asked this often");
+        },
+        [&](const std::string& name, int refusal) { told.emplace_back(name, refusal); }, "书.rtf");
+    EXPECT_EQ(chosen, c.chosen);
+    EXPECT_EQ(told, c.told);
+    EXPECT_EQ(next, c.answers.size());
+    // First the caller's proposal, then each refused name.
+    ASSERT_FALSE(proposed.empty());
+    EXPECT_EQ(proposed[0], "书.rtf");
+    for (std::size_t i = 1; i < proposed.size(); ++i) EXPECT_EQ(proposed[i], c.answers[i - 1]);
+  }
+  EXPECT_EQ(Read(readOnly), "old");
+}
+
 // A child that holds a stream open, reports its temporary and waits until it is killed.
 pid_t WriterChild(const fs::path& target, fs::path& temporary, int& release) {
   int ready[2], hold[2];
@@ -286,6 +336,13 @@ TEST_F(DurableSave, EveryFailingCallKeepsTheOldFile) {
          std::string e;
          const bool ok = out.flushToDisk(&e) && out.commit(&e);
          return said(ok, e);
+       }},
+      {"CrlfWriter",
+       [&](const fs::path& p) {
+         toolbase::CrlfWriter w;
+         w.text(large);
+         std::string e;
+         return said(w.save(p, &e), e);
        }},
       {"copyFileAtomic",
        [&](const fs::path& p) {

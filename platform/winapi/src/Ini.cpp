@@ -113,10 +113,10 @@ std::string IniDocument::text() const {
   return out;
 }
 
-bool IniDocument::save(const std::filesystem::path& path) const {
+bool IniDocument::save(const std::filesystem::path& path, std::string* error) const {
   std::error_code ec;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-  return toolbase::writeFileAtomic(path, text());
+  return toolbase::writeFileAtomic(path, text(), error);
 }
 
 std::optional<std::string_view> IniDocument::find(std::string_view section, std::string_view key) const {

@@ -1,6 +1,7 @@
 // Settings files: typed values read back as written, defaults where nothing is stored, and the
 // files of the older programs (GBK, CRLF) read and kept in their line form.
 #include <gtest/gtest.h>
+#include <testsupport/SaveFaults.h>
 
 #include <filesystem>
 #include <fstream>
@@ -150,3 +151,22 @@ TEST(IniDocument, ChangesTouchOnlyTheirOwnLines) {
 }
 
 }  // namespace
+
+// An INI file saved as every save: each failing call keeps the previous file, leaves nothing beside
+// it and says why.
+TEST(IniDocument, EveryFailingCallOfASaveKeepsThePreviousFile) {
+  const std::filesystem::path dir =
+      std::filesystem::path(::testing::TempDir()) / ("ini-faults-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path file = dir / "linewright.ini";
+  winapi::IniDocument doc("[PointCoinControl]\nEpsilon=0.001\n");
+  testsupport::ForEverySaveFaultOf(file,
+                                   [&] {
+                                     std::string why;
+                                     const bool saved = doc.save(file, &why);
+                                     return testsupport::SaveAttempt{saved, why};
+                                   },
+                                   {dir});
+  std::filesystem::remove_all(dir);
+}

@@ -1,5 +1,6 @@
 // The file-backed registry store.
 #include <gtest/gtest.h>
+#include <testsupport/SaveFaults.h>
 
 #include <unistd.h>
 
@@ -212,6 +213,30 @@ TEST_F(RegistryStore, AFileThatCannotBeWrittenIsReported) {
   EXPECT_FALSE(reg.setDword("A", "b", 1));
   EXPECT_FALSE(reg.lastError().empty());
   EXPECT_FALSE(reg.getDword("A", "b"));
+}
+
+// Each failing write, flush, rename and close of a store's save keeps the store as it was (the
+// value not taken, in the file and in memory), leaves nothing beside it and tells the reason.
+TEST_F(RegistryStore, EveryFailingCallOfASaveKeepsTheStore) {
+  fs::create_directories(dir_);
+  Registry reg(file_);
+  ASSERT_TRUE(reg.setString(kSettings, "工程", "东方大厦"));
+  std::ifstream in(file_, std::ios::binary);
+  const std::string before((std::istreambuf_iterator<char>(in)), {});
+  int value = 0;
+  testsupport::ForEverySaveFault(
+      [&] {
+        const bool saved = reg.setDword(kSettings, "次数", ++value);
+        return testsupport::SaveAttempt{saved, reg.lastError()};
+      },
+      [&](const testsupport::SaveFault&, const testsupport::SaveAttempt& a) {
+        EXPECT_EQ(reg.getDword(kSettings, "次数").has_value(), a.saved);
+        std::ifstream now(file_, std::ios::binary);
+        const std::string after((std::istreambuf_iterator<char>(now)), {});
+        EXPECT_EQ(after == before, !a.saved);
+        EXPECT_TRUE(!a.saved || reg.deleteValue(kSettings, "次数"));
+      },
+      {dir_});
 }
 
 TEST_F(RegistryStore, RootsLiveInTheConfiguredFolders) {

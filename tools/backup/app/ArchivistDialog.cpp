@@ -162,12 +162,19 @@ CArchivistDlg::CArchivistDlg(wxWindow* parent, winapi::Profile profile)
     if (Ask(false, "请选择目标图库文件", kLibraries, path)) OpenTargetLibrary(path);
   });
   createTarget_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    std::string path;
-    if (!Ask(true, "请指定空图库文件名称", "图库文件 (*.lib)|*.lib", path)) return;
-    if (!W(path).Lower().EndsWith(".lib")) path += ".lib";
-    CreateEmptyTargetLibrary(path);
+    // A library that may not be written there (read-only) is told, and another name asked.
+    const std::string path = toolbase::AskWritableName(
+        [this](const std::string&) {
+          std::string chosen;
+          if (!Ask(true, "请指定空图库文件名称", "图库文件 (*.lib)|*.lib", chosen)) return std::string();
+          if (!W(chosen).Lower().EndsWith(".lib")) chosen += ".lib";
+          return chosen;
+        },
+        [this](const std::string& name, int refusal) {
+          Fail("不能写入文件 " + name + ": " + toolbase::ErrorText(refusal));
+        });
+    if (!path.empty()) CreateEmptyTargetLibrary(path);
   });
-
 }
 
 CArchivistDlg::~CArchivistDlg() {

@@ -18,6 +18,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 using namespace libfixture;
 using lumora::testing::DestroyAndWait;
@@ -258,10 +261,15 @@ TEST(ArchivistWindow, TheFileQuestionsAreChineseAndComeAtOnce) {
 
   std::vector<archivist::CArchivistDlg::FileQuestion> asked;
   std::string answer;
+  std::vector<std::string> later;  // the answers to the questions after this one
   dialog->askFile = [&](const archivist::CArchivistDlg::FileQuestion& q, std::string& path) {
     asked.push_back(q);
     path = answer;
-    return !answer.empty();
+    if (!later.empty()) {
+      answer = later.front();
+      later.erase(later.begin());
+    }
+    return !path.empty();
   };
   auto press = [&](int id) {
     wxCommandEvent click(wxEVT_BUTTON, id);
@@ -284,11 +292,28 @@ TEST(ArchivistWindow, TheFileQuestionsAreChineseAndComeAtOnce) {
   EXPECT_FALSE(asked[1].save);
   EXPECT_EQ(asked[1].title, "请选择原图库文件");
   ASSERT_TRUE(dialog->Source().IsOpen());
+  // A read-only library of the name given (with its extension) is not replaced: the reason is
+  // told and the name asked again; cancelled there, no target.
+  std::vector<std::string> shown;
+  dialog->message = [&shown](const std::string& t, bool) { shown.push_back(t); };
+  const fs::path locked = tmp / "只读.lib";
+  std::ofstream(locked) << "kept";
+  fs::permissions(locked, fs::perms(0444));
+  answer = (tmp / "只读").string();
+  later = {""};
+  press(1008);
+  ASSERT_EQ(asked.size(), 4u);
+  EXPECT_TRUE(asked[3].save);
+  EXPECT_EQ(shown, std::vector<std::string>{"不能写入文件 " + locked.string() + ": 文件是只读的。请另存为其他文件。"});
+  EXPECT_FALSE(dialog->Target().IsOpen());
+  std::stringstream kept;
+  kept << std::ifstream(locked).rdbuf();
+  EXPECT_EQ(kept.str(), "kept");
   // The new library gets its extension and is the target, with its two empty roots.
   answer = (tmp / "空库").string();
   press(1008);
-  ASSERT_EQ(asked.size(), 3u);
-  EXPECT_EQ(fs::path(asked[2].folder), tmp.path());
+  ASSERT_EQ(asked.size(), 5u);
+  EXPECT_EQ(fs::path(asked[4].folder), tmp.path());
   ASSERT_TRUE(dialog->Target().IsOpen());
   EXPECT_TRUE(fs::exists(tmp / "空库.lib"));
   EXPECT_FALSE(dialog->FindWindow(1007)->IsEnabled());

@@ -69,8 +69,9 @@ std::string defaultShpPath(const std::string& shx) {
 }
 
 int savePreview(const PreviewSurface& preview, const std::string& path, std::ostream& err) {
-    if (WritePng(preview.pixels(), path)) return 0;
-    err << "Cannot write " << path << "\n";
+    std::string why;
+    if (WritePng(preview.pixels(), path, &why)) return 0;
+    err << "Cannot write " << path << (why.empty() ? "" : ": " + why) << "\n";
     return 1;
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <testsupport/SaveFaults.h>
 
 #include <cairo.h>
 #include <sys/resource.h>
@@ -175,4 +176,37 @@ TEST(GlyphscopeCommandLine, ViewerWithoutADisplaySaysSo) {
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("the viewer needs a display"), std::string::npos) << text;
     EXPECT_NE(text.find("usage:"), std::string::npos) << text;
+}
+
+// The decoded shape source and the preview picture as every save: a read-only file is refused with
+// the reason; each failing write, flush, rename and close keeps the previous file, leaves nothing
+// beside it and fails the command with the reason.
+TEST(GlyphscopeCommandLine, OutputsKeepThePreviousFileWhateverFails) {
+    const std::string shx = WriteTempFile("faults.shx", CompileShp(kShapesSource));
+    const std::filesystem::path dir = std::filesystem::path(TempDir()) / "faults";
+    std::filesystem::create_directories(dir);
+    for (const std::string name : {"out.shp", "out.png"}) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path file = dir / name;
+        const std::vector<std::string> args = name == "out.shp"
+                                                  ? std::vector<std::string>{"decode", shx, file.string()}
+                                                  : std::vector<std::string>{"preview", shx, "HOLD", file.string()};
+        const auto read = [&] {
+            std::ifstream in(file, std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        };
+        testsupport::ForEverySaveFaultOf(file,
+                                         [&] {
+                                             const Outcome r = run(args);
+                                             return testsupport::SaveAttempt{r.status == 0, r.err};
+                                         },
+                                         {dir});
+        std::filesystem::permissions(file, std::filesystem::perms(0444));
+        const Outcome refused = run(args);
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_NE(refused.err.find("文件是只读的。请另存为其他文件。"), std::string::npos) << refused.err;
+        EXPECT_EQ(read(), "previous");
+        std::filesystem::permissions(file, std::filesystem::perms(0644));
+    }
+    std::filesystem::remove_all(dir);
 }

@@ -2,7 +2,9 @@
 
 #include <profilelib/LibrarySchema.h>
 #include <sketchlib/ADO.h>
+#include <toolbase/AtomicFile.h>
 #include <toolbase/CrlfWriter.h>
+#include <toolbase/SystemError.h>
 #include <winapi/Folders.h>
 
 #include <system_error>
@@ -31,8 +33,9 @@ bool Kitstart::PrepareLibrary() {
       return false;
     }
     // Whole or not at all: an interrupted first start must not leave half a library.
-    if (!toolbase::copyFileAtomic(shipped, library)) {
-      Show("严重错误: 不能复制数据库文件到 " + library.string());
+    int number = 0;
+    if (!toolbase::copyFileAtomic(shipped, library, nullptr, &number)) {
+      Show("严重错误: 不能复制数据库文件到 " + library.string() + ": " + toolbase::ErrorText(number));
       return false;
     }
   }

@@ -9,6 +9,7 @@
 #include <profilelib/LibrarySchema.h>
 
 #include <gtest/gtest.h>
+#include <testsupport/SaveFaults.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -92,6 +93,27 @@ TEST_F(Machine, LibraryIsCopiedOnceAndUpgraded) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].rfind("数据库更新错误!请联系开发商--卢摩拉软件解决问题!\n原因: ", 0), 0u) << shown[0];
   EXPECT_NE(shown[0].find("复合型材参数表"), std::string::npos) << shown[0];
+}
+
+// Each failing write, flush, rename and close of the first start's copy of the library leaves no
+// library and no temporary, and says why; the start after copies it whole.
+TEST_F(Machine, EveryFailingCallOfTheLibraryCopyLeavesNoPartOfIt) {
+  CreateLibraryAtVersion(program / "Pylex.lib", 3);
+  auto k = Make();
+  testsupport::ForEverySaveFault(
+      [&] {
+        shown.clear();
+        const bool copied = k.PrepareLibrary();
+        return testsupport::SaveAttempt{copied, shown.empty() ? "" : shown.back()};
+      },
+      [&](const testsupport::SaveFault&, const testsupport::SaveAttempt& a) {
+        EXPECT_EQ(fs::exists(k.LibraryPath()), a.saved);
+        if (a.saved) {
+          EXPECT_EQ(Scalar(k.LibraryPath(), "SELECT 主版本 FROM 版本描述表"), 8);
+          fs::remove(k.LibraryPath());
+        }
+      },
+      {k.LibraryPath().parent_path()});
 }
 
 TEST_F(Machine, LoadingMovesTheRegistrationAndUnloadingClearsIt) {

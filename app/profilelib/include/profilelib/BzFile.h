@@ -10,8 +10,9 @@
 namespace profilelib {
 
 // Replaces the file by its bzip2 form (100 000-byte blocks). 1 when the compressed data now lies
-// at the path; 0 when the file is missing or a file cannot be written (nothing changed).
-int BzCompressFile(const std::string& path);
+// at the path; 0 when the file is missing or a file cannot be written (nothing changed), |why|
+// then says why.
+int BzCompressFile(const std::string& path, std::string* why = nullptr);
 // Replaces a bzip2 file by its contents (concatenated streams decode one after the other).
 // 1 when the path now holds the plain data, and also for a file that is no bzip2 data, which
 // stays as it was (a drawing stored without compression is read as stored); 0 when the file is

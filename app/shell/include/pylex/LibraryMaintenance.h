@@ -20,8 +20,8 @@ bool MergeProfileLibrary(CADOEXDatabase& library, const std::filesystem::path& o
 
 // Compacts the per-user library |userFolder|/Pylex.lib into a temporary file and puts it in
 // place only when complete; |open| (the library in use, which may be another file) is closed
-// for the time and always reopened. True on success.
-bool CompactProfileLibrary(CADOEXDatabase& open, const std::filesystem::path& userFolder);
+// for the time and always reopened. True on success; otherwise the reason in |error| when given.
+bool CompactProfileLibrary(CADOEXDatabase& open, const std::filesystem::path& userFolder, std::string* error = nullptr);
 // What the compaction command asks before it closes the library.
 inline constexpr const char* kCompactQuestion = "压缩库文件时将关闭型材图库, 压缩完成后重新打开。是否现在压缩?";
 

@@ -37,8 +37,8 @@ std::string GetFolderOfPath(const std::string& path);
 // and upgraded; else the compressed resource is unpacked. 0 on failure (reported).
 int PrepareProfileLibrary(int resourceId, const fs::path& library, const Folders& folders);
 // Copies the common files into the user folder when the main data file is missing there; true
-// when it exists afterwards.
-bool CopyCommonFiles(const fs::path& mainData, const Folders& folders);
+// when it exists afterwards. The first copy that failed is described in |error| when given.
+bool CopyCommonFiles(const fs::path& mainData, const Folders& folders, std::string* error = nullptr);
 // Decodes a bzip2 file "<name>.<ext>" into "<name>" (concatenated streams included). True only
 // when the whole output was written; a failure removes the partial output, keeps the input and
 // leaves the reason in |error|.

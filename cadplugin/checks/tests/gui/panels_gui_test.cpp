@@ -6,7 +6,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
+#include <string>
+#include <vector>
 
 #include <wx/button.h>
 #include <wx/frame.h>
@@ -35,6 +39,10 @@ void Click(wxWindow* dialog, int id) {
   WaitIdle();
 }
 
+std::string Read(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 // Horizontal bands of the image holding dark pixels (text) between x0 and x1.
 int TextBands(const wxImage& im, int x0, int x1) {
@@ -135,6 +143,24 @@ TEST(PanelTableWindow, ShowsTheLabelsMergesAndExports) {
     EXPECT_TRUE(read.ok()) << read.said();
     EXPECT_EQ(read.out, "12 12 21.6\n");
   }
+  // A read-only file is not replaced: the reason is told and another name asked.
+  fs::permissions(xlsx, fs::perms(0444));
+  const std::string before = Read(xlsx);
+  const fs::path other = dir / "另存.xlsx";
+  std::vector<std::string> names = {xlsx.string(), other.string()};
+  d->choosePath = [&](bool) {
+    const std::string n = names.empty() ? std::string() : names.front();
+    if (!names.empty()) names.erase(names.begin());
+    return n;
+  };
+  told.clear();
+  Click(d, CDlg_LBInfoStat::kExportWorkbook);
+  EXPECT_TRUE(names.empty());
+  EXPECT_EQ(told, (std::vector<std::pair<std::string, bool>>{
+                      {"无法保存到 " + xlsx.string() + ": 文件是只读的。请另存为其他文件。", true},
+                      {"数据文件导出完成!", false}}));
+  EXPECT_TRUE(fs::exists(other));
+  EXPECT_EQ(Read(xlsx), before);
   DestroyAndWait(d);
 }
 

@@ -65,6 +65,9 @@ enum : int { kArxIdOk = 1, kArxIdCancel = 2, kArxIdRetry = 4, kArxIdYes = 6, kAr
 
 // Shows a message box and returns the button chosen (kArxId*).
 int arxMessageBox(const std::string& text, const std::string& caption, unsigned type = kArxMbOk);
+// Tells in a message box that a save may not write |name|, with the reason (the refusal of
+// toolbase::SaveRefusal), as a file dialog does before it asks for another name.
+void arxTellSaveRefusal(const std::string& name, int refusal);
 
 // ---- file dialogs ----
 

@@ -93,7 +93,7 @@ class CFeInfoDocument {
   // returns false with a message naming the line on damaged input, leaving the document empty.
   void Write(std::ostream& out) const;
   bool Read(std::istream& in, std::string* error = nullptr);
-  bool WriteFile(const std::string& path) const;
+  bool WriteFile(const std::string& path, std::string* error = nullptr) const;
   bool ReadFile(const std::string& path, std::string* error = nullptr);
 
  private:

@@ -43,7 +43,8 @@ private:
     std::vector<std::uint32_t> pixels_;
 };
 
-// Writes the surface as a PNG picture; false when the file cannot be written.
-bool WritePng(const PixelSurface& surface, const std::string& path);
+// Writes the surface as a PNG picture; false when the file cannot be written (the reason in
+// |error| when given).
+bool WritePng(const PixelSurface& surface, const std::string& path, std::string* error = nullptr);
 
 }  // namespace glyphscope

@@ -283,7 +283,7 @@ class CADOEXRecordset {
   // Copies at most |capacity| bytes; answers the full size.
   long GetChunk(const char* name, void* buffer, std::size_t capacity) const;
   // Writes the value to a file (replaced atomically); false when it cannot be written.
-  bool GetChunk(const char* name, const std::filesystem::path& file) const;
+  bool GetChunk(const char* name, const std::filesystem::path& file, std::string* error = nullptr) const;
   // Appends bytes to a binary field of the current record (starting an edit when needed).
   void AppendChunk(const char* name, const void* data, std::size_t size);
   void AppendChunk(int index, const void* data, std::size_t size);

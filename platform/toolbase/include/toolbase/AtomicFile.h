@@ -32,6 +32,15 @@ std::filesystem::path ResolveLinks(const std::filesystem::path& path);
 // read-only file system; 0 when it may. By the permissions, also for the administrator.
 int SaveRefusal(const std::filesystem::path& path);
 
+// The name a window's file dialog gives for a save, asked again while the save would refuse it
+// (SaveRefusal): |refused| tells the user the name and the refusal, and |ask| then proposes the
+// refused name, so the user picks another one, as the window's own save dialog would insist.
+// Empty when the user cancels. The same refused name given again is returned: the save itself
+// then fails with the reason, so that an answer that never changes cannot ask without end.
+std::string AskWritableName(const std::function<std::string(const std::string& proposed)>& ask,
+                            const std::function<void(const std::string& name, int refusal)>& refused,
+                            const std::string& proposed = {});
+
 // The temporary files that saves of |path| (through its links) left beside the file when they
 // were ended (killed, a power cut) before they put the new file in place, oldest first: those
 // whose writer has ended, and those of earlier versions, whose names tell no writer.
@@ -105,6 +114,10 @@ class AtomicFileStream : public std::ostream {
   // old file as its backup); commit() then renames. Fails and reports as commit() does, and a
   // commit after a failure fails the same way.
   bool flushToDisk(std::string* error = nullptr, int* errorNumber = nullptr);
+
+  // True when the stream has failed (a refusal, a write): described as commit() would, without
+  // putting anything in place, for a writer that stops at the failure its own code met first.
+  bool failed(std::string* error = nullptr, int* errorNumber = nullptr) const;
 
   // The permissions the file gets in place. Unless set, those of the file it replaces, and for a
   // new file those the process gives new files (0666 less the umask). The temporary file stays

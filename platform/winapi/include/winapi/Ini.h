@@ -30,7 +30,7 @@ class IniDocument {
   // |why|).
   static std::optional<IniDocument> load(const std::filesystem::path& path, std::string* why = nullptr);
   // Writes a temporary file beside |path| and renames it over the path; false when that fails.
-  bool save(const std::filesystem::path& path) const;
+  bool save(const std::filesystem::path& path, std::string* error = nullptr) const;
   std::string text() const;
 
   // The trimmed value of the first such key in the first such section; nullopt when missing.
