@@ -1,5 +1,7 @@
 #include "cutplan/Environment.h"
 
+#include <toolbase/Format.h>
+
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -43,10 +45,6 @@ constinit Clock* g_clock = &g_systemClock;
 Clock& GetClock() { return *g_clock; }
 void SetClock(Clock* clock) { g_clock = clock ? clock : &g_systemClock; }
 
-std::string InputNumber(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", value);
-  return text;
-}
+std::string InputNumber(double value) { return toolbase::formatDouble(value); }
 
 }  // namespace cutplan

@@ -1,5 +1,7 @@
 #include "pylexada/MemberDialogs.h"
 
+#include <toolbase/Format.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -12,12 +14,6 @@ std::vector<std::string> ToVector(const QUNStringArray& list) {
   std::vector<std::string> out;
   for (int i = 0; i < list.length(); ++i) out.push_back(list[i]);
   return out;
-}
-
-std::string Number(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%g", v);
-  return buf;
 }
 
 }  // namespace
@@ -42,10 +38,11 @@ std::vector<std::string> CGridkitGlassLayer::RowTexts(int i) const {
   const QUNGLayerStruct& layer = Layer(i);
   const int type = layer.GetType();
   std::string typeName = type >= 0 && type < static_cast<int>(types_.size()) ? types_[static_cast<std::size_t>(type)] : "";
-  std::string other = type == CDlg_GlassStructLayer::kGas ? Number(layer.GetAirTemp()) + "," + Number(layer.GetAirStepTemp())
-                                                         : "---";
-  return {std::to_string(i + 1), std::move(typeName), layer.GetDetailMaterial(), Number(layer.GetThickness()),
-          std::move(other)};
+  std::string other = type == CDlg_GlassStructLayer::kGas ? toolbase::formatDouble(layer.GetAirTemp()) + "," +
+                                                                toolbase::formatDouble(layer.GetAirStepTemp())
+                                                          : "---";
+  return {std::to_string(i + 1), std::move(typeName), layer.GetDetailMaterial(),
+          toolbase::formatDouble(layer.GetThickness()), std::move(other)};
 }
 
 void CGridkitGlassLayer::AddLayer(const QUNGLayerStruct& layer) {

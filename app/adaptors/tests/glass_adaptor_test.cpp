@@ -47,10 +47,15 @@ TEST_F(GlassAdaptor, LayerItemsFollowTheStructureAndNeverRepeat) {
     EXPECT_EQ(list.Labels("玻璃特性"), threeTypes);
     EXPECT_EQ(list.Labels("玻璃产品的物理特性"), threeSizes);
     EXPECT_EQ(list.Labels("玻璃产品强度设计"), threeDesign);
+    EXPECT_EQ(list.Item(G::kMidThickness).GetDescription(), "第一个夹胶厚度或中空厚度(mm)");
   }
+  // The middle glass's bound holds while it is there.
+  EXPECT_FALSE(list.Edit(G::kMGlassThickness, "2.9"));
+  EXPECT_TRUE(list.Edit(G::kMGlassThickness, "3"));
   ASSERT_TRUE(list.Edit(G::kStructure, structures[2]));
   EXPECT_EQ(list.Labels("玻璃产品的物理特性"),
             (std::vector<std::string>{"玻璃高(m)", "玻璃宽(m)", "外层厚度(mm)", "中间厚度(mm)", "内层厚度(mm)"}));
+  EXPECT_EQ(list.Item(G::kMidThickness).GetDescription(), "夹胶厚度或中空厚度(mm)");
   EXPECT_EQ(list.Labels("玻璃特性"),
             (std::vector<std::string>{"外层玻璃特性", "内层玻璃特性", "结构类型", "玻璃结构图示"}));
   ASSERT_TRUE(list.Edit(G::kStructure, structures[0]));

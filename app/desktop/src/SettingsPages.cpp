@@ -7,6 +7,7 @@
 #include <pylex/ReportTemplates.h>
 #include <pylex/Settings.h>
 #include <sketchlib/XPlot.h>
+#include <toolbase/Format.h>
 #include <toolbase/Trim.h>
 
 #include <algorithm>
@@ -364,8 +365,8 @@ int CXDrawingAdaptor::Apply() {
 
   Settings& s = *ctx_.settings;
   s.writeString(kSystemSection, key::kFontName, XPlot::g_sFaceName);
-  s.writeString(kSystemSection, key::kFontSize, FormatG(XPlot::g_dFontHeight));
-  s.writeString(kSystemSection, key::kDispFontSize, FormatG(XPlot::g_dDispFontHeight));
+  s.writeString(kSystemSection, key::kFontSize, toolbase::formatDouble(XPlot::g_dFontHeight));
+  s.writeString(kSystemSection, key::kDispFontSize, toolbase::formatDouble(XPlot::g_dDispFontHeight));
   s.writeInt(kSystemSection, key::kFillMode, XPlot::g_bFillMode ? 1 : 0);
   s.writeInt(kSystemSection, key::kMomentFill, static_cast<int>(XPlot::g_clrMomentFill));
   s.writeInt(kSystemSection, key::kShearFill, static_cast<int>(XPlot::g_clrShearFill));

@@ -35,6 +35,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <type_traits>
@@ -95,53 +96,24 @@ std::vector<std::string> Words(const std::string& text) {
   return out;
 }
 
-// ---- setters ----------------------------------------------------------------------------------
+// ---- settings ---------------------------------------------------------------------------------
 
+// A key of a section is the name of a row of its object's field tables, set as the pane's edit
+// sets it; only what no row holds (a section from the profile library, a member model, a bolt
+// layout) and the few rows whose pane item does not hold their bound yet are keys of their own.
 using Apply = std::function<void(CbObject&, const std::string&)>;
-using Setters = std::map<std::string, Apply>;
+using Keys = std::map<std::string, Apply>;
 
-// One key: the setter of class T with its value parsed as the setter's parameter.
-template <class T, class V>
-Apply Set(void (T::*setter)(V)) {
-  return [setter](CbObject& object, const std::string& text) {
-    T* target = dynamic_cast<T*>(&object);
-    if (!target) throw std::logic_error("对象类型不符");
-    (target->*setter)(Parse<std::decay_t<V>>(text));
-  };
-}
-
-const Setters& ProjectSetters() {
-  static const Setters s{
-      {"Name", Set(&QUNWallContext::SetName)},
-      {"Province", Set(&QUNWallContext::SetProvince)},
-      {"City", Set(&QUNWallContext::SetCity)},
-      {"ClimateDistribution", Set(&QUNWallContext::SetClimateDistribution)},
-      {"LoadCodeYear", Set(&QUNWallContext::SetLoadCodeYear)},
-      {"WindYears", Set(&QUNWallContext::SetWindYears)},
-      {"BaseWindPressure", Set(&QUNWallContext::SetBaseWindPressure)},
-      {"BuildingArea", Set(&QUNWallContext::SetBuildingArea)},
-      {"AntiWindLevel", Set(&QUNWallContext::SetAntiWindLevel)},
-      {"DesignWindPress", Set(&QUNWallContext::SetDesignWindPress)},
-      {"EarthQuakeLevel", Set(&QUNWallContext::SetEarthQuakeLevel)},
-      {"EquakeAmax", Set(&QUNWallContext::SetEquakeAmax)},
-      {"SnowRegion", Set(&QUNWallContext::SetSnowRegion)},
-      {"SnowPressure", Set(&QUNWallContext::SetSnowPressure)},
-      {"TemperatureDiff", Set(&QUNWallContext::SetTemperatureDiff)},
-      {"GlassCodeID", Set(&QUNWallContext::SetGlassCodeID)},
-      {"AlumCodeID", Set(&QUNWallContext::SetAlumCodeID)},
-  };
-  return s;
-}
-
-const Setters& StructureSetters() {
-  static const Setters s{
-      {"StructType", Set(&QUNWallStruct::SetStructType)},
-      {"WallType", Set(&QUNWallStruct::SetWallType)},
-      {"MaterialHorizontal", Set(&QUNWallStruct::SetMaterialHorizontal)},
-      {"MaterialVertical", Set(&QUNWallStruct::SetMaterialVertical)},
-      {"CalcLoadAccordStoneCode", Set(&QUNWallStruct::SetCalcLoadAccordStoneCode)},
-  };
-  return s;
+// The row of that name of the object: "" when the value is taken, else why not; none when the
+// object has no such row.
+std::optional<std::string> SetRow(CbObject& object, const std::string& name, const std::string& text) {
+  if (auto* info = dynamic_cast<QUNInfoBase*>(&object))
+    return info->HasRow(name) ? std::optional(info->SetRow(name, text)) : std::nullopt;
+  if (auto* project = dynamic_cast<QUNWallContext*>(&object))
+    return project->HasRow(name) ? std::optional(project->SetRow(name, text)) : std::nullopt;
+  if (auto* structure = dynamic_cast<QUNWallStruct*>(&object))
+    return structure->HasRow(name) ? std::optional(structure->SetRow(name, text)) : std::nullopt;
+  return std::nullopt;
 }
 
 // A member's section: the entry of that identifier in the profile library.
@@ -160,26 +132,6 @@ Apply MemberModel(void (Member::*setter)(const Model&)) {
     Model model;
     model.SetContext(text);
     (dynamic_cast<Member&>(object).*setter)(model);
-  };
-}
-
-Setters LoadSetters() {
-  return {
-      {"Loadpos", Set(&QUNLoadInfo::SetLoadpos)},
-      {"WindPosition", Set(&QUNLoadInfo::SetWindPosition)},
-      {"Elevation", Set(&QUNLoadInfo::SetElevation)},
-      {"InnerCalc", Set(&QUNLoadInfo::SetInnerCalc)},
-      {"BaseWeight", Set(&QUNLoadInfo::SetBaseWeight)},
-      {"ImportantCoef", Set(&QUNLoadInfo::SetImportantCoef)},
-      {"Closed", Set(&QUNLoadInfo::SetClosed)},
-      {"SubordinationArea", Set(&QUNLoadInfo::SetSubordinationArea)},
-      {"GivenShapeCoef", Set(&QUNLoadInfo::SetGivenShapeCoef)},
-      {"ShapeCoefP", Set(&QUNLoadInfo::SetShapeCoefP)},
-      {"ShapeCoefN", Set(&QUNLoadInfo::SetShapeCoefN)},
-      {"SubordinationAreaPole", Set(&QUNLoadInfo::SetSubordinationAreaPole)},
-      {"SubordinationAreaBeam", Set(&QUNLoadInfo::SetSubordinationAreaBeam)},
-      {"InterferenceFactor", Set(&QUNLoadInfo::SetInterferenceFactor)},
-      {"EarthQuakeCombCoef", Set(&QUNLoadInfo::SetEarthQuakeCombCoef)},
   };
 }
 
@@ -280,243 +232,33 @@ Apply ForcePoint() {
   };
 }
 
-// A chemical or an expansion anchor: the same fields (the anchor kind is a product text of the one and
-// a choice of the other), the free layout and the point the resultants act at.
+// A chemical or an expansion anchor: its free layout and the point the resultants act at.
 template <class A>
-Setters PostAnchorSetters() {
-  return {{"AnchorType", Set(&A::SetAnchorType)},
-          {"AnchorLevel", Set(&A::SetAnchorLevel)},
-          {"D", Set(&A::SetD)},
-          {"Df", Set(&A::SetDf)},
-          {"DH", Set(&A::SetDH)},
-          {"Hef", Set(&A::SetHef)},
-          {"Lf", Set(&A::SetLf)},
-          {"LinkedStruct", Set(&A::SetLinkedStruct)},
-          {"Length", Set(&A::SetLength)},
-          {"Width", Set(&A::SetWidth)},
-          {"BoardThickness", Set(&A::SetBoardThickness)},
-          {"ConcreteLevel", Set(&A::SetConcreteLevel)},
-          {"ConcreteOpenState", Set(&A::SetConcreteOpenState)},
-          {"H", Set(&A::SetH)},
-          {"AnchorFixedMode", Set(&A::SetAnchorFixedMode)},
-          {"E1", Set(&A::SetE1)},
-          {"E2", Set(&A::SetE2)},
-          {"C1", Set(&A::SetC1)},
-          {"C2", Set(&A::SetC2)},
-          {"C3", Set(&A::SetC3)},
-          {"C4", Set(&A::SetC4)},
-          {"Ev", Set(&A::SetEv)},
-          {"Angle", Set(&A::SetAngle)},
-          {"Orientations2", Set(&A::SetOrientations2)},
-          {"SideConcreteType", Set(&A::SetSideConcreteType)},
-          {"AnchorAreaReinType", Set(&A::SetAnchorAreaReinType)},
-          {"SafeRatio", Set(&A::SetSafeRatio)},
-          {"ForceN", Set(&A::SetForceN)},
-          {"ForceV", Set(&A::SetForceV)},
-          {"ForceM", Set(&A::SetForceM)},
-          {"ForceT", Set(&A::SetForceT)},
-          {"Anchors", FreeAnchors<A>()},
-          {"ForcePoint", ForcePoint<A>()}};
+Keys PostAnchorKeys() {
+  return {{"Anchors", FreeAnchors<A>()}, {"ForcePoint", ForcePoint<A>()}};
 }
 
-// The design objects an example may hold, by class name.
-const std::map<std::string, Setters>& ObjectSetters() {
-  static const std::map<std::string, Setters> s{
-      {"QUNProjectInfo", {}},
-      {"QUNLoadInfoPHB", LoadSetters()},
+// What the sections of some classes give beyond their rows, by class name (every other class's
+// section gives rows alone).
+const std::map<std::string, Keys>& ObjectKeys() {
+  static const std::map<std::string, Keys> s{
       {"QUNGlass",
        {{"Width", Size(&QUNGlass::SetWidth)},
         {"Height", Size(&QUNGlass::SetHeight)},
-        {"GlassStructure", Set(&QUNGlass::SetGlassStructure)},
-        {"SupportSide", Set(&QUNGlass::SetSupportSide)},
         {"ThicknessOfOuter", Size(&QUNGlass::SetThicknessOfOuter, true)},
         {"ThicknessOfInner", Size(&QUNGlass::SetThicknessOfInner, true)},
-        {"ThicknessOfMid", Size(&QUNGlass::SetThicknessOfMid, true)},
-        {"GlassTypeOfOuter", Set(&QUNGlass::SetGlassTypeOfOuter)},
-        {"GlassTypeOfInner", Set(&QUNGlass::SetGlassTypeOfInner)},
-        {"GlassStrength", Set(&QUNGlass::SetGlassStrength)},
-        {"GlassInnerStrength", Set(&QUNGlass::SetGlassInnerStrength)}}},
-      {"QUNPole",
-       {{"Profile", LibraryProfile(false)},
-        {"SecMaterial", Set(&QUNPole::SetSecMaterial)},
-        {"PoleFixedMode", Set(&QUNPole::SetPoleFixedMode)},
-        {"CalcMode", Set(&QUNPole::SetCalcMode)},
-        {"CalcLength", Set(&QUNPole::SetCalcLength)},
-        {"PoleDivInfo", MemberModel(&QUNPole::SetPoleDivInfo)},
-        {"HighOfStandLayer", Set(&QUNPole::SetHighOfStandLayer)},
-        {"LeftWidth", Set(&QUNPole::SetLeftWidth)},
-        {"RightWidth", Set(&QUNPole::SetRightWidth)},
-        {"LeftMaterial", Set(&QUNPole::SetLeftMaterial)},
-        {"RightMaterial", Set(&QUNPole::SetRightMaterial)},
-        {"LeftMaterialWeight", Set(&QUNPole::SetLeftMaterialWeight)},
-        {"RightMaterialWeight", Set(&QUNPole::SetRightMaterialWeight)},
-        {"NeedCalcStability", Set(&QUNPole::SetNeedCalcStability)},
-        {"ReactionID", Set(&QUNPole::SetReactionID)},
-        {"LinkRID", Set(&QUNPole::SetLinkRID)},
-        {"CalWeakAxisStab", Set(&QUNPole::SetCalWeakAxisStab)},
-        {"TrueSimpleBeam", Set(&QUNPole::SetTrueSimpleBeam)},
-        {"DrawingSize", Set(&QUNPole::SetDrawingSize)}}},
-      {"QUNBeamInfo",
-       {{"Profile", LibraryProfile(false)},
-        {"SecMaterial", Set(&QUNBeamInfo::SetSecMaterial)},
-        {"CalcMode", Set(&QUNBeamInfo::SetCalcMode)},
-        {"CalcLength", Set(&QUNBeamInfo::SetCalcLength)},
-        {"BeamDivInfo", MemberModel(&QUNBeamInfo::SetBeamDivInfo)},
-        {"UpHeight", Set(&QUNBeamInfo::SetUpHeight)},
-        {"DownHeight", Set(&QUNBeamInfo::SetDownHeight)},
-        {"UpMaterial", Set(&QUNBeamInfo::SetUpMaterial)},
-        {"DownMaterial", Set(&QUNBeamInfo::SetDownMaterial)},
-        {"UpWeight", Set(&QUNBeamInfo::SetUpWeight)},
-        {"DownWeight", Set(&QUNBeamInfo::SetDownWeight)},
-        {"CalcWTRatio", Set(&QUNBeamInfo::SetCalcWTRatio)},
-        {"BeamOutType", Set(&QUNBeamInfo::SetBeamOutType)},
-        {"B0", Set(&QUNBeamInfo::SetB0)}}},
-      {"QUNBoltAnchorNMV",
-       {{"D", Set(&QUNBoltAnchorNMV::SetD)},
-        {"D0", Set(&QUNBoltAnchorNMV::SetD0)},
-        {"BoltMaterial", Set(&QUNBoltAnchorNMV::SetBoltMaterial)},
-        {"TopThickness", Set(&QUNBoltAnchorNMV::SetTopThickness)},
-        {"ConcreteLevel", Set(&QUNBoltAnchorNMV::SetConcreteLevel)},
-        {"ForceNv", Set(&QUNBoltAnchorNMV::SetForceNv)},
-        {"ForceQv", Set(&QUNBoltAnchorNMV::SetForceQv)},
-        {"Length", BoltPlate(true)},
-        {"Width", BoltPlate(false)},
-        {"AnchorFixedMode", Set(&QUNBoltAnchorNMV::SetAnchorFixedMode)},
-        {"E1", Set(&QUNBoltAnchorNMV::SetE1)},
-        {"E2", Set(&QUNBoltAnchorNMV::SetE2)},
-        {"Nt", Set(&QUNBoltAnchorNMV::SetNt)},
-        {"ForceT", Set(&QUNBoltAnchorNMV::SetForceT)},
-        {"Layout", GridLayout()}}},
-      // The anchor-bolt groups (no pane of their own): the figures their anchorage rests on.
-      {"QUNBoltLinkNMV",
-       {{"Nt", Set(&QUNBoltLinkNMV::SetNt)},
-        {"ForceN", Set(&QUNBoltLinkNMV::SetForceN)},
-        {"ForceV", Set(&QUNBoltLinkNMV::SetForceV)},
-        {"ForceM", Set(&QUNBoltLinkNMV::SetForceM)},
-        {"ConcreteLevel", Set(&QUNBoltLinkNMV::SetConcreteLevel)}}},
-      {"QUNEmbeddingAnchorArea",
-       {{"AnchorSteelLevel", Set(&QUNEmbeddingAnchorArea::SetAnchorSteelLevel)},
-        {"AnchorDiameter", Set(&QUNEmbeddingAnchorArea::SetAnchorDiameter)},
-        {"ConcreteLevel", Set(&QUNEmbeddingAnchorArea::SetConcreteLevel)},
-        {"CalSteelAnchorLength", Set(&QUNEmbeddingAnchorArea::SetCalSteelAnchorLength)},
-        {"ConcreteAnchorThickness", Set(&QUNEmbeddingAnchorArea::SetConcreteAnchorThickness)},
-        {"AnchorStyle", Set(&QUNEmbeddingAnchorArea::SetAnchorStyle)},
-        {"SteelAnchorLength", Set(&QUNEmbeddingAnchorArea::SetSteelAnchorLength)}}},
-      {"QUNExpandAnchorBolt", PostAnchorSetters<QUNExpandAnchorBolt>()},
-      {"QUNChemAnchorBolt", PostAnchorSetters<QUNChemAnchorBolt>()},
-      {"QUNHoldingBlock",
-       {{"L0", Set(&QUNHoldingBlock::SetL0)},
-        {"L", Set(&QUNHoldingBlock::SetL)},
-        {"H", Set(&QUNHoldingBlock::SetH)},
-        {"H0", Set(&QUNHoldingBlock::SetH0)},
-        {"W", Set(&QUNHoldingBlock::SetW)},
-        {"Nm", Set(&QUNHoldingBlock::SetNm)},
-        {"N", Set(&QUNHoldingBlock::SetN)},
-        {"T", Set(&QUNHoldingBlock::SetT)},
-        {"Dm", Set(&QUNHoldingBlock::SetDm)},
-        {"MaterialOfMD", Set(&QUNHoldingBlock::SetMaterialOfMD)},
-        {"G", Set(&QUNHoldingBlock::SetG)},
-        {"Material", Set(&QUNHoldingBlock::SetMaterial)}}},
+        {"ThicknessOfMid", Size(&QUNGlass::SetThicknessOfMid, true)}}},
+      {"QUNPole", {{"Profile", LibraryProfile(false)}, {"PoleDivInfo", MemberModel(&QUNPole::SetPoleDivInfo)}}},
+      {"QUNBeamInfo", {{"Profile", LibraryProfile(false)}, {"BeamDivInfo", MemberModel(&QUNBeamInfo::SetBeamDivInfo)}}},
+      {"QUNBoltAnchorNMV", {{"Length", BoltPlate(true)}, {"Width", BoltPlate(false)}, {"Layout", GridLayout()}}},
+      {"QUNExpandAnchorBolt", PostAnchorKeys<QUNExpandAnchorBolt>()},
+      {"QUNChemAnchorBolt", PostAnchorKeys<QUNChemAnchorBolt>()},
       {"QUNScrewLinkInfo",
-       {{"ForceHorizonOfUpBoard", Set(&QUNScrewLinkInfo::SetForceHorizonOfUpBoard)},
-        {"ForceHorizonOfDownBoard", Set(&QUNScrewLinkInfo::SetForceHorizonOfDownBoard)},
-        {"DistOfUpBoard", Set(&QUNScrewLinkInfo::SetDistOfUpBoard)},
-        {"DistOfDownBoard", Set(&QUNScrewLinkInfo::SetDistOfDownBoard)},
-        {"WeightOfUpBoard", Set(&QUNScrewLinkInfo::SetWeightOfUpBoard)},
-        {"DistOfWeight", Set(&QUNScrewLinkInfo::SetDistOfWeight)},
-        {"Diameter", Set(&QUNScrewLinkInfo::SetDiameter)},
-        {"Material", Set(&QUNScrewLinkInfo::SetMaterial)},
-        {"ThickOfPole", Set(&QUNScrewLinkInfo::SetThickOfPole)},
-        {"Length", ScrewPlate(true)},
+       {{"Length", ScrewPlate(true)},
         {"Width", ScrewPlate(false)},
         {"Screws", FreeLayout<QUNScrewLinkInfo>([](QUNScrewLinkInfo& o) { return o.GetScrewBoltLayoutInfo(); }, 1)}}},
-      {"QUNConnectorOfBeam",
-       {{"BoltMaterial", Set(&QUNConnectorOfBeam::SetBoltMaterial)},
-        {"BoltPoleMaterial", Set(&QUNConnectorOfBeam::SetBoltPoleMaterial)},
-        {"PoleBoltNum", Set(&QUNConnectorOfBeam::SetPoleBoltNum)},
-        {"JMThickness", Set(&QUNConnectorOfBeam::SetJMThickness)},
-        {"JMMaterial", Set(&QUNConnectorOfBeam::SetJMMaterial)},
-        {"BoltPoleDiameter", Set(&QUNConnectorOfBeam::SetBoltPoleDiameter)},
-        {"BoltDiameter", Set(&QUNConnectorOfBeam::SetBoltDiameter)},
-        {"BeamBoltNum", Set(&QUNConnectorOfBeam::SetBeamBoltNum)}}},
-      {"QUNConnectorOfStruct",
-       {{"BoltMaterial", Set(&QUNConnectorOfStruct::SetBoltMaterial)},
-        {"MaterialAngleIron", Set(&QUNConnectorOfStruct::SetMaterialAngleIron)},
-        {"BoltNumber", Set(&QUNConnectorOfStruct::SetBoltNumber)},
-        {"BoltDiameter", Set(&QUNConnectorOfStruct::SetBoltDiameter)},
-        {"AngleThickness", Set(&QUNConnectorOfStruct::SetAngleThickness)}}},
-      {"QUNWaterSealInfo",
-       {{"Elevation", Set(&QUNWaterSealInfo::SetElevation)}, {"RatioC", Set(&QUNWaterSealInfo::SetRatioC)}}},
-      {"QUNFixedBlock",
-       {{"Material", Set(&QUNFixedBlock::SetMaterial)},
-        {"Length", Set(&QUNFixedBlock::SetLength)},
-        {"Width", Set(&QUNFixedBlock::SetWidth)},
-        {"Thickness", Set(&QUNFixedBlock::SetThickness)},
-        {"ForceDist", Set(&QUNFixedBlock::SetForceDist)},
-        {"SupportDist", Set(&QUNFixedBlock::SetSupportDist)},
-        {"SafetyRatio", Set(&QUNFixedBlock::SetSafetyRatio)},
-        {"RatioW", Set(&QUNFixedBlock::SetRatioW)},
-        {"DoubleForce", Set(&QUNFixedBlock::SetDoubleForce)},
-        {"BoltMaterial", Set(&QUNFixedBlock::SetBoltMaterial)},
-        {"BoltNumber", Set(&QUNFixedBlock::SetBoltNumber)},
-        {"BoltDiameter", Set(&QUNFixedBlock::SetBoltDiameter)},
-        {"BlockDist", Set(&QUNFixedBlock::SetBlockDist)}}},
-      {"QUNChemicalBolt",
-       {{"SteelLevel", Set(&QUNChemicalBolt::SetSteelLevel)},
-        {"D", Set(&QUNChemicalBolt::SetD)},
-        {"DH", Set(&QUNChemicalBolt::SetDH)},
-        {"Hef", Set(&QUNChemicalBolt::SetHef)},
-        {"H", Set(&QUNChemicalBolt::SetH)},
-        {"ConcreteLevel", Set(&QUNChemicalBolt::SetConcreteLevel)},
-        {"E2", Set(&QUNChemicalBolt::SetE2)},
-        {"ForceN", Set(&QUNChemicalBolt::SetForceN)},
-        {"ForceV", Set(&QUNChemicalBolt::SetForceV)},
-        {"ForceM", Set(&QUNChemicalBolt::SetForceM)},
-        {"ForceT", Set(&QUNChemicalBolt::SetForceT)}}},
-      {"QUNLinkPole",
-       {{"Profile", LibraryProfile(false)},
-        {"Material", Set(&QUNLinkPole::SetMaterial)},
-        {"Length", Set(&QUNLinkPole::SetLength)},
-        {"VX", Set(&QUNLinkPole::SetVX)},
-        {"VY", Set(&QUNLinkPole::SetVY)},
-        {"MX", Set(&QUNLinkPole::SetMX)},
-        {"MY", Set(&QUNLinkPole::SetMY)},
-        {"N", Set(&QUNLinkPole::SetN)},
-        {"DistOfVX", Set(&QUNLinkPole::SetDistOfVX)},
-        {"DistOfVY", Set(&QUNLinkPole::SetDistOfVY)}}},
-      {"QUNWeldingAngle_NV",
-       {{"Force", Set(&QUNWeldingAngle_NV::SetForce)},
-        {"Hf", Set(&QUNWeldingAngle_NV::SetHf)},
-        {"Length", Set(&QUNWeldingAngle_NV::SetLength)},
-        {"Double", Set(&QUNWeldingAngle_NV::SetDouble)},
-        {"Angle", Set(&QUNWeldingAngle_NV::SetAngle)}}},
-      {"QUNLinkPoleWeld",
-       {{"Hf", Set(&QUNLinkPoleWeld::SetHf)},
-        {"LengthVX", Set(&QUNLinkPoleWeld::SetLengthVX)},
-        {"LengthVY", Set(&QUNLinkPoleWeld::SetLengthVY)},
-        {"VX", Set(&QUNLinkPoleWeld::SetVX)},
-        {"VY", Set(&QUNLinkPoleWeld::SetVY)},
-        {"MX", Set(&QUNLinkPoleWeld::SetMX)},
-        {"MY", Set(&QUNLinkPoleWeld::SetMY)},
-        {"N", Set(&QUNLinkPoleWeld::SetN)}}},
-      {"QUNStabilityFactor",
-       {{"Profile", LibraryProfile(false)},
-        {"Material", Set(&QUNStabilityFactor::SetMaterial)},
-        {"SecType", Set(&QUNStabilityFactor::SetSecType)},
-        {"Lx", Set(&QUNStabilityFactor::SetLx)},
-        {"Ly", Set(&QUNStabilityFactor::SetLy)}}},
-      {"QUNWeldingNMV",
-       {{"Hf", Set(&QUNWeldingNMV::SetHf)},
-        {"LengthVX", Set(&QUNWeldingNMV::SetLengthVX)},
-        {"LengthVY", Set(&QUNWeldingNMV::SetLengthVY)},
-        {"VX", Set(&QUNWeldingNMV::SetVX)},
-        {"VY", Set(&QUNWeldingNMV::SetVY)},
-        {"MX", Set(&QUNWeldingNMV::SetMX)},
-        {"MY", Set(&QUNWeldingNMV::SetMY)}}},
-      {"QUNTroughEmbeddedInfo",
-       {{"LoadV", Set(&QUNTroughEmbeddedInfo::SetLoadV)},
-        {"LoadN", Set(&QUNTroughEmbeddedInfo::SetLoadN)},
-        {"AnchorDiscountRatio", Set(&QUNTroughEmbeddedInfo::SetAnchorDiscountRatio)}}},
+      {"QUNLinkPole", {{"Profile", LibraryProfile(false)}}},
+      {"QUNStabilityFactor", {{"Profile", LibraryProfile(false)}}},
   };
   return s;
 }
@@ -563,15 +305,19 @@ std::vector<std::string> Refusals(CbObject& object) {
   return {};
 }
 
-void ApplySettings(CbObject& object, const Setters& setters, const Section& section, const std::string& file) {
+void ApplySettings(CbObject& object, const Keys& keys, const Section& section, const std::string& file) {
   for (const Setting& s : section.settings) {
-    const auto it = setters.find(s.key);
-    if (it == setters.end()) throw DescriptionError(Where(file, s.line) + "[" + section.kind + "] 没有此项: " + s.key);
+    const auto it = keys.find(s.key);
+    std::optional<std::string> refused;
     try {
-      it->second(object, s.value);
+      if (it != keys.end()) it->second(object, s.value);
+      else refused = SetRow(object, s.key, s.value);
     } catch (const std::exception& e) {
       throw DescriptionError(Where(file, s.line) + s.key + ": " + e.what());
     }
+    if (it == keys.end() && !refused)
+      throw DescriptionError(Where(file, s.line) + "[" + section.kind + "] 没有此项: " + s.key);
+    if (refused && !refused->empty()) throw DescriptionError(Where(file, s.line) + s.key + ": " + *refused);
     // Refused where it is read: the line that gave the value is named.
     if (const std::vector<std::string> refused = Refusals(object); !refused.empty())
       throw DescriptionError(Where(file, s.line) + s.key + ": " + refused.front());
@@ -651,12 +397,12 @@ std::unique_ptr<QUNWallContext> BuildProject(const Description& d) {
     if (section.kind == "project") {
       if (projectSeen) throw DescriptionError(at + "[project] 只能有一节");
       projectSeen = true;
-      ApplySettings(*project, ProjectSetters(), section, d.file);
+      ApplySettings(*project, {}, section, d.file);
     } else if (section.kind == "structure") {
       if (section.name.empty()) throw DescriptionError(at + "结构需要名称");
       structure = new QUNWallStruct(project.get(), section.name);
       check = nullptr;
-      ApplySettings(*structure, StructureSetters(), section, d.file);
+      ApplySettings(*structure, {}, section, d.file);
     } else if (section.kind == "check") {
       if (!structure) throw DescriptionError(at + "计算点前没有结构");
       if (section.name.empty()) throw DescriptionError(at + "计算点需要名称");
@@ -670,8 +416,8 @@ std::unique_ptr<QUNWallContext> BuildProject(const Description& d) {
         }
       }
     } else {
-      const auto setters = ObjectSetters().find(section.kind);
-      if (setters == ObjectSetters().end()) throw DescriptionError(at + "不认识的节: " + section.kind);
+      const CXRuntimeClass* cls = calccore::FindRuntimeClass(section.kind);
+      if (!cls || !cls->IsDeriveFrom(QUNInfoBase::Desc())) throw DescriptionError(at + "不认识的节: " + section.kind);
       if (!check) throw DescriptionError(at + "对象前没有计算点");
       QUNInfoBase* object = nullptr;
       try {
@@ -679,7 +425,8 @@ std::unique_ptr<QUNWallContext> BuildProject(const Description& d) {
       } catch (const std::exception& e) {
         throw DescriptionError(at + e.what());
       }
-      ApplySettings(*object, setters->second, section, d.file);
+      const auto keys = ObjectKeys().find(section.kind);
+      ApplySettings(*object, keys == ObjectKeys().end() ? Keys{} : keys->second, section, d.file);
     }
   }
   if (!projectSeen) throw DescriptionError(d.file + ": 缺少 [project] 节");

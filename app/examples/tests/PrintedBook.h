@@ -9,6 +9,7 @@
 #include <calccore/QUNWallContext.h>
 
 #include <cstdlib>
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -19,15 +20,17 @@ class PrintedBooks : public ::testing::Test {
     std::string output;  // what it said
     std::string text;    // the books it wrote, as text
   };
-  // What `pylex /p` does with the project the description builds.
-  Printed Print(const std::string& description, const std::string& name) {
+  // What `pylex /p` does with the project the description builds. |held|, when given, changes the
+  // project as a file may hold it beyond what a description (and the pane) takes.
+  Printed Print(const std::string& description, const std::string& name,
+                const std::function<void(QUNWallContext&)>& held = {}) {
     const fs::path bin = LUMORA_BIN_DIR;
     {
       pylex::examples::KernelSession kernel{bin};
-      WriteFile(
-          tmp / (name + ".cwx"),
-          pylex::StoreProjectFile(
-              *pylex::examples::BuildProject(pylex::examples::ReadDescription(description, name + ".txt")), nullptr));
+      const std::unique_ptr<QUNWallContext> project =
+          pylex::examples::BuildProject(pylex::examples::ReadDescription(description, name + ".txt"));
+      if (held) held(*project);
+      WriteFile(tmp / (name + ".cwx"), pylex::StoreProjectFile(*project, nullptr));
     }
     const fs::path out = tmp / name;
     fs::create_directories(out);
@@ -38,8 +41,9 @@ class PrintedBooks : public ::testing::Test {
     return p;
   }
   // The book `pylex /p` writes of the project the description builds, as text.
-  std::string Book(const std::string& description, const std::string& name) {
-    Printed p = Print(description, name);
+  std::string Book(const std::string& description, const std::string& name,
+                   const std::function<void(QUNWallContext&)>& held = {}) {
+    Printed p = Print(description, name, held);
     EXPECT_EQ(p.status, 0) << p.output;
     return p.text;
   }

@@ -8,9 +8,12 @@
 #include <pylexui/ReportView.h>
 #include <pylex/ProjectDocument.h>
 
+#include <calccore/QUNConnectors.h>
 #include <calccore/QUNRTFWriter.h>
+#include <calccore/QUNWallCheck.h>
 #include <calccore/QUNWallContext.h>
 
+#include <functional>
 #include <initializer_list>
 
 using namespace pylex::examples;
@@ -86,8 +89,10 @@ elementlist
 0 0 1 0
 forcetype 1
 forcelist
-0 1 0.3 )" + std::to_string(blockWeight) + R"(
-1 1 1.2 )" + std::to_string(blockWeight) + R"(
+0 1 0.3 )" +
+         std::to_string(blockWeight) + R"(
+1 1 1.2 )" +
+         std::to_string(blockWeight) + R"(
 boardlist
 borderlist
 0 1 0 0
@@ -96,9 +101,6 @@ borderlist
 3 0 1.5 0
 #End of file
 END
-
-[QUNConnectorOfBeam]
-PoleBoltNum = 1
 
 [QUNConnectorOfStruct]
 BoltNumber = 2
@@ -144,7 +146,14 @@ RatioC = 1.2
 // 138.16 + 8.09 = 146.25 and failed).
 // The clip takes the larger end reactions: R_G = 1.35 × 2.85 = 3.848 kN.
 TEST_F(EngineeringBooks, AFramedWallsTransomClipsAnchorsAndWaterTightness) {
-  const std::string text = Book(FramedWall(2.85), "框式");
+  // The clip holds one bolt into the mullion: the pane, and so a description, asks for two (JGJ
+  // 102-2003 6.3.12), but an older project may hold one, and its book says the clip fails.
+  const std::string text = Book(FramedWall(2.85), "框式", [](QUNWallContext& p) {
+    for (QUNWallStruct* s = p.GetFirstQUNWallStruct(); s; s = p.GetNextQUNWallStruct(s))
+      for (QUNWallCheck* c = s->GetFirstQUNWallCheck(); c; c = s->GetNextQUNWallCheck(c))
+        for (QUNInfoBase* o = c->GetFirstQUNInfoBase(); o; o = c->GetNextQUNInfoBase(o))
+          if (auto* clip = dynamic_cast<QUNConnectorOfBeam*>(o)) clip->SetPoleBoltNum(1);
+  });
   EXPECT_EQ(text.find("计算出错"), std::string::npos) << text;
   // Transom: both combinations, the one that governs, the factors the load table uses.
   ExpectInOrder(
@@ -236,7 +245,7 @@ Anchors = 60,60 140,60 60,140 140,140
 ForcePoint = 100,100
 
 [QUNHoldingBlock]
-T = 8
+t = 8
 G = 2.4
 
 [QUNScrewLinkInfo]

@@ -1,6 +1,7 @@
 #include "pylex/Settings.h"
 
 #include <sketchlib/XPlot.h>
+#include <toolbase/Format.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,13 +20,6 @@ double TextToNumber(std::string_view text) {
   return std::strtod(s.c_str(), nullptr);
 }
 
-std::string FormatG(double value) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%g", value);
-  return buf;
-}
-
-
 bool Settings::LoadStartup() {
   s_previewRefresh = sys(key::kPreviewRefresh, 1);
   s_autoBackup = sys(key::kAutoBackup, 1);
@@ -43,8 +37,8 @@ bool Settings::LoadStartup() {
 
 void Settings::LoadDrawingSettings() {
   const std::string face = sys(key::kFontName, std::string(XPlot::g_sFaceName));
-  XPlot::g_dFontHeight = TextToNumber(sys(key::kFontSize, FormatG(XPlot::g_dFontHeight)));
-  XPlot::g_dDispFontHeight = TextToNumber(sys(key::kDispFontSize, FormatG(XPlot::g_dDispFontHeight)));
+  XPlot::g_dFontHeight = TextToNumber(sys(key::kFontSize, toolbase::formatDouble(XPlot::g_dFontHeight)));
+  XPlot::g_dDispFontHeight = TextToNumber(sys(key::kDispFontSize, toolbase::formatDouble(XPlot::g_dDispFontHeight)));
   XPlot::g_bFillMode = sys(key::kFillMode, XPlot::g_bFillMode ? 1 : 0) != 0;
   XPlot::g_clrMomentFill = static_cast<std::uint32_t>(sys(key::kMomentFill, static_cast<int>(XPlot::g_clrMomentFill)));
   XPlot::g_clrShearFill = static_cast<std::uint32_t>(sys(key::kShearFill, static_cast<int>(XPlot::g_clrShearFill)));

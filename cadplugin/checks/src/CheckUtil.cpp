@@ -10,6 +10,7 @@
 #include "arx/AcEdModule.h"
 #include "winapi/Folders.h"
 #include "winapi/Ini.h"
+#include "toolbase/Format.h"
 #include "winapi/Profile.h"
 
 namespace linewright::checks {
@@ -174,10 +175,6 @@ long long gridCell(double v, double cellSize) {
   return (long long)c;
 }
 
-std::string fmtG(double v) {
-  char b[64];
-  std::snprintf(b, sizeof b, "%g", v);
-  return b;
-}
+std::string fmtG(double v) { return toolbase::formatDouble(v); }
 
 }  // namespace linewright::checks

@@ -16,17 +16,12 @@
 #include "arx/AcAp.h"
 #include "arx/AcDbDxf.h"
 #include "winapi/Profile.h"
+#include "toolbase/Format.h"
 #include "toolbase/Trim.h"
 
 namespace linewright {
 
 namespace {
-
-std::string fmtG(double v) {
-    char b[64];
-    std::snprintf(b, sizeof b, "%g", v);
-    return b;
-}
 
 // Style names compare without case in ASCII, as the drop-down list's search does.
 std::string upperAscii(std::string s) {
@@ -370,7 +365,7 @@ void CXDirHeaderGridCtrl::Refresh() {
     for (size_t i = 0; m_headers && i < m_headers->size(); ++i) {
         const auto& h = (*m_headers)[i];
         int a = h.textAlign >= 0 && h.textAlign <= 2 ? h.textAlign : 1;
-        rows.push_back({h.headerName, directoryAlignments()[a], fmtG(h.columnWidth)});
+        rows.push_back({h.headerName, directoryAlignments()[a], toolbase::formatDouble(h.columnWidth)});
     }
     m_dialog.setRows(m_name, std::move(rows));
 }
@@ -471,9 +466,9 @@ void CDlg_DrawingInfoControl::onInitDialog() {
         }
     setField("style", chosen);
     setField("rows", std::to_string(m_rowsPerBlock));
-    setField("cellHeight", fmtG(m_cellHeight));
-    setField("textHeight", fmtG(m_textHeight));
-    setField("gap", fmtG(m_columnGap));
+    setField("cellHeight", toolbase::formatDouble(m_cellHeight));
+    setField("textHeight", toolbase::formatDouble(m_textHeight));
+    setField("gap", toolbase::formatDouble(m_columnGap));
     setChecked("double", m_twoColumns);
 }
 
@@ -500,7 +495,7 @@ void CDlg_DrawingInfoControl::pickDistance(const char* name, const char* prompt)
     std::snprintf(text, sizeof text, prompt, leadingReal(field(name)));
     beginEditorCommand();
     double d = 0;
-    if (acedGetDist(nullptr, text, &d) == RTNORM) setField(name, fmtG(d));
+    if (acedGetDist(nullptr, text, &d) == RTNORM) setField(name, toolbase::formatDouble(d));
     completeEditorCommand();
 }
 
@@ -541,7 +536,7 @@ bool CDlg_DrawingInfoControl::readFields(int& rows, double& cell, double& text, 
         const bool low = r.positive ? *r.value <= 0 : *r.value < 0;
         if (low || *r.value > r.high) {
             std::string what = std::string(r.positive ? "请输入一个大于 0 且不大于 " : "请输入一个介于 0 和 ") +
-                               fmtG(r.high) + (r.positive ? " 的数字。" : " 之间的数字。");
+                               toolbase::formatDouble(r.high) + (r.positive ? " 的数字。" : " 之间的数字。");
             arxMessageBox(what, "", kArxMbIconWarning);
             return false;
         }
@@ -569,9 +564,9 @@ bool CDlg_DrawingInfoControl::onOk() {
     const std::string style = field("style");
     winapi::Profile& p = arxAppProfile();
     p.writeInt(kSection, "Row count", rows);
-    p.writeString(kSection, "GridHeight", fmtG(cell));
-    p.writeString(kSection, "FontHeight", fmtG(text));
-    p.writeString(kSection, "ColumnGap", fmtG(gap));
+    p.writeString(kSection, "GridHeight", toolbase::formatDouble(cell));
+    p.writeString(kSection, "FontHeight", toolbase::formatDouble(text));
+    p.writeString(kSection, "ColumnGap", toolbase::formatDouble(gap));
     p.writeInt(kSection, "ColumnCheck", m_twoColumns ? 1 : 0);
     p.writeString(kSection, "FontStyle", style);
     if (!m_table.isNull()) {

@@ -51,45 +51,10 @@ std::string SideConcreteText(int type) {
 }  // namespace calccore
 
 // ---- the pane items of the bonded rebar and the two anchors: the same items, named for each
-// object (the adaptors' BondedAnchorItems carry the same data ids).
+// object, by the data ids of calccore::BondedItems.
 namespace {
+using Ids = calccore::BondedItems;
 namespace bonded {
-
-enum : std::uintptr_t {
-  kD = 250,
-  kDf = 251,
-  kLength = 252,
-  kWidth = 253,
-  kBoardThickness = 254,
-  kConcrete = 256,
-  kE1 = 258,
-  kE2 = 259,
-  kForceN = 265,
-  kForceM = 266,
-  kForceV = 267,
-  kForceT = 268,
-  kC1 = 269,
-  kC2 = 270,
-  kDH = 271,
-  kEv = 272,
-  kH = 273,
-  kHef = 274,
-  kLf = 275,
-  kNx = 276,
-  kNy = 277,
-  kSideConcrete = 278,
-  kGrade = 279,
-  kOpenState = 280,
-  kGlue = 281,
-  kAngle = 282,
-  kOrientationS2 = 283,
-  kAreaRein = 285,
-  kAnchorType = 286,
-  kLinked = 289,
-  kSafeRatio = 291,
-  kC3 = 369,
-  kC4 = 370
-};
 
 // How each object names itself in its items.
 struct Nouns {
@@ -171,7 +136,7 @@ calccore::Pane<C> BondedPane(std::uintptr_t id, const bonded::Nouns& n) {
                         .unit = unit,
                         .describe = Kept(std::string("组合荷载作用下") + n.group + "所受" + says)};
     // The forces of a limited schema are the check point's; the torque is always the object's.
-    if (id != kForceT) p.shown = &QUNInfoBase::LoadsTyped;
+    if (id != Ids::kForceT) p.shown = &QUNInfoBase::LoadsTyped;
     return p;
   };
   auto mm = [&](const char* group, int at, const char* label, const std::string& describe, Rule rule = {}) {
@@ -179,11 +144,11 @@ calccore::Pane<C> BondedPane(std::uintptr_t id, const bonded::Nouns& n) {
         .id = id, .group = group, .at = at, .label = label, .unit = "mm", .describe = Kept(describe), .rule = rule};
   };
   switch (id) {
-    case kForceN: return force(10, "剪力(kN)", "kN", "剪力大小(kN)");
-    case kForceV: return force(20, "轴力(kN)", "kN", "轴力大小(kN)");
-    case kForceM: return force(30, "弯矩(kN.m)", "kN.m", "弯矩大小(kN.m)");
-    case kForceT: return force(40, "扭矩(kN.m)", "kN.m", "扭矩大小(kN.m)");
-    case kD:
+    case Ids::kForceN: return force(10, "剪力(kN)", "kN", "剪力大小(kN)");
+    case Ids::kForceV: return force(20, "轴力(kN)", "kN", "轴力大小(kN)");
+    case Ids::kForceM: return force(30, "弯矩(kN.m)", "kN.m", "弯矩大小(kN.m)");
+    case Ids::kForceT: return force(40, "扭矩(kN.m)", "kN.m", "扭矩大小(kN.m)");
+    case Ids::kD:
       // The diameters offered; a typed one is taken too.
       return {.id = id,
               .group = rods,
@@ -194,7 +159,7 @@ calccore::Pane<C> BondedPane(std::uintptr_t id, const bonded::Nouns& n) {
                                     "50"}},
               .typing = true,
               .check = Bound<C>(Rule::AtLeast(3), "mm")};
-    case kLinked:
+    case Ids::kLinked:
       return {.id = id,
               .group = rods,
               .at = 110,
@@ -202,72 +167,76 @@ calccore::Pane<C> BondedPane(std::uintptr_t id, const bonded::Nouns& n) {
               .describe = "锚栓连接结构类别",
               .choices = {.fixed = {"非结构构件", "结构构件"}},
               .typing = true};
-    case kDf:
+    case Ids::kDf:
       return {.id = id,
               .group = rods,
               .at = 130,
               .label = Kept(rod + "孔径"),
               .describe = Kept(what + "底板开孔径大小"),
               .check = Bound<C>(Rule::AtLeast(3), "mm")};
-    case kDH: return {.id = id, .group = rods, .at = 140, .label = "砼孔径", .describe = Kept(rod + "在砼中孔径大小")};
-    case kGrade:
+    case Ids::kDH:
+      return {.id = id, .group = rods, .at = 140, .label = "砼孔径", .describe = Kept(rod + "在砼中孔径大小")};
+    case Ids::kGrade:
       return {
           .id = id, .group = rods, .at = 150, .label = n.grade, .describe = n.grade, .choices = {.table = n.grades}};
-    case kHef: return mm(rods, 160, "有效锚固深度(mm)", what + "有效锚固深度");
-    case kLf: return mm(rods, 170, Kept(rod + "有效长度(mm)"), "在剪切荷载作用下" + rod + "的有效长度");
-    case kLength: return mm(kPlate, 200, "底板长度(mm)", std::string(n.plate) + "排布底部钢板长度", Rule::AtLeast(50));
-    case kWidth: return mm(kPlate, 210, "底板高度(mm)", std::string(n.plate) + "排布底部钢板高度", Rule::AtLeast(50));
-    case kBoardThickness:
+    case Ids::kHef: return mm(rods, 160, "有效锚固深度(mm)", what + "有效锚固深度");
+    case Ids::kLf: return mm(rods, 170, Kept(rod + "有效长度(mm)"), "在剪切荷载作用下" + rod + "的有效长度");
+    case Ids::kLength:
+      return mm(kPlate, 200, "底板长度(mm)", std::string(n.plate) + "排布底部钢板长度", Rule::AtLeast(50));
+    case Ids::kWidth:
+      return mm(kPlate, 210, "底板高度(mm)", std::string(n.plate) + "排布底部钢板高度", Rule::AtLeast(50));
+    case Ids::kBoardThickness:
       return mm(kPlate, 220, "底板厚(mm)", std::string(n.thickness) + "连接底板厚度", Rule::AtLeast(5));
-    case kConcrete:
+    case Ids::kConcrete:
       return {.id = id,
               .group = kPlace,
               .at = 300,
               .label = "混凝土级别",
               .describe = "底部混凝土级别",
               .choices = {.table = n.concretes}};
-    case kOpenState:
+    case Ids::kOpenState:
       return {.id = id,
               .group = kPlace,
               .at = 310,
               .label = "混凝土状态",
               .describe = "底部混凝土状态",
               .choices = {.fixed = {"未开裂混凝土", "开裂混凝土"}}};
-    case kH: return mm(kPlace, 320, "砼基材厚度(mm)", "砼基材厚度");
-    case kE1: {
+    case Ids::kH: return mm(kPlace, 320, "砼基材厚度(mm)", "砼基材厚度");
+    case Ids::kE1: {
       auto p = mm(kPlace, 340, "作用点到埋板中心距离e1(mm)", "作用点到埋板中心距离e1(mm)", Rule::NonNegative());
       // e1 counts only off the side of the structure.
       p.enabled = [](const C& o) { return o.GetAnchorFixedMode() != 0; };
       return p;
     }
-    case kE2: return mm(kPlace, 350, "作用点到混凝土面距离e2(mm)", "作用点到混凝土面距离e2(mm)", Rule::NonNegative());
+    case Ids::kE2:
+      return mm(kPlace, 350, "作用点到混凝土面距离e2(mm)", "作用点到混凝土面距离e2(mm)", Rule::NonNegative());
     // The adhesive's product name, as its maker gives it: the book prints it, no table lists it (the
     // structural sealants are no anchoring adhesive).
-    case kGlue: return {.id = id, .group = kPlace, .at = 370, .label = "锚固胶", .describe = "锚固胶类型"};
-    case kC1: return mm(kOther, 410, "边距C1(mm)", what + "与混凝土基材边缘距离(水平左)");
-    case kC2: return mm(kOther, 420, "边距C2(mm)", what + "与混凝土基材边缘距离(竖向下)");
-    case kC3: return mm(kOther, 430, "边距C3(mm)", what + "与混凝土基材边缘距离(水平右)");
-    case kC4: return mm(kOther, 440, "边距C4(mm)", what + "与混凝土基材边缘距离(竖向上)");
-    case kEv: return mm(kOther, 450, "剪心距离(mm)", "剪力合力点至受剪" + rod + "重心的距离");
-    case kNx:
+    case Ids::kGlue: return {.id = id, .group = kPlace, .at = 370, .label = "锚固胶", .describe = "锚固胶类型"};
+    case Ids::kC1: return mm(kOther, 410, "边距C1(mm)", what + "与混凝土基材边缘距离(水平左)");
+    case Ids::kC2: return mm(kOther, 420, "边距C2(mm)", what + "与混凝土基材边缘距离(竖向下)");
+    case Ids::kC3: return mm(kOther, 430, "边距C3(mm)", what + "与混凝土基材边缘距离(水平右)");
+    case Ids::kC4: return mm(kOther, 440, "边距C4(mm)", what + "与混凝土基材边缘距离(竖向上)");
+    case Ids::kEv: return mm(kOther, 450, "剪心距离(mm)", "剪力合力点至受剪" + rod + "重心的距离");
+    case Ids::kNx:
       return {.id = id, .group = kOther, .at = 460, .label = "X向剪力筋数", .describe = "承受X方向剪力的化学植筋数量"};
-    case kNy:
+    case Ids::kNy:
       return {.id = id, .group = kOther, .at = 470, .label = "Y向剪力筋数", .describe = "承受Y方向剪力的化学植筋数量"};
-    case kAngle:
+    case Ids::kAngle:
       return {.id = id,
               .group = kOther,
               .at = 480,
               .label = "剪力角度",
               .describe = "剪力与垂直于构件自由边方向轴线的夹角",
               .check = Bound<C>(Rule::Between(0, 180), "°")};
-    case kOrientationS2:
+    case Ids::kOrientationS2:
       return {.id = id,
               .group = kOther,
               .at = 490,
               .label = "参数S2的方向",
               .describe = "参数S2的取向:沿底板长度方向或沿底板宽度方向",
               .choices = {.fixed = {"沿底板长度方向", "沿底板宽度方向"}}};
-    case kSideConcrete:
+    case Ids::kSideConcrete:
       return {.id = id,
               .group = kOther,
               .at = 500,
@@ -275,14 +244,14 @@ calccore::Pane<C> BondedPane(std::uintptr_t id, const bonded::Nouns& n) {
               .describe = "混凝土以及边缘配筋类别",
               .choices = {.fixed = {calccore::SideConcreteText(0), calccore::SideConcreteText(1),
                                     calccore::SideConcreteText(2)}}};
-    case kAreaRein:
+    case Ids::kAreaRein:
       return {.id = id,
               .group = kOther,
               .at = 510,
               .label = "锚固区配筋类别",
               .describe = "锚固区配筋类别",
               .choices = {.fixed = {"锚固区钢筋间距s≥150mm", "锚固区d≤10mm,钢筋间距s≥100mm", "其它情况"}}};
-    case kSafeRatio:
+    case Ids::kSafeRatio:
       return {.id = id,
               .group = n.strength,
               .at = 600,
@@ -290,7 +259,7 @@ calccore::Pane<C> BondedPane(std::uintptr_t id, const bonded::Nouns& n) {
               .describe = "拉拔试验安全系数",
               .rule = Rule::AtLeast(1)};
     // The chemical anchor's kind, a row of 化学锚栓类别表: its bond strength is the one the checks take.
-    case kAnchorType:
+    case Ids::kAnchorType:
       return {.id = id,
               .group = kRods,
               .at = 100,
@@ -583,140 +552,108 @@ const calccore::FieldTable<QUNChemAnchorBolt>& QUNChemAnchorBolt::Fields() {
           .Since(299)
           .Publish("WIDTH")
           .PublishAt(19)
-          .Pane(BondedPane<C>(bonded::kWidth, bonded::kChemAnchor)),
-      SideConcreteField(299).PublishAt(17).Pane(BondedPane<C>(bonded::kSideConcrete, bonded::kChemAnchor)),
+          .Pane(BondedPane<C>(Ids::kWidth, bonded::kChemAnchor)),
+      SideConcreteField(299).PublishAt(17).Pane(BondedPane<C>(Ids::kSideConcrete, bonded::kChemAnchor)),
       F<C>("SafeRatio", &C::m_dSafeRatio)
           .Since(299)
           .Publish("SAFERATIO")
           .PublishAt(27)
-          .Pane(BondedPane<C>(bonded::kSafeRatio, bonded::kChemAnchor)),
+          .Pane(BondedPane<C>(Ids::kSafeRatio, bonded::kChemAnchor)),
       F<C>("Orientations2", &C::m_nOrientations2)
           .Since(299)
           .Publish("ORIENTATIONS2")
           .PublishAt(24)
           .Range(0, 1, "参数S2的方向")
-          .Pane(BondedPane<C>(bonded::kOrientationS2, bonded::kChemAnchor)),
+          .Pane(BondedPane<C>(Ids::kOrientationS2, bonded::kChemAnchor)),
       F<C>("LinkedStruct", &C::m_bLinkedStruct)
           .Since(299)
           .Publish("STRUCT")
           .PublishAt(26)
-          .Pane(BondedPane<C>(bonded::kLinked, bonded::kChemAnchor)),
-      F<C>("Lf", &C::m_dLf)
-          .Since(299)
-          .Publish("LF")
-          .PublishAt(16)
-          .Pane(BondedPane<C>(bonded::kLf, bonded::kChemAnchor)),
+          .Pane(BondedPane<C>(Ids::kLinked, bonded::kChemAnchor)),
+      F<C>("Lf", &C::m_dLf).Since(299).Publish("LF").PublishAt(16).Pane(BondedPane<C>(Ids::kLf, bonded::kChemAnchor)),
       F<C>("Length", &C::m_dLength)
           .Since(299)
           .Publish("LENGTH")
           .PublishAt(15)
-          .Pane(BondedPane<C>(bonded::kLength, bonded::kChemAnchor)),
+          .Pane(BondedPane<C>(Ids::kLength, bonded::kChemAnchor)),
       F<C>("IsOpenConcrete", &C::m_bIsOpenConcrete).Since(299).Publish("ISOPENCON").PublishAt(2),
       F<C>("Hef", &C::m_dHef)
           .Since(299)
           .Publish("HEF")
           .PublishAt(14)
-          .Pane(BondedPane<C>(bonded::kHef, bonded::kChemAnchor)),
-      F<C>("H", &C::m_dH).Since(299).Publish("H").PublishAt(13).Pane(BondedPane<C>(bonded::kH, bonded::kChemAnchor)),
+          .Pane(BondedPane<C>(Ids::kHef, bonded::kChemAnchor)),
+      F<C>("H", &C::m_dH).Since(299).Publish("H").PublishAt(13).Pane(BondedPane<C>(Ids::kH, bonded::kChemAnchor)),
       F<C>("ForceV", &C::m_dForceV)
           .Since(299)
           .Publish("Qv")
           .PublishAt(32)
           .BeforeCalculation()
-          .Pane(BondedPane<C>(bonded::kForceV, bonded::kChemAnchor)),
-      ForceTField(299).PublishAt(4).Pane(BondedPane<C>(bonded::kForceT, bonded::kChemAnchor)),
+          .Pane(BondedPane<C>(Ids::kForceV, bonded::kChemAnchor)),
+      ForceTField(299).PublishAt(4).Pane(BondedPane<C>(Ids::kForceT, bonded::kChemAnchor)),
       F<C>("ForceN", &C::m_dForceN)
           .Since(299)
           .Publish("Nv")
           .PublishAt(31)
           .BeforeCalculation()
-          .Pane(BondedPane<C>(bonded::kForceN, bonded::kChemAnchor)),
+          .Pane(BondedPane<C>(Ids::kForceN, bonded::kChemAnchor)),
       F<C>("ForceM", &C::m_dForceM)
           .Since(299)
           .Publish("FORCEGM")
           .PublishAt(33)
           .BeforeCalculation()
-          .Pane(BondedPane<C>(bonded::kForceM, bonded::kChemAnchor)),
-      F<C>("Ev", &C::m_dEv)
-          .Since(299)
-          .Publish("EV")
-          .PublishAt(12)
-          .Pane(BondedPane<C>(bonded::kEv, bonded::kChemAnchor)),
-      F<C>("E2", &C::m_dE2)
-          .Since(299)
-          .Publish("em2")
-          .PublishAt(21)
-          .Pane(BondedPane<C>(bonded::kE2, bonded::kChemAnchor)),
-      F<C>("E1", &C::m_dE1)
-          .Since(299)
-          .Publish("em1")
-          .PublishAt(20)
-          .Pane(BondedPane<C>(bonded::kE1, bonded::kChemAnchor)),
-      F<C>("DH", &C::m_dDH)
-          .Since(299)
-          .Publish("DH")
-          .PublishAt(11)
-          .Pane(BondedPane<C>(bonded::kDH, bonded::kChemAnchor)),
-      F<C>("Df", &C::m_dDf)
-          .Since(299)
-          .Publish("Df")
-          .PublishAt(10)
-          .Pane(BondedPane<C>(bonded::kDf, bonded::kChemAnchor)),
-      F<C>("D", &C::m_dD).Since(299).Publish("D").PublishAt(9).Pane(BondedPane<C>(bonded::kD, bonded::kChemAnchor)),
+          .Pane(BondedPane<C>(Ids::kForceM, bonded::kChemAnchor)),
+      F<C>("Ev", &C::m_dEv).Since(299).Publish("EV").PublishAt(12).Pane(BondedPane<C>(Ids::kEv, bonded::kChemAnchor)),
+      F<C>("E2", &C::m_dE2).Since(299).Publish("em2").PublishAt(21).Pane(BondedPane<C>(Ids::kE2, bonded::kChemAnchor)),
+      F<C>("E1", &C::m_dE1).Since(299).Publish("em1").PublishAt(20).Pane(BondedPane<C>(Ids::kE1, bonded::kChemAnchor)),
+      F<C>("DH", &C::m_dDH).Since(299).Publish("DH").PublishAt(11).Pane(BondedPane<C>(Ids::kDH, bonded::kChemAnchor)),
+      F<C>("Df", &C::m_dDf).Since(299).Publish("Df").PublishAt(10).Pane(BondedPane<C>(Ids::kDf, bonded::kChemAnchor)),
+      F<C>("D", &C::m_dD).Since(299).Publish("D").PublishAt(9).Pane(BondedPane<C>(Ids::kD, bonded::kChemAnchor)),
       F<C>("ConcreteOpenState", &C::m_nConcreteOpenState)
           .Since(299)
           .Publish("COPEN")
           .PublishAt(25)
           .Range(0, 1, "混凝土状态")
-          .Pane(BondedPane<C>(bonded::kOpenState, bonded::kChemAnchor)),
+          .Pane(BondedPane<C>(Ids::kOpenState, bonded::kChemAnchor)),
       F<C>("ConcreteLevel", &C::m_strConcreteLevel)
           .Since(299)
           .Publish("CONLEVEL")
           .PublishAt(8)
           .SelectsRow(calccore::RowList::kConcrete, "混凝土级别")
-          .Pane(BondedPane<C>(bonded::kConcrete, bonded::kChemAnchor)),
-      F<C>("C2", &C::m_dC2).Since(299).Publish("C2").PublishAt(7).Pane(BondedPane<C>(bonded::kC2, bonded::kChemAnchor)),
-      F<C>("C1", &C::m_dC1).Since(299).Publish("C1").PublishAt(6).Pane(BondedPane<C>(bonded::kC1, bonded::kChemAnchor)),
+          .Pane(BondedPane<C>(Ids::kConcrete, bonded::kChemAnchor)),
+      F<C>("C2", &C::m_dC2).Since(299).Publish("C2").PublishAt(7).Pane(BondedPane<C>(Ids::kC2, bonded::kChemAnchor)),
+      F<C>("C1", &C::m_dC1).Since(299).Publish("C1").PublishAt(6).Pane(BondedPane<C>(Ids::kC1, bonded::kChemAnchor)),
       F<C>("BoardThickness", &C::m_dBoardThickness)
           .Since(299)
           .Publish("BT")
           .PublishAt(5)
-          .Pane(BondedPane<C>(bonded::kBoardThickness, bonded::kChemAnchor)),
+          .Pane(BondedPane<C>(Ids::kBoardThickness, bonded::kChemAnchor)),
       F<C>("Angle", &C::m_dAngle)
           .Since(299)
           .Publish("ANGLE")
           .PublishAt(23)
-          .Pane(BondedPane<C>(bonded::kAngle, bonded::kChemAnchor)),
+          .Pane(BondedPane<C>(Ids::kAngle, bonded::kChemAnchor)),
       F<C>("AnchorLevel", &C::m_strAnchorLevel)
           .Since(299)
           .Publish("ANCHORLEVEL")
           .PublishAt(18)
           .SelectsRow(calccore::RowList::kAnchorSteel, "锚栓级别")
-          .Pane(BondedPane<C>(bonded::kGrade, bonded::kChemAnchor)),
+          .Pane(BondedPane<C>(Ids::kGrade, bonded::kChemAnchor)),
       F<C>("AnchorFixedMode", &C::m_nAnchorFixedMode).Since(299).Publish("TYPE").PublishAt(22).Range(0, 2, "安装位置"),
       F<C>("AnchorAreaReinType", &C::m_nAnchorAreaReinType)
           .Since(299)
           .Publish("AREINTYPE")
           .PublishAt(3)
           .Range(0, 2, "锚固区配筋类别")
-          .Pane(BondedPane<C>(bonded::kAreaRein, bonded::kChemAnchor)),
+          .Pane(BondedPane<C>(Ids::kAreaRein, bonded::kChemAnchor)),
       F<C>("AnchorType", &C::m_anchorType)
           .Since(299)
           .Publish("ANCHORTYPE")
           .PublishAt(1)
           .SelectsRow(calccore::RowList::kChemAnchor, "锚栓类别")
-          .Pane(BondedPane<C>(bonded::kAnchorType, bonded::kChemAnchor)),
+          .Pane(BondedPane<C>(Ids::kAnchorType, bonded::kChemAnchor)),
       F<C>("DeductOfMDist", &C::m_dDeductOfMDist).Since(460).Publish("DEDUCTDIST").PublishAt(28),
-      F<C>("C3", &C::m_dC3)
-          .Since(462)
-          .Publish("C3")
-          .PublishAt(29)
-          .Pane(BondedPane<C>(bonded::kC3, bonded::kChemAnchor)),
-      F<C>("C4", &C::m_dC4)
-          .Since(462)
-          .Publish("C4")
-          .PublishAt(30)
-          .Pane(BondedPane<C>(bonded::kC4, bonded::kChemAnchor)),
+      F<C>("C3", &C::m_dC3).Since(462).Publish("C3").PublishAt(29).Pane(BondedPane<C>(Ids::kC3, bonded::kChemAnchor)),
+      F<C>("C4", &C::m_dC4).Since(462).Publish("C4").PublishAt(30).Pane(BondedPane<C>(Ids::kC4, bonded::kChemAnchor)),
   };
   return table;
 }
@@ -760,113 +697,89 @@ const calccore::FieldTable<QUNExpandAnchorBolt>& QUNExpandAnchorBolt::Fields() {
           .Since(291)
           .Publish("ANGLE")
           .PublishAt(23)
-          .Pane(BondedPane<C>(bonded::kAngle, bonded::kExpandAnchor)),
+          .Pane(BondedPane<C>(Ids::kAngle, bonded::kExpandAnchor)),
       F<C>("BoardThickness", &C::m_dBoardThickness)
           .Since(291)
           .Publish("BT")
           .PublishAt(5)
-          .Pane(BondedPane<C>(bonded::kBoardThickness, bonded::kExpandAnchor)),
-      F<C>("C1", &C::m_dC1)
-          .Since(291)
-          .Publish("C1")
-          .PublishAt(6)
-          .Pane(BondedPane<C>(bonded::kC1, bonded::kExpandAnchor)),
-      F<C>("C2", &C::m_dC2)
-          .Since(291)
-          .Publish("C2")
-          .PublishAt(7)
-          .Pane(BondedPane<C>(bonded::kC2, bonded::kExpandAnchor)),
+          .Pane(BondedPane<C>(Ids::kBoardThickness, bonded::kExpandAnchor)),
+      F<C>("C1", &C::m_dC1).Since(291).Publish("C1").PublishAt(6).Pane(BondedPane<C>(Ids::kC1, bonded::kExpandAnchor)),
+      F<C>("C2", &C::m_dC2).Since(291).Publish("C2").PublishAt(7).Pane(BondedPane<C>(Ids::kC2, bonded::kExpandAnchor)),
       F<C>("ConcreteLevel", &C::m_strConcreteLevel)
           .Since(291)
           .Publish("CONLEVEL")
           .PublishAt(8)
           .SelectsRow(calccore::RowList::kConcrete, "混凝土级别")
-          .Pane(BondedPane<C>(bonded::kConcrete, bonded::kExpandAnchor)),
+          .Pane(BondedPane<C>(Ids::kConcrete, bonded::kExpandAnchor)),
       F<C>("ConcreteOpenState", &C::m_nConcreteOpenState)
           .Since(291)
           .Publish("COPEN")
           .PublishAt(25)
           .Range(0, 1, "混凝土状态")
-          .Pane(BondedPane<C>(bonded::kOpenState, bonded::kExpandAnchor)),
-      F<C>("D", &C::m_dD).Since(291).Publish("D").PublishAt(9).Pane(BondedPane<C>(bonded::kD, bonded::kExpandAnchor)),
-      F<C>("Df", &C::m_dDf)
-          .Since(291)
-          .Publish("Df")
-          .PublishAt(10)
-          .Pane(BondedPane<C>(bonded::kDf, bonded::kExpandAnchor)),
-      F<C>("DH", &C::m_dDH)
-          .Since(291)
-          .Publish("DH")
-          .PublishAt(11)
-          .Pane(BondedPane<C>(bonded::kDH, bonded::kExpandAnchor)),
+          .Pane(BondedPane<C>(Ids::kOpenState, bonded::kExpandAnchor)),
+      F<C>("D", &C::m_dD).Since(291).Publish("D").PublishAt(9).Pane(BondedPane<C>(Ids::kD, bonded::kExpandAnchor)),
+      F<C>("Df", &C::m_dDf).Since(291).Publish("Df").PublishAt(10).Pane(BondedPane<C>(Ids::kDf, bonded::kExpandAnchor)),
+      F<C>("DH", &C::m_dDH).Since(291).Publish("DH").PublishAt(11).Pane(BondedPane<C>(Ids::kDH, bonded::kExpandAnchor)),
       F<C>("E1", &C::m_dE1)
           .Since(291)
           .Publish("em1")
           .PublishAt(20)
-          .Pane(BondedPane<C>(bonded::kE1, bonded::kExpandAnchor)),
+          .Pane(BondedPane<C>(Ids::kE1, bonded::kExpandAnchor)),
       F<C>("E2", &C::m_dE2)
           .Since(291)
           .Publish("em2")
           .PublishAt(21)
-          .Pane(BondedPane<C>(bonded::kE2, bonded::kExpandAnchor)),
-      F<C>("Ev", &C::m_dEv)
-          .Since(291)
-          .Publish("EV")
-          .PublishAt(12)
-          .Pane(BondedPane<C>(bonded::kEv, bonded::kExpandAnchor)),
+          .Pane(BondedPane<C>(Ids::kE2, bonded::kExpandAnchor)),
+      F<C>("Ev", &C::m_dEv).Since(291).Publish("EV").PublishAt(12).Pane(BondedPane<C>(Ids::kEv, bonded::kExpandAnchor)),
       F<C>("ForceM", &C::m_dForceM)
           .Since(291)
           .Publish("FORCEGM")
           .PublishAt(33)
           .BeforeCalculation()
-          .Pane(BondedPane<C>(bonded::kForceM, bonded::kExpandAnchor)),
+          .Pane(BondedPane<C>(Ids::kForceM, bonded::kExpandAnchor)),
       F<C>("ForceN", &C::m_dForceN)
           .Since(291)
           .Publish("Nv")
           .PublishAt(31)
           .BeforeCalculation()
-          .Pane(BondedPane<C>(bonded::kForceN, bonded::kExpandAnchor)),
-      ForceTField(291).PublishAt(4).Pane(BondedPane<C>(bonded::kForceT, bonded::kExpandAnchor)),
+          .Pane(BondedPane<C>(Ids::kForceN, bonded::kExpandAnchor)),
+      ForceTField(291).PublishAt(4).Pane(BondedPane<C>(Ids::kForceT, bonded::kExpandAnchor)),
       F<C>("ForceV", &C::m_dForceV)
           .Since(291)
           .Publish("Qv")
           .PublishAt(32)
           .BeforeCalculation()
-          .Pane(BondedPane<C>(bonded::kForceV, bonded::kExpandAnchor)),
-      F<C>("H", &C::m_dH).Since(291).Publish("H").PublishAt(13).Pane(BondedPane<C>(bonded::kH, bonded::kExpandAnchor)),
+          .Pane(BondedPane<C>(Ids::kForceV, bonded::kExpandAnchor)),
+      F<C>("H", &C::m_dH).Since(291).Publish("H").PublishAt(13).Pane(BondedPane<C>(Ids::kH, bonded::kExpandAnchor)),
       F<C>("Hef", &C::m_dHef)
           .Since(291)
           .Publish("HEF")
           .PublishAt(14)
-          .Pane(BondedPane<C>(bonded::kHef, bonded::kExpandAnchor)),
+          .Pane(BondedPane<C>(Ids::kHef, bonded::kExpandAnchor)),
       F<C>("Length", &C::m_dLength)
           .Since(291)
           .Publish("LENGTH")
           .PublishAt(15)
-          .Pane(BondedPane<C>(bonded::kLength, bonded::kExpandAnchor)),
-      F<C>("Lf", &C::m_dLf)
-          .Since(291)
-          .Publish("LF")
-          .PublishAt(16)
-          .Pane(BondedPane<C>(bonded::kLf, bonded::kExpandAnchor)),
+          .Pane(BondedPane<C>(Ids::kLength, bonded::kExpandAnchor)),
+      F<C>("Lf", &C::m_dLf).Since(291).Publish("LF").PublishAt(16).Pane(BondedPane<C>(Ids::kLf, bonded::kExpandAnchor)),
       F<C>("Orientations2", &C::m_nOrientations2)
           .Since(291)
           .Publish("ORIENTATIONS2")
           .PublishAt(24)
           .Range(0, 1, "参数S2的方向")
-          .Pane(BondedPane<C>(bonded::kOrientationS2, bonded::kExpandAnchor)),
-      SideConcreteField(291).PublishAt(17).Pane(BondedPane<C>(bonded::kSideConcrete, bonded::kExpandAnchor)),
+          .Pane(BondedPane<C>(Ids::kOrientationS2, bonded::kExpandAnchor)),
+      SideConcreteField(291).PublishAt(17).Pane(BondedPane<C>(Ids::kSideConcrete, bonded::kExpandAnchor)),
       F<C>("Width", &C::m_dWidth)
           .Since(291)
           .Publish("WIDTH")
           .PublishAt(19)
-          .Pane(BondedPane<C>(bonded::kWidth, bonded::kExpandAnchor)),
+          .Pane(BondedPane<C>(Ids::kWidth, bonded::kExpandAnchor)),
       F<C>("AnchorLevel", &C::m_strAnchorLevel)
           .Since(291)
           .Publish("ANCHORLEVEL")
           .PublishAt(18)
           .SelectsRow(calccore::RowList::kAnchorSteel, "锚栓级别")
-          .Pane(BondedPane<C>(bonded::kGrade, bonded::kExpandAnchor)),
+          .Pane(BondedPane<C>(Ids::kGrade, bonded::kExpandAnchor)),
       F<C>("AnchorType", &C::m_anchorType).Since(291).Publish("ANCHORTYPE").PublishAt(1).Range(0, 1, "锚栓类型"),
       F<C>("IsOpenConcrete", &C::m_bIsOpenConcrete).Since(291).Publish("ISOPENCON").PublishAt(2),
       F<C>("AnchorAreaReinType", &C::m_nAnchorAreaReinType)
@@ -874,28 +787,20 @@ const calccore::FieldTable<QUNExpandAnchorBolt>& QUNExpandAnchorBolt::Fields() {
           .Publish("AREINTYPE")
           .PublishAt(3)
           .Range(0, 2, "锚固区配筋类别")
-          .Pane(BondedPane<C>(bonded::kAreaRein, bonded::kExpandAnchor)),
+          .Pane(BondedPane<C>(Ids::kAreaRein, bonded::kExpandAnchor)),
       F<C>("LinkedStruct", &C::m_bLinkedStruct)
           .Since(294)
           .Publish("STRUCT")
           .PublishAt(26)
-          .Pane(BondedPane<C>(bonded::kLinked, bonded::kExpandAnchor)),
+          .Pane(BondedPane<C>(Ids::kLinked, bonded::kExpandAnchor)),
       F<C>("SafeRatio", &C::m_dSafeRatio)
           .Since(295)
           .Publish("SAFERATIO")
           .PublishAt(27)
-          .Pane(BondedPane<C>(bonded::kSafeRatio, bonded::kExpandAnchor)),
+          .Pane(BondedPane<C>(Ids::kSafeRatio, bonded::kExpandAnchor)),
       F<C>("DeductOfMDist", &C::m_dDeductOfMDist).Since(460).Publish("DEDUCTDIST").PublishAt(28),
-      F<C>("C3", &C::m_dC3)
-          .Since(462)
-          .Publish("C3")
-          .PublishAt(29)
-          .Pane(BondedPane<C>(bonded::kC3, bonded::kExpandAnchor)),
-      F<C>("C4", &C::m_dC4)
-          .Since(462)
-          .Publish("C4")
-          .PublishAt(30)
-          .Pane(BondedPane<C>(bonded::kC4, bonded::kExpandAnchor)),
+      F<C>("C3", &C::m_dC3).Since(462).Publish("C3").PublishAt(29).Pane(BondedPane<C>(Ids::kC3, bonded::kExpandAnchor)),
+      F<C>("C4", &C::m_dC4).Since(462).Publish("C4").PublishAt(30).Pane(BondedPane<C>(Ids::kC4, bonded::kExpandAnchor)),
   };
   return table;
 }
@@ -941,46 +846,42 @@ const calccore::FieldTable<QUNChemicalBolt>& QUNChemicalBolt::Fields() {
   using C = QUNChemicalBolt;
   using calccore::Field;
   static const calccore::FieldTable<C> table{
-      Field("D", &C::m_dD).Since(283).Publish("D").PublishAt(6).Pane(BondedPane<C>(bonded::kD, bonded::kRebar)),
-      Field("Df", &C::m_dDf).Since(283).Publish("Df").PublishAt(7).Pane(BondedPane<C>(bonded::kDf, bonded::kRebar)),
+      Field("D", &C::m_dD).Since(283).Publish("D").PublishAt(6).Pane(BondedPane<C>(Ids::kD, bonded::kRebar)),
+      Field("Df", &C::m_dDf).Since(283).Publish("Df").PublishAt(7).Pane(BondedPane<C>(Ids::kDf, bonded::kRebar)),
       Field("BoardThickness", &C::m_dBoardThickness)
           .Since(283)
           .Publish("BT")
           .PublishAt(2)
-          .Pane(BondedPane<C>(bonded::kBoardThickness, bonded::kRebar)),
+          .Pane(BondedPane<C>(Ids::kBoardThickness, bonded::kRebar)),
       Field("Length", &C::m_dLength)
           .Since(283)
           .Publish("LENGTH")
           .PublishAt(12)
-          .Pane(BondedPane<C>(bonded::kLength, bonded::kRebar)),
+          .Pane(BondedPane<C>(Ids::kLength, bonded::kRebar)),
       Field("Width", &C::m_dWidth)
           .Since(283)
           .Publish("WIDTH")
           .PublishAt(18)
-          .Pane(BondedPane<C>(bonded::kWidth, bonded::kRebar)),
-      Field("C1", &C::m_dC1).Since(283).Publish("C1").PublishAt(3).Pane(BondedPane<C>(bonded::kC1, bonded::kRebar)),
-      Field("Nx", &C::m_nNx).Since(283).Publish("NX").PublishAt(14).Pane(BondedPane<C>(bonded::kNx, bonded::kRebar)),
-      Field("Ny", &C::m_nNy).Since(283).Publish("NY").PublishAt(15).Pane(BondedPane<C>(bonded::kNy, bonded::kRebar)),
+          .Pane(BondedPane<C>(Ids::kWidth, bonded::kRebar)),
+      Field("C1", &C::m_dC1).Since(283).Publish("C1").PublishAt(3).Pane(BondedPane<C>(Ids::kC1, bonded::kRebar)),
+      Field("Nx", &C::m_nNx).Since(283).Publish("NX").PublishAt(14).Pane(BondedPane<C>(Ids::kNx, bonded::kRebar)),
+      Field("Ny", &C::m_nNy).Since(283).Publish("NY").PublishAt(15).Pane(BondedPane<C>(Ids::kNy, bonded::kRebar)),
       Field("ForceT", &C::m_dForceT)
           .Since(283)
           .PublishWith([](C& o, const calccore::StatementSink& run) { run(Torque("CHEMBOLT_FORCET", o.m_dForceT)); })
           .PublishAt(1)
-          .Pane(BondedPane<C>(bonded::kForceT, bonded::kRebar)),
-      Field("Hef", &C::m_dHef)
-          .Since(283)
-          .Publish("HEF")
-          .PublishAt(11)
-          .Pane(BondedPane<C>(bonded::kHef, bonded::kRebar)),
+          .Pane(BondedPane<C>(Ids::kForceT, bonded::kRebar)),
+      Field("Hef", &C::m_dHef).Since(283).Publish("HEF").PublishAt(11).Pane(BondedPane<C>(Ids::kHef, bonded::kRebar)),
       Field("ConcreteLevel", &C::m_strConcreteLevel)
           .Since(283)
           .Publish("CONLEVEL")
           .PublishAt(5)
           .SelectsRow(calccore::RowList::kBondConcrete, "混凝土级别")
-          .Pane(BondedPane<C>(bonded::kConcrete, bonded::kRebar)),
-      Field("C2", &C::m_dC2).Since(283).Publish("C2").PublishAt(4).Pane(BondedPane<C>(bonded::kC2, bonded::kRebar)),
-      Field("Lf", &C::m_dLf).Since(283).Publish("LF").PublishAt(13).Pane(BondedPane<C>(bonded::kLf, bonded::kRebar)),
-      Field("H", &C::m_dH).Since(283).Publish("H").PublishAt(10).Pane(BondedPane<C>(bonded::kH, bonded::kRebar)),
-      Field("Ev", &C::m_dEv).Since(283).Publish("EV").PublishAt(9).Pane(BondedPane<C>(bonded::kEv, bonded::kRebar)),
+          .Pane(BondedPane<C>(Ids::kConcrete, bonded::kRebar)),
+      Field("C2", &C::m_dC2).Since(283).Publish("C2").PublishAt(4).Pane(BondedPane<C>(Ids::kC2, bonded::kRebar)),
+      Field("Lf", &C::m_dLf).Since(283).Publish("LF").PublishAt(13).Pane(BondedPane<C>(Ids::kLf, bonded::kRebar)),
+      Field("H", &C::m_dH).Since(283).Publish("H").PublishAt(10).Pane(BondedPane<C>(Ids::kH, bonded::kRebar)),
+      Field("Ev", &C::m_dEv).Since(283).Publish("EV").PublishAt(9).Pane(BondedPane<C>(Ids::kEv, bonded::kRebar)),
       Field("SideConcreteType", &C::m_nSideConcreteType)
           .Since(283)
           .Range(0, 2, "边缘配筋类别")
@@ -989,67 +890,67 @@ const calccore::FieldTable<QUNChemicalBolt>& QUNChemicalBolt::Fields() {
             run(calccore::Assignment::Text("", "CHEMBOLT_SIDECONTYPEDESC", calccore::SideConcreteText(o.m_nSideConcreteType)));
           })
           .PublishAt(16)
-          .Pane(BondedPane<C>(bonded::kSideConcrete, bonded::kRebar)),
+          .Pane(BondedPane<C>(Ids::kSideConcrete, bonded::kRebar)),
       Field("SteelLevel", &C::m_strSteelLevel)
           .Since(283)
           .Publish("STEELLEVEL")
           .PublishAt(17)
           .SelectsRow(calccore::RowList::kRodOrRebar, "化学植筋类别")
-          .Pane(BondedPane<C>(bonded::kGrade, bonded::kRebar)),
-      Field("DH", &C::m_dDH).Since(283).Publish("DH").PublishAt(8).Pane(BondedPane<C>(bonded::kDH, bonded::kRebar)),
+          .Pane(BondedPane<C>(Ids::kGrade, bonded::kRebar)),
+      Field("DH", &C::m_dDH).Since(283).Publish("DH").PublishAt(8).Pane(BondedPane<C>(Ids::kDH, bonded::kRebar)),
       Field("ForceN", &C::m_dForceN)
           .Since(283)
           .Publish("Nv")
           .PublishAt(31)
           .BeforeCalculation()
-          .Pane(BondedPane<C>(bonded::kForceN, bonded::kRebar)),
+          .Pane(BondedPane<C>(Ids::kForceN, bonded::kRebar)),
       Field("ForceV", &C::m_dForceV)
           .Since(283)
           .Publish("Qv")
           .PublishAt(32)
           .BeforeCalculation()
-          .Pane(BondedPane<C>(bonded::kForceV, bonded::kRebar)),
+          .Pane(BondedPane<C>(Ids::kForceV, bonded::kRebar)),
       Field("ForceM", &C::m_dForceM)
           .Since(283)
           .Publish("FORCEGM")
           .PublishAt(30)
           .BeforeCalculation()
-          .Pane(BondedPane<C>(bonded::kForceM, bonded::kRebar)),
+          .Pane(BondedPane<C>(Ids::kForceM, bonded::kRebar)),
       Field("AnchorFixedMode", &C::m_nAnchorFixedMode).Since(283).Publish("TYPE").PublishAt(21).Range(0, 2, "安装位置"),
-      Field("E1", &C::m_dE1).Since(283).Publish("em1").PublishAt(19).Pane(BondedPane<C>(bonded::kE1, bonded::kRebar)),
-      Field("E2", &C::m_dE2).Since(283).Publish("em2").PublishAt(20).Pane(BondedPane<C>(bonded::kE2, bonded::kRebar)),
+      Field("E1", &C::m_dE1).Since(283).Publish("em1").PublishAt(19).Pane(BondedPane<C>(Ids::kE1, bonded::kRebar)),
+      Field("E2", &C::m_dE2).Since(283).Publish("em2").PublishAt(20).Pane(BondedPane<C>(Ids::kE2, bonded::kRebar)),
       Field("Angle", &C::m_dAngle)
           .Since(284)
           .Publish("ANGLE")
           .PublishAt(22)
-          .Pane(BondedPane<C>(bonded::kAngle, bonded::kRebar)),
+          .Pane(BondedPane<C>(Ids::kAngle, bonded::kRebar)),
       Field("Orientations2", &C::m_nOrientations2)
           .Since(285)
           .Publish("ORIENTATIONS2")
           .PublishAt(23)
           .Range(0, 1, "参数S2的方向")
-          .Pane(BondedPane<C>(bonded::kOrientationS2, bonded::kRebar)),
+          .Pane(BondedPane<C>(Ids::kOrientationS2, bonded::kRebar)),
       Field("ConcreteOpenState", &C::m_nConcreteOpenState)
           .Since(285)
           .Publish("COPEN")
           .PublishAt(24)
           .Range(0, 1, "混凝土状态")
-          .Pane(BondedPane<C>(bonded::kOpenState, bonded::kRebar)),
+          .Pane(BondedPane<C>(Ids::kOpenState, bonded::kRebar)),
       Field("Glue", &C::m_strGlue)
           .Since(285)
           .Publish("GLUE")
           .PublishAt(25)
-          .Pane(BondedPane<C>(bonded::kGlue, bonded::kRebar)),
+          .Pane(BondedPane<C>(Ids::kGlue, bonded::kRebar)),
       Field("LinkedStruct", &C::m_bLinkedStruct)
           .Since(294)
           .Publish("STRUCT")
           .PublishAt(26)
-          .Pane(BondedPane<C>(bonded::kLinked, bonded::kRebar)),
+          .Pane(BondedPane<C>(Ids::kLinked, bonded::kRebar)),
       Field("SafeRatio", &C::m_dSafeRatio)
           .Since(295)
           .Publish("SAFERATIO")
           .PublishAt(27)
-          .Pane(BondedPane<C>(bonded::kSafeRatio, bonded::kRebar)),
+          .Pane(BondedPane<C>(Ids::kSafeRatio, bonded::kRebar)),
       Field("C3", &C::m_dC3).Since(462).Publish("C3").PublishAt(28),
       Field("C4", &C::m_dC4).Since(462).Publish("C4").PublishAt(29),
   };

@@ -173,17 +173,27 @@ const calccore::FieldTable<QUNPole>& QUNPole::Fields() {
           .Publish("MVDH")
           .PublishAt(9)
           .SelectsRow(calccore::RowList::kSlotMaterial, "组合材料"),
-      Field("RightWidth", &C::m_dRightWidth).Since(111).Publish("Br").PublishAt(6),
+      Field("RightWidth", &C::m_dRightWidth).Since(111).Publish("Br").Setter(&C::SetRightWidth).PublishAt(6),
       Field("RightMaterialWeight", &C::m_dRightMaterialWeight).Since(111).Publish("GAKVR").PublishAt(5),
       Field("RightMaterial", &C::m_strRightMaterial).Since(111),
       // 0 吊挂式, 1 座立式 (QUNGlobalInfos::GetPoleFixedModeArray).
-      Field("PoleFixedMode", &C::m_nPoleFixedMode).Since(111).Publish("FIXEDMODEV").PublishAt(7).Range(0, 1, "固定方式"),
-      Field("LeftWidth", &C::m_dLeftWidth).Since(111).Publish("Bl").PublishAt(4),
+      Field("PoleFixedMode", &C::m_nPoleFixedMode)
+          .Since(111)
+          .Publish("FIXEDMODEV")
+          .Setter(&C::SetPoleFixedMode)
+          .PublishAt(7)
+          .Range(0, 1, "固定方式"),
+      Field("LeftWidth", &C::m_dLeftWidth).Since(111).Publish("Bl").Setter(&C::SetLeftWidth).PublishAt(4),
       Field("LeftMaterialWeight", &C::m_dLeftMaterialWeight).Since(111).Publish("GAKVL").PublishAt(3),
       Field("LeftMaterial", &C::m_strLeftMaterial).Since(111),
       // 0 公式模式, 1 有限元模式.
-      Field("CalcMode", &C::m_nCalcMode).Since(111).Publish("CONBEAM").PublishAt(2).Range(0, 1, "计算模型"),
-      Field("CalcLength", &C::m_dCalcLength).Since(111).Publish("Hvcal").PublishAt(1),
+      Field("CalcMode", &C::m_nCalcMode)
+          .Since(111)
+          .Publish("CONBEAM")
+          .Setter(&C::SetCalcMode)
+          .PublishAt(2)
+          .Range(0, 1, "计算模型"),
+      Field("CalcLength", &C::m_dCalcLength).Since(111).Publish("Hvcal").Setter(&C::SetCalcLength).PublishAt(1),
       Field("PoleDivInfo", &C::m_PoleDivInfo)
           .Since(111)
           .PublishWith(
@@ -200,7 +210,11 @@ const calccore::FieldTable<QUNPole>& QUNPole::Fields() {
       Field("Supports", &C::m_Supports).Since(289),
       Field("LinkRID", &C::m_strLinkRID).Since(291).Publish("LNKRID").PublishAt(16),
       Field("CalWeakAxisStab", &C::m_bCalWeakAxisStab).Since(291).Publish("CALWEAKAXISSTAB").PublishAt(17),
-      Field("HighOfStandLayer", &C::m_dHighOfStandLayer).Since(401).Publish("STLAYERHIGH").PublishAt(18),
+      Field("HighOfStandLayer", &C::m_dHighOfStandLayer)
+          .Since(401)
+          .Publish("STLAYERHIGH")
+          .Setter(&C::SetHighOfStandLayer)
+          .PublishAt(18),
       Field("TrueSimpleBeam", &C::m_bTrueSimpleBeam).Since(406).Publish("TRUESBEAM").PublishAt(19),
       Field("CalConversionStress", &C::m_bCalConversionStress).Since(406).Publish("CALCONSTRESS").PublishAt(20),
       // The main section's strengths (POLE_f, POLE_fv, POLE_E), of the wall's mullion material.
@@ -395,12 +409,17 @@ const calccore::FieldTable<QUNBeamInfo>& QUNBeamInfo::Fields() {
   static const calccore::FieldTable<C> table{
       Field("UpWeight", &C::m_dUpWeight).Since(108).Publish("GAKHU").PublishAt(6),
       Field("UpMaterial", &C::m_strUpMaterial).Since(108),
-      Field("UpHeight", &C::m_dUpHeight).Since(108).Publish("Hhu").PublishAt(5),
+      Field("UpHeight", &C::m_dUpHeight).Since(108).Publish("Hhu").Setter(&C::SetUpHeight).PublishAt(5),
       Field("DownWeight", &C::m_dDownWeight).Since(108).Publish("GAKHD").PublishAt(4),
       Field("DownMaterial", &C::m_strDownMaterial).Since(108),
-      Field("DownHeight", &C::m_dDownHeight).Since(108).Publish("Hhd").PublishAt(3),
-      Field("CalcMode", &C::m_nCalcMode).Since(108).Publish("HBEAM").PublishAt(2).Range(0, 1, "计算模型"),
-      Field("CalcLength", &C::m_dCalcLength).Since(108).Publish("Bh").PublishAt(1),
+      Field("DownHeight", &C::m_dDownHeight).Since(108).Publish("Hhd").Setter(&C::SetDownHeight).PublishAt(3),
+      Field("CalcMode", &C::m_nCalcMode)
+          .Since(108)
+          .Publish("HBEAM")
+          .Setter(&C::SetCalcMode)
+          .PublishAt(2)
+          .Range(0, 1, "计算模型"),
+      Field("CalcLength", &C::m_dCalcLength).Since(108).Publish("Bh").Setter(&C::SetCalcLength).PublishAt(1),
       Field("BeamDivInfo", &C::m_BeamDivInfo)
           .Since(108)
           .PublishWith(

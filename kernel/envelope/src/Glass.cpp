@@ -11,6 +11,10 @@
 
 #include "ReadBack.h"
 
+#include <functional>
+#include <string>
+#include <vector>
+
 using calccore::Field;
 
 QUN_IMPLEMENT_RUNTIME(QUNGlassBase, QUNInfoBase)
@@ -19,18 +23,143 @@ QUN_IMPLEMENT_REGISTRATION(QUNGlass)
 
 QUNGlass* QUNCalc_GlassBase::GetGlassInfo() const { return QUNGlass::Cast(GetInfoBase()); }
 
+namespace {
+
+using Items = calccore::GlassItems;
+using GlassPane = calccore::Pane<QUNGlass>;
+using Shown = std::function<bool(const QUNGlass&)>;
+constexpr const char* kTypeGroup = "玻璃特性";
+constexpr const char* kSizeGroup = "玻璃产品的物理特性";
+constexpr const char* kLoadGroup = "玻璃计算荷载信息";
+
+std::vector<std::string> Listed(const QUNStringArray& a) {
+  std::vector<std::string> out;
+  for (int i = 0; i < a.length(); ++i) out.push_back(a[i]);
+  return out;
+}
+// The thicknesses a glass type is made in, and the interlayers the build-up takes.
+std::vector<std::string> Thicknesses(const std::string& type) {
+  QUNStringArray a(0, 8);
+  QUNGlass::GetGlassThicknessArray(type, a);
+  return Listed(a);
+}
+std::vector<std::string> Interlayers(const QUNGlass& o) {
+  QUNStringArray a(0, 8);
+  QUNGlass::GetGlassMidThicknessArray(o.GetGlassStructure(), a);
+  return Listed(a);
+}
+bool Layered(const QUNGlass& o) { return o.GetGlassStructure() != 0; }
+bool ThreeLayers(const QUNGlass& o) { return o.GetGlassStructure() == 3; }
+
+// A layer's thickness, offered from its list, a typed value taken too. A layer the build-up
+// lacks (not shown) keeps whatever it stores, 0 in a new glass: its bound holds while it is there.
+GlassPane Thickness(std::uintptr_t id, int at, calccore::Wording words,
+                    std::function<std::vector<std::string>(const QUNGlass&)> offered, calccore::Rule rule = {},
+                    Shown shown = {}) {
+  GlassPane p{.id = id,
+              .group = kSizeGroup,
+              .at = at,
+              .label = words.label,
+              .unit = "mm",
+              .describe = words.describe,
+              .choices = {.of = std::move(offered)},
+              .typing = true,
+              .shown = shown};
+  if (!shown) p.rule = rule;
+  else if (rule.Any())
+    p.check = [rule, shown](const QUNGlass& o, double v) {
+      return shown(o) && !rule.Holds(v) ? rule.Text("mm") : std::string();
+    };
+  return p;
+}
+// A layer's glass type, one of the glass strength table's.
+GlassPane GlassType(std::uintptr_t id, int at, const char* label, const char* describe, Shown shown = {}) {
+  return {.id = id,
+          .group = kTypeGroup,
+          .at = at,
+          .label = label,
+          .describe = describe,
+          .choices = {.of = [](const QUNGlass&) { return Listed(QUNGlobalInfos::GetGlassStrengthList()); }},
+          .shown = std::move(shown)};
+}
+// The first interlayer and the inner layer are named as the three-layer build-up counts them.
+GlassPane MidThickness() {
+  GlassPane p =
+      Thickness(Items::kMidThickness, 33, {"中间厚度(mm)", "夹胶厚度或中空厚度(mm)"}, Interlayers, {}, Layered);
+  p.wording = [](const QUNGlass& o) {
+    return ThreeLayers(o) ? calccore::Wording{"第一夹层厚度(mm)", "第一个夹胶厚度或中空厚度(mm)"}
+                          : calccore::Wording{"中间厚度(mm)", "夹胶厚度或中空厚度(mm)"};
+  };
+  return p;
+}
+GlassPane InnerThickness() {
+  GlassPane p = Thickness(
+      Items::kInnerThickness, 36, {"内层厚度(mm)", "内层玻璃厚度(mm)"},
+      [](const QUNGlass& o) { return Thicknesses(o.GetGlassTypeOfInner()); }, calccore::Rule::AtLeast(3), Layered);
+  p.wording = [](const QUNGlass& o) {
+    return calccore::Wording{ThreeLayers(o) ? "内层玻璃厚度(mm)" : "内层厚度(mm)", "内层玻璃厚度(mm)"};
+  };
+  return p;
+}
+
+}  // namespace
+
 const calccore::FieldTable<QUNGlass>& QUNGlass::Fields() {
   using C = QUNGlass;
   using Sink = calccore::StatementSink;
   static const calccore::FieldTable<C> table{
-      Field("Height", &C::m_dHeight).Since(29).Publish("Hw").PublishAt(1),
+      Field("Height", &C::m_dHeight)
+          .Since(29)
+          .Publish("Hw")
+          .PublishAt(1)
+          .Pane({.id = Items::kHeight,
+                 .group = kSizeGroup,
+                 .at = 30,
+                 .label = "玻璃高(m)",
+                 .unit = "m",
+                 .describe = "当前计算的玻璃产品的高度(m)",
+                 .rule = calccore::Rule::Between(0, 13, true)}),
       Field("ThicknessMin", &C::m_dThicknessMin).Since(29),
-      Field("ThicknessOfInner", &C::m_dThicknessOfInner).Since(29).Publish("ti").PublishAt(3),
-      Field("ThicknessOfMGlass", &C::m_dThicknessOfMGlass).Since(29).Publish("tmg").PublishAt(6),
-      Field("ThicknessOfMid", &C::m_dThicknessOfMid).Since(29).Publish("tm").PublishAt(5),
-      Field("ThicknessOfMLast", &C::m_dThicknessOfMLast).Since(29).Publish("tml").PublishAt(7),
-      Field("ThicknessOfOuter", &C::m_dThicknessOfOuter).Since(29).Publish("to").PublishAt(4),
-      Field("Width", &C::m_dWidth).Since(29).Publish("Bw").PublishAt(2),
+      Field("ThicknessOfInner", &C::m_dThicknessOfInner)
+          .Since(29)
+          .Publish("ti")
+          .Setter(&C::SetThicknessOfInner)
+          .PublishAt(3)
+          .Pane(InnerThickness()),
+      Field("ThicknessOfMGlass", &C::m_dThicknessOfMGlass)
+          .Since(29)
+          .Publish("tmg")
+          .PublishAt(6)
+          .Pane(Thickness(
+              Items::kMGlassThickness, 34, {"中间玻璃厚度(mm)", "中间玻璃层厚度(mm)"},
+              [](const QUNGlass& o) { return Thicknesses(o.GetGlassTypeOfMid()); }, calccore::Rule::AtLeast(3),
+              ThreeLayers)),
+      Field("ThicknessOfMid", &C::m_dThicknessOfMid).Since(29).Publish("tm").PublishAt(5).Pane(MidThickness()),
+      Field("ThicknessOfMLast", &C::m_dThicknessOfMLast)
+          .Since(29)
+          .Publish("tml")
+          .PublishAt(7)
+          .Pane(Thickness(Items::kMLastThickness, 35, {"第二夹层厚度(mm)", "第二个夹胶厚度或中空厚度(mm)"}, Interlayers,
+                          {}, ThreeLayers)),
+      Field("ThicknessOfOuter", &C::m_dThicknessOfOuter)
+          .Since(29)
+          .Publish("to")
+          .Setter(&C::SetThicknessOfOuter)
+          .PublishAt(4)
+          .Pane(Thickness(
+              Items::kOuterThickness, 32, {"外层厚度(mm)", "厚度或夹胶/中空玻璃的外层厚度(mm)"},
+              [](const QUNGlass& o) { return Thicknesses(o.GetGlassTypeOfOuter()); }, calccore::Rule::AtLeast(3))),
+      Field("Width", &C::m_dWidth)
+          .Since(29)
+          .Publish("Bw")
+          .PublishAt(2)
+          .Pane({.id = Items::kWidth,
+                 .group = kSizeGroup,
+                 .at = 31,
+                 .label = "玻璃宽(m)",
+                 .unit = "m",
+                 .describe = "当前计算的玻璃产品的宽度(m)",
+                 .rule = calccore::Rule::Between(0, 13, true)}),
       // The build-up, and the layers it does not use as zero thicknesses.
       Field("GlassStructure", &C::m_nGlassStructure)
           .Since(29)
@@ -44,34 +173,72 @@ const calccore::FieldTable<QUNGlass>& QUNGlass::Fields() {
             run(calccore::Assignment::Number("", "GLS_tmg", three ? o.m_dThicknessOfMGlass : 0));
             run(calccore::Assignment::Number("", "GLS_tml", three ? o.m_dThicknessOfMLast : 0));
           })
-          .PublishAt(8),
-      Field("GlassStrength", &C::m_nGlassStrength).Since(29),
-      Field("GlassMidStrength", &C::m_nGlassMidStrength).Since(29),
-      Field("GlassInnerStrength", &C::m_nGlassInnerStrength).Since(29),
+          .Setter(&C::SetGlassStructure)
+          .PublishAt(8)
+          .Pane({.id = Items::kStructure,
+                 .group = kTypeGroup,
+                 .at = 23,
+                 .label = "结构类型",
+                 .describe = "玻璃产品的结构类型",
+                 .choices = {.of = [](const C&) { return Listed(QUNGlobalInfos::GetGlassStructList()); }}}),
+      Field("GlassStrength", &C::m_nGlassStrength).Since(29).Setter(&C::SetGlassStrength),
+      Field("GlassMidStrength", &C::m_nGlassMidStrength).Since(29).Setter(&C::SetGlassMidStrength),
+      Field("GlassInnerStrength", &C::m_nGlassInnerStrength).Since(29).Setter(&C::SetGlassInnerStrength),
       // The combined load comes from the load object's steps (the schema's formula overrides), so
       // it is published just before a calculation.
-      Field("CompoundLoad", &C::m_dCompoundLoad).Since(172).Publish("COMP").PublishAt(13).BeforeCalculation(),
-      Field("CompoundLoadK", &C::m_dCompoundLoadK).Since(172).Publish("COMPK").PublishAt(14).BeforeCalculation(),
+      // At least 1 kN/m² once rounded to a whole number, halves rounded up: 0.5 counts as 1.
+      Field("CompoundLoad", &C::m_dCompoundLoad)
+          .Since(172)
+          .Publish("COMP")
+          .PublishAt(13)
+          .BeforeCalculation()
+          .Pane(calccore::OwnLoad<C>(Items::kLoad, kLoadGroup, 10, "组合荷载设计值(kN/m^2)", "kN/m^2",
+                                     "组合荷载设计值(kN/m^2)", calccore::Rule::AtLeast(0.5))),
+      Field("CompoundLoadK", &C::m_dCompoundLoadK)
+          .Since(172)
+          .Publish("COMPK")
+          .PublishAt(14)
+          .BeforeCalculation()
+          .Pane(calccore::OwnLoad<C>(Items::kLoadK, kLoadGroup, 11, "组合荷载标准值(kN/m^2)", "kN/m^2",
+                                     "组合荷载标准值(kN/m^2)", calccore::Rule::AtLeast(0.5))),
       // γ0 goes with the combined load: the framed wall binds both to the load object's.
       calccore::Published<C>("Importance",
                              [](C& o, const Sink& run) { QUNLoadInfo::PublishOwnLoadsImportance(o, run); })
           .PublishAt(15),
-      Field("SupportSide", &C::m_nSupportSide).Since(270).Publish("SUPSIDE").PublishAt(9).Range(0, 2, "连接模式"),
+      Field("SupportSide", &C::m_nSupportSide)
+          .Since(270)
+          .Publish("SUPSIDE")
+          .PublishAt(9)
+          .Range(0, 2, "连接模式")
+          .Pane({.id = Items::kSupport,
+                 .group = "玻璃连接模式",
+                 .at = 40,
+                 .label = "连接模式",
+                 .describe = "玻璃与支撑边框的连接模式",
+                 .choices = {.of =
+                                 [](const C&) {
+                                   QUNStringArray sides(0, 8);
+                                   QUNGlass::GetGlassSupportSideArray(sides);
+                                   return Listed(sides);
+                                 }}}),
       Field("GlassTypeOfInner", &C::m_strGlassTypeOfInner)
           .Since(430)
           .Publish("NAMEI")
           .PublishAt(11)
-          .SelectsRow(calccore::RowList::kGlass, "内层玻璃特性"),
+          .SelectsRow(calccore::RowList::kGlass, "内层玻璃特性")
+          .Pane(GlassType(Items::kInnerType, 21, "内层玻璃特性", "内层玻璃产品的类型", Layered)),
       Field("GlassTypeOfOuter", &C::m_strGlassTypeOfOuter)
           .Since(430)
           .Publish("NAMEO")
           .PublishAt(10)
-          .SelectsRow(calccore::RowList::kGlass, "外层玻璃特性"),
+          .SelectsRow(calccore::RowList::kGlass, "外层玻璃特性")
+          .Pane(GlassType(Items::kOuterType, 20, "外层玻璃特性", "外层玻璃产品的类型")),
       Field("GlassTypeOfMid", &C::m_strGlassTypeOfMid)
           .Since(430)
           .Publish("NAMEM")
           .PublishAt(12)
-          .SelectsRow(calccore::RowList::kGlass, "中间层玻璃特性"),
+          .SelectsRow(calccore::RowList::kGlass, "中间层玻璃特性")
+          .Pane(GlassType(Items::kMidType, 22, "中间层玻璃特性", "中间层玻璃产品的类型", ThreeLayers)),
   };
   return table;
 }

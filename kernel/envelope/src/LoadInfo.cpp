@@ -163,7 +163,11 @@ const calccore::FieldTable<QUNLoadInfo>& QUNLoadInfo::Fields() {
       Field("HasPoleArea", &C::m_bHasPoleArea).Since(217).Publish("HASPOLEAREA").PublishAt(15),
       Field("HasBeamArea", &C::m_bHasBeamArea).Since(217).Publish("HASBEAMAREA").PublishAt(14),
       Field("AutoChangeArea", &C::m_bAutoChangeArea).Since(263),
-      Field("WindPosition", &C::m_nWindPosition).Since(302).Publish("WINDPOS").PublishAt(16),
+      Field("WindPosition", &C::m_nWindPosition)
+          .Since(302)
+          .Publish("WINDPOS")
+          .Setter(&C::SetWindPosition)
+          .PublishAt(16),
       // The position sets the zone coefficients and the scale factor with it; "LOAD_POS" is
       // published by SetLoadpos only, never with the object's data.
       Field("Loadpos", &C::m_nLoadpos)

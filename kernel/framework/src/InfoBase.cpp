@@ -430,6 +430,33 @@ void QUNInfoBase::WriteRTF(QUNRTFWriter& writer, std::ostream& out) {
 // intermediate base without fields of its own forwards to it.
 void QUNInfoBase::Process_All() {}
 
+const std::vector<calccore::RowEntry>& QUNInfoBase::FieldRows() const {
+  static const std::vector<calccore::RowEntry> none;
+  return none;
+}
+
+std::string QUNInfoBase::SetRow(const std::string& name, const std::string& text) {
+  for (const calccore::RowEntry& row : FieldRows()) {
+    if (*row.name != name) continue;
+    if (!row.settable) return "此项不能由文字给出";
+    const calccore::StatementSink sink{[this](const std::string& statement) { Publish(statement); },
+                                       [this](const calccore::Assignment& assignment) { Publish(assignment); }};
+    return row.setText(*this, row.row, text, GetPrefixText(), sink);
+  }
+  return "没有此项: " + name;
+}
+
+void QUNInfoBase::PublishEntry(const calccore::RowEntry& row) {
+  const calccore::StatementSink sink{[this](const std::string& statement) { Publish(statement); },
+                                     [this](const calccore::Assignment& assignment) { Publish(assignment); }};
+  row.publish(*this, row.row, GetPrefixText(), sink);
+}
+
+bool QUNInfoBase::HasRow(const std::string& name) const {
+  const auto& rows = FieldRows();
+  return std::any_of(rows.begin(), rows.end(), [&](const calccore::RowEntry& r) { return *r.name == name; });
+}
+
 void QUNInfoBase::Serialize(CbArchive& ar) {
   QUNWallContextObject::Serialize(ar);
   if (ar.IsLoading()) SerializeConstructorInclude();

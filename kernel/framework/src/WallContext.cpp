@@ -153,6 +153,7 @@ const calccore::FieldTable<QUNWallContext>& QUNWallContext::Fields() {
       Field("EarthQuakeLevel", &QUNWallContext::m_nEarthQuakeLevel)
           .Since(36)
           .Range(0, 5, "抗震设防烈度")
+          .Setter(&QUNWallContext::SetEarthQuakeLevel)
           .PublishWith([](QUNWallContext& p, const Sink& run) {
             if (p.m_nEarthQuakeLevel >= 0 && p.m_nEarthQuakeLevel <= 5)
               run(calccore::Assignment::Integer("", "DegOfEq", p.m_nEarthQuakeLevel + 6));
@@ -160,7 +161,9 @@ const calccore::FieldTable<QUNWallContext>& QUNWallContext::Fields() {
           .PublishAt(5),
       // Published by its setter only: a given design pressure is the anti-wind level's business
       // when the whole project is published.
-      Field("DesignWindPress", &QUNWallContext::m_dDesignWindPress).Since(36),
+      Field("DesignWindPress", &QUNWallContext::m_dDesignWindPress)
+          .Since(36)
+          .Setter(&QUNWallContext::SetDesignWindPress),
       // The site's wind pressure, snow and temperature are its row's: a city the table lacks is
       // refused rather than printed with a pressure said to be the user's.
       Field("City", &QUNWallContext::m_strCity)
@@ -201,10 +204,12 @@ const calccore::FieldTable<QUNWallContext>& QUNWallContext::Fields() {
           .OneOf({50, 100}, "风压设计年限"),
       Field("GlassCodeID", &QUNWallContext::m_nGlassCodeID)
           .Since(344)
+          .Setter(&QUNWallContext::SetGlassCodeID)
           .SelectsRow(calccore::RowList::kGlassCode, "玻璃强度规范"),
       // The books say which code the aluminium strengths follow (the design basis names it).
       Field("AlumCodeID", &QUNWallContext::m_nAlumCodeID)
           .Since(344)
+          .Setter(&QUNWallContext::SetAlumCodeID)
           .SelectsRow(calccore::RowList::kAlumCode, "铝材强度规范")
           .PublishWith([](QUNWallContext& p, const Sink& run) {
             const int code = static_cast<int>(p.m_nAlumCodeID);
@@ -217,12 +222,21 @@ const calccore::FieldTable<QUNWallContext>& QUNWallContext::Fields() {
           .Publish("GLOB_PROVINCE")
           .PublishAt(13)
           .SelectsRow(calccore::RowList::kProvince, "省直辖市"),
-      Field("LoadCodeYear", &QUNWallContext::m_nLoadCodeYear).Since(470).OneOf({2006, 2012}, "荷载规范时间"),
+      Field("LoadCodeYear", &QUNWallContext::m_nLoadCodeYear)
+          .Since(470)
+          .OneOf({2006, 2012}, "荷载规范时间")
+          .Setter(&QUNWallContext::SetLoadCodeYear),
   };
   return table;
 }
 
 std::vector<std::string> QUNWallContext::RefusedInputs() const { return Fields().Refusals(*this); }
+
+std::string QUNWallContext::SetRow(const std::string& name, const std::string& text) {
+  return Fields().SetRow(*this, name, text, "", Sink(nullptr));
+}
+
+bool QUNWallContext::HasRow(const std::string& name) const { return Fields().HasRow(name); }
 
 std::vector<std::string> QUNWallContext::DescribeRefusedInputs() const {
   // Every check point asks the library about the same few values; nothing edits it meanwhile,

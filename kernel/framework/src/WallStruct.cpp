@@ -114,14 +114,16 @@ const calccore::FieldTable<QUNWallStruct>& QUNWallStruct::Fields() {
       Field("Name", &QUNWallStruct::m_strName).Since(38),
       Field("StructType", &QUNWallStruct::m_strStructType).Since(44),
       // The wall type is published with its schema (PostProcess_WallType).
-      Field("WallType", &QUNWallStruct::m_strWallType).Since(44),
-      Field("MaterialH", &QUNWallStruct::m_strMaterialH)
+      Field("WallType", &QUNWallStruct::m_strWallType).Since(44).Setter(&QUNWallStruct::SetWallType),
+      Field("MaterialHorizontal", &QUNWallStruct::m_strMaterialH)
           .Since(44)
           .Publish("GLOB_MH")
+          .Setter(&QUNWallStruct::SetMaterialHorizontal)
           .SelectsRow(calccore::RowList::kSlotMaterial, "横梁材料"),
-      Field("MaterialV", &QUNWallStruct::m_strMaterialV)
+      Field("MaterialVertical", &QUNWallStruct::m_strMaterialV)
           .Since(44)
           .Publish("GLOB_MV")
+          .Setter(&QUNWallStruct::SetMaterialVertical)
           .SelectsRow(calccore::RowList::kSlotMaterial, "立柱材料"),
       Field("CalcLoadAccordStoneCode", &QUNWallStruct::m_nCalcLoadAccordStoneCode).Since(420).Publish("GLOB_LOADCODE"),
   };
@@ -134,6 +136,12 @@ calccore::StatementSink QUNWallStruct::Sink(QZUtil::CXInterpreter* ip) {
 }
 
 std::vector<std::string> QUNWallStruct::RefusedInputs() const { return Fields().Refusals(*this); }
+
+std::string QUNWallStruct::SetRow(const std::string& name, const std::string& text) {
+  return Fields().SetRow(*this, name, text, "", Sink(nullptr));
+}
+
+bool QUNWallStruct::HasRow(const std::string& name) const { return Fields().HasRow(name); }
 
 void QUNWallStruct::Process_HMaterial(QZUtil::CXInterpreter* ip) { Publish(&QUNWallStruct::m_strMaterialH, ip); }
 void QUNWallStruct::Process_VMaterial(QZUtil::CXInterpreter* ip) { Publish(&QUNWallStruct::m_strMaterialV, ip); }

@@ -117,16 +117,8 @@ class CMConnectorAdaptor : public CFieldAdaptorOf<QUNConnectorOfStruct, CMConnec
 // The pull-out test force the pane shows: the kernel's "16.9412kN" as 16.94 (the unit beside it).
 std::string TestForce(const std::string& text);
 
-struct BondedAnchorItems {
-  enum : std::uintptr_t {
-    kD = 250, kDf = 251, kLength = 252, kWidth = 253, kBoardThickness = 254, kLayout = 255, kConcrete = 256,
-    kFixedMode = 257, kE1 = 258, kE2 = 259, kDrawing = 260, kPullOK = 261, kShearOK = 262, kCompOK = 263,
-    kBaseCheckOK = 264, kForceN = 265, kForceM = 266, kForceV = 267, kForceT = 268, kC1 = 269, kC2 = 270,
-    kDH = 271, kEv = 272, kH = 273, kHef = 274, kLf = 275, kNx = 276, kNy = 277, kSideConcrete = 278,
-    kGrade = 279, kOpenState = 280, kGlue = 281, kAngle = 282, kOrientationS2 = 283, kAreaRein = 285,
-    kAnchorType = 286, kLinked = 289, kLBForce = 290, kSafeRatio = 291, kParam = 292, kPlateOK = 293,
-    kGlueConcreteOK = 294, kGlueSteelOK = 295, kC3 = 369, kC4 = 370
-  };
+// The data ids are the kernel's list (calccore::BondedItems), which their field rows share.
+struct BondedAnchorItems : calccore::BondedItems {
   // The concrete edge states, indexed by the objects' edge type.
   static const std::vector<std::string>& SideConcreteTypes();
   // The rebar and anchor diameters offered (a typed one is taken too).

@@ -6,7 +6,7 @@
 // their edits, and what an edit changes beyond its own field.
 //
 // After every edit the rows' items show the object as it now is: values the kernel changed with
-// the edit (a season resets a coefficient), the choices that follow other values, which items
+// the edit (a season resets a coefficient), the choices and labels that follow other values, which items
 // take edits, and which are there at all (an item a row shows only while a switch holds comes and
 // goes in its place).
 #include "pylexada/Adaptors.h"
@@ -69,17 +69,18 @@ class CFieldAdaptorOf : public CAdaptorOf<Kernel, Self> {
   static std::unique_ptr<CQUNPProp> MakeItem(const Row& row, const Kernel& o) {
     const calccore::Pane<Kernel>& p = *row.PaneRow();
     std::unique_ptr<CQUNPProp> item;
+    const calccore::Wording words = p.WordingFor(o);
     const calccore::PaneKind kind = row.Kind();
     if (kind == calccore::PaneKind::Number) {
-      item = std::make_unique<CQUNPProp>(p.label, row.PaneNumber(o), p.describe, p.id);
+      item = std::make_unique<CQUNPProp>(words.label, row.PaneNumber(o), words.describe, p.id);
       if (p.choices.Any()) {
         item->SetOptions(row.Options(o));
         item->AllowEdit(p.typing);
       }
     } else {
       const bool choice = kind == calccore::PaneKind::Choice || kind == calccore::PaneKind::Flag;
-      item = std::make_unique<CQUNPProp>(choice ? CQUNPProp::kChoice : CQUNPProp::kText, p.label, row.PaneText(o),
-                                         p.describe, p.id);
+      item = std::make_unique<CQUNPProp>(choice ? CQUNPProp::kChoice : CQUNPProp::kText, words.label, row.PaneText(o),
+                                         words.describe, p.id);
       if (choice) {
         item->SetOptions(row.Options(o));
         item->AllowEdit(p.typing);
@@ -87,7 +88,7 @@ class CFieldAdaptorOf : public CAdaptorOf<Kernel, Self> {
       }
     }
     const std::string unit = p.unit;
-    const std::string label = p.label;
+    const std::string label = words.label;
     if (!unit.empty() && label.find("(" + unit + ")") == std::string::npos) item->SetUnit(unit);
     if (p.readOnly) {
       item->AllowEdit(false);
@@ -130,6 +131,11 @@ class CFieldAdaptorOf : public CAdaptorOf<Kernel, Self> {
         }
       }
       if (!item) continue;
+      if (p->wording) {
+        const calccore::Wording words = p->wording(o);
+        if (item->GetName() != words.label) item->SetName(words.label);
+        if (item->GetDescription() != words.describe) item->SetDescription(words.describe);
+      }
       if (p->choices.of) {
         const std::vector<std::string> options = row.Options(o);
         if (options != item->GetOptions()) item->SetOptions(options);

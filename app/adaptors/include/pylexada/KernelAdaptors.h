@@ -5,6 +5,7 @@
 #include "pylexada/FieldAdaptor.h"
 
 #include <calccore/QUNEnvelopeItems.h>
+#include <calccore/QUNGlass.h>
 #include <calccore/QUNGlassKValue.h>
 #include <calccore/QUNLoadInfo.h>
 #include <calccore/QUNMembers.h>
@@ -16,7 +17,6 @@ class QUNWallStruct;
 class QUNWallCheck;
 class QUNProjectInfo;
 class QUNPole;
-class QUNGlass;
 class QUNBeamInfo;
 
 namespace pylex::adaptors {
@@ -115,21 +115,17 @@ class CRetractileGapAdaptor : public CFieldAdaptorOf<QUNRetractileGap, CRetracti
   void FillSpecial(PaneBuilder& pane, QUNRetractileGap& o) override;
 };
 
-// The glass pane: its layers by glass structure, size, support and the strength verdicts.
-class CGlassInfoAdaptor : public CAdaptorOf<QUNGlass, CGlassInfoAdaptor> {
+// The glass pane: its layers by glass structure, size, support and the strength verdicts. Its
+// inputs are the glass's field rows (their ids the kernel's list); the adaptor adds the slide,
+// the stresses and the verdicts, and keeps each layer's thickness one its list offers.
+class CGlassInfoAdaptor : public CFieldAdaptorOf<QUNGlass, CGlassInfoAdaptor>, public calccore::GlassItems {
  public:
-  enum : std::uintptr_t {
-    kOuterType = 130, kStructure = 131, kHeight = 134, kWidth = 135, kOuterThickness = 136, kInnerThickness = 137,
-    kMidThickness = 138, kOuterStrength = 140, kDisplacement = 141, kInnerStrength = 142, kInnerType = 144,
-    kStrengthOK = 145, kDispOK = 146, kMGlassThickness = 151, kMLastThickness = 152, kMidStrength = 153,
-    kMidType = 154, kLoad = 158, kLoadK = 159, kSupport = 160, kThicknessOK = 161
-  };
   std::string GetDescription() const override { return "玻璃信息"; }
-  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
 
  protected:
-  bool Fill(QUNWPropListEx& list, QUNGlass& o) override;
-  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNGlass& o) override;
+  void FillSpecial(PaneBuilder& pane, QUNGlass& o) override;
+  void ApplySpecial(QUNWPropListEx& list, CQUNPProp& item, QUNGlass& o) override;
+  void AfterApply(QUNWPropListEx& list, CQUNPProp& item, QUNGlass& o) override;
   void ChangeCalcInfo(QUNWPropListEx& list, QUNGlass& o) override;
 };
 

@@ -100,7 +100,5 @@ class Settings {
 
 // The ordinary text-to-number rule: the leading number of the text, 0 when there is none.
 double TextToNumber(std::string_view text);
-// A number in the "%g" form the settings store heights in.
-std::string FormatG(double value);
 
 }  // namespace pylex

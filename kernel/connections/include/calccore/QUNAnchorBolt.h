@@ -109,6 +109,59 @@ class QUNCommonBoltLayout : public QUNFreeBoltLayout<QUNExpandAnchorBolt, QUNCom
 
 // The texts of the choices the anchors publish with their index.
 namespace calccore {
+// The data ids of the property pane's items of the bonded rebar and of the chemical and the
+// expansion anchor, one list for their field rows and their adaptors' own items (the layout, the
+// installation, the drawing, the test value and the verdicts): both sides name an item alike.
+struct BondedItems {
+  enum : std::uintptr_t {
+    kD = 250,
+    kDf = 251,
+    kLength = 252,
+    kWidth = 253,
+    kBoardThickness = 254,
+    kLayout = 255,
+    kConcrete = 256,
+    kFixedMode = 257,
+    kE1 = 258,
+    kE2 = 259,
+    kDrawing = 260,
+    kPullOK = 261,
+    kShearOK = 262,
+    kCompOK = 263,
+    kBaseCheckOK = 264,
+    kForceN = 265,
+    kForceM = 266,
+    kForceV = 267,
+    kForceT = 268,
+    kC1 = 269,
+    kC2 = 270,
+    kDH = 271,
+    kEv = 272,
+    kH = 273,
+    kHef = 274,
+    kLf = 275,
+    kNx = 276,
+    kNy = 277,
+    kSideConcrete = 278,
+    kGrade = 279,
+    kOpenState = 280,
+    kGlue = 281,
+    kAngle = 282,
+    kOrientationS2 = 283,
+    kAreaRein = 285,
+    kAnchorType = 286,
+    kLinked = 289,
+    kLBForce = 290,
+    kSafeRatio = 291,
+    kParam = 292,
+    kPlateOK = 293,
+    kGlueConcreteOK = 294,
+    kGlueSteelOK = 295,
+    kC3 = 369,
+    kC4 = 370
+  };
+};
+
 // EN_SIDECONCRETE_TYPE: the concrete at the edge; "" for an index outside the list.
 std::string SideConcreteText(int type);
 }

@@ -12,6 +12,37 @@ using EN_GLASSSUP_TYPE = std::int32_t;    // 0 四边简支, 1 上下边对边�
 using EN_GLASS_STRUCTURE = std::int32_t;  // 0 单层, 1 中空, 2 夹胶, 3 三层结构
 using EN_GLASS_STRENGTH = std::int32_t;   // index into the glass-strength list
 
+namespace calccore {
+// The data ids of the glass pane's items, one list for the glass's field rows and its adaptor's
+// own items (the structure slide, the layers' stresses, the deflection and the verdicts).
+struct GlassItems {
+  enum : std::uintptr_t {
+    kOuterType = 130,
+    kStructure = 131,
+    kHeight = 134,
+    kWidth = 135,
+    kOuterThickness = 136,
+    kInnerThickness = 137,
+    kMidThickness = 138,
+    kOuterStrength = 140,
+    kDisplacement = 141,
+    kInnerStrength = 142,
+    kInnerType = 144,
+    kStrengthOK = 145,
+    kDispOK = 146,
+    kSlide = 150,
+    kMGlassThickness = 151,
+    kMLastThickness = 152,
+    kMidStrength = 153,
+    kMidType = 154,
+    kLoad = 158,
+    kLoadK = 159,
+    kSupport = 160,
+    kThicknessOK = 161
+  };
+};
+}  // namespace calccore
+
 class QUNGlassBase : public QUNInfoBase {
   QUN_DECLARE_RUNTIME(QUNGlassBase)
 

@@ -94,6 +94,12 @@ struct Choices {
   }
 };
 
+// An item's label and description line.
+struct Wording {
+  const char* label = "";
+  const char* describe = "";
+};
+
 // A field's place and behaviour in the pane. Designated initialisers in this order:
 //   .Pane({.id = 224, .group = "伸缩缝基本信息", .at = 50, .label = "伸缩缝宽度(mm)", .unit = "mm",
 //          .describe = "实际伸缩缝宽度(mm),不小于15mm", .rule = calccore::Rule::AtLeast(15)})
@@ -117,6 +123,11 @@ struct Pane {
   std::function<bool(const C&)> enabled = {};  // and takes edits only while this holds
   // A bound the object's other values set: the reason a value is refused, empty when it is taken.
   std::function<std::string(const C&, double)> check = {};
+  // A label and description that follow the object's other values (a glass layer's by the
+  // build-up); .label and .describe where this is not given.
+  std::function<Wording(const C&)> wording = {};
+
+  Wording WordingFor(const C& o) const { return wording ? wording(o) : Wording{label, describe}; }
 };
 
 }  // namespace calccore

@@ -25,9 +25,13 @@
 #include <algorithm>
 #include <any>
 #include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <functional>
 #include <memory>
 #include <initializer_list>
@@ -38,6 +42,8 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+class CbObject;
 
 namespace calccore {
 
@@ -110,8 +116,10 @@ class FieldDef {
       m_integer = [member](const C& object) { return static_cast<long long>(object.*member); };
       m_text = [member](const C& object) { return std::to_string(object.*member); };  // a row's number
     }
-    if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_convertible_v<const T&, std::string_view>)
+    if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_convertible_v<const T&, std::string_view>) {
       m_access = std::make_shared<const MemberAccess<T>>(member);
+      m_parse = &ParseText<T>;
+    }
   }
 
   // A row that is only published (a value derived from others or from the check point): not
@@ -276,6 +284,31 @@ class FieldDef {
     return {};
   }
 
+  // Sets the field from a text as a project description gives it, as the pane's edit sets it: the
+  // bound of its pane item, then the row's setter, or the value kept and published. Empty when the
+  // value is taken, else why not.
+  std::string SetFromText(C& object, const std::string& text, const std::string& prefix,
+                          const StatementSink& sink) const {
+    if (!m_parse) return "此项不能由文字给出";
+    double number = 0;
+    if (std::string why = m_parse(text, number); !why.empty()) return why;
+    if (m_pane && Kind() == PaneKind::Number)
+      if (std::string why = PaneRefusal(&object, number / m_pane->scale); !why.empty()) return why;
+    if (m_setter) {
+      m_setter(object, number, text);
+      return {};
+    }
+    if (m_access->text) m_access->SetText(object, text);
+    else m_access->SetNumber(object, number);
+    PublishTo(object, prefix, sink);
+    return {};
+  }
+  // Whether a text gives the field (a number, an integer, a flag as 1 or 0, a text).
+  bool Settable() const { return m_parse != nullptr; }
+  // The value as a project description gives it, every digit of a number kept; empty for a field
+  // no text gives.
+  std::string TextOf(const C& object) const { return m_access ? m_access->Exact(object) : std::string(); }
+
   // Only a ranged or row-selecting value can be refused.
   bool CanRefuse() const { return m_ranged || m_rows.has_value(); }
   const std::string& Name() const { return m_name; }
@@ -424,6 +457,7 @@ class FieldDef {
     virtual ~Access() = default;
     virtual double Number(const C&) const = 0;
     virtual std::string Text(const C&) const = 0;
+    virtual std::string Exact(const C&) const = 0;
     virtual void SetNumber(C&, double) const = 0;
     virtual void SetText(C&, const std::string&) const = 0;
   };
@@ -444,6 +478,17 @@ class FieldDef {
       if constexpr (kNumeric) return FormatNumber(Number(o));
       else return std::string(o.*member);
     }
+    std::string Exact(const C& o) const override {
+      if constexpr (std::is_floating_point_v<T>) {
+        char digits[64];
+        const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<double>(o.*member)).ptr;
+        return std::string(digits, end);
+      } else if constexpr (kNumeric) {
+        return std::to_string(static_cast<long long>(Number(o)));
+      } else {
+        return std::string(o.*member);
+      }
+    }
     void SetNumber(C& o, double v) const override {
       if constexpr (std::is_same_v<T, bool>) o.*member = v != 0;
       else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) o.*member = static_cast<T>(std::llround(v));
@@ -458,6 +503,41 @@ class FieldDef {
   };
 
  private:
+  // A value as a project description gives it: its number (a text is taken as it stands), or why
+  // the text gives none.
+  template <class T>
+  static std::string ParseText(const std::string& text, double& number) {
+    if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+      return {};
+    } else if constexpr (std::is_same_v<T, bool>) {
+      if (text != "1" && text != "0") return "需要 1 或 0: " + text;
+      number = text == "1" ? 1 : 0;
+      return {};
+    } else if constexpr (std::is_floating_point_v<T>) {
+      errno = 0;
+      char* end = nullptr;
+      const double v = std::strtod(text.c_str(), &end);
+      if (text.empty() || *end || errno || !std::isfinite(v)) return "需要数值: " + text;
+      number = v;
+      return {};
+    } else {
+      // Integers, flags (1 or 0) and enumerations: a number the member or the project file (which
+      // keeps every integer in 32 bits) cannot hold is refused, never wrapped into another one.
+      using I = typename std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>::type;
+      errno = 0;
+      char* end = nullptr;
+      const long long v = std::strtoll(text.c_str(), &end, 10);
+      if (text.empty() || *end) return "需要整数: " + text;
+      constexpr long long lo =
+          std::max<long long>(std::numeric_limits<I>::min(), std::numeric_limits<std::int32_t>::min());
+      constexpr long long hi =
+          std::min<long long>(std::numeric_limits<I>::max(), std::numeric_limits<std::int32_t>::max());
+      if (errno || v < lo || v > hi) return "整数超出范围: " + text;
+      number = static_cast<double>(v);
+      return {};
+    }
+  }
+
   // The member's assignment (its value is read now; the text a view of the member).
   template <class T>
   static Assignment Typed(std::string_view prefix, const char* variable, const T& value, Format format) {
@@ -510,6 +590,7 @@ class FieldDef {
   Publishing m_when = Publishing::WithAll;
   bool m_inherited = false;
   std::function<void(C&)> m_renew;
+  std::string (*m_parse)(const std::string&, double&) = nullptr;
   std::shared_ptr<const Access> m_access;
   std::shared_ptr<const calccore::Pane<C>> m_pane;
   std::function<void(C&, double, const std::string&)> m_setter;
@@ -537,6 +618,27 @@ inline bool PublishedWithAll(Publishing when) {
 inline bool PublishedBeforeCalculation(Publishing when) {
   return when == Publishing::BeforeCalculation || when == Publishing::WithAllAndBeforeCalculation;
 }
+
+// A row of an object's field tables as code that does not know the object's class sees it: what a
+// project description sets by the row's name, and what a test of every class walks.
+struct RowEntry {
+  const std::string* name = nullptr;
+  int since = kNotStored;
+  int place = -1;
+  Publishing when = Publishing::WithAll;
+  bool published = false;
+  bool settable = false;  // a text gives it (SetFromText)
+  bool pane = false;      // an item of the property pane, with that data id
+  std::uintptr_t paneId = 0;
+  const void* row = nullptr;  // the FieldDef of the table that holds it
+  void (*publish)(CbObject& object, const void* row, const std::string& prefix, const StatementSink& sink) = nullptr;
+  std::string (*setText)(CbObject& object, const void* row, const std::string& text, const std::string& prefix,
+                         const StatementSink& sink) = nullptr;
+  std::string (*text)(const CbObject& object, const void* row) = nullptr;
+  void (*serialize)(CbObject& object, const void* row, CbArchive& ar, int version) = nullptr;
+  // Whether the row's pane item is there for the object as it now is.
+  bool (*shownFor)(const CbObject& object, const void* row) = nullptr;
+};
 
 template <class C>
 class FieldTable {
@@ -598,6 +700,53 @@ class FieldTable {
       }
     return out;
   }
+  // A row as RowEntry (C is a CbObject).
+  static RowEntry EntryOf(const FieldDef<C>& f) {
+    RowEntry e;
+    e.name = &f.Name();
+    e.since = f.StoredSince();
+    e.place = f.PublishPlace();
+    e.when = f.When();
+    e.published = f.IsPublished();
+    e.settable = f.Settable();
+    e.pane = f.PaneRow() != nullptr;
+    e.paneId = f.PaneRow() ? f.PaneRow()->id : 0;
+    e.row = &f;
+    e.publish = [](CbObject& o, const void* r, const std::string& prefix, const StatementSink& sink) {
+      static_cast<const FieldDef<C>*>(r)->PublishWhole(static_cast<C&>(o), prefix, sink);
+    };
+    e.setText = [](CbObject& o, const void* r, const std::string& text, const std::string& prefix,
+                   const StatementSink& sink) {
+      return static_cast<const FieldDef<C>*>(r)->SetFromText(static_cast<C&>(o), text, prefix, sink);
+    };
+    e.text = [](const CbObject& o, const void* r) {
+      return static_cast<const FieldDef<C>*>(r)->TextOf(static_cast<const C&>(o));
+    };
+    e.serialize = [](CbObject& o, const void* r, CbArchive& ar, int version) {
+      static_cast<const FieldDef<C>*>(r)->Serialize(static_cast<C&>(o), ar, version);
+    };
+    e.shownFor = [](const CbObject& o, const void* r) {
+      const calccore::Pane<C>* pane = static_cast<const FieldDef<C>*>(r)->PaneRow();
+      return pane && (!pane->shown || pane->shown(static_cast<const C&>(o)));
+    };
+    return e;
+  }
+  std::vector<RowEntry> Entries() const {
+    std::vector<RowEntry> out;
+    for (const FieldDef<C>& f : m_fields) out.push_back(EntryOf(f));
+    return out;
+  }
+  // Sets the row of that name from a project description's text (SetFromText); empty when taken.
+  std::string SetRow(C& object, const std::string& name, const std::string& text, const std::string& prefix,
+                     const StatementSink& sink) const {
+    for (const FieldDef<C>& f : m_fields)
+      if (f.Name() == name && !f.IsInherited()) return f.SetFromText(object, text, prefix, sink);
+    return "没有此项: " + name;
+  }
+  bool HasRow(const std::string& name) const {
+    return std::any_of(m_fields.begin(), m_fields.end(), [&](const FieldDef<C>& f) { return f.Name() == name; });
+  }
+
   // The row of the pane item with that data id, or null.
   const FieldDef<C>* FindPane(std::uintptr_t id) const {
     for (const FieldDef<C>& f : m_fields)

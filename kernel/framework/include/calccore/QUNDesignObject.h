@@ -24,15 +24,6 @@
 #include <vector>
 
 namespace calccore {
-// One published row in a design object's publishing: its place, when it is published, and how.
-struct PublishStep {
-  int place;
-  Publishing when;
-  const std::string* name;
-  const void* row;  // the FieldDef of the class whose table holds it
-  void (*publish)(QUNInfoBase& object, const void* row, const std::string& prefix, const StatementSink& sink);
-};
-
 // The pane item of a load the object takes in its own item where the check point's schema brings
 // none (those groups stand first in the pane).
 template <class C>
@@ -62,32 +53,42 @@ class QUNDesignObject : public Base {
     const QUNWallCheck* check = this->GetQUNWallCheck();
     return check && check->GetRuntimeFilter() == this->IsA() ? 1 : 0;
   }
-  // Every published row of the class and of the bases with a table of their own, in the order
-  // of their places (rows without one after them, a base's before its subclass's): what
-  // Process_All and PreProcessInfo publish, each row by itself, so that a row added to a table is
-  // published with the rest.
-  using PublishStep = calccore::PublishStep;
-  static const std::vector<PublishStep>& PublishSteps() {
-    static const std::vector<PublishStep> steps = [] {
-      std::vector<PublishStep> out;
-      if constexpr (requires { Base::PublishSteps(); }) out = Base::PublishSteps();
+  // The rows of the class's table and of its bases' (theirs first), each as its class publishes it.
+  static const std::vector<calccore::RowEntry>& Rows() {
+    static const std::vector<calccore::RowEntry> rows = [] {
+      std::vector<calccore::RowEntry> out;
+      if constexpr (requires { Base::Rows(); }) out = Base::Rows();
       for (const calccore::FieldDef<Derived>& row : Derived::Fields().Fields()) {
-        if (row.IsInherited()) {
-          auto it = std::find_if(out.begin(), out.end(), [&](const PublishStep& s) { return *s.name == row.Name(); });
-          if (it == out.end()) throw std::logic_error("no published row " + row.Name() + " in the base's table");
-          it->when = row.When();
-          if (row.PublishPlace() >= 0) it->place = row.PublishPlace();
+        if (!row.IsInherited()) {
+          out.push_back(calccore::FieldTable<Derived>::EntryOf(row));
           continue;
         }
-        if (row.IsPublished()) out.push_back({row.PublishPlace(), row.When(), &row.Name(), &row, &PublishOwnRow});
+        auto it =
+            std::find_if(out.begin(), out.end(), [&](const calccore::RowEntry& e) { return *e.name == row.Name(); });
+        if (it == out.end()) throw std::logic_error("no row " + row.Name() + " in the base's table");
+        it->when = row.When();
+        if (row.PublishPlace() >= 0) it->place = row.PublishPlace();
       }
-      std::stable_sort(out.begin(), out.end(), [](const PublishStep& a, const PublishStep& b) {
+      return out;
+    }();
+    return rows;
+  }
+  // The published rows in the order of their places (rows without one after them, a base's before
+  // its subclass's): what Process_All and PreProcessInfo publish, each row by itself, so that a row
+  // added to a table is published with the rest.
+  static const std::vector<calccore::RowEntry>& PublishSteps() {
+    static const std::vector<calccore::RowEntry> steps = [] {
+      std::vector<calccore::RowEntry> out;
+      for (const calccore::RowEntry& r : Rows())
+        if (r.published) out.push_back(r);
+      std::stable_sort(out.begin(), out.end(), [](const calccore::RowEntry& a, const calccore::RowEntry& b) {
         return a.place >= 0 && (b.place < 0 || a.place < b.place);
       });
       return out;
     }();
     return steps;
   }
+  const std::vector<calccore::RowEntry>& FieldRows() const override { return Rows(); }
   // The object's data: every row not left to PreProcessInfo or to its setter.
   void Process_All() override { PublishTaken(&calccore::PublishedWithAll); }
   // What a limited schema's formulas would supply instead, published before a calculation under
@@ -148,14 +149,10 @@ class QUNDesignObject : public Base {
   }
 
  private:
-  static void PublishOwnRow(QUNInfoBase& object, const void* row, const std::string& prefix,
-                            const calccore::StatementSink& sink) {
-    static_cast<const calccore::FieldDef<Derived>*>(row)->PublishWhole(static_cast<Derived&>(object), prefix, sink);
-  }
   void PublishTaken(bool (*taken)(calccore::Publishing)) {
     const std::string prefix = this->GetPrefixText();
     const calccore::StatementSink sink = Sink();
-    for (const PublishStep& step : PublishSteps())
+    for (const calccore::RowEntry& step : PublishSteps())
       if (taken(step.when)) step.publish(*this, step.row, prefix, sink);
   }
   Derived& Self() { return static_cast<Derived&>(*this); }

@@ -85,6 +85,16 @@ class QUNInfoBase : public QUNWallContextObject {
   virtual std::vector<std::string> RefusedInputs() const { return {}; }
   // The same, each naming the pane item where the value is chosen again where the object knows it.
   virtual std::vector<std::string> RefusedInputsWithPlace() const { return QUNInfoBase::RefusedInputs(); }
+  // The rows of the object's field tables, its bases' first, as the class publishes them: what a
+  // project description sets by name, and what a test of every class walks. None for a class
+  // without a table.
+  virtual const std::vector<calccore::RowEntry>& FieldRows() const;
+  // Sets the row of that name from a project description's text as the pane's edit sets it (the
+  // bound of its item, its setter, published). Empty when the value is taken, else why not.
+  std::string SetRow(const std::string& name, const std::string& text);
+  bool HasRow(const std::string& name) const;
+  // Publishes one of those rows as the object's full publishing does.
+  void PublishEntry(const calccore::RowEntry& row);
 
   void Serialize(CbArchive& ar) override;
   void SerializeRelations(CbArchive& ar, QUNObjectTable* table) override;

@@ -64,6 +64,10 @@ class QUNWallContext : public CbObject {
   // its schema's, published once per structure after loading: into one interpreter, of which each
   // of its check points takes a copy. Answers the structures and schemas it published for.
   std::vector<QUNWallContextObject*> PublishSharedOnce();
+  // Sets the project's row of that name from a project description's text, as the pane's edit
+  // sets it (published to every check point). Empty when the value is taken, else why not.
+  std::string SetRow(const std::string& name, const std::string& text);
+  bool HasRow(const std::string& name) const;
   // Every design object of every check point publishes again, as after opening the project, so
   // that what it takes from the strength tables (a member's f, fv, E and where they come from)
   // is what the tables hold now: after a code change and after a table edit.

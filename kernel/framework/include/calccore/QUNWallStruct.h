@@ -93,6 +93,10 @@ class QUNWallStruct : public QUNWallContextObject {
   void PostProcessLoad() override;
   // What PostProcessLoad publishes into each check point, into one interpreter.
   void PostProcessLoad(QZUtil::CXInterpreter* ip);
+  // Sets the structure's row of that name from a project description's text, as the pane's edit
+  // sets it (published to each of its check points). Empty when the value is taken, else why not.
+  std::string SetRow(const std::string& name, const std::string& text);
+  bool HasRow(const std::string& name) const;
   virtual void GetResultText(QUNStringArray& texts, QUNIntArray& indices, int numbered, int clear);
   virtual void SetResultToView(QUNREditInnerFunc* view, int enabled);
 
