@@ -13,6 +13,7 @@ class ArchTemplates : public CheckPointFixture {
  protected:
   void SetUp() override {
     CheckPointFixture::SetUp();
+    if (HasFatalFailure()) return;
     // The worked examples read the shipped templates and tables, not a test database.
     ASSERT_TRUE(UseShippedTemplates());
     // A check point takes the code constants from the database when it is made.

@@ -13,6 +13,7 @@ class ShippedKernel : public KernelFixture {
  protected:
   void SetUp() override {
     KernelFixture::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(UseShippedTemplates());
     QUNGlobalInfos::Initialize();
     savedAlumCode_ = XPlot::g_nAlumStrengthCodeID;

@@ -20,6 +20,7 @@ class AnchorPlateAdaptor : public ShippedKernel {
  protected:
   void SetUp() override {
     ShippedKernel::SetUp();
+    if (HasFatalFailure()) return;
     plate = new QUNBoltAnchorNMV(check);
     project->SetModified(false);
     ASSERT_NE(list.Show(plate), nullptr);

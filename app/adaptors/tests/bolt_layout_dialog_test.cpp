@@ -16,6 +16,7 @@ class BoltLayoutDialog : public ShippedKernel {
   // A through-bolt anchor plate 300 mm long and 200 mm wide with a 2 x 2 grid from (40, 50).
   void SetUp() override {
     ShippedKernel::SetUp();
+    if (HasFatalFailure()) return;
     plate = new QUNBoltAnchorNMV(check);
     plate->SetLength(300);
     plate->SetWidth(200);

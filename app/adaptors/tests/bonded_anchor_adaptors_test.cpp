@@ -123,6 +123,7 @@ class ChemicalBoltAdaptor : public ShippedKernel {
  protected:
   void SetUp() override {
     ShippedKernel::SetUp();
+    if (HasFatalFailure()) return;
     rebar = new QUNChemicalBolt(check);
     project->SetModified(false);
     ASSERT_NE(list.Show(rebar), nullptr);
@@ -228,6 +229,7 @@ class ChmAnchorBoltAdaptor : public ShippedKernel {
  protected:
   void SetUp() override {
     ShippedKernel::SetUp();
+    if (HasFatalFailure()) return;
     anchor = new QUNChemAnchorBolt(check);
     project->SetModified(false);
     ASSERT_NE(list.Show(anchor), nullptr);
@@ -354,6 +356,7 @@ class ExpandAnchorBoltAdaptor : public ShippedKernel {
  protected:
   void SetUp() override {
     ShippedKernel::SetUp();
+    if (HasFatalFailure()) return;
     anchor = new QUNExpandAnchorBolt(check);
     project->SetModified(false);
     ASSERT_NE(list.Show(anchor), nullptr);

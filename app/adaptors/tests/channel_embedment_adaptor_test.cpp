@@ -20,6 +20,7 @@ class ChannelEmbedmentAdaptor : public ShippedKernel {
  protected:
   void SetUp() override {
     ShippedKernel::SetUp();
+    if (HasFatalFailure()) return;
     channel = new QUNTroughEmbeddedInfo(check);
     project->SetModified(false);
     ASSERT_NE(list.Show(channel), nullptr);

@@ -16,6 +16,7 @@ class ConnectorAdaptor : public ShippedKernel {
  protected:
   void SetUp() override {
     ShippedKernel::SetUp();
+    if (HasFatalFailure()) return;
     connector = new QUNConnectorOfBeam(check);
     project->SetModified(false);
     ASSERT_NE(list.Show(connector), nullptr);

@@ -18,6 +18,7 @@ class EmbeddedPlateAdaptor : public ShippedKernel {
  protected:
   void SetUp() override {
     ShippedKernel::SetUp();
+    if (HasFatalFailure()) return;
     plate = new QUNEmbeddingAnchorArea(check);
     plate->SetConcludeFullStrength(true);
     project->SetModified(false);

@@ -121,6 +121,7 @@ class FieldAdaptor : public CheckPointFixture {
  protected:
   void SetUp() override {
     CheckPointFixture::SetUp();
+    if (HasFatalFailure()) return;
     calccore::RegisterChoiceList(kGrades, [] { return std::vector<std::string>{"C25", "C30", "C35"}; });
     item = new PaneItem(check);
     ASSERT_NE(list.Show(item), nullptr);

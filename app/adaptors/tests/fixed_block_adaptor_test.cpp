@@ -22,6 +22,7 @@ class FixedBlockAdaptor : public ShippedKernel {
  protected:
   void SetUp() override {
     ShippedKernel::SetUp();
+    if (HasFatalFailure()) return;
     block = new QUNFixedBlock(check);
     project->SetModified(false);
   }

@@ -45,6 +45,7 @@ class FreeLayoutEditor : public ShippedKernel {
   // resultant at (100, 100), the axial one at the centre.
   void SetUp() override {
     ShippedKernel::SetUp();
+    if (HasFatalFailure()) return;
     anchor = new QUNExpandAnchorBolt(check);
     anchor->SetLength(300);
     anchor->SetWidth(200);

@@ -18,6 +18,7 @@ class GlassAdaptor : public ShippedKernel {
  protected:
   void SetUp() override {
     ShippedKernel::SetUp();
+    if (HasFatalFailure()) return;
     glass = new QUNGlass(check);
     glass->SetGlassStructure(0);
     structures = Options(QUNGlobalInfos::GetGlassStructList());

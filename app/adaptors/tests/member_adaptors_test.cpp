@@ -19,6 +19,7 @@ class PoleAdaptor : public ShippedKernel {
  protected:
   void SetUp() override {
     ShippedKernel::SetUp();
+    if (HasFatalFailure()) return;
     // The mullion of the worked example: 3.6 m between 1.2 m panels, wk = 1.5 kN/m², 6063-T5,
     // Iz = 400 cm⁴, W = 60 cm³, A = 12 cm², t = 3 mm.
     pole = new QUNPole(check);
@@ -343,6 +344,7 @@ class BeamAdaptor : public ShippedKernel {
  protected:
   void SetUp() override {
     ShippedKernel::SetUp();
+    if (HasFatalFailure()) return;
     beam = new QUNBeamInfo(check);
     beam->SetCalcLength(1.5);
     beam->SetUpHeight(1.2);

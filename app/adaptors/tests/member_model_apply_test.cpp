@@ -20,6 +20,7 @@ class BeamModelApply : public ShippedKernel {
  protected:
   void SetUp() override {
     ShippedKernel::SetUp();
+    if (HasFatalFailure()) return;
     beam = new QUNBeamInfo(check);
     beam->SetBeamDivInfo(Kind(2));
   }
@@ -66,6 +67,7 @@ class PoleModelApply : public ShippedKernel {
  protected:
   void SetUp() override {
     ShippedKernel::SetUp();
+    if (HasFatalFailure()) return;
     pole = new QUNPole(check);
   }
   QUNPole* pole = nullptr;

@@ -592,6 +592,7 @@ class PaneTexts : public ShippedKernel {
  protected:
   void SetUp() override {
     ShippedKernel::SetUp();
+    if (HasFatalFailure()) return;
     auto* alone = new QUNWallStruct(project.get(), "杂项");
     alone->SetStructType("杂项计算");
     alone->SetWallType("独立计算条目");

@@ -16,6 +16,7 @@ class ProjectAdaptor : public KernelFixture {
  protected:
   void SetUp() override {
     KernelFixture::SetUp();
+    if (HasFatalFailure()) return;
     QUNGlobalInfos::Initialize();
     RegisterAdaptors();
     for (const char* sql : {

@@ -20,6 +20,7 @@ class SolveOrder : public ShippedKernel {
  protected:
   void SetUp() override {
     ShippedKernel::SetUp();
+    if (HasFatalFailure()) return;
     QUNWallStruct::UnInitialize();
     QUNSchemaBase::SetSchemaFolder(std::string(LUMORA_BIN_DIR) + "/SchemaData/");
     QUNWallStruct::InitRuntimeClassMap();

@@ -19,6 +19,7 @@ class StructAdaptors : public ShippedKernel {
   std::vector<std::string> renamed;
   void SetUp() override {
     ShippedKernel::SetUp();
+    if (HasFatalFailure()) return;
     Hooks().renameSelected = [this](const std::string& n) { renamed.push_back(n); };
   }
 };

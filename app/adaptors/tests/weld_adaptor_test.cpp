@@ -18,6 +18,7 @@ class WeldAdaptor : public ShippedKernel {
  protected:
   void SetUp() override {
     ShippedKernel::SetUp();
+    if (HasFatalFailure()) return;
     weld = new QUNWeldingNMV(check);
     project->SetModified(false);
   }
@@ -90,6 +91,7 @@ class LinkPoleWeldAdaptor : public ShippedKernel {
  protected:
   void SetUp() override {
     ShippedKernel::SetUp();
+    if (HasFatalFailure()) return;
     weld = new QUNLinkPoleWeld(check);
     project->SetModified(false);
   }

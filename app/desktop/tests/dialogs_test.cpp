@@ -22,6 +22,7 @@ class BookDialog : public CheckPointFixture {
  protected:
   void SetUp() override {
     CheckPointFixture::SetUp();
+    if (HasFatalFailure()) return;
     fs::create_directories(tmp / "out");
     s1 = check->GetQUNWallStruct();
     second = new QUNWallCheck(s1, "点二");

@@ -45,6 +45,7 @@ class Desktop : public KernelFixture {
  protected:
   void SetUp() override {
     KernelFixture::SetUp();
+    if (HasFatalFailure()) return;
     AddTemplate("TEST_SYMBOL7", "强度计算", "值=${TST_VALUE*2}$\n");
     AddTemplate("TEST_SYMBOL8", "验算", "结论 不满足");
     doc.OnNewDocument();

@@ -55,6 +55,7 @@ class OptimPanes : public KernelFixture {
  protected:
   void SetUp() override {
     KernelFixture::SetUp();
+    if (HasFatalFailure()) return;
     settings.writeString(kSystemSection, key::kDisplayTemplate, "PylexTemplate.rtf");
     frame.programFolder = std::filesystem::path(LUMORA_SOURCE_DIR) / "data";
     frame.View().settings = &settings;

@@ -15,6 +15,7 @@ class ProjectTree : public KernelFixture {
  protected:
   void SetUp() override {
     KernelFixture::SetUp();
+    if (HasFatalFailure()) return;
     window.onMessage = [this](const std::string& text, unsigned) {
       asked.push_back(text);
       return answer;

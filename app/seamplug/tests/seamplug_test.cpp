@@ -28,6 +28,7 @@ class SeamplugTest : public ShippedKernel {
  protected:
   void SetUp() override {
     ShippedKernel::SetUp();
+    if (HasFatalFailure()) return;
     // A folder per test: a module stays loaded under its path for the rest of the process.
     support = fs::path(testing::TempDir()) / testing::UnitTest::GetInstance()->current_test_info()->name() / "Support";
     fs::remove_all(support);

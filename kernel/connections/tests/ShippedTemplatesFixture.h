@@ -14,6 +14,7 @@ class ShippedTemplatesFixture : public KernelFixture {
  protected:
   void SetUp() override {
     KernelFixture::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(UseShippedTemplates());
     project = std::make_unique<QUNWallContext>("工程");
     check = new QUNWallCheck(new QUNWallStruct(project.get(), "幕墙"), "点");

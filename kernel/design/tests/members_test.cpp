@@ -29,6 +29,7 @@ class Members : public KernelFixture {
  protected:
   void SetUp() override {
     KernelFixture::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(UseShippedTemplates());
     savedAlumCode_ = XPlot::g_nAlumStrengthCodeID;
     MaterialStrength::Initialize();

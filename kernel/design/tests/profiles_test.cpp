@@ -20,6 +20,7 @@ class Profiles : public CheckPointFixture {
  protected:
   void SetUp() override {
     CheckPointFixture::SetUp();
+    if (HasFatalFailure()) return;
     UseLibrary(std::string(LUMORA_BIN_DIR) + "/Pylex.lib");
     pole = new QUNPole(check);
   }

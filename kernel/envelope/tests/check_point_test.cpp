@@ -17,6 +17,7 @@ class FramedWallCheckPoint : public KernelFixture {
  protected:
   void SetUp() override {
     KernelFixture::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(UseShippedTemplates());
     // The strength tables are read at start-up, as the program does, from the shipped database.
     QUNGlobalInfos::Initialize();

@@ -182,6 +182,7 @@ class GlassWeight : public KernelFixture {
  protected:
   void SetUp() override {
     KernelFixture::SetUp();
+    if (HasFatalFailure()) return;
     project = std::make_unique<QUNWallContext>("工程");
   }
   void TearDown() override {

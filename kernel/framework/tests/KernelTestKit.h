@@ -166,6 +166,8 @@ class StatementLog {
 };
 
 // The kernel set up as the application does, on the test fixtures, with a template database.
+// A fixture built on this one returns from its SetUp when the base's failed (HasFatalFailure):
+// an ASSERT ends only the function it stands in, and the rest would run on what was never made.
 class KernelFixture : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -198,6 +200,7 @@ class CheckPointFixture : public KernelFixture {
  protected:
   void SetUp() override {
     KernelFixture::SetUp();
+    if (HasFatalFailure()) return;
     project = std::make_unique<QUNWallContext>("工程");
     check = new QUNWallCheck(new QUNWallStruct(project.get(), "幕墙"), "点");
   }

@@ -26,6 +26,7 @@ class Books : public KernelFixture {
  protected:
   void SetUp() override {
     KernelFixture::SetUp();
+    if (HasFatalFailure()) return;
     // The book's schema adds the load object, one of the classes the grouped book collects.
     QUNSchemaBase::SetSchemaFolder(std::string(LUMORA_TEST_DATA_DIR) + "/BookSchemaData/");
     outDir = std::filesystem::temp_directory_path() / ("books_" + std::to_string(::getpid()));

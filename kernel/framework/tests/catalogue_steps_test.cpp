@@ -24,6 +24,7 @@ class CatalogueSteps : public KernelFixture {
  protected:
   void SetUp() override {
     KernelFixture::SetUp();
+    if (HasFatalFailure()) return;
     project = std::make_unique<QUNWallContext>("工程");
     check = new QUNWallCheck(new QUNWallStruct(project.get(), "幕墙"), "点");
     owner = new StateItem(check);

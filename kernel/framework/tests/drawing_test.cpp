@@ -10,6 +10,7 @@ class CalccoreDrawings : public KernelFixture {
  protected:
   void SetUp() override {
     KernelFixture::SetUp();
+    if (HasFatalFailure()) return;
     libPath_ = dbPath_.string() + ".dwg";
     std::filesystem::remove(libPath_);
     auto* lib = new CADOEXDatabase();

@@ -17,6 +17,7 @@ class PreparedInterpreter : public KernelFixture {
  protected:
   void SetUp() override {
     KernelFixture::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(g_pDataBase->Execute("CREATE TABLE 设计常数表 (IID INTEGER PRIMARY KEY, 名称 TEXT, 数值 TEXT)"));
     ASSERT_TRUE(g_pDataBase->Execute("INSERT INTO 设计常数表 (名称, 数值) VALUES ('DC_GAMMAW', '1.4')"));
     project = std::make_unique<QUNWallContext>("工程");

@@ -32,6 +32,7 @@ class CalccoreSteps : public KernelFixture {
  protected:
   void SetUp() override {
     KernelFixture::SetUp();
+    if (HasFatalFailure()) return;
     project = std::make_unique<QUNWallContext>("工程");
     limited = new QUNWallStruct(project.get(), "限定");
     unlimited = new QUNWallStruct(project.get(), "独立");

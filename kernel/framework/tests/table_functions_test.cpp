@@ -13,6 +13,7 @@ class TableFunctions : public KernelFixture {
  protected:
   void SetUp() override {
     KernelFixture::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(g_pDataBase->Execute("CREATE TABLE 系数 (IID INTEGER PRIMARY KEY, 符号 TEXT, 组 INTEGER, 值 REAL, 出处 TEXT)"));
     ASSERT_TRUE(g_pDataBase->Execute("INSERT INTO 系数 (符号, 组, 值, 出处) VALUES ('βf', 1, 1.22, '第11.2.2条'), "
                                      "('βf', 2, 1.0, NULL), ('x''y', 1, 7, 'q')"));

@@ -52,6 +52,7 @@ class LayoutGui : public ShippedKernel {
  protected:
   void SetUp() override {
     ShippedKernel::SetUp();
+    if (HasFatalFailure()) return;
     plate = new QUNBoltAnchorNMV(check);
     plate->SetLength(300);
     plate->SetWidth(200);

@@ -93,6 +93,7 @@ class MemberGui : public ShippedKernel {
  protected:
   void SetUp() override {
     ShippedKernel::SetUp();
+    if (HasFatalFailure()) return;
     InstallDialogRunners(nullptr);
   }
   void TearDown() override {

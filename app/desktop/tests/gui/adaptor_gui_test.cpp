@@ -38,6 +38,7 @@ class PropertyPane : public KernelFixture {
  protected:
   void SetUp() override {
     KernelFixture::SetUp();
+    if (HasFatalFailure()) return;
     // The shipped wall schemas: the framed glass wall lists the mullion.
     QUNWallStruct::UnInitialize();
     QUNSchemaBase::SetSchemaFolder(std::string(LUMORA_BIN_DIR) + "/SchemaData/");

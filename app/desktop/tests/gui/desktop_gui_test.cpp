@@ -113,6 +113,7 @@ class Desktop : public KernelFixture {
  protected:
   void SetUp() override {
     KernelFixture::SetUp();
+    if (HasFatalFailure()) return;
     AddTemplate("TEST_SYMBOL7", "强度计算", "值=${TST_VALUE*2}$\n");
     AddTemplate("TEST_SYMBOL8", "验算", "W=12.5cm^3 结论 不满足");
     Settings::s_previewRefresh = 1;

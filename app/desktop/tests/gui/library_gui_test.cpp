@@ -43,6 +43,7 @@ class LibraryEditors : public KernelFixture {
  protected:
   void SetUp() override {
     KernelFixture::SetUp();
+    if (HasFatalFailure()) return;
     std::filesystem::create_directories(scratch);
     std::filesystem::copy_file(std::filesystem::path(LUMORA_PROGRAM_DIR) / "PylexCommonFiles" / "PylexTem.lib", scratch / "PylexTem.lib");
     kernelDb = g_pDataBase;
