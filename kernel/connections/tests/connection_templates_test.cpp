@@ -13,6 +13,23 @@ namespace {
 
 using ConnectionTemplates = ShippedTemplatesFixture;
 
+// The embedded plate of the worked examples: four HRB400 bars of 12 mm in C30, a 16 mm plate
+// 250 × 200 mm, bars 300 mm long, under the given shear V and normal force N (kN).
+QUNEmbeddingAnchorArea* FourBarPlate(QUNWallCheck* check, double v, double n) {
+  auto* a = new QUNEmbeddingAnchorArea(check);
+  a->PreProcessInfo();
+  a->SetAnchorSteelLevel("锚筋-HRB400");
+  a->SetConcreteLevel("混凝土-C30");
+  a->SetAnchorDiameter(12);
+  a->SetAnchorThickness(16);
+  a->SetAnchorLength(250);
+  a->SetAnchorWidth(200);
+  a->SetSteelAnchorLength(300);
+  a->SetPoleN(v);
+  a->SetPoleQ(n);
+  return a;
+}
+
 // The mullion fixed to the slab edge by two steel angles (Q235, t_j = 5) either side of it, two
 // M12 C-grade 4.8 bolts through both (two shear planes each); mullion 6063-T5, wall 3 mm.
 // f_v^b = 140, N_v^b = 2 × π × 12² / 4 × 140 = 31.667 kN; mullion bearing f_ce = 120 (JGJ 102-2003
@@ -155,17 +172,7 @@ TEST_F(ConnectionTemplates, ConnectorsTakeTheImportanceCoefficientOfTheirLoadObj
 // V = 40, N = 60, M_0 = 2: M = 4.400; A_s1 = 200.89 + 267.86 + 100.73 = 569.5 > 452.4,
 // A_s2 = 267.86 + 327.38 = 595.2; the weld: σ_f = 397.84, τ_f = 42.52, 328.86 > 160.
 TEST_F(ConnectionTemplates, EmbeddedPlateWithFourBarsUnderShearTensionAndMoment) {
-  auto* a = new QUNEmbeddingAnchorArea(check);
-  a->PreProcessInfo();
-  a->SetAnchorSteelLevel("锚筋-HRB400");
-  a->SetConcreteLevel("混凝土-C30");
-  a->SetAnchorDiameter(12);
-  a->SetAnchorThickness(16);
-  a->SetAnchorLength(250);
-  a->SetAnchorWidth(200);
-  a->SetSteelAnchorLength(300);
-  a->SetPoleN(15);
-  a->SetPoleQ(10);
+  auto* a = FourBarPlate(check, 15, 10);
   std::string text = Listing(a);
   ExpectLines(
       text,
@@ -279,17 +286,7 @@ TEST_F(ConnectionTemplates, TheCoverCorrectsAStraightBarsAnchorageLength) {
 // 248.60 + 147.32 + 67.99 = 463.9 > 452.4, the bars fail (A_s2 = 133.93 + 200.89 = 334.8, at 1.1
 // 368.3: holds).
 TEST_F(ConnectionTemplates, TheEmbeddedPlateTakesTheImportanceCoefficientWithItsLoads) {
-  auto* a = new QUNEmbeddingAnchorArea(check);
-  a->PreProcessInfo();
-  a->SetAnchorSteelLevel("锚筋-HRB400");
-  a->SetConcreteLevel("混凝土-C30");
-  a->SetAnchorDiameter(12);
-  a->SetAnchorThickness(16);
-  a->SetAnchorLength(250);
-  a->SetAnchorWidth(200);
-  a->SetSteelAnchorLength(300);
-  a->SetPoleN(45);
-  a->SetPoleQ(30);
+  auto* a = FourBarPlate(check, 45, 30);
   ExpectLines(Listing(a), {"荷载由本条目给定, 校核点没有给出 γ_0 的荷载计算条目, 取 γ_0 = 1.0",
                            "γ_0·V = 1×45 = 45.000 kN", "= 421.7 mm^2 ≤ A_s = 452.4 mm^2"});
   EXPECT_EQ(a->GetArea1OK(), "满足");

@@ -348,20 +348,7 @@ TEST_F(Members, TransomSettersPublishTheirStatements) {
 // the mullion is fixed, and a stored finite-element mullion reads its mode from its model.
 TEST_F(Members, FixingModeSetsTheFiniteElementModelsSupportAlongTheMullion) {
   project->SetEquakeAmax(0);
-  auto* pole = new QUNPole(check);
-  pole->PreProcessInfo();
-  pole->SetCalcLength(3.6);
-  pole->SetLeftWidth(1.2);
-  pole->SetRightWidth(1.2);
-  pole->SetWk(1.5);
-  QUNProfileBase* p = pole->GetProfileBase();
-  p->SetArea(12);
-  p->SetIz(400);
-  p->SetWz1(60);
-  p->SetWz2(60);
-  p->SetSs(35);
-  p->SetThickness(3);
-  pole->SetSecMaterial("铝-6063-T5");
+  QUNPole* pole = ExampleMullion(1.5);
   pole->SetPoleFixedMode(1);
   pole->SetCalcMode(1);
   EXPECT_TRUE(Has(Value(check, "POLE_INFO"), "\n0 0 0 1 1 0\n1 0 3.6 1 0 0\n")) << Value(check, "POLE_INFO");
