@@ -142,6 +142,94 @@ fs::path FreeBackupName(const fs::path& file) {
   return backup;
 }
 
+// What the user's file lacks of the program's copy: a plan for each of the program's tables, and
+// the CREATE INDEX statements of the indexes it lacks. False for a file with a table of ours
+// without its key (none of ours).
+bool PlanUpgrade(CADOEXDatabase& db, std::vector<TablePlan>& plans, std::vector<std::string>& indexes) {
+  std::set<std::string> have;
+  {
+    CADOStatement st(db, "SELECT lower(name) FROM main.sqlite_master WHERE type IN ('table', 'index')");
+    while (st.Step()) have.insert(st.GetColumn(0).AsText());
+  }
+  CADOStatement tables(db,
+                       "SELECT name, sql FROM shipped.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' "
+                       "ORDER BY rowid");
+  while (tables.Step()) {
+    TablePlan t;
+    t.name = tables.GetColumn(0).AsText();
+    t.sql = tables.GetColumn(1).AsText();
+    t.shipped = ColumnsOf(db, t.name, "shipped");
+    t.missing = !have.count(Lower(t.name));
+    if (!t.missing) {
+      std::set<std::string> userColumns;
+      for (const Column& c : ColumnsOf(db, t.name, "main")) userColumns.insert(Lower(c.name));
+      for (const Column& c : t.shipped) {
+        if (!userColumns.count(Lower(c.name))) {
+          if (c.key) return false;  // a table of ours without its key is none of ours
+          t.newColumns.push_back(c);
+          continue;
+        }
+        t.common.push_back(c.name);
+        if (c.key && Lower(c.type) == "integer") t.key = c.name;
+        if (t.nameColumn.empty() && Lower(c.type) == "text") t.nameColumn = c.name;
+      }
+      if (!t.newColumns.empty() && t.key.empty()) t.key = "rowid";
+    }
+    plans.push_back(std::move(t));
+  }
+  CADOStatement idx(db, "SELECT name, sql FROM shipped.sqlite_master WHERE type = 'index' AND sql IS NOT NULL");
+  while (idx.Step())
+    if (!have.count(Lower(idx.GetColumn(0).AsText()))) indexes.push_back(idx.GetColumn(1).AsText());
+  return true;
+}
+
+// Whether all the file lacks is what an earlier schema of ours lacks.
+bool EarlierSchema(const std::vector<TablePlan>& plans) {
+  for (const TablePlan& t : plans) {
+    if (t.missing && !Added(t.name)) return false;
+    for (const Column& c : t.newColumns)
+      if (!Added(t.name, &c.name)) return false;
+  }
+  return true;
+}
+
+bool Needed(const std::vector<TablePlan>& plans, const std::vector<std::string>& indexes) {
+  bool needed = !indexes.empty();
+  for (const TablePlan& t : plans) needed = needed || t.missing || !t.newColumns.empty();
+  return needed;
+}
+
+// The plans carried out on the user's file, in the transaction the caller holds; throws at the
+// first statement that fails.
+void ApplyUpgrade(CADOEXDatabase& db, const std::vector<TablePlan>& plans, const std::vector<std::string>& indexes,
+                  long long version, std::vector<std::string>& added) {
+  auto run = [&](const std::string& sql) {
+    if (!db.Execute(sql.c_str())) throw std::runtime_error(db.GetLastErrorString());
+  };
+  for (const TablePlan& t : plans) {
+    if (t.missing) {
+      // The program's own table as it declares it, with the program's rows.
+      run(t.sql);
+      run("INSERT INTO main." + Q(t.name) + " SELECT * FROM shipped." + Q(t.name));
+      added.push_back("表 " + t.name + " (" + std::to_string(Integer(db, "SELECT count(*) FROM main." + Q(t.name))) +
+                      " 行)");
+      continue;
+    }
+    for (const Column& c : t.newColumns) {
+      std::string add = "ALTER TABLE main." + Q(t.name) + " ADD COLUMN " + Q(c.name) + " " + c.type;
+      if (c.notNull) add += " NOT NULL";
+      if (c.hasDefault) add += " DEFAULT " + c.defaultValue;
+      run(add);
+      // The program's value of the same row; a row of the user's own keeps the column's default.
+      run("UPDATE main." + Q(t.name) + " AS u SET " + Q(c.name) + " = s." + Q(c.name) + " FROM shipped." + Q(t.name) +
+          " AS s WHERE " + SameRow(t));
+      added.push_back(t.name + "." + c.name);
+    }
+  }
+  for (const std::string& sql : indexes) run(sql);
+  run("PRAGMA main.user_version = " + std::to_string(version));
+}
+
 }  // namespace
 
 std::string MainDataUpgrade::Describe(const fs::path& file) const {
@@ -180,51 +268,11 @@ MainDataUpgrade UpgradeMainData(const fs::path& user, const fs::path& shipped) {
     if (version > ours)
       return refuse("它的结构版本 " + std::to_string(version) + " 比本程序的 " + std::to_string(ours) +
                     " 新, 是较新版本的程序建立的; 请使用新版程序");
-    std::set<std::string> have;
-    {
-      CADOStatement st(db, "SELECT lower(name) FROM main.sqlite_master WHERE type IN ('table', 'index')");
-      while (st.Step()) have.insert(st.GetColumn(0).AsText());
-    }
-    CADOStatement tables(db,
-                         "SELECT name, sql FROM shipped.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' "
-                         "ORDER BY rowid");
-    while (tables.Step()) {
-      TablePlan t;
-      t.name = tables.GetColumn(0).AsText();
-      t.sql = tables.GetColumn(1).AsText();
-      t.shipped = ColumnsOf(db, t.name, "shipped");
-      t.missing = !have.count(Lower(t.name));
-      if (!t.missing) {
-        std::set<std::string> userColumns;
-        for (const Column& c : ColumnsOf(db, t.name, "main")) userColumns.insert(Lower(c.name));
-        for (const Column& c : t.shipped) {
-          if (!userColumns.count(Lower(c.name))) {
-            if (c.key) return r;  // a table of ours without its key is none of ours
-            t.newColumns.push_back(c);
-            continue;
-          }
-          t.common.push_back(c.name);
-          if (c.key && Lower(c.type) == "integer") t.key = c.name;
-          if (t.nameColumn.empty() && Lower(c.type) == "text") t.nameColumn = c.name;
-        }
-        if (!t.newColumns.empty() && t.key.empty()) t.key = "rowid";
-      }
-      plans.push_back(std::move(t));
-    }
-    CADOStatement idx(db, "SELECT name, sql FROM shipped.sqlite_master WHERE type = 'index' AND sql IS NOT NULL");
-    while (idx.Step())
-      if (!have.count(Lower(idx.GetColumn(0).AsText()))) indexes.push_back(idx.GetColumn(1).AsText());
+    if (!PlanUpgrade(db, plans, indexes)) return r;
   } catch (const std::exception& e) {
     return refuse(std::string("数据库不能读取: ") + e.what());
   }
-  bool needed = !indexes.empty();
-  for (const TablePlan& t : plans) {
-    if (t.missing && !Added(t.name)) return r;  // not an earlier schema of ours
-    for (const Column& c : t.newColumns)
-      if (!Added(t.name, &c.name)) return r;
-    needed = needed || t.missing || !t.newColumns.empty();
-  }
-  if (!needed) return r;
+  if (!EarlierSchema(plans) || !Needed(plans, indexes)) return r;
 
   try {
     // A damaged file is not built upon: what it holds is for the user to recover from.
@@ -254,31 +302,7 @@ MainDataUpgrade UpgradeMainData(const fs::path& user, const fs::path& shipped) {
   std::string failed;
   try {
     if (!db.Execute("BEGIN IMMEDIATE")) throw std::runtime_error(db.GetLastErrorString());
-    auto run = [&](const std::string& sql) {
-      if (!db.Execute(sql.c_str())) throw std::runtime_error(db.GetLastErrorString());
-    };
-    for (const TablePlan& t : plans) {
-      if (t.missing) {
-        // The program's own table as it declares it, with the program's rows.
-        run(t.sql);
-        run("INSERT INTO main." + Q(t.name) + " SELECT * FROM shipped." + Q(t.name));
-        r.added.push_back("表 " + t.name + " (" +
-                          std::to_string(Integer(db, "SELECT count(*) FROM main." + Q(t.name))) + " 行)");
-        continue;
-      }
-      for (const Column& c : t.newColumns) {
-        std::string add = "ALTER TABLE main." + Q(t.name) + " ADD COLUMN " + Q(c.name) + " " + c.type;
-        if (c.notNull) add += " NOT NULL";
-        if (c.hasDefault) add += " DEFAULT " + c.defaultValue;
-        run(add);
-        // The program's value of the same row; a row of the user's own keeps the column's default.
-        run("UPDATE main." + Q(t.name) + " AS u SET " + Q(c.name) + " = s." + Q(c.name) + " FROM shipped." + Q(t.name) +
-            " AS s WHERE " + SameRow(t));
-        r.added.push_back(t.name + "." + c.name);
-      }
-    }
-    for (const std::string& sql : indexes) run(sql);
-    run("PRAGMA main.user_version = " + std::to_string(ours));
+    ApplyUpgrade(db, plans, indexes, ours, r.added);
     if (!db.Execute("COMMIT")) throw std::runtime_error(db.GetLastErrorString());
   } catch (const std::exception& e) {
     failed = e.what();
