@@ -155,41 +155,6 @@ private:
         std::vector<Span> tables, blocks, entities, objects;
         m_records.reserve(
             size_t(std::count_if(m_pairs.begin(), m_pairs.end(), [](const Pair& p) { return p.code == 0; })));
-        sections(tables, blocks, entities, objects);
-        std::vector<std::pair<std::string, Adesk::UInt64>> byName;  // block records
-        for (const Span& s : tables) {
-            if (s.kind() == "ENDTAB") continue;
-            addRecord(s, 0);
-            if (s.kind() == "BLOCK_RECORD") byName.emplace_back(arxUpper(s.str(2)), m_records.back().handle);
-        }
-        std::sort(byName.begin(), byName.end());
-        auto blockNamed = [&](std::string name) -> Adesk::UInt64 {
-            name = arxUpper(name);
-            if (name == "$MODEL_SPACE") name = "*MODEL_SPACE";
-            if (name == "$PAPER_SPACE") name = "*PAPER_SPACE";
-            auto it = std::lower_bound(byName.begin(), byName.end(), std::make_pair(name, Adesk::UInt64(0)));
-            return it != byName.end() && it->first == name ? it->second : 0;
-        };
-        for (size_t k = 0; k < blocks.size(); ++k) {
-            if (blocks[k].kind() != "BLOCK") {
-                if (blocks[k].kind() == "ENDBLK") addRecord(blocks[k], 0);
-                continue;
-            }
-            addRecord(blocks[k], 0);
-            size_t e = k + 1;
-            while (e < blocks.size() && blocks[e].kind() != "ENDBLK" && blocks[e].kind() != "BLOCK") ++e;
-            placeEntities(blocks, k + 1, e, false, blockNamed(blocks[k].str(2)));
-            k = e - 1;
-        }
-        placeEntities(entities, 0, entities.size(), true, 0);
-        for (const Span& s : objects) addRecord(s, 0);
-
-        indexByHandle();
-    }
-
-    // Each record of the sections the reader reads, from its 0 group to the next.
-    void sections(std::vector<Span>& tables, std::vector<Span>& blocks, std::vector<Span>& entities,
-                  std::vector<Span>& objects) {
         for (size_t i = 0; i < m_pairs.size();) {
             const Pair& p = m_pairs[i];
             if (p.code == 0 && toolbase::Trim(p.value) == "EOF") break;
@@ -219,49 +184,69 @@ private:
                 i = j;
             }
         }
-    }
-
-    void addRecord(const Span& s, Adesk::UInt64 block) {
-        Record r;
-        r.span = s;
-        if (const Pair* h = s.ownHandle()) r.handle = arxdxf::handleValue(h->value);
-        if (const Pair* o = s.owner()) r.owner = arxdxf::handleValue(o->value);
-        r.block = block;
-        m_records.push_back(r);
-    }
-
-    // The entities of list[from, to) in their block (in model or paper space for the entities
-    // section), each polyline's vertices and reference's attributes with their SEQEND after it.
-    void placeEntities(const std::vector<Span>& list, size_t from, size_t to, bool entitiesSection,
-                       Adesk::UInt64 block) {
-        const Adesk::UInt64 model = m_db->modelSpaceId().handle(), paper = m_db->paperSpaceId().handle();
-        for (size_t k = from; k < to; ++k) {
-            const Span& s = list[k];
-            const std::string_view t = s.kind();
-            addRecord(s, entitiesSection ? (paperFlag(s) ? paper : model) : block);
-            const size_t parent = m_records.size() - 1;
-            if (t == "SEQEND" || t == "ATTRIB" || t == "VERTEX") {
-                m_records.back().block = 0;  // without the entity it belongs to
-                continue;
-            }
-            size_t e = k + 1;
-            if (t == "POLYLINE") {
-                while (e < to && list[e].kind() == "VERTEX") addRecord(list[e++], 0);
-            } else if (t == "INSERT" && saysAttributesFollow(s)) {
-                for (; e < to && list[e].kind() == "ATTRIB"; ++e) {
-                    addRecord(list[e], 0);
-                    m_attributes.emplace_back(parent, m_records.back().handle);
+        auto add = [&](const Span& s, Adesk::UInt64 block) {
+            Record r;
+            r.span = s;
+            if (const Pair* h = s.ownHandle()) r.handle = arxdxf::handleValue(h->value);
+            if (const Pair* o = s.owner()) r.owner = arxdxf::handleValue(o->value);
+            r.block = block;
+            m_records.push_back(r);
+        };
+        std::vector<std::pair<std::string, Adesk::UInt64>> byName;  // block records
+        for (const Span& s : tables) {
+            if (s.kind() == "ENDTAB") continue;
+            add(s, 0);
+            if (s.kind() == "BLOCK_RECORD") byName.emplace_back(arxUpper(s.str(2)), m_records.back().handle);
+        }
+        std::sort(byName.begin(), byName.end());
+        auto blockNamed = [&](std::string name) -> Adesk::UInt64 {
+            name = arxUpper(name);
+            if (name == "$MODEL_SPACE") name = "*MODEL_SPACE";
+            if (name == "$PAPER_SPACE") name = "*PAPER_SPACE";
+            auto it = std::lower_bound(byName.begin(), byName.end(), std::make_pair(name, Adesk::UInt64(0)));
+            return it != byName.end() && it->first == name ? it->second : 0;
+        };
+        auto place = [&](const std::vector<Span>& list, size_t from, size_t to, bool entitiesSection,
+                         Adesk::UInt64 block) {
+            const Adesk::UInt64 model = m_db->modelSpaceId().handle(), paper = m_db->paperSpaceId().handle();
+            for (size_t k = from; k < to; ++k) {
+                const Span& s = list[k];
+                const std::string_view t = s.kind();
+                add(s, entitiesSection ? (paperFlag(s) ? paper : model) : block);
+                const size_t parent = m_records.size() - 1;
+                if (t == "SEQEND" || t == "ATTRIB" || t == "VERTEX") {
+                    m_records.back().block = 0;  // without the entity it belongs to
+                    continue;
                 }
-            } else {
+                size_t e = k + 1;
+                if (t == "POLYLINE") {
+                    while (e < to && list[e].kind() == "VERTEX") add(list[e++], 0);
+                } else if (t == "INSERT" && saysAttributesFollow(s)) {
+                    for (; e < to && list[e].kind() == "ATTRIB"; ++e) {
+                        add(list[e], 0);
+                        m_attributes.emplace_back(parent, m_records.back().handle);
+                    }
+                } else {
+                    continue;
+                }
+                if (e < to && list[e].kind() == "SEQEND") add(list[e++], 0);
+                k = e - 1;
+            }
+        };
+        for (size_t k = 0; k < blocks.size(); ++k) {
+            if (blocks[k].kind() != "BLOCK") {
+                if (blocks[k].kind() == "ENDBLK") add(blocks[k], 0);
                 continue;
             }
-            if (e < to && list[e].kind() == "SEQEND") addRecord(list[e++], 0);
+            add(blocks[k], 0);
+            size_t e = k + 1;
+            while (e < blocks.size() && blocks[e].kind() != "ENDBLK" && blocks[e].kind() != "BLOCK") ++e;
+            place(blocks, k + 1, e, false, blockNamed(blocks[k].str(2)));
             k = e - 1;
         }
-    }
+        place(entities, 0, entities.size(), true, 0);
+        for (const Span& s : objects) add(s, 0);
 
-    // The records by handle, and each block's entities in the file's order.
-    void indexByHandle() {
         m_byHandle.resize(m_records.size());
         for (size_t k = 0; k < m_byHandle.size(); ++k) m_byHandle[k] = k;
         // A handle two records give names the first.
