@@ -131,22 +131,10 @@ const std::map<std::string, const char*> kNotYetRead = {
     {"QUNPole 「Y轴抵抗矩2」", "read only where the weak axis is checked (是否验算弱轴)"},
     {"QUNPole 「Y面积矩」", "read only where the weak axis is checked (是否验算弱轴)"},
     {"QUNPole 「是否验算弱轴」", "open: the finite-element mode's book has no weak-axis step"},
-    {"QUNPole 「校核支座」", "open: the finite-element mode's support checked"},
     {"QUNStabilityFactor 「型材翻转」",
      "swaps the axes: counts only where the section's or the lengths' two axes differ"},
     {"QUNLinkPole 「型材翻转」", "swaps the axes: counts only where the section's two axes differ"},
     {"QUNLinkPoleWeld 「截面翻转」", "swaps the axes: counts only where the section's two axes differ"},
-    {"QUNLoadInfoPHB 「从属面积取值」", "computed or typed: the same book where the typed area is the computed one"},
-    {"QUNLoadInfoPHB 「幕墙构件自重取值」",
-     "computed or typed: the same book where the typed weight is the computed one"},
-    {"QUNGlassKValue 「玻璃面积(m^2)」", "open"},
-    {"QUNChemAnchorBolt 「参数S2的方向」", "open"},
-    {"QUNExpandAnchorBolt 「参数S2的方向」", "open"},
-    {"QUNChemicalBolt 「参数S2的方向」", "open"},
-    {"QUNChemicalBolt 「剪力角度」", "open"},
-    {"QUNChemicalBolt 「植筋孔径」", "open"},
-    {"QUNChemicalBolt 「植筋有效长度(mm)」", "open"},
-    {"QUNChemicalBolt 「边缘配筋类别」", "open"},
 };
 
 class InputWalk : public ::testing::Test {
