@@ -337,6 +337,40 @@ TEST_F(InputBooks, BondedRebarsNearAnEdgeAreCheckedForTheConcreteEdgeInShear) {
                 {"= 1.644 (剪力与垂直于该边缘方向的夹角 θ = 60°)", "= 32132 N", "32132/2.5 = 12853 N"});
 }
 
+// The city's annual temperature range (城市年温差) is the ΔT of the expansion gap between mullions
+// (JGJ 102-2003 6.3.3): a 6063-T6 mullion of 4.2 m, α = 2.35 × 10⁻⁵ /°C (表5.2.10), construction
+// error 2 mm, shortening of the structure 3 mm, half the gap free to move, 20 mm built. ΔT = 80 °C:
+// d_1 = 2.35 × 10⁻⁵ × 80 × 4200 = 7.90 mm, d = (7.90 + 2 + 3)/0.5 = 25.79 mm > 20 fails; ΔT = 40 °C:
+// d_1 = 3.95 mm, d = 17.90 mm ≤ 20 passes.
+TEST_F(InputBooks, TheCitysTemperatureRangeWidensTheExpansionGap) {
+  const auto gap = [&](int range) {
+    return Book(std::string(kSite) + "TemperatureDiff = " + std::to_string(range) + R"(
+
+[structure 南立面明框玻璃幕墙]
+StructType = 幕墙
+WallType = 明框幕墙
+MaterialVertical = 铝-6063-T6
+
+[check 伸缩缝]
+calculate = QUNRetractileGap
+
+[QUNRetractileGap]
+PoleLength = 4.2
+ConstructError = 2
+BuildingError = 3
+AdjustRatio = 0.5
+RealGap = 20
+)",
+                "年温差" + std::to_string(range));
+  };
+  ExpectInOrder(
+      gap(80), "伸缩缝计算",
+      {"α = 2.35×10-5 /°C (JGJ 102-2003 表5.2.10), 温度变化 ΔT = 80 °C", "d1 = α·ΔT·L = 2.35×10-5×80×4200 = 7.90 mm",
+       "= (7.90 + 2 + 3)/0.5 = 25.79 mm", "实际缝宽 20 mm < 25.79 mm, 伸缩缝不满足要求."});
+  ExpectInOrder(gap(40), "伸缩缝计算",
+                {"温度变化 ΔT = 40 °C", "= 3.95 mm", "= 17.90 mm", "实际缝宽 20 mm ≥ 17.90 mm, 伸缩缝满足要求."});
+}
+
 // Values outside their tables or lists are refused where they are read, naming the value and the
 // table or range: a description at its line; a stored project when `pylex /p` opens it (the
 // fixing mode 2 printed mode 1's book; a calculation mode outside 0/1 was taken as one of them;
