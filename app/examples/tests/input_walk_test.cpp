@@ -125,7 +125,6 @@ bool IsInput(const CQUNPProp& item) {
 // Inputs the walk finds taken and changing no book in any state it walks, with what is known of
 // each: still to be made to count, or shown read-only where they are not read.
 const std::map<std::string, const char*> kNotYetRead = {
-    {"QUNWallContext 「城市年温差」", "read by the expansion gap and the structural glue, which no walked point holds"},
     {"QUNPole 「Y轴惯性矩」", "read only where the weak axis is checked (是否验算弱轴)"},
     {"QUNPole 「Y轴抵抗矩1」", "read only where the weak axis is checked (是否验算弱轴)"},
     {"QUNPole 「Y轴抵抗矩2」", "read only where the weak axis is checked (是否验算弱轴)"},
