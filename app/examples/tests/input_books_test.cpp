@@ -371,6 +371,18 @@ RealGap = 20
                 {"温度变化 ΔT = 40 °C", "= 3.95 mm", "= 17.90 mm", "实际缝宽 20 mm ≥ 17.90 mm, 伸缩缝满足要求."});
 }
 
+// Where the user keeps his own subordinate area or panel weight over what the members or the glass
+// give, the load step says the figure is his: otherwise the mullion's storey of 4.0 m × its
+// panel width of 1.5 m = 6.0 m².
+TEST_F(InputBooks, TheLoadStepSaysWhichAreaIsTheUsers) {
+  const std::string computed = Book(FixedWall(1, 48, 180), "按构件");
+  ExpectInOrder(computed, "风荷载标准值计算", {"立柱: 从属面积 A = 6.000 m2, 折减系数"});
+  EXPECT_EQ(computed.find("输入值, 不按"), std::string::npos) << computed;
+  const std::string kept =
+      Book(FixedWall(1, 48, 180) + "\n[QUNLoadInfoPHB]\nAutoChangeArea = 0\nSubordinationAreaPole = 8\n", "输入面积");
+  ExpectInOrder(kept, "风荷载标准值计算", {"立柱: 从属面积 A = 8.000 m2 (输入值, 不按立柱、横梁尺寸计算), 折减系数"});
+}
+
 // Values outside their tables or lists are refused where they are read, naming the value and the
 // table or range: a description at its line; a stored project when `pylex /p` opens it (the
 // fixing mode 2 printed mode 1's book; a calculation mode outside 0/1 was taken as one of them;
