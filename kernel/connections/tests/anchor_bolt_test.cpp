@@ -377,6 +377,13 @@ TEST_F(AnchorBolt, TheDefaultChemicalAnchorIsCalculatedAsItsKindSays) {
                      "V_Rk,c^0 = 1.35·d^α·l_f^β·√f_cu,k·c_1^1.5 = 1.35×10^0.0707×60^0.0608×√25×120^1.5 = 13396 N"});
   EXPECT_EQ(text.find("l_f = 120 mm"), std::string::npos) << text;
   EXPECT_EQ(text.find("JGJ 145-2013 缺省取值"), std::string::npos) << text;  // the code gives no τ_Rk
+  // With s_2 along the plate's width the edge checked is the nearer of C1 = 120 and C3 = 75:
+  // c_1 = 75, c_2 = min(C2, C4) = min(120, 100) = 100; α = 0.1(60/75)^0.5 = 0.0894, β =
+  // 0.1(10/75)^0.2 = 0.0668.
+  a->SetOrientations2(1);
+  ExpectLines(Listing(a), {"参数 s_2 沿底板宽度方向: 验算右边缘, c_1 = min(C1, C3) = 75 mm, 垂直方向边距 c_2 = min(C2, "
+                           "C4) = 100 mm",
+                           "α = 0.1(l_f/c_1)^0.5 = 0.0894, β = 0.1(d/c_1)^0.2 = 0.0668"});
 }
 
 // Four expansion anchors M12 grade 5.8 (f_stk 500, f_yk 400) 2 × 2 at 150 mm on the 250 mm plate,
