@@ -314,11 +314,16 @@ std::string StructName(const QUNWallCheck& check) {
 namespace {
 thread_local StepFailureScope* g_failureScope = nullptr;
 thread_local bool g_releaseWritten = false;
+thread_local bool g_deferPublishing = false;
 }  // namespace
 
 ReleaseWrittenScope::ReleaseWrittenScope() : previous_(g_releaseWritten) { g_releaseWritten = true; }
 ReleaseWrittenScope::~ReleaseWrittenScope() { g_releaseWritten = previous_; }
 bool ReleasingWritten() { return g_releaseWritten; }
+
+DeferPublishingScope::DeferPublishingScope() : previous_(g_deferPublishing) { g_deferPublishing = true; }
+DeferPublishingScope::~DeferPublishingScope() { g_deferPublishing = previous_; }
+bool DeferringPublishing() { return g_deferPublishing; }
 
 StepFailureScope::StepFailureScope() : previous_(g_failureScope) { g_failureScope = this; }
 StepFailureScope::~StepFailureScope() { g_failureScope = previous_; }

@@ -88,6 +88,25 @@ class ReleaseWrittenScope {
 // Whether a ReleaseWrittenScope is open on this thread.
 bool ReleasingWritten();
 
+// Within this scope (a print, opened before its project is read) a check point read is published
+// into only when its interpreter is first asked for, not as the project is read: a print of
+// thousands of check points then holds the values of those it is writing, not of all of them at
+// once. What the check point holds once published is what the read would have given it (the
+// objects that publish into it alone wait, in the order they were read; QUNWallCheck). A project
+// read outside it (a window) is published as it is read.
+class DeferPublishingScope {
+ public:
+  DeferPublishingScope();
+  ~DeferPublishingScope();
+  DeferPublishingScope(const DeferPublishingScope&) = delete;
+  DeferPublishingScope& operator=(const DeferPublishingScope&) = delete;
+
+ private:
+  bool previous_;
+};
+// Whether a DeferPublishingScope is open on this thread.
+bool DeferringPublishing();
+
 // Writes the book(s) the writer asks for: layout 1 grouped by object class, layout 2 the check
 // points in sequence, otherwise one book per check point (which also sets each check point's
 // calculation index: 1 for brief books, 0 for full ones). One result per book tried.
