@@ -176,10 +176,17 @@ QZUtil::CXInterpreter* QUNWallCheck::PublishPending() const {
   // Taken first: what publishes below asks for the interpreter again and finds it.
   const std::unique_ptr<PendingPublishing> pending = std::move(m_pPending);
   m_pInterpreter = pending->from ? pending->from->copy() : NewInterpreter();
-  for (QUNWallContextObject* o : pending->objects) o->PostProcessLoad();
-  if (pending->preProcess) {
-    auto* self = const_cast<QUNWallCheck*>(this);
-    for (QUNInfoBase* i = self->GetFirstQUNInfoBase(); i; i = self->GetNextQUNInfoBase(i)) i->PreProcessInfo();
+  try {
+    for (QUNWallContextObject* o : pending->objects) o->PostProcessLoad();
+    if (pending->preProcess) {
+      auto* self = const_cast<QUNWallCheck*>(this);
+      for (QUNInfoBase* i = self->GetFirstQUNInfoBase(); i; i = self->GetNextQUNInfoBase(i)) i->PreProcessInfo();
+    }
+  } catch (const std::exception& e) {
+    // What failed the read of the project in a window fails the book here, whoever asked: a caller
+    // that goes on without the value must not make a book of a check point published in part.
+    calccore::ReportPublishingFailure(*this, e.what());
+    throw;
   }
   if (pending->from) m_pInterpreter->trim();
   return m_pInterpreter.get();

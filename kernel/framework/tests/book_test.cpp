@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 namespace {
 
@@ -150,12 +151,15 @@ TEST_F(Books, APrintPublishesACheckPointItReadWhenItIsFirstUsed) {
   dynamic_cast<TestItem*>(second->GetTheObject(TestItem::Desc(), ""))->SetValue(4);
   writer.SetOutStyle(2);
   const auto book = outDir / "东方{大厦}#A.doc";
-  const auto write = [&](QUNWallContext& read) {
+  const auto books = [&](QUNWallContext& read) {
     writer.GetCheckPointArray().setLogicalLength(0);
     for (QUNWallCheck* c = read.GetFirstQUNWallStruct()->GetFirstQUNWallCheck(); c;
          c = read.GetFirstQUNWallStruct()->GetNextQUNWallCheck(c))
       writer.GetCheckPointArray().append(c);
-    calccore::WriteBook(read, writer);
+    return calccore::WriteBook(read, writer);
+  };
+  const auto write = [&](QUNWallContext& read) {
+    books(read);
     return ReadFile(book);
   };
 
@@ -187,6 +191,33 @@ TEST_F(Books, APrintPublishesACheckPointItReadWhenItIsFirstUsed) {
     EXPECT_EQ(write(*print), windowBook);
   }
   for (QUNWallCheck* c : {a, b}) EXPECT_FALSE(c->GetInterpreter()->isDefined("TST_VALUE")) << c->GetName();
+
+  // What fails while a check point is published fails the book, as it fails the read in a window,
+  // whoever asked for the values first: no book is put in place.
+  std::filesystem::remove(book);
+  const std::unique_ptr<QUNWallContext> failing = RoundTrip(*project);
+  struct Hooked {
+    Hooked() {
+      QUNWallCheck::SetStatementHook([](QZUtil::CXInterpreter*, const std::string& statement) {
+        if (statement.rfind("TST_VALUE=4", 0) == 0) throw std::runtime_error("存储空间不足");
+      });
+    }
+    ~Hooked() { QUNWallCheck::SetStatementHook({}); }
+  } hooked;
+  std::vector<calccore::BookResult> results;
+  bool thrown = false;
+  try {
+    results = books(*failing);
+  } catch (const std::exception&) {
+    thrown = true;
+  }
+  if (!thrown) {
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_TRUE(results.front().calculationFailed);
+    EXPECT_NE(results.front().error.find("计算点 S\\1 / C{2}: 计算点数据: 存储空间不足"), std::string::npos)
+        << results.front().error;
+  }
+  EXPECT_FALSE(std::filesystem::exists(book));
 }
 
 TEST_F(Books, GroupedLayoutWithoutItsClassesWritesTheFrameOnly) {

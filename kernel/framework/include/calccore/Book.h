@@ -62,6 +62,7 @@ class StepFailureScope {
 
  private:
   friend void ReportStepFailure(const QUNInfoBase&, int, const QUNResultGenerator&, const std::string&);
+  friend void ReportPublishingFailure(const QUNWallCheck&, const std::string&);
   std::vector<StepFailure> failures_;
   std::vector<const QUNResultGenerator*> steps_;
   StepFailureScope* previous_;
@@ -69,6 +70,9 @@ class StepFailureScope {
 // Records a failed step in the innermost scope; nothing outside a scope.
 void ReportStepFailure(const QUNInfoBase& object, int number, const QUNResultGenerator& step,
                        const std::string& reason);
+// Records in the innermost scope that a check point's data could not be published into it
+// (number 0: no step); nothing outside a scope.
+void ReportPublishingFailure(const QUNWallCheck& check, const std::string& reason);
 
 // Within this scope (a print that ends with its project) a check point lets go of its
 // calculation once its book text is written: the values, formulas and names its interpreter
