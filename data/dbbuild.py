@@ -11,6 +11,7 @@ temporary file and renamed only when the whole database was built.
 
 import argparse
 import csv
+import hashlib
 import io
 import os
 import re
@@ -221,6 +222,23 @@ def load_templates(db, folder, table="计算模板"):
                        (symbol, title, "\n".join(text)))
 
 
+def content_id(db):
+    """A digest of every row of every table, as a nonzero 32-bit signed integer.
+
+    Stored as the file's application id, so that the program tells at once whether a user's copy
+    made from an earlier build holds the same content, without reading its tables.
+    """
+    h = hashlib.sha256()
+    tables = [r[0] for r in db.execute(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY name")]
+    for t in tables:
+        h.update(repr(t).encode())
+        for row in db.execute(f'SELECT * FROM "{t}" ORDER BY rowid'):
+            h.update(repr(row).encode())
+    n = int.from_bytes(h.digest()[:4], "big", signed=True)
+    return n or 1
+
+
 def build(source, output, templates):
     tmp = output + ".tmp"
     if os.path.exists(tmp):
@@ -241,6 +259,7 @@ def build(source, output, templates):
         if templates:
             load_templates(db, templates)
         db.commit()
+        db.execute(f"PRAGMA application_id = {content_id(db)}")
         db.execute("VACUUM")
     except BaseException:
         db.close()

@@ -2,6 +2,9 @@
 
 #include <basekit/CXException.h>
 
+#include <calccore/QUNLoadInfo.h>
+#include <calccore/QUNWallCheck.h>
+
 #include <exprcalc/Publish.h>
 
 using calccore::Field;
@@ -33,6 +36,30 @@ namespace {
 template <class Member>
 void PublishLoads(Member& member, const calccore::StatementSink&) {
   member.Process_Loads();
+}
+
+// The structure importance coefficient γ0 (JGJ 102-2003 5.1.6) is the structure's, not the
+// member's loads': the check point's load object gives it, as a formula of its variable, so that
+// an edit of the load object reaches the member's book. Without a load object the member publishes
+// 0 and 0, and its book takes γ0 = 1.0 and says why.
+template <class Member>
+void PublishImportance(Member& member, const calccore::StatementSink& run) {
+  bool loadObject = false;
+  if (QUNWallCheck* check = member.GetQUNWallCheck())
+    for (QUNInfoBase* i = check->GetFirstQUNInfoBase(); i && !loadObject; i = check->GetNextQUNInfoBase(i))
+      loadObject = dynamic_cast<QUNLoadInfo*>(i) != nullptr;
+  if (loadObject) {
+    const std::string prefix = member.GetPrefixText();
+    run(prefix + "IMPORTANTCOEF=LOAD_IMPORTANTCOEF");
+    run(calccore::Assignment::Integer(prefix, "IMPORTANTLOAD", 1));
+  } else {
+    QUNLoadInfo::PublishOwnLoadsImportance(member, run);
+  }
+}
+
+template <class Member>
+calccore::FieldDef<Member> Importance() {
+  return calccore::Published<Member>("Importance", PublishImportance<Member>).AlsoBeforeCalculation();
 }
 }  // namespace
 
@@ -74,6 +101,7 @@ const calccore::FieldTable<QUNArchInfo>& QUNArchInfo::Fields() {
       Field("Type", &QUNArchInfo::m_nType).Since(0).Publish("TYPE").PublishAt(1),
       Field("Radius", &QUNArchInfo::m_dRadius).Since(0).Publish("RADIUS").PublishAt(6),
       Field("DrawingSize", &QUNArchInfo::m_dDrawingSize).Since(0).Publish("DRAWSIZE").PublishAt(7),
+      Importance<QUNArchInfo>(),
   };
   return table;
 }
@@ -100,6 +128,7 @@ const calccore::FieldTable<QUNDualSlopeInfo>& QUNDualSlopeInfo::Fields() {
       Field("LeftWidth", &QUNDualSlopeInfo::m_dLeftWidth).Since(0).Publish("LEFTW").PublishAt(1),
       Field("RightWidth", &QUNDualSlopeInfo::m_dRightWidth).Since(0).Publish("RIGHTW").PublishAt(2),
       Field("DrawingSize", &QUNDualSlopeInfo::m_dDrawingSize).Since(0).Publish("DRAWSIZE").PublishAt(5),
+      Importance<QUNDualSlopeInfo>(),
   };
   return table;
 }
@@ -126,6 +155,7 @@ const calccore::FieldTable<QUNSingleSlopeInfo>& QUNSingleSlopeInfo::Fields() {
       Field("LeftWidth", &QUNSingleSlopeInfo::m_dLeftWidth).Since(0).Publish("LEFTW").PublishAt(1),
       Field("RightWidth", &QUNSingleSlopeInfo::m_dRightWidth).Since(0).Publish("RIGHTW").PublishAt(2),
       Field("DrawingSize", &QUNSingleSlopeInfo::m_dDrawingSize).Since(0).Publish("DRAWSIZE").PublishAt(5),
+      Importance<QUNSingleSlopeInfo>(),
   };
   return table;
 }
@@ -157,6 +187,7 @@ const calccore::FieldTable<QUNEllipseArchInfo>& QUNEllipseArchInfo::Fields() {
       Field("Pieces", &QUNEllipseArchInfo::m_nPieces).Since(0).Publish("PIECENUM").PublishAt(5),
       Field("Type", &QUNEllipseArchInfo::m_nType).Since(0).Publish("TYPE").PublishAt(1),
       Field("DrawingSize", &QUNEllipseArchInfo::m_dDrawingSize).Since(0).Publish("DRAWSIZE").PublishAt(9),
+      Importance<QUNEllipseArchInfo>(),
   };
   return table;
 }
@@ -185,6 +216,7 @@ const calccore::FieldTable<QUNParabolaArchInfo>& QUNParabolaArchInfo::Fields() {
       Field("Pieces", &QUNParabolaArchInfo::m_nPieces).Since(0).Publish("PIECENUM").PublishAt(5),
       Field("Type", &QUNParabolaArchInfo::m_nType).Since(0).Publish("TYPE").PublishAt(1),
       Field("DrawingSize", &QUNParabolaArchInfo::m_dDrawingSize).Since(0).Publish("DRAWSIZE").PublishAt(7),
+      Importance<QUNParabolaArchInfo>(),
   };
   return table;
 }

@@ -19,11 +19,13 @@ TEST_F(ArchObjects, NewObjectsPublishTheirInputsThenTheirSectionAndNoLoads) {
     StatementLog log;
     auto* arch = new QUNArchInfo(check);
     const Statements s = log.Of(check);
-    ASSERT_GE(s.size(), 9u);
-    EXPECT_EQ(Statements(s.begin(), s.begin() + 9),
-              (Statements{"ARCHCIRC_TYPE=0", "ARCHCIRC_LEFTW=1", "ARCHCIRC_RIGHTW=1", "ARCHCIRC_ANGLE=15",
-                          "ARCHCIRC_PIECENUM=8", "ARCHCIRC_RADIUS=3", "ARCHCIRC_DRAWSIZE=130", "ARCHCIRC_Area=10",
-                          "ARCHCIRC_PROID=0"}));
+    ASSERT_GE(s.size(), 11u);
+    // γ0 of a check point without a load object follows the inputs: 0 and 0, taken as 1.0.
+    EXPECT_EQ(
+        Statements(s.begin(), s.begin() + 11),
+        (Statements{"ARCHCIRC_TYPE=0", "ARCHCIRC_LEFTW=1", "ARCHCIRC_RIGHTW=1", "ARCHCIRC_ANGLE=15",
+                    "ARCHCIRC_PIECENUM=8", "ARCHCIRC_RADIUS=3", "ARCHCIRC_DRAWSIZE=130", "ARCHCIRC_IMPORTANTCOEF=0",
+                    "ARCHCIRC_IMPORTANTLOAD=0", "ARCHCIRC_Area=10", "ARCHCIRC_PROID=0"}));
     EXPECT_NE(std::find(s.begin(), s.end(), "ARCHCIRC_PRODESC='未定义型材'"), s.end());
     for (const std::string& st : s) EXPECT_EQ(st.find("LOADS"), std::string::npos) << st;
     EXPECT_EQ(arch->GetDesc(), "圆弧拱计算");
@@ -49,9 +51,10 @@ TEST_F(ArchObjects, NewObjectsPublishTheirInputsThenTheirSectionAndNoLoads) {
     StatementLog log;
     QUNInfoBase* o = c.make();
     const Statements s = log.Of(check);
-    ASSERT_GT(s.size(), c.inputs.size());
+    ASSERT_GT(s.size(), c.inputs.size() + 2);
     EXPECT_EQ(Statements(s.begin(), s.begin() + c.inputs.size()), c.inputs);
-    EXPECT_EQ(s[c.inputs.size()], o->GetPrefixText() + "Area=10");  // the profile follows
+    EXPECT_EQ(s[c.inputs.size()], o->GetPrefixText() + "IMPORTANTCOEF=0");
+    EXPECT_EQ(s[c.inputs.size() + 2], o->GetPrefixText() + "Area=10");  // the profile follows
   }
 }
 
@@ -63,26 +66,34 @@ TEST_F(ArchObjects, SettersRepublishOneStatementAndLoadsWaitForPreProcessInfo) {
   auto* single = new QUNSingleSlopeInfo(check);
   const struct {
     std::function<void()> set;
-    const char* statement;
+    Statements statements;
   } cases[] = {
-      {[&] { arch->SetRadius(4.5); }, "ARCHCIRC_RADIUS=4.5"},
-      {[&] { arch->SetType(1); }, "ARCHCIRC_TYPE=1"},
-      {[&] { arch->SetPieces(12); }, "ARCHCIRC_PIECENUM=12"},
-      {[&] { ellipse->SetLongAxisHorizontal(false); }, "ARCHELLIPS_LONGAH=0"},
-      {[&] { ellipse->SetShortRadius(2.5); }, "ARCHELLIPS_SHORTR=2.5"},
-      {[&] { para->SetParamC(1.25); }, "ARCHPARA_PARAMC=1.25"},
-      {[&] { dual->SetLength(3.2); }, "DUALSLOPE_LENGTH=3.2"},
-      {[&] { single->SetAngle(22.5); }, "SINGLESLOPE_ANGLE=22.5"},
-      {[&] { single->SetLeftWidth(1.25); }, "SINGLESLOPE_LEFTW=1.25"},
-      {[&] { arch->PreProcessInfo(); }, "ARCHCIRC_LOADS=[[0.5,0.75,[1,1,-0.8],[1.4,1.4,-1.2]],[1,1.35,0,0]]"},
-      {[&] { dual->PreProcessInfo(); }, "DUALSLOPE_LOADS=[[0.5,0.75,[1,1],[1.4,1.4]],[1,1.35,0,0]]"},
-      {[&] { single->PreProcessInfo(); }, "SINGLESLOPE_LOADS=[[0.5,0.75,[1,-1],[1.4,-1.4]],[1,1.35,0,0]]"},
-      {[&] { arch->SetLoads(arch->GetLoads()); }, "ARCHCIRC_LOADS=[[0.5,0.75,[1,1,-0.8],[1.4,1.4,-1.2]],[1,1.35,0,0]]"},
+      {[&] { arch->SetRadius(4.5); }, {"ARCHCIRC_RADIUS=4.5"}},
+      {[&] { arch->SetType(1); }, {"ARCHCIRC_TYPE=1"}},
+      {[&] { arch->SetPieces(12); }, {"ARCHCIRC_PIECENUM=12"}},
+      {[&] { ellipse->SetLongAxisHorizontal(false); }, {"ARCHELLIPS_LONGAH=0"}},
+      {[&] { ellipse->SetShortRadius(2.5); }, {"ARCHELLIPS_SHORTR=2.5"}},
+      {[&] { para->SetParamC(1.25); }, {"ARCHPARA_PARAMC=1.25"}},
+      {[&] { dual->SetLength(3.2); }, {"DUALSLOPE_LENGTH=3.2"}},
+      {[&] { single->SetAngle(22.5); }, {"SINGLESLOPE_ANGLE=22.5"}},
+      {[&] { single->SetLeftWidth(1.25); }, {"SINGLESLOPE_LEFTW=1.25"}},
+      // Before a calculation the loads, and γ0 (the check point's load object may have come since).
+      {[&] { arch->PreProcessInfo(); },
+       {"ARCHCIRC_LOADS=[[0.5,0.75,[1,1,-0.8],[1.4,1.4,-1.2]],[1,1.35,0,0]]", "ARCHCIRC_IMPORTANTCOEF=0",
+        "ARCHCIRC_IMPORTANTLOAD=0"}},
+      {[&] { dual->PreProcessInfo(); },
+       {"DUALSLOPE_LOADS=[[0.5,0.75,[1,1],[1.4,1.4]],[1,1.35,0,0]]", "DUALSLOPE_IMPORTANTCOEF=0",
+        "DUALSLOPE_IMPORTANTLOAD=0"}},
+      {[&] { single->PreProcessInfo(); },
+       {"SINGLESLOPE_LOADS=[[0.5,0.75,[1,-1],[1.4,-1.4]],[1,1.35,0,0]]", "SINGLESLOPE_IMPORTANTCOEF=0",
+        "SINGLESLOPE_IMPORTANTLOAD=0"}},
+      {[&] { arch->SetLoads(arch->GetLoads()); },
+       {"ARCHCIRC_LOADS=[[0.5,0.75,[1,1,-0.8],[1.4,1.4,-1.2]],[1,1.35,0,0]]"}},
   };
   for (const auto& c : cases) {
     StatementLog log;
     c.set();
-    EXPECT_EQ(log.Of(check), Statements{c.statement});
+    EXPECT_EQ(log.Of(check), c.statements);
   }
   EXPECT_EQ(arch->GetRadius(), 4.5);
   EXPECT_EQ(single->GetLoads().FindKey(6), "W2");  // insertion order kept

@@ -4,6 +4,8 @@
 
 #include <bowframe/ArchInfo.h>
 
+#include <calccore/QUNLoadInfo.h>
+
 #include <cmath>
 #include <regex>
 
@@ -209,6 +211,44 @@ TEST_F(ArchTemplates, SingleSlopeWorkedExample) {
   steps = Steps(slope);
   EXPECT_NEAR(Number(steps[1], "σ = N/A \\+ M/\\(γ·W\\) = [^\\n]* = ([0-9.]+) N/mm\\^2"), SlopeSigma(47000, 0.26), 0.01);
   EXPECT_EQ(slope->GetStrengthOK(), "不满足");
+}
+
+// JGJ 102-2003 5.1.6 on the slope of the worked example above, W = 47 000 mm³ and no earthquake:
+// σ = 83.8 N/mm² ≤ 85.5 at γ0 = 1.0. The check point's load object gives γ0 = 1.1: γ0·σ = 1.1 ×
+// 83.8 = 92.2 > 85.5, the strength fails; the deflection (17.06 mm) takes no γ0 and still holds.
+// Without a load object the member takes 1.0 and says why; the load object's edit reaches the book.
+TEST_F(ArchTemplates, TheImportanceCoefficientOfTheCheckPointsLoadObject) {
+  project->SetEquakeAmax(0);
+  auto* slope = new QUNSingleSlopeInfo(check);
+  slope->SetLength(4);
+  slope->SetAngle(30);
+  slope->PreProcessInfo();
+  Section(slope, 10, 400, 47);
+  const double sigma = SlopeSigma(47000);
+  EXPECT_NEAR(sigma, 83.8, 0.05);
+  EXPECT_NEAR(1.1 * sigma, 92.2, 0.05);
+  std::vector<std::string> steps = Steps(slope);
+  EXPECT_NE(steps[0].find("结构重要性系数 γ0 = 1（JGJ 102-2003 第5.1.6条"), std::string::npos) << steps[0];
+  EXPECT_NE(steps[0].find("校核点没有给出 γ0 的荷载计算条目，取 γ0 = 1.0"), std::string::npos) << steps[0];
+  EXPECT_NEAR(Number(steps[1], "γ0·σ = 1×[0-9.]+ = ([0-9.]+) N/mm\\^2 ≤ f = 85\\.5"), sigma, 0.01) << steps[1];
+  EXPECT_EQ(slope->GetStrengthOK(), "满足");
+
+  auto* load = new QUNLoadInfo(check);
+  load->SetImportantCoef(1.1);
+  slope->PreProcessInfo();
+  steps = Steps(slope);
+  EXPECT_NE(steps[0].find("结构重要性系数 γ0 = 1.1（JGJ 102-2003 第5.1.6条"), std::string::npos) << steps[0];
+  EXPECT_NE(steps[0].find("取自校核点的荷载计算"), std::string::npos) << steps[0];
+  EXPECT_NEAR(Number(steps[1], "γ0·σ = 1\\.1×[0-9.]+ = ([0-9.]+) N/mm\\^2"), 1.1 * sigma, 0.01) << steps[1];
+  EXPECT_NE(steps[1].find("> f = 85.5 N/mm^2，强度不满足要求"), std::string::npos) << steps[1];
+  EXPECT_NE(steps[1].find("挠度满足要求"), std::string::npos) << steps[1];
+  EXPECT_EQ(slope->GetStrengthOK(), "不满足");
+  EXPECT_EQ(slope->GetDispOK(), "满足");
+  // An edit of the load object reaches the member without publishing it again.
+  load->SetImportantCoef(1.0);
+  steps = Steps(slope);
+  EXPECT_NEAR(Number(steps[1], "γ0·σ = 1×[0-9.]+ = ([0-9.]+) N/mm\\^2 ≤ f = 85\\.5"), sigma, 0.01) << steps[1];
+  EXPECT_EQ(slope->GetStrengthOK(), "满足");
 }
 
 // Every step of every member, in every state its templates branch on (hinge types, the ellipse's

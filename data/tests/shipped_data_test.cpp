@@ -419,7 +419,7 @@ TEST_F(ShippedSchemas, FramedWallItemsAndFormulas) {
   EXPECT_EQ(fromFile.Find("GLS_COMP"), "LOAD_COMP");
   schema->DoConstructForXML();
   const auto& builtIn = schema->GetMapOfFormula();
-  EXPECT_EQ(fromFile.Extent(), 39);
+  EXPECT_EQ(fromFile.Extent(), 41);
   EXPECT_EQ(builtIn.Extent(), fromFile.Extent());
   for (TCollection_DataMapIterator<std::string, std::string> it(builtIn); it.More(); it.Next()) {
     ASSERT_TRUE(fromFile.IsBound(it.Key())) << it.Key();

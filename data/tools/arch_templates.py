@@ -9,6 +9,11 @@ import sys
 # 6063 rows are not (docs/data.md).
 MAT = "tableValue('铝材强度表', '{c}', 'CODEID', 1, '牌号', '铝-6063', '状态', 'T5')"
 
+# The structure importance coefficient γ0 (JGJ 102-2003 5.1.6): the check point's load object gives
+# it (P_IMPORTANTLOAD 1, P_IMPORTANTCOEF its γ0), else 1.0; the strength and the in-plane stability
+# take γ0 times the load effects, the deflection none.
+GAMMA0 = r"""结构重要性系数 γ0 = ${G0}（JGJ 102-2003 第5.1.6条：无地震作用效应组合时承载力按 γ0·S ≤ R 验算，γ0 不小于 ${DC_GAMMA0MIN#1}；有地震作用效应组合时为 S_E ≤ R/γ_RE，γ_RE = ${DC_GAMMARE#1}，本计算偏于安全地对两种组合均按 γ0·S ≤ R 验算）${if not P_IMPORTANTLOAD}；校核点没有给出 γ0 的荷载计算条目，取 γ0 = ${DC_GAMMA0MIN#1}${elif P_IMPORTANTCOEF < DC_GAMMA0MIN}；荷载计算给定的重要性系数 ${P_IMPORTANTCOEF} 小于 ${DC_GAMMA0MIN#1}，按 γ0 = ${DC_GAMMA0MIN#1} 验算${else}，取自校核点的荷载计算${end}；构件强度和平面内稳定验算取 γ0 倍的荷载效应，挠度验算不乘 γ0"""
+
 # Per member: prefix, name, the shape for feArch, the support type, the geometry lines, the wind
 # zones (part of the member, load key index, name) and the wind work conditions.
 ARCH_HINGE = "${let HG=P_TYPE; OKT=HG==0 or HG==1 or HG==2}$\n"
@@ -72,7 +77,7 @@ def common(p):
     m = MEMBERS[p]
     return (r"""${let B=(P_LEFTW+P_RIGHTW)/2; fa=""" + MAT.format(c="f") + "; E=" + MAT.format(c="E") +
             r"""; A=P_Area*100; I=P_Iz*1e4; W=min(P_Wz1,P_Wz2)*1000; γ=DC_GAMMAP; SH=""" + m["shape"] +
-            r"""; LD=P_LOADS; Gk=LD[1][1]; G=LD[1][2]; Gsk=LD[2][1]; Gs=LD[2][2]}$
+            r"""; LD=P_LOADS; Gk=LD[1][1]; G=LD[1][2]; Gsk=LD[2][1]; Gs=LD[2][2]; G0=max(P_IMPORTANTCOEF, DC_GAMMA0MIN)}$
 """ + m["hinge"]).replace("P_", p)
 
 def description(p):
@@ -88,6 +93,7 @@ ${if OKT}$
 荷载（kN/m^2，标准值/设计值）：恒荷载 Gk = ${Gk} / G = ${G}；风荷载 """ + wind + r"""；竖向荷载 Gsk = ${Gsk} / Gs = ${Gs}
 风荷载以垂直于构件表面、指向构件为正（压力），背离为负（吸力）；恒荷载、竖向荷载竖直向下，沿构件长度均布。
 内力与变形按平面曲杆有限元计算（构件沿轴线分为 64 个直线单元，计入轴向变形）。
+""" + GAMMA0 + r"""
 ${end}$
 ${let P_FLESS=0; P_DFLESS=0}$"""
     return text.replace("P_", p).removesuffix("$")
@@ -131,7 +137,8 @@ def work_condition(p, k):
 ${let SN=feArch(SH, E, I, A, HG, ACT, 'SN', γ*W); SM=feArch(SH, E, I, A, HG, ACT, 'SM', γ*W)}$
 控制截面（距左支座 ${feArch(SH, E, I, A, HG, ACT, 'Ss', γ*W)*S#3} m）：N = ${SN#3} kN，M = ${SM#3} kN·m
 σ = N/A + M/(γ·W) = ${abs(SN)#3}×10^3/${A#1} + ${abs(SM)#3}×10^6/(${γ}×${W#0}) = ${σ=abs(SN)*1000/A+abs(SM)*1e6/(γ*W)#2} N/mm^2（JGJ 102-2003 第6.3.7条）
-${if σ<=fa}σ = ${σ#2} N/mm^2 ≤ f = ${fa} N/mm^2，强度满足要求${else}σ = ${σ#2} N/mm^2 > f = ${fa} N/mm^2，强度不满足要求${end}
+${let gσ=G0*σ}$
+${if gσ<=fa}γ0·σ = ${G0}×${σ#2} = ${gσ#2} N/mm^2 ≤ f = ${fa} N/mm^2，强度满足要求${else}γ0·σ = ${G0}×${σ#2} = ${gσ#2} N/mm^2 > f = ${fa} N/mm^2，强度不满足要求${end}
 (2) 平面内稳定验算
 ${if Nc > 0}$
 ${let λcr=feArch(SH, E, I, A, HG, ACT, 'lcr'); Ncr=λcr*Nc; i=sqrt(I/A); l0=λcr > 0 ? pi*sqrt(E*I/(Ncr*1000)) : S*1000; λ=l0/i; φ=interp(λ, DC_PHIL, DC_PHIAL); NE=pi^2*E*A/(DC_NEK*λ^2)/1000}$
@@ -145,8 +152,8 @@ ${end}$
 稳定系数 φ = ${φ#3}（JGJ 102-2003 表6.3.8 6063-T5、6061-T4 一栏，按 λ 插值），NE = π^2·E·A/(1.1·λ^2) = ${NE#2} kN（JGJ 102-2003 第6.3.8条）
 N 取最大轴压力 Nc，M 取最大弯矩（两者不在同一截面时偏于安全）
 N/(φ·A) + M/(γ·W·(1 - 0.8·N/NE)) = ${Nc#3}×10^3/(${φ#3}×${A#1}) + ${Mmax#3}×10^6/(${γ}×${W#0}×(1 - 0.8×${Nc#3}/${NE#2})) = ${st=Nc < NE ? Nc*1000/(φ*A)+Mmax*1e6/(γ*W*(1-0.8*Nc/NE)) : inf#2} N/mm^2（GB 50017-2017 第8.2.1条）
-${let STOK=st <= fa and λ <= DC_LAMBDAMAX}$
-${if STOK}${st#2} N/mm^2 ≤ f = ${fa} N/mm^2，平面内稳定满足要求${else}${st#2} N/mm^2 ${st <= fa ? '≤' : '>'} f = ${fa} N/mm^2，λ = ${λ#1} ${λ <= DC_LAMBDAMAX ? '≤' : '>'} [λ] = ${DC_LAMBDAMAX}（φ = ${φ#3}），平面内稳定不满足要求${end}
+${let gst=G0*st; STOK=gst <= fa and λ <= DC_LAMBDAMAX}$
+${if STOK}γ0·(N/(φ·A) + M/(γ·W·(1 - 0.8·N/NE))) = ${G0}×${st#2} = ${gst#2} N/mm^2 ≤ f = ${fa} N/mm^2，平面内稳定满足要求${else}γ0·(N/(φ·A) + M/(γ·W·(1 - 0.8·N/NE))) = ${G0}×${st#2} = ${gst#2} N/mm^2 ${gst <= fa ? '≤' : '>'} f = ${fa} N/mm^2，λ = ${λ#1} ${λ <= DC_LAMBDAMAX ? '≤' : '>'} [λ] = ${DC_LAMBDAMAX}（φ = ${φ#3}），平面内稳定不满足要求${end}
 ${else}$
 ${let STOK=1}$
 构件无轴向压力，不需进行平面内稳定验算，满足要求
@@ -156,7 +163,7 @@ ${let df=feArch(SH, E, I, A, HG, ACTK, 'f'); lim=min(l*1000/DC_DFAL, DC_DFABS)}$
 垂直于构件轴线的最大位移 df = ${df#2} mm
 限值 df,lim = min(l/${DC_DFAL}, ${DC_DFABS}) = min(${l*1000#0}/${DC_DFAL}, ${DC_DFABS}) = ${lim#2} mm（l/${DC_DFAL}：JGJ 102-2003 第6.3.10条；${DC_DFABS} mm：GB/T 21086-2007 第5.1.1.2条 表2）
 ${if df <= lim}df = ${df#2} mm ≤ ${lim#2} mm，挠度满足要求${else}df = ${df#2} mm > ${lim#2} mm，挠度不满足要求${end}
-${let P_FLESS""" + str(k) + r"""=σ <= fa and STOK ? 1 : 0; P_DFLESS""" + str(k) + r"""=df <= lim ? 1 : 0}$
+${let P_FLESS""" + str(k) + r"""=gσ <= fa and STOK ? 1 : 0; P_DFLESS""" + str(k) + r"""=df <= lim ? 1 : 0}$
 ${else}$
 构件支承类型无定义，无法计算，强度与挠度不满足要求
 ${let P_FLESS""" + str(k) + r"""=0; P_DFLESS""" + str(k) + r"""=0}$

@@ -18,7 +18,9 @@ HEADER = {
 # and carry tension and shear as ordinary bolts; their pull-out is held to half the tested pull-out force
 # BOLTANR_NCT (JGJ 102-2003 5.5.7; 0 when no test value was given: that check is not made). Forces in kN (BOLTANR_Nv the vertical shear, BOLTANR_Qv the
 # force normal to the plate: the mullion's reactions by the framed wall's schema formulas, the plate's own
-# inputs in 独立计算条目), torque FORCET in N·mm, lengths in mm.
+# inputs in 独立计算条目), torque FORCET in N·mm, lengths in mm. Every check takes γ0 times the forces
+# (JGJ 102-2003 5.1.6; BOLTANR_IMPORTANTCOEF, bound to the load object's γ0 where the mullion's
+# reactions are, not below DC_GAMMA0MIN).
 # Written by data/tools/connection_templates.py: edit that script, not this file.
 """,
     "chmabolt": """# Chemical anchors (化学锚栓) to JGJ 145-2013 混凝土结构后锚固技术规程: steel failure in tension and shear,
@@ -251,7 +253,13 @@ row("boltlink", "BLTLNK_DBLNMV1", "两组荷载作用下锚栓群的锚固及混
 
 # ---- through-bolt anchor plate
 p = "BOLTANR_"
-ANR_LET = f"""${{let L = {p}Layout; V = abs({p}Nv); N = {p}TYPE == 1 ? -abs({p}Qv) : abs({p}Qv); M = (V*{p}em2 + ({p}TYPE != 0 ? abs({p}Qv)*{p}em1 : 0))/1000; T = {p}FORCET}}$
+# The forces as the mullion or the plate's own inputs give them (V0, N0, M0, T0) and the ones every
+# check takes: γ0 times them (JGJ 102-2003 5.1.6, γ0·S ≤ R). γ0 goes with the loads: the framed
+# wall binds BOLTANR_IMPORTANTCOEF to the load object's and BOLTANR_IMPORTANTLOAD to 1; the plate's
+# own loads (独立计算条目) have no load object and take DC_GAMMA0MIN.
+ANR_LET = f"""${{let L = {p}Layout; G0 = max({p}IMPORTANTCOEF, DC_GAMMA0MIN); V0 = abs({p}Nv); N0 = {p}TYPE == 1 ? -abs({p}Qv) : abs({p}Qv); M0 = (V0*{p}em2 + ({p}TYPE != 0 ? abs({p}Qv)*{p}em1 : 0))/1000; T0 = {p}FORCET; V = G0*V0; N = G0*N0; M = G0*M0; T = G0*T0}}$
+"""
+ANR_GAMMA0 = f"""结构重要性系数 γ_0 = ${{G0}} (JGJ 102-2003 第5.1.6条: 无地震作用效应组合时承载力按 γ_0·S ≤ R 验算, γ_0 不小于 ${{DC_GAMMA0MIN#1}}; 有地震作用效应组合时为 S_E ≤ R/γ_RE, γ_RE = ${{DC_GAMMARE#1}}; 偏于安全地对两种组合均取 γ_0 倍的荷载效应)${{if not {p}IMPORTANTLOAD}}; 荷载由本条目给定, 校核点没有给出 γ_0 的荷载计算条目, 取 γ_0 = ${{DC_GAMMA0MIN#1}}${{elif {p}IMPORTANTCOEF < DC_GAMMA0MIN}}; 荷载计算给定的重要性系数 ${{{p}IMPORTANTCOEF}} 小于 ${{DC_GAMMA0MIN#1}}, 按 γ_0 = ${{DC_GAMMA0MIN#1}} 验算${{end}}
 """
 # The forces come from the mullion's results through the schema's formulas: until the mullion has
 # produced them they are empty texts, and the steps say what is missing instead of calculating.
@@ -283,9 +291,10 @@ ${{let {p}ConLESS = σc <= fc ? 1 : 0}}$
 """
 row("boltanchor", "BOLTANCHORFORCE", "对穿锚栓的受力计算", f"${{if {ANR_READY}}}$\n" + ANR_LET + layout_line(p) + f"""
 安装方式: ${{{p}TYPE == 0 ? '侧埋 (受剪力、法向拉力和弯矩)' : {p}TYPE == 1 ? '面埋 (受剪力、法向压力和弯矩)' : '底埋 (受剪力、法向拉力和弯矩)'}}
-剪力设计值 V = ${{V}} kN, 法向力设计值 N = ${{N}} kN (拉为正), 扭矩 T = ${{T}} N·mm
+剪力设计值 V = ${{V0}} kN, 法向力设计值 N = ${{N0}} kN (拉为正), 扭矩 T = ${{T0}} N·mm
 剪力作用点至混凝土表面 e_2 = ${{{p}em2}} mm, 法向力作用点至底板中心 e_1 = ${{{p}em1}} mm
-弯矩 M = V·e_2${{if {p}TYPE != 0}} + |N|·e_1${{end}} = ${{V}}×${{{p}em2}}/10^3${{if {p}TYPE != 0}} + ${{abs(N)}}×${{{p}em1}}/10^3${{end}} = ${{M#3}} kN·m
+弯矩 M = V·e_2${{if {p}TYPE != 0}} + |N|·e_1${{end}} = ${{V0}}×${{{p}em2}}/10^3${{if {p}TYPE != 0}} + ${{abs(N0)}}×${{{p}em1}}/10^3${{end}} = ${{M0#3}} kN·m
+""" + ANR_GAMMA0 + f"""以下各项验算取 γ_0 倍的荷载效应: γ_0·V = ${{G0}}×${{V0}} = ${{V#3}} kN, γ_0·N = ${{G0}}×${{N0}} = ${{N#3}} kN, γ_0·M = ${{G0}}×${{M0#3}} = ${{M#3}} kN·m, γ_0·T = ${{G0}}×${{T0}} = ${{T#0}} N·mm
 ${{let n = boltCount(L)}}$
 ${{if n > 0 and (M == 0 or boltIx(L) > 0) and (T == 0 or boltIp(L) > 0)}}$
 最大拉力锚栓 N_t = ${{boltTensionMax(L, N*1000, M*1e6)#0}} N; 最大剪力锚栓 N_v = ${{boltShearMax(L, 0, V*1000, T)#0}} N (共 ${{n}} 个锚栓)
@@ -295,7 +304,8 @@ ${{end}}$
 ${{else}}$
 """ + ANR_MISSING + """${end}$
 """)
-row("boltanchor", "BOLTANCHORNMVCAL", "对穿锚栓的强度验算", f"${{if {ANR_READY}}}$\n" + ANR_LET + layout_line(p) + bolt_block(p, f"{p}TT", "1") + f"""
+row("boltanchor", "BOLTANCHORNMVCAL", "对穿锚栓的强度验算", f"${{if {ANR_READY}}}$\n" + ANR_LET + layout_line(p) + f"""荷载效应取 γ_0 倍 (结构重要性系数 γ_0 = ${{G0}}, JGJ 102-2003 第5.1.6条, 见对穿锚栓的受力计算): V = ${{V#3}} kN, N = ${{N#3}} kN, M = ${{M#3}} kN·m, T = ${{T#0}} N·mm
+""" + bolt_block(p, f"{p}TT", "1") + f"""
 ${{let n = boltCount(L)}}$
 ${{if n > 0 and (M == 0 or boltIx(L) > 0) and (T == 0 or boltIp(L) > 0)}}$
 ${{let Nt = boltTensionMax(L, N*1000, M*1e6); Fv = boltShearMax(L, 0, V*1000, T)}}$

@@ -531,6 +531,17 @@ std::string PaneAndConnectorCheck(const std::string& name, const char* importanc
          "= 12\n";
 }
 
+// A framed wall's through-bolt plate on the mullion's support at the check point's γ0, its tested
+// pull-out force 4.6 kN.
+std::string ThroughBoltCheck(const std::string& name, const char* importance) {
+  return "\n[check " + name +
+         "]\ncalculate = QUNLoadInfoPHB QUNPole QUNBoltAnchorNMV\n\n[QUNLoadInfoPHB]\nElevation = 10\nImportantCoef "
+         "= " +
+         importance +
+         "\n\n[QUNPole]\nProfile = 22\nCalcMode = 0\nCalcLength = 4.6\nLeftWidth = 1.5\nRightWidth = 1.5\n"
+         "LeftMaterialWeight = 0.4\nRightMaterialWeight = 0.4\n\n[QUNBoltAnchorNMV]\nNt = 4.6\n";
+}
+
 const std::string kMembersRound = std::string(R"([project]
 Name = 北京某办公楼幕墙工程
 Province = 北京
@@ -554,6 +565,7 @@ MaterialHorizontal = 铝-6063-T5
                                   SteelMullionCheck("窄分格", "1.0", "1.6") +
                                   PaneAndConnectorCheck("面板一般部位", "1.0") +
                                   PaneAndConnectorCheck("面板重要部位", "1.1") +
+                                  ThroughBoltCheck("锚栓一般部位", "1.0") + ThroughBoltCheck("锚栓重要部位", "1.1") +
                                   R"(
 [structure 独立计算]
 StructType = 幕墙
@@ -626,13 +638,25 @@ TEST_F(EngineeringBooks, LongWeldsASteelMembersOwnLimitsAndTheImportanceCoeffici
   // × 10^-3 × 1600² × 0.911/8² = 26.87 N/mm²; 26.87 ≤ 28 at γ0 = 1.0, 1.1 × 26.87 = 29.56 > 28 at 1.1.
   // The connector's R = √(3.312² + 4.83²) = 5.856 kN becomes 1.1 × 5.856 = 6.442 kN.
   ExpectInOrder(text, "计算部位： 面板一般部位",
-                {"玻璃面板的强度、立柱和横梁的强度、稳定性和抗剪以及横梁、立柱连接件和预埋件的验算",
+                {"玻璃面板的强度、立柱和横梁的强度、稳定性和抗剪以及横梁、立柱连接件、预埋件和对穿锚栓的验算",
                  "σ1 = 6×0.0878×1.400×10-3×16002×0.911/82 = 26.87 N/mm2, γ0·σ1 = 1×26.87 = 26.87 N/mm2 ≤ fg = 28 N/mm2",
                  "玻璃强度满足要求.", "合力 R = γ0·√(N2 + Q2) = 1×√(3.3122 + 4.832) = 5.856 kN"});
   ExpectInOrder(text, "计算部位： 面板重要部位",
                 {"结构重要性系数 γ0 = 1.1 (JGJ 102-2003 第5.1.6条",
                  "γ0·σ1 = 1.1×26.87 = 29.56 N/mm2 > fg = 28 N/mm2 (表5.2.1大面强度, 浮法玻璃)", "玻璃强度不满足要求.",
                  "合力 R = γ0·√(N2 + Q2) = 1.1×√(3.3122 + 4.832) = 6.442 kN"});
+  // The through-bolt plate takes the mullion's reactions (V = N_v = 3.312 kN along it, N = R = 4.83
+  // kN pulling it; 2 × 2 M8, rows 100 apart, e_2 = 60 mm: M = 3.312 × 0.06 = 0.199 kN·m) with the
+  // load object's γ0. The top bolts: N_t = 4830/4 + 0.19872e6 × 50/(4 × 50²) = 1207.5 + 993.6 =
+  // 2201 N ≤ 0.5 × 4.6 × 10³ = 2300 N at γ0 = 1.0; 1.1 × 2201.1 = 2421 N > 2300 N at 1.1.
+  ExpectInOrder(text, "计算部位： 锚栓一般部位",
+                {"剪力设计值 V = 3.312 kN, 法向力设计值 N = 4.83 kN", "结构重要性系数 γ0 = 1 (JGJ 102-2003 第5.1.6条",
+                 "最大拉力锚栓 Nt = 2201 N", "Nt = 2201 N ≤ Nt,lim = 2300 N, 锚栓拉拔承载力满足要求."});
+  ExpectInOrder(text, "计算部位： 锚栓重要部位",
+                {"剪力设计值 V = 3.312 kN, 法向力设计值 N = 4.83 kN", "结构重要性系数 γ0 = 1.1 (JGJ 102-2003 第5.1.6条",
+                 "γ0·V = 1.1×3.312 = 3.643 kN, γ0·N = 1.1×4.83 = 5.313 kN", "最大拉力锚栓 Nt = 2421 N",
+                 "荷载效应取 γ0 倍 (结构重要性系数 γ0 = 1.1",
+                 "Nt = 2421 N > Nt,lim = 2300 N, 锚栓拉拔承载力不满足要求.", "对穿锚栓连接不满足要求."});
 }
 
 }  // namespace

@@ -36,6 +36,22 @@ constexpr std::pair<const char*, const char*> kAddedColumns[] = {{"钢材强度�
                                                                  {"材料导热系数表", "Frequency"},
                                                                  {"钢材强度表", "fy"}};
 
+// The program's own content: the calculation templates, the design constants they cite and the
+// tables of code values they look up. No editor of the program offers them; a copy made by an
+// earlier version holds that version's texts and values, which a book of this version must not
+// print (a template of a check since corrected, a constant since added). They follow the
+// program's copy whenever they differ from it, the original kept in the backup.
+constexpr const char* kProgramTables[] = {"计算模板",       "设计常数表",     "螺栓材料表",           "螺纹螺距表",
+                                          "螺栓孔径表",     "植筋粘结强度表", "高强度螺栓孔型系数表", "焊缝强度表",
+                                          "焊缝计算系数表", "稳定系数分组表", "宽厚比限值表",         "水密性能地区表",
+                                          "台风地区省份表", "化学锚栓类别表", "铆钉强度表",           "螺栓孔距边距表"};
+
+bool ProgramTable(const std::string& table) {
+  for (const char* t : kProgramTables)
+    if (table == t) return true;
+  return false;
+}
+
 bool Added(const std::string& table, const std::string* column = nullptr) {
   if (!column) {
     for (const char* t : kAddedTables)
@@ -84,6 +100,7 @@ struct TablePlan {
   std::vector<std::string> common;  // columns both have
   std::string key;                  // the integer key both have
   std::string nameColumn;           // the first text column both have: with the key, a row's identity
+  bool stale = false;               // program content that differs from the program's copy
 };
 
 // How a row of the user's table and one of the program's copy are the same row: the same key and
@@ -134,6 +151,50 @@ std::vector<std::string> KeptRows(CADOEXDatabase& db, const TablePlan& t) {
   return out;
 }
 
+std::string ColumnList(const std::vector<Column>& columns) {
+  std::string list;
+  for (const Column& c : columns) list += (list.empty() ? "" : ", ") + Q(c.name);
+  return list;
+}
+
+// The rows of one copy of a program table that the other lacks, as the text of their first text
+// column (the symbol of a template), each once.
+std::vector<std::string> RowsOnlyIn(CADOEXDatabase& db, const TablePlan& t, const char* in, const char* other) {
+  const std::string columns = ColumnList(t.shipped);
+  const std::string name = t.nameColumn.empty() ? std::string("NULL") : Q(t.nameColumn);
+  CADOStatement st(db, ("SELECT DISTINCT " + name + " FROM (SELECT " + columns + " FROM " + in + "." + Q(t.name) +
+                        " EXCEPT SELECT " + columns + " FROM " + other + "." + Q(t.name) + ")")
+                           .c_str());
+  std::vector<std::string> out;
+  while (st.Step()) out.push_back(st.GetColumn(0).AsText());
+  return out;
+}
+
+// What a program table's refresh changes, said by the rows' names: added, changed, taken out.
+std::string Refreshed(CADOEXDatabase& db, const TablePlan& t) {
+  constexpr std::size_t kShown = 10;
+  const std::vector<std::string> ours = RowsOnlyIn(db, t, "shipped", "main");
+  const std::vector<std::string> theirs = RowsOnlyIn(db, t, "main", "shipped");
+  const std::set<std::string> before(theirs.begin(), theirs.end()), after(ours.begin(), ours.end());
+  std::vector<std::string> added, changed, removed;
+  for (const std::string& n : ours) (before.count(n) ? changed : added).push_back(n);
+  for (const std::string& n : theirs)
+    if (!after.count(n)) removed.push_back(n);
+  std::string text = t.name + " 已换为本版:";
+  auto list = [&](const char* said, const std::vector<std::string>& names) {
+    if (names.empty()) return;
+    text += std::string(" ") + said + " ";
+    for (std::size_t i = 0; i < names.size() && i < kShown; ++i) text += (i ? ", " : "") + names[i];
+    if (names.size() > kShown) text += " 等 " + std::to_string(names.size()) + " 项";
+    text += ";";
+  };
+  list("新增", added);
+  list("更改", changed);
+  list("去掉", removed);
+  if (text.back() == ';') text.pop_back();
+  return text;
+}
+
 fs::path FreeBackupName(const fs::path& file) {
   std::error_code ec;
   fs::path backup = file.string() + ".bak";
@@ -147,9 +208,13 @@ fs::path FreeBackupName(const fs::path& file) {
 std::string MainDataUpgrade::Describe(const fs::path& file) const {
   if (outcome == Outcome::kRefused) return "数据库文件 " + file.string() + " 不能升级: " + reason;
   if (outcome == Outcome::kCurrent) return {};
-  std::string text = "数据库文件 " + file.string() + " 是本程序较早版本的结构, 已升级到本版; 原文件备份为 " +
-                     backup.string() + "。\n新增:";
+  std::string text = "数据库文件 " + file.string() +
+                     (added.empty() ? " 中本程序的计算模板和规范数据是较早版本的, 已更新为本版"
+                                    : " 是本程序较早版本的结构, 已升级到本版") +
+                     "; 原文件备份为 " + backup.string() + "。";
+  if (!added.empty()) text += "\n新增:";
   for (std::size_t i = 0; i < added.size(); ++i) text += (i ? ", " : " ") + added[i];
+  for (const std::string& line : refreshed) text += "\n" + line;
   if (!kept.empty()) {
     text += "\n保留了您的数据:";
     for (const std::string& k : kept) text += "\n  " + k;
@@ -224,16 +289,44 @@ MainDataUpgrade UpgradeMainData(const fs::path& user, const fs::path& shipped) {
       if (!Added(t.name, &c.name)) return r;
     needed = needed || t.missing || !t.newColumns.empty();
   }
-  if (!needed) return r;
+  // The program's copy carries a digest of its content as its application id, which a copy made
+  // from it keeps: the same id, the same content, and the tables need not be compared.
+  long long content = 0, ourContent = 0;
+  try {
+    content = Integer(db, "PRAGMA main.application_id");
+    ourContent = Integer(db, "PRAGMA shipped.application_id");
+    for (TablePlan& t : plans) {
+      if (content == ourContent && ourContent != 0) break;
+      if (t.missing || !t.newColumns.empty() || !ProgramTable(t.name)) continue;
+      const std::string columns = ColumnList(t.shipped);
+      const std::string differ = "SELECT 1 FROM (SELECT " + columns + " FROM shipped." + Q(t.name) + " EXCEPT SELECT " +
+                                 columns + " FROM main." + Q(t.name) + ") UNION ALL SELECT 1 FROM (SELECT " + columns +
+                                 " FROM main." + Q(t.name) + " EXCEPT SELECT " + columns + " FROM shipped." +
+                                 Q(t.name) + ") LIMIT 1";
+      t.stale = Integer(db, differ) != 0;
+      needed = needed || t.stale;
+    }
+  } catch (const std::exception& e) {
+    return refuse(std::string("数据库不能读取: ") + e.what());
+  }
+  if (!needed) {
+    // The same content under another id (a copy of an earlier build whose content did not change):
+    // noted, so that the next start does not compare again.
+    if (content != ourContent && ourContent != 0)
+      db.Execute(("PRAGMA main.application_id = " + std::to_string(ourContent)).c_str());
+    return r;
+  }
 
   try {
     // A damaged file is not built upon: what it holds is for the user to recover from.
     CADOStatement check(db, "PRAGMA main.quick_check");
     const std::string verdict = check.Step() ? check.GetColumn(0).AsText() : std::string("?");
     if (verdict != "ok") return refuse("数据库已损坏 (" + verdict + ")");
-    for (const TablePlan& t : plans)
+    for (const TablePlan& t : plans) {
       if (!t.newColumns.empty())
         for (std::string& k : KeptRows(db, t)) r.kept.push_back(std::move(k));
+      if (t.stale) r.refreshed.push_back(Refreshed(db, t));
+    }
   } catch (const std::exception& e) {
     return refuse(std::string("数据库不能读取: ") + e.what());
   }
@@ -277,8 +370,15 @@ MainDataUpgrade UpgradeMainData(const fs::path& user, const fs::path& shipped) {
         r.added.push_back(t.name + "." + c.name);
       }
     }
+    for (const TablePlan& t : plans) {
+      if (!t.stale) continue;
+      const std::string columns = ColumnList(t.shipped);
+      run("DELETE FROM main." + Q(t.name));
+      run("INSERT INTO main." + Q(t.name) + " (" + columns + ") SELECT " + columns + " FROM shipped." + Q(t.name));
+    }
     for (const std::string& sql : indexes) run(sql);
     run("PRAGMA main.user_version = " + std::to_string(ours));
+    run("PRAGMA main.application_id = " + std::to_string(ourContent));
     if (!db.Execute("COMMIT")) throw std::runtime_error(db.GetLastErrorString());
   } catch (const std::exception& e) {
     failed = e.what();

@@ -139,6 +139,76 @@ TEST(MainDataUpgrade, TheVersionBeforeTheSteelsYieldStrengthGainsIt) {
   EXPECT_EQ(Value(user, "PRAGMA user_version").AsInteger(), Value(kShipped, "PRAGMA user_version").AsInteger());
 }
 
+// A copy made by an earlier build of the same schema: its templates, design constants and code
+// tables are the program's own content, which follows the program's copy; the tables the user
+// edits keep the user's rows.
+TEST(MainDataUpgrade, TheProgramsTemplatesAndConstantsFollowItsCopy) {
+  TempFolder tmp;
+  const fs::path user = tmp / kMainDataFile;
+  fs::copy_file(kShipped, user);
+  {
+    CADOEXDatabase db;
+    ASSERT_TRUE(db.Open(user.c_str()));
+    ASSERT_TRUE(
+        db.Execute("PRAGMA application_id = 0; "
+                   "UPDATE 计算模板 SET CONTEXT = 'τ_f ≤ f_f^w' WHERE SYMBOL = 'ANCHORLOAD'; "
+                   "DELETE FROM 计算模板 WHERE SYMBOL = 'ANCHORLOADJD'; "
+                   "INSERT INTO 计算模板 (SYMBOL, TITLE, CONTEXT) VALUES ('OLDSTEP', 't', 'c'); "
+                   "UPDATE 设计常数表 SET 数值 = '0.9' WHERE 名称 = 'DC_GAMMA0MIN'; "
+                   "UPDATE 混凝土强度表 SET fc = 14.0 WHERE 名称 = 'C30';"))
+        << db.GetLastErrorString();
+  }
+  const std::string original = ReadFile(user);
+  const MainDataUpgrade r = UpgradeMainData(user, kShipped);
+  ASSERT_EQ(r.outcome, MainDataUpgrade::Outcome::kUpgraded) << r.reason;
+  EXPECT_TRUE(ReadFile(r.backup) == original);
+  for (const char* table : {"计算模板", "设计常数表"}) {
+    SCOPED_TRACE(table);
+    const std::string t = std::string("\"") + table + "\"";
+    CADOEXDatabase db;
+    ASSERT_TRUE(db.Open(user.c_str()));
+    ASSERT_TRUE(db.Execute("ATTACH DATABASE ? AS s", {kShipped.string()}));
+    CADOStatement differ(db, ("SELECT count(*) FROM (SELECT * FROM main." + t + " EXCEPT SELECT * FROM s." + t +
+                              " UNION ALL SELECT * FROM s." + t + " EXCEPT SELECT * FROM main." + t + ")")
+                                 .c_str());
+    ASSERT_TRUE(differ.Step());
+    EXPECT_EQ(differ.GetColumn(0).AsInteger(), 0);
+  }
+  EXPECT_EQ(Value(user, "SELECT fc FROM 混凝土强度表 WHERE 名称 = 'C30'").AsReal(), 14.0);
+  const std::string said = r.Describe(user);
+  SCOPED_TRACE(said);
+  EXPECT_NE(said.find("已更新为本版"), std::string::npos);
+  EXPECT_NE(said.find(r.backup.string()), std::string::npos);
+  EXPECT_NE(said.find("计算模板 已换为本版: 新增 ANCHORLOADJD; 更改 ANCHORLOAD; 去掉 OLDSTEP"), std::string::npos);
+  EXPECT_NE(said.find("设计常数表 已换为本版: 更改 DC_GAMMA0MIN"), std::string::npos);
+
+  // Once it follows, it is left as it is; a user's later edit stays until the program changes.
+  {
+    CADOEXDatabase db;
+    ASSERT_TRUE(db.Open(user.c_str()));
+    ASSERT_TRUE(db.Execute("UPDATE 计算模板 SET TITLE = 'mine' WHERE SYMBOL = 'ANCHORLOAD'"));
+  }
+  const std::string edited = ReadFile(user);
+  EXPECT_EQ(UpgradeMainData(user, kShipped).outcome, MainDataUpgrade::Outcome::kCurrent);
+  EXPECT_TRUE(ReadFile(user) == edited);
+}
+
+// A copy of an earlier build whose content is the program's: nothing to do but note its id.
+TEST(MainDataUpgrade, ACopyOfTheSameContentIsLeftAsItIs) {
+  TempFolder tmp;
+  const fs::path user = tmp / kMainDataFile;
+  fs::copy_file(kShipped, user);
+  {
+    CADOEXDatabase db;
+    ASSERT_TRUE(db.Open(user.c_str()));
+    ASSERT_TRUE(db.Execute("PRAGMA application_id = 0"));
+  }
+  EXPECT_EQ(UpgradeMainData(user, kShipped).outcome, MainDataUpgrade::Outcome::kCurrent);
+  EXPECT_NE(Value(kShipped, "PRAGMA application_id").AsInteger(), 0);
+  EXPECT_EQ(Value(user, "PRAGMA application_id").AsInteger(), Value(kShipped, "PRAGMA application_id").AsInteger());
+  EXPECT_FALSE(fs::exists(user.string() + ".bak"));
+}
+
 TEST(MainDataUpgrade, WhatCannotBeUpgradedIsRefusedAndLeftAsItWas) {
   struct Case {
     const char* name;

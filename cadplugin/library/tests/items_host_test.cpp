@@ -29,13 +29,15 @@ struct Host {
     fs::copy_file(fs::path(LUMORA_BIN_DIR) / "Pylex.lib", library);
   }
   // Runs the script on |drawing| (a new drawing when empty) and saves to |saved|; the transcript.
-  std::string Run(const std::string& script, const fs::path& drawing, const fs::path& saved) {
+  // |status| is the host's exit status the script should end with (1: a command did not run).
+  std::string Run(const std::string& script, const fs::path& drawing, const fs::path& saved, int status = 0) {
     std::ofstream(tmp / "run.scr") << script;
     std::string cmd = std::string(CADHOST);
     if (!drawing.empty()) cmd += " --open '" + drawing.string() + "'";
     cmd += std::string(" --load ") + LINEWRIGHT_MODULE + " --save '" + saved.string() + "' '" +
            (tmp / "run.scr").string() + "' > '" + (tmp / "out.txt").string() + "' 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << ReadBytes(tmp / "out.txt");
+    const int rc = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == status) << rc << "\n" << ReadBytes(tmp / "out.txt");
     return ReadBytes(tmp / "out.txt");
   }
   long long Int(const std::string& sql) {
@@ -191,7 +193,9 @@ TEST(LibraryItemsInTheHost, AddInsertQuickInsertRefreshAndReadBack) {
   std::string yes;
   for (int i = 0; i < 80; ++i) yes += "Y\n";
   const double shipped = host.Real("SELECT IZ FROM 型材参数表 WHERE 标志 = 'HL' AND 图形ID <> " + id);
-  out = host.Run("UPBASE\n" + yes, "", host.tmp / "upbase.dxf");
+  // More answers than UPBASE asks for: those left over reach the command prompt as commands the
+  // host does not know, and the script ends with status 1.
+  out = host.Run("UPBASE\n" + yes, "", host.tmp / "upbase.dxf", 1);
   EXPECT_NE(out.find("更新成功---LZ60X100---"), std::string::npos) << out;
   EXPECT_NE(out.find("没有错误发生"), std::string::npos) << out;
   EXPECT_NEAR(host.Real("SELECT IZ" + row), 126.2372, 1e-3);
@@ -260,7 +264,7 @@ TEST(LibraryItemsInTheHost, ThermallyBrokenProfileAndAFolderOfDrawings) {
   // command is gone (the host no longer knows it).
   ASSERT_TRUE(profilelib::WriteEmptyLibrary(host.tmp / "empty.lib"));
   out = host.Run("INSBLKCMD\nCHANGELIBPATH\n" + (host.tmp / "empty.lib").string() + "\nXA\nXA\n", "",
-                 host.tmp / "quick.dxf");
+                 host.tmp / "quick.dxf", 1);
   const std::string gone = "Unknown command \"A\".  Press F1 for help.";
   ASSERT_NE(out.find(gone), std::string::npos) << out;
   EXPECT_EQ(out.find(gone, out.find(gone) + 1), std::string::npos) << out;
@@ -320,7 +324,8 @@ TEST(LibraryItemsInTheHost, SectionRefreshRefusesADamagedLibraryUnchanged) {
     const std::string before = ReadBytes(host.library);
     std::string yes;
     for (int i = 0; i < 80; ++i) yes += "Y\n";
-    const std::string out = host.Run("UPBASE\n" + yes + "LINE\n0,0\n10,0\n\n", "", host.tmp / "after.dxf");
+    // The refused command leaves its answers to the command prompt, where they are unknown (status 1).
+    const std::string out = host.Run("UPBASE\n" + yes + "LINE\n0,0\n10,0\n\n", "", host.tmp / "after.dxf", 1);
     EXPECT_NE(out.find(c.reason), std::string::npos) << out;
     EXPECT_EQ(out.find("更新成功"), std::string::npos) << out;
     EXPECT_EQ(ReadBytes(host.library), before);

@@ -1,6 +1,7 @@
 #include <calccore/QUNBoltLink.h>
 
 #include <calccore/QUNDrawingBase.h>
+#include <calccore/QUNLoadInfo.h>
 #include <calccore/Steps.h>
 
 #include <sketchlib/MaterialStrength.h>
@@ -414,6 +415,11 @@ const calccore::FieldTable<QUNBoltAnchorNMV>& QUNBoltAnchorNMV::Fields() {
           .PublishAt(14)
           .Pane(calccore::OwnLoad<C>(116, kNeeded, 2, "水平集中力(kN)", "kN",
                                      "垂直于锚板的水平集中力(法向力)设计值(kN)")),
+      // γ0 goes with the mullion's reactions: the framed wall binds it to the load object's.
+      calccore::Published<C>(
+          "Importance",
+          [](C& o, const calccore::StatementSink& run) { QUNLoadInfo::PublishOwnLoadsImportance(o, run); })
+          .PublishAt(15),
   };
   return table;
 }

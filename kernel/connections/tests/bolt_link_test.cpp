@@ -152,12 +152,13 @@ TEST_F(BoltLink, AnchorPlatePublishesAndConvertsItsTorque) {
   StatementLog log;
   auto* a = new QUNBoltAnchorNMV(check);
   const Statements s = log.Of(check);
-  const Statements tail(s.end() - 14, s.end());
-  // The forces last: where a schema brings the mullion's reactions, its formulas replace them.
+  const Statements tail(s.end() - 16, s.end());
+  // The forces last, then γ0 of loads that are its own: where a schema brings the mullion's
+  // reactions, its formulas replace them all.
   EXPECT_EQ(tail, (Statements{"BOLTANR_TT=8", "BOLTANR_Length=200", "BOLTANR_D0=9", "BOLTANR_D=8", "BOLTANR_Width=200",
                               "BOLTANR_CLevel='混凝土-C25'", "BOLTANR_NCT=0", "BOLTANR_em1=0", "BOLTANR_em2=60",
                               "BOLTANR_TYPE=0", "BOLTANR_BOLTM='C级普通螺栓-4.8级'", "BOLTANR_FORCET=0", "BOLTANR_Nv=1",
-                              "BOLTANR_Qv=1"}));
+                              "BOLTANR_Qv=1", "BOLTANR_IMPORTANTCOEF=0", "BOLTANR_IMPORTANTLOAD=0"}));
   EXPECT_EQ(s.front(), "BOLTANR_Layout=[[50,50],[2,2],[100,100],0]");
   EXPECT_EQ(a->GetResultGeneratorCount(), 3);
   StatementLog log2;

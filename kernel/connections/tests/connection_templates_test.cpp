@@ -2,6 +2,7 @@
 // templates and tables: worked examples checked by hand, and a walk over every owner state.
 #include "ShippedTemplatesFixture.h"
 
+#include <calccore/QUNBoltLink.h>
 #include <calccore/QUNConnectors.h>
 #include <calccore/QUNEmbeddingAnchorArea.h>
 #include <calccore/QUNFixedBlock.h>
@@ -296,6 +297,36 @@ TEST_F(ConnectionTemplates, TheEmbeddedPlateTakesTheImportanceCoefficientWithIts
                            "= 463.9 mm^2 > A_s = 452.4 mm^2", "= 368.3 mm^2 ≤ A_s", "锚筋面积不满足要求."});
   EXPECT_EQ(a->GetArea1OK(), "不满足");
   EXPECT_EQ(a->GetArea2OK(), "满足");
+}
+
+// JGJ 102-2003 5.1.6 on the through-bolt plate: its default 2 × 2 M8 bolts, rows 100 mm apart, on
+// the side of the slab, V = 5 kN along it 60 mm off the concrete, N = 3 kN pulling it: M = 5 × 0.06
+// = 0.300 kN·m, the top bolts take N_t = 3000/4 + 0.300e6 × 50/(4 × 50²) = 750 + 1500 = 2250 N. The
+// tested pull-out force 4.8 kN allows 0.5 × 4.8 × 10³ = 2400 N: holds at γ0 = 1.0. At γ0 = 1.1 every
+// force is 1.1 times as large: 1.1 × 2250 = 825 + 1650 = 2475 N > 2400 N, the pull-out fails; the
+// bolt itself (N_t^b = 36.6 × 170 = 6223 N) still holds.
+TEST_F(ConnectionTemplates, TheThroughBoltPlateTakesTheImportanceCoefficientWithItsLoads) {
+  auto* a = new QUNBoltAnchorNMV(check);
+  a->SetForceNv(5);
+  a->SetForceQv(3);
+  a->SetNt(4.8);
+  ExpectLines(Listing(a), {"剪力设计值 V = 5 kN, 法向力设计值 N = 3 kN", "= 0.300 kN·m",
+                           "荷载由本条目给定, 校核点没有给出 γ_0 的荷载计算条目, 取 γ_0 = 1.0",
+                           "γ_0·V = 1×5 = 5.000 kN, γ_0·N = 1×3 = 3.000 kN, γ_0·M = 1×0.300 = 0.300 kN·m",
+                           "最大拉力锚栓 N_t = 2250 N", "N_t = 2250 N ≤ N_t,lim = 2400 N, 锚栓拉拔承载力满足要求."});
+  EXPECT_EQ(a->GetStrengthVOK(), "满足");
+  EXPECT_EQ(a->GetStrengthOK(), "满足");
+  check->Process("BOLTANR_IMPORTANTCOEF=1.1; BOLTANR_IMPORTANTLOAD=1", false);
+  ExpectLines(Listing(a), {"结构重要性系数 γ_0 = 1.1 (JGJ 102-2003 第5.1.6条",
+                           "γ_0·V = 1.1×5 = 5.500 kN, γ_0·N = 1.1×3 = 3.300 kN, γ_0·M = 1.1×0.300 = 0.330 kN·m",
+                           "最大拉力锚栓 N_t = 2475 N", "荷载效应取 γ_0 倍 (结构重要性系数 γ_0 = 1.1",
+                           "N_t = 2475 N > N_t,lim = 2400 N, 锚栓拉拔承载力不满足要求.", "对穿锚栓连接不满足要求."});
+  EXPECT_EQ(a->GetStrengthVOK(), "不满足");
+  EXPECT_EQ(a->GetStrengthOK(), "满足");
+  // A load object's γ0 below the code's floor is taken as 1.0, and the book says so.
+  check->Process("BOLTANR_IMPORTANTCOEF=0.9", false);
+  ExpectLines(Listing(a), {"荷载计算给定的重要性系数 0.9 小于 1.0, 按 γ_0 = 1.0 验算", "最大拉力锚栓 N_t = 2250 N"});
+  EXPECT_EQ(a->GetStrengthVOK(), "满足");
 }
 
 // A plate on top of the slab (the mullion stands on it): the dead load N_v = 15 kN presses it, the

@@ -45,11 +45,12 @@ const char* const kMKMQFormulas[][2] = {
     // The expansion anchors fixing a mullion's support take its reactions, as the anchor plate does;
     // a hinged support passes no moment of its own (the eccentricities e1, e2 give the anchors theirs).
     {"EXABOLT_Nv", "POLE_N"},        {"EXABOLT_Qv", "POLE_RQ"},         {"EXABOLT_FORCEGM", "0"},
-    // The pane, the connectors and the embedded plate take γ0 with the loads they take from the load object.
+    // The pane, connectors, embedded and through-bolt plates take γ0 with the loads the load object gives.
     {"GLS_IMPORTANTCOEF", "LOAD_IMPORTANTCOEF"}, {"GLS_IMPORTANTLOAD", "1"},
     {"STRCON_IMPORTANTCOEF", "LOAD_IMPORTANTCOEF"}, {"STRCON_IMPORTANTLOAD", "1"},
     {"BEAMCON_IMPORTANTCOEF", "LOAD_IMPORTANTCOEF"}, {"BEAMCON_IMPORTANTLOAD", "1"},
-    {"AMJ_IMPORTANTCOEF", "LOAD_IMPORTANTCOEF"}, {"AMJ_IMPORTANTLOAD", "1"}};
+    {"AMJ_IMPORTANTCOEF", "LOAD_IMPORTANTCOEF"}, {"AMJ_IMPORTANTLOAD", "1"},
+    {"BOLTANR_IMPORTANTCOEF", "LOAD_IMPORTANTCOEF"}, {"BOLTANR_IMPORTANTLOAD", "1"}};
 }  // namespace
 
 QUN_IMPLEMENT_RUNTIME(QUNSchemaBase, QUNWallContextObject)

@@ -116,14 +116,14 @@ TEST_F(CalccoreSchemas, BuiltInTablesWrittenAsAFileReadBack) {
   auto* s = new QUNWallStruct(&p, "结构");
   QUNSchemaBase* schema = s->GetQUNSchemaBase();
   schema->DoConstructForXML();
-  EXPECT_EQ(schema->GetMapOfFormula().Extent(), 39);
+  EXPECT_EQ(schema->GetMapOfFormula().Extent(), 41);
   EXPECT_EQ(schema->GetMapOfFormula().Find("GLS_COMP"), "LOAD_COMP");
   EXPECT_EQ(schema->GetMapOfFormula().Find("EXABOLT_Qv"), "POLE_RQ");
   EXPECT_EQ(schema->GetMapOfFormula().Find("STRCON_IMPORTANTCOEF"), "LOAD_IMPORTANTCOEF");
   ASSERT_TRUE(schema->WriteSchemaInfoToXML(folder.string() + "/"));
   QUNSchemaBase::SetSchemaFolder(folder.string() + "/");
   auto* s2 = new QUNWallStruct(&p, "结构二");
-  EXPECT_EQ(s2->GetQUNSchemaBase()->GetMapOfFormula().Extent(), 39);
+  EXPECT_EQ(s2->GetQUNSchemaBase()->GetMapOfFormula().Extent(), 41);
   EXPECT_EQ(s2->GetQUNSchemaBase()->GetMapOfFormula().Find("BEAMCON_th"), "BEAM_th");
 
   // Values holding XML's own characters are escaped, so they read back as they were; a file
@@ -132,7 +132,7 @@ TEST_F(CalccoreSchemas, BuiltInTablesWrittenAsAFileReadBack) {
   schema->GetMapOfFormula().Bind("GLS_QUOTED", formula);
   ASSERT_TRUE(schema->WriteSchemaInfoToXML(folder.string() + "/"));
   auto* s3 = new QUNWallStruct(&p, "结构三");
-  EXPECT_EQ(s3->GetQUNSchemaBase()->GetMapOfFormula().Extent(), 40);
+  EXPECT_EQ(s3->GetQUNSchemaBase()->GetMapOfFormula().Extent(), 42);
   EXPECT_EQ(s3->GetQUNSchemaBase()->GetMapOfFormula().Find("GLS_QUOTED"), formula);
   EXPECT_FALSE(schema->WriteSchemaInfoToXML(folder.string() + "/no/such/folder/"));
   EXPECT_FALSE(std::filesystem::exists(folder / "no"));

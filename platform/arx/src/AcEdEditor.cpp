@@ -271,8 +271,18 @@ bool ArxEditor::runCommand(const std::string& typed) {
         if (!aliased.empty() && (c = acedRegCmds()->lookupCmd(aliased.c_str()))) name = aliased;
     }
     auto reactors = [] { return std::vector<AcEditorReactor*>(acedEditor->reactors()); };
+    // A system variable's name typed at the command prompt asks for its new value, as SETVAR does.
+    if (!c && !name.empty() && name.find_first_of(" \t") == std::string::npos) {
+        resbuf cur{};
+        if (acedGetVar(name.c_str(), &cur) == RTNORM && (c = acedRegCmds()->lookupCmd("SETVAR"))) {
+            if (cur.restype == RTSTR) std::free(cur.resval.rstring);
+            m_queue.push_front(name);
+            name = "SETVAR";
+        }
+    }
     if (!c) {
-        print("未知命令“" + upper(std::string(toolbase::Trim(typed))) + "”。\n");
+        // Counted as a failure: a script whose command did not run has not done its work.
+        reportFailure("未知命令“" + upper(std::string(toolbase::Trim(typed))) + "”。\n");
         for (auto* r : reactors()) r->unknownCommand(upper(std::string(toolbase::Trim(typed))).c_str());
         return false;
     }

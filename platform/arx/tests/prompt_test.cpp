@@ -401,10 +401,13 @@ TEST_F(Prompts, CommandsRunFromAScriptAndUndoOneAtATime) {
     EXPECT_EQ(cs->removeGroup("NOSUCHGROUP"), Acad::eKeyNotFound);
     EXPECT_EQ((int)Acad::eKeyNotFound, 22);
 
+    ed.clearFailures();
     answers({"画线", "0,0", "_DRAWLINE", "0,5", "drawline", "*cancel*", "NOSUCH", "U"});
     ed.runScript();
     EXPECT_EQ(g_calls, 3);
     EXPECT_NE(ed.transcript().find("未知命令“NOSUCH”。"), std::string::npos);
+    // A script whose command did not run ends with a failing status.
+    EXPECT_EQ(ed.failures(), 1);
     AcDbBlockTableRecord* ms = nullptr;
     acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead);
     int live = 0;
@@ -421,6 +424,18 @@ TEST_F(Prompts, CommandsRunFromAScriptAndUndoOneAtATime) {
     EXPECT_EQ(acdbEntLast(last), RTERROR);
     EXPECT_EQ(cs->removeGroup("TESTGROUP"), Acad::eOk);
     EXPECT_EQ(cs->lookupCmd("DRAWLINE"), nullptr);
+}
+
+TEST_F(Prompts, ASystemVariableTypedAtTheCommandPromptAsksForItsValue) {
+    ed.clearFailures();
+    answers({"USERI2", "42", "useri3", "7"});
+    ed.runScript();
+    resbuf v{};
+    ASSERT_EQ(acedGetVar("USERI2", &v), RTNORM);
+    EXPECT_EQ(v.resval.rint, 42);
+    ASSERT_EQ(acedGetVar("USERI3", &v), RTNORM);
+    EXPECT_EQ(v.resval.rint, 7);
+    EXPECT_EQ(ed.failures(), 0) << ed.transcript();
 }
 
 }  // namespace

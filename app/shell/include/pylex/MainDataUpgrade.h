@@ -4,7 +4,10 @@
 // program's copy has and it lacks are added, the new columns filled with the program's values of
 // the same rows, and every row the user has is kept. The schema's version is SQLite's user_version
 // (the program's copy sets it); a file of a later version, or one whose pages are damaged, is
-// refused with the reason.
+// refused with the reason. The tables of the program's own content, which no editor offers (the
+// calculation templates, the design constants, the code tables they look up), follow the
+// program's copy whenever they differ from it, so that a book never prints an earlier version's
+// templates; the original is kept in the backup.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -23,6 +26,9 @@ struct MainDataUpgrade {
   std::filesystem::path backup;
   std::vector<std::string> added;  // "表 X (N 行)", "X.c"
   std::vector<std::string> kept;   // per table: the user's rows that differ from the program's copy
+  // Per table of the program's own content (templates, design constants, code tables) that an
+  // earlier version's copy held otherwise: what became as the program's copy has it.
+  std::vector<std::string> refreshed;
   std::string reason;
   // What the user is told: the backup, what was added, which of the user's rows were kept.
   std::string Describe(const std::filesystem::path& file) const;
