@@ -174,9 +174,12 @@ TEST_F(PoleAdaptor, ANewLengthTakesTheFirstSupportForBothChecks) {
   ASSERT_TRUE(list.Edit(168, "有限元模式"));
   const std::vector<std::string> supports = list.Item(459).GetOptions();
   ASSERT_GT(supports.size(), 1u) << "the largest reaction and the model's supports";
-  ASSERT_TRUE(list.Edit(459, supports.back()));
+  // The connection's support is chosen; the other choice is read by no check and says so.
   ASSERT_TRUE(list.Edit(556, supports.back()));
-  EXPECT_EQ(pole->GetReactionID(), supports.back());
+  EXPECT_EQ(pole->GetLinkRID(), supports.back());
+  EXPECT_FALSE(list.Item(459).IsAllowEdit());
+  EXPECT_NE(list.Item(459).GetDescription().find("不参与计算"), std::string::npos);
+  pole->SetReactionID(supports.back());
   ASSERT_TRUE(list.Edit(160, "3.9"));
   for (std::uintptr_t id : {459, 556}) EXPECT_EQ(list.Value(id), pole->GetSupports()[0]) << id;
   EXPECT_EQ(pole->GetReactionID(), pole->GetSupports()[0]);

@@ -361,6 +361,8 @@ const calccore::FieldTable<QUNPole>& QUNPole::Fields() {
           .PublishAt(22)
           .BeforeCalculation()
           .Pane(OwnImportance<C>()),
+      // Every check that follows the mullion (the connection to the main structure, the embedded
+      // plate, the anchors) takes the support chosen in 校核主结构连接; none reads this one.
       Field("ReactionID", &C::m_strReactionID)
           .Since(286)
           .Publish("RID")
@@ -370,7 +372,8 @@ const calccore::FieldTable<QUNPole>& QUNPole::Fields() {
                  .at = 21,
                  .label = "校核支座",
                  .describe = "确定后面计算需要对哪个支座的荷载进行校核",
-                 .choices = {.of = [](const C& o) { return calccore::ListEntries(o.GetSupports()); }}}),
+                 .choices = {.of = [](const C& o) { return calccore::ListEntries(o.GetSupports()); }},
+                 .notRead = "后面的计算均取「校核主结构连接」所选支座的荷载"}),
       Field("NeedCalcStability", &C::m_bNeedCalcStability).Since(287).Publish("NEEDCALCSTAB").PublishAt(15),
       Field("Supports", &C::m_Supports).Since(289),
       Field("LinkRID", &C::m_strLinkRID)

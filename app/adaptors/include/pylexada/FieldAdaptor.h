@@ -115,6 +115,7 @@ class CFieldAdaptorOf : public CAdaptorOf<Kernel, Self> {
       item->AllowEdit(false);
       item->Enable(false);
     }
+    if (p.notRead) ShowNotRead(*item, p.notRead);
     return item;
   }
 
@@ -167,7 +168,7 @@ class CFieldAdaptorOf : public CAdaptorOf<Kernel, Self> {
       } else if (const std::string text = row.PaneText(o); item->GetValueText() != text) {
         item->SetValue(text);
       }
-      if (p->enabled && !p->readOnly) item->Enable(p->enabled(o));
+      if (p->enabled && !p->readOnly && !p->notRead) item->Enable(p->enabled(o));
     }
     if (refill) list.FillCWInfo(0);
   }

@@ -123,6 +123,7 @@ class CGlassInfoAdaptor : public CFieldAdaptorOf<QUNGlass, CGlassInfoAdaptor>, p
 
  protected:
   void FillSpecial(PaneBuilder& pane, QUNGlass& o) override;
+  const std::vector<Optional>& OptionalItems() const override;
   void ApplySpecial(QUNWPropListEx& list, CQUNPProp& item, QUNGlass& o) override;
   void AfterApply(QUNWPropListEx& list, CQUNPProp& item, QUNGlass& o) override;
   void ChangeCalcInfo(QUNWPropListEx& list, QUNGlass& o) override;

@@ -135,6 +135,9 @@ struct Pane {
   // A label and description that follow the object's other values (a glass layer's by the
   // build-up); .label and .describe where this is not given.
   std::function<Wording(const C&)> wording = {};
+  // An input no calculation reads: shown read-only, its description saying why (this text), so
+  // that the pane offers no input that changes nothing.
+  const char* notRead = nullptr;
 
   Wording WordingFor(const C& o) const { return wording ? wording(o) : Wording{label, describe}; }
 };
