@@ -85,7 +85,12 @@ void CStandPoleInfoAdaptor::FillSpecial(PaneBuilder& pane, QUNPole& o) {
   if (!o.GetProfileBase()) new QUNProfileOfPole(&o, "未定义型材");  // linked to the mullion as its profile
   QUNProfileBase& profile = *o.GetProfileBase();
   if (profile.GetLength() != o.GetHighOfStandLayer()) profile.SetLength(o.GetHighOfStandLayer());
-  member::AddProfileItems(pane, 50, kSectionGroup, profile, kProfileIds, {"立柱", "mm", "型材名称", "", ""});
+  auto section = Group(kSectionGroup);
+  member::AddProfileItems(*section, profile, kProfileIds, "立柱");
+  // The mullion carries no load in the wall's plane: nothing bends or shears it about y (the weak
+  // axis's stability reads Iy alone).
+  ShowNotRead(*section, {kWy1, kWy2, kSsy}, "立柱没有平行于幕墙平面的荷载，不验算绕 y 轴的弯矩和剪力");
+  pane.AddGroup(50, std::move(section));
   pane.Verdict(70, kDesignGroup, "承载力要求", o, "POLE_FLESS", "当前选定立柱截面是否满足承载力要求", kStrength);
   pane.Verdict(72, kDesignGroup, "刚度要求", o, "POLE_DFLESS", "当前选定立柱截面是否满足刚度要求", kStiffness);
   pane.Verdict(73, kDesignGroup, "剪切强度要求", o, "POLE_TVLESS", "当前选定立柱截面是否满足剪切强度要求", kShear);
