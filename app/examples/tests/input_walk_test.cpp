@@ -128,7 +128,6 @@ bool IsInput(const CQUNPProp& item) {
 // each: still to be made to count, or shown read-only where they are not read.
 const std::map<std::string, const char*> kNotYetRead = {
     {"QUNWallContext 「城市年温差」", "read by the expansion gap and the structural glue, which no walked point holds"},
-    {"QUNPole 「校核支座」", "open: the finite-element mode's support checked"},
     {"QUNLoadInfoPHB 「从属面积取值」", "computed or typed: the same book where the typed area is the computed one"},
     {"QUNGlassKValue 「玻璃面积(m^2)」", "open"},
     {"QUNChemAnchorBolt 「参数S2的方向」", "open"},
