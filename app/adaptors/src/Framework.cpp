@@ -160,6 +160,7 @@ CQUNPProp* PaneBuilder::Add(int at, const std::string& group, std::unique_ptr<CQ
 }
 
 void PaneBuilder::AddGroup(int at, std::unique_ptr<CQUNPProp> group) {
+  if (group->GetSubItemsCount() == 0) entries_.push_back({at, group->GetName(), nullptr});
   // The group's children leave it one by one, first to last.
   while (group->GetSubItemsCount() > 0) {
     CQUNPProp* first = group->GetSubItem(0);
@@ -199,12 +200,35 @@ std::map<std::uintptr_t, int> PaneBuilder::AddTo(QUNWPropListEx& list) {
       groups.push_back(Group(e.group));
       g = groups.end() - 1;
     }
+    if (!e.item) continue;
     places[e.item->GetData()] = e.at;
     (*g)->AddSubItem(std::move(e.item));
   }
   entries_.clear();
   for (auto& g : groups) list.AddProperty(std::move(g));
   return places;
+}
+
+bool PaneBuilder::InsertInto(QUNWPropListEx& list, std::map<std::uintptr_t, int>& places) {
+  std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.at < b.at; });
+  bool all = true;
+  for (Entry& e : entries_) {
+    CQUNPProp* group = FindGroup(list, e.group);
+    if (!group) {
+      all = false;
+      continue;
+    }
+    if (!e.item) continue;
+    int position = 0;
+    for (int i = 0; i < group->GetSubItemsCount(); ++i) {
+      auto at = places.find(group->GetSubItem(i)->GetData());
+      if (at != places.end() && at->second <= e.at) position = i + 1;
+    }
+    places[e.item->GetData()] = e.at;
+    group->InsertSubItemAt(std::move(e.item), position);
+  }
+  entries_.clear();
+  return all;
 }
 
 std::unique_ptr<CQUNPProp> Verdict(const std::string& label, QUNInfoBase& object, const std::string& flag,

@@ -16,7 +16,6 @@ namespace pylex::adaptors {
 
 namespace {
 
-using G = CGlassInfoAdaptor;
 constexpr const char* kTypeGroup = "玻璃特性";
 constexpr const char* kDesignGroup = "玻璃产品强度设计";
 constexpr const char* kStrengthDesc = "当前玻璃产品在风荷载和地震荷载组合作用下的最大应力(N/mm^2)";
@@ -42,43 +41,13 @@ double Keep(double current, const std::vector<std::string>& options) {
   return options.empty() ? current : std::atof(options.front().c_str());
 }
 
-std::unique_ptr<CQUNPProp> Stress(const std::string& label, double value, std::uintptr_t data) {
-  auto item = std::make_unique<CQUNPProp>(label, value, kStrengthDesc, data);
-  item->AllowEdit(false);
-  item->Enable(false);
-  item->SetDecimals(kDecimals);
-  return item;
-}
-
-// The stresses of the inner and middle layers while the structure has them, after the outer's.
-void ShowLayerStresses(QUNWPropListEx& list, QUNGlass& o) {
-  CQUNPProp* design = FindGroup(list, kDesignGroup);
-  if (!design) return;
-  design->RemoveSubItem(G::kInnerStrength);
-  design->RemoveSubItem(G::kMidStrength);
-  const int s = o.GetGlassStructure();
-  if (s == 0) return;
-  design->InsertSubItemAfter(Stress("内层玻璃计算强度(N/mm^2)", o.GetCalStrength(0), G::kInnerStrength),
-                             G::kOuterStrength);
-  if (s == 3)
-    design->InsertSubItemAfter(Stress("中间层玻璃计算强度(N/mm^2)", o.GetCalStrength(2), G::kMidStrength),
-                               G::kInnerStrength);
-}
-
 }  // namespace
 
 void CGlassInfoAdaptor::FillSpecial(PaneBuilder& pane, QUNGlass& o) {
   if (!o.GetDrawing1()) new QUNGlassDrawing(&o);  // linked as the glass's drawing 1
   pane.Add(24, kTypeGroup, member::SlideItem("玻璃结构图示", *o.GetDrawing1(), "玻璃结构示意图,使用按钮选择", kSlide));
-  const int s = o.GetGlassStructure();
   pane.Result(50, kDesignGroup, "外层玻璃计算强度(N/mm^2)", o.GetCalStrength(1), kDecimals, kStrengthDesc,
               kOuterStrength);
-  if (s != 0)
-    pane.Result(51, kDesignGroup, "内层玻璃计算强度(N/mm^2)", o.GetCalStrength(0), kDecimals, kStrengthDesc,
-                kInnerStrength);
-  if (s == 3)
-    pane.Result(52, kDesignGroup, "中间层玻璃计算强度(N/mm^2)", o.GetCalStrength(2), kDecimals, kStrengthDesc,
-                kMidStrength);
   pane.Result(53, kDesignGroup, "玻璃计算挠度(mm)", o.GetCalDisplacement(), kDecimals,
               "当前玻璃产品在风荷载和地震荷载组合作用下的跨中最大挠度(mm)", kDisplacement);
   pane.Verdict(54, kDesignGroup, "强度要求", o, "GLS_FWLESS",
@@ -89,7 +58,26 @@ void CGlassInfoAdaptor::FillSpecial(PaneBuilder& pane, QUNGlass& o) {
                kThicknessOK);
 }
 
-void CGlassInfoAdaptor::AfterApply(QUNWPropListEx& list, CQUNPProp& item, QUNGlass& o) {
+// The stresses of the inner and middle layers while the structure has them, after the outer's.
+const std::vector<CGlassInfoAdaptor::Optional>& CGlassInfoAdaptor::OptionalItems() const {
+  static const std::vector<Optional> items{
+      {[](const QUNGlass& o) { return o.GetGlassStructure() != 0; },
+       {kInnerStrength},
+       [](PaneBuilder& pane, QUNGlass& o) {
+         pane.Result(51, kDesignGroup, "内层玻璃计算强度(N/mm^2)", o.GetCalStrength(0), kDecimals, kStrengthDesc,
+                     kInnerStrength);
+       }},
+      {[](const QUNGlass& o) { return o.GetGlassStructure() == 3; },
+       {kMidStrength},
+       [](PaneBuilder& pane, QUNGlass& o) {
+         pane.Result(52, kDesignGroup, "中间层玻璃计算强度(N/mm^2)", o.GetCalStrength(2), kDecimals, kStrengthDesc,
+                     kMidStrength);
+       }},
+  };
+  return items;
+}
+
+void CGlassInfoAdaptor::AfterApply(QUNWPropListEx&, CQUNPProp& item, QUNGlass& o) {
   switch (item.GetData()) {
     case kOuterType: o.SetThicknessOfOuter(Keep(o.GetThicknessOfOuter(), Thicknesses(o.GetGlassTypeOfOuter()))); break;
     case kInnerType: o.SetThicknessOfInner(Keep(o.GetThicknessOfInner(), Thicknesses(o.GetGlassTypeOfInner()))); break;
@@ -105,7 +93,6 @@ void CGlassInfoAdaptor::AfterApply(QUNWPropListEx& list, CQUNPProp& item, QUNGla
           o.SetThicknessOfMLast(Keep(o.GetThicknessOfMLast(), interlayers));
         }
       }
-      ShowLayerStresses(list, o);
       break;
     }
     default: break;

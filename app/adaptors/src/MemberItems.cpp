@@ -69,6 +69,13 @@ void AddProfileItems(CQUNPProp& g, const QUNProfileBase& p, const ProfileIds& id
             t.rotatedDesc.empty() ? m + "型材截面是否需要翻转90度" : t.rotatedDesc, ids[11]);
 }
 
+void AddProfileItems(PaneBuilder& pane, int at, const std::string& group, const QUNProfileBase& p,
+                     const ProfileIds& ids, const ProfileTexts& texts) {
+  auto items = Group(group);
+  AddProfileItems(*items, p, ids, texts);
+  pane.AddGroup(at, std::move(items));
+}
+
 bool IsProfileNumber(const ProfileIds& ids, std::uintptr_t id) {
   for (std::size_t i = 1; i <= 10; ++i)
     if (ids[i] == id) return true;
@@ -134,14 +141,6 @@ void ApplySlideSelection(QUNDrawingBase& d, const CQUNPProp& item) {
   picker->GetSelection(chosen);
   d.SetDrawDesc(chosen.GetDesc());
   d.SetID(chosen.id);
-}
-
-std::unique_ptr<CQUNPProp> MemberLoadGroup(double wk, double importance, std::uintptr_t wkId,
-                                           std::uintptr_t importanceId) {
-  auto needed = Group("相关必需信息");
-  AddNumber(*needed, "风荷载标准值(kN/m^2)", wk, "风荷载标准值(kN/m^2)", wkId);
-  AddNumber(*needed, "重要性系数", importance, "结构重要性系数)", importanceId);
-  return needed;
 }
 
 }  // namespace pylex::adaptors::member

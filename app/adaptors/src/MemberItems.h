@@ -45,6 +45,9 @@ struct ProfileTexts {
 void AddProfileItems(CQUNPProp& group, const QUNProfileBase& p, const ProfileIds& ids, const ProfileTexts& texts);
 void AddProfileItems(CQUNPProp& group, const QUNProfileBase& p, const ProfileIds& ids, const std::string& member,
                      const std::string& thicknessUnit = "mm");
+// The same into a pane being built, all at one place of the group.
+void AddProfileItems(PaneBuilder& pane, int at, const std::string& group, const QUNProfileBase& p,
+                     const ProfileIds& ids, const ProfileTexts& texts);
 // Applies an edit of one of the profile's typed items; false when the id is not one of them.
 bool ApplyProfileEdit(QUNProfileBase& p, const ProfileIds& ids, std::uintptr_t id, const CQUNPProp& item);
 bool IsProfileNumber(const ProfileIds& ids, std::uintptr_t id);
@@ -57,10 +60,6 @@ void ShowProfile(QUNWPropListEx& list, const QUNProfileBase& p, const ProfileIds
 // profile as it was, says why, and the picker shows the kept profile again; false then.
 bool ApplyProfileSelection(QUNWPropListEx& list, QUNProfileBase& p, const ProfileIds& ids, CQUNPProp& item,
                            double length = 0);
-// "相关必需信息" of a member whose check point's schema is not limited: its own wind load and
-// importance factor.
-std::unique_ptr<CQUNPProp> MemberLoadGroup(double wk, double importance, std::uintptr_t wkId,
-                                           std::uintptr_t importanceId);
 // A library pick of a slide's picker: its description, then its id (which loads the slide).
 void ApplySlideSelection(QUNDrawingBase& d, const CQUNPProp& item);
 

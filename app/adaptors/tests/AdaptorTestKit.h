@@ -41,6 +41,22 @@ class RecordingList : public QUNWPropListEx {
         for (int k = 0; k < GetProperty(i)->GetSubItemsCount(); ++k) out.push_back(GetProperty(i)->GetSubItem(k)->GetName());
     return out;
   }
+  // Every item as the pane shows it (group, label, data id, value, options, whether it takes
+  // edits), one line each, to compare two lists by.
+  std::string Shown() const {
+    std::string out;
+    for (int i = 0; i < GetPropertyCount(); ++i) {
+      const CQUNPProp& group = *GetProperty(i);
+      out += group.GetName() + "\n";
+      for (int k = 0; k < group.GetSubItemsCount(); ++k) {
+        const CQUNPProp& item = *group.GetSubItem(k);
+        out += "  " + item.GetName() + " #" + std::to_string(item.GetData()) + " = " + item.GetValueText() + " [";
+        for (const auto& o : item.GetOptions()) out += o + ";";
+        out += std::string("]") + (item.IsEnabled() && item.IsAllowEdit() ? "" : " (read-only)") + "\n";
+      }
+    }
+    return out;
+  }
   std::vector<std::vector<std::string>> refreshes;
 };
 

@@ -1,7 +1,8 @@
 // The pane's generic path on a design object whose inputs are all field rows: the items a fill
 // makes from the rows (kinds, places, units, choices), the refusals that say which bound a value
 // breaks, and what an edit brings about in the other rows (a value the setter changed, an item
-// that comes or goes in its place, an item that stops taking edits).
+// that comes or goes in its place, an item that stops taking edits), and the adaptor's own items
+// that come and go with a state.
 #include "AdaptorTestKit.h"
 
 #include <calccore/FieldPane.h>
@@ -44,6 +45,7 @@ class PaneItem : public QUNDesignObject<PaneItem> {
   int season = 0;
   double coef = 2.5;
   std::string name = "甲";
+  int form = 0;
 };
 
 QUN_IMPLEMENT_RUNTIME(PaneItem, QUNInfoBase)
@@ -106,13 +108,33 @@ const calccore::FieldTable<PaneItem>& PaneItem::Fields() {
       Field("Name", &C::name)
           .Publish("NAME")
           .Pane({.id = 10, .group = "板", .at = 15, .label = "名称", .rule = Rule::Name()}),
+      // The third form is kept where a file has it, but no longer offered.
+      Field("Form", &C::form)
+          .Publish("FORM")
+          .Pane({.id = 11,
+                 .group = "板",
+                 .at = 25,
+                 .label = "形式",
+                 .choices = {.fixed = {"平", "弧", "折"}, .offered = [](const C&) -> std::size_t { return 2; }}}),
   };
   return table;
 }
 
 class CPaneItemAdaptor : public CFieldAdaptorOf<PaneItem, CPaneItemAdaptor> {
  protected:
-  void FillSpecial(PaneBuilder& pane, PaneItem& o) override { pane.ReadOnly(90, "荷载", "说明", o.name, "", 99); }
+  void FillSpecial(PaneBuilder& pane, PaneItem& o) override {
+    pane.ReadOnly(90, "荷载", "说明", o.name, "", 99);
+    pane.AddGroup(95, Group("附注"));
+  }
+  // Winter's note, between the season and the coefficient.
+  const std::vector<Optional>& OptionalItems() const override {
+    static const std::vector<Optional> items{
+        {[](const PaneItem& o) { return o.season == 1; },
+         {98},
+         [](PaneBuilder& pane, PaneItem&) { pane.ReadOnly(75, "荷载", "冬季说明", "", "", 98); }},
+    };
+    return items;
+  }
 };
 
 const QUNAdaRC record(PaneItem::Desc(), [] { return std::make_unique<CPaneItemAdaptor>(); });
@@ -132,9 +154,9 @@ class FieldAdaptor : public CheckPointFixture {
 
 TEST_F(FieldAdaptor, AFillMakesEveryRowItsItemInItsPlace) {
   // Groups by their first places, items by place, the adaptor's own among them.
-  EXPECT_EQ(list.Groups(), (std::vector<std::string>{"位置", "板", "荷载"}));
+  EXPECT_EQ(list.Groups(), (std::vector<std::string>{"位置", "板", "荷载", "附注"})) << "an empty group too";
   EXPECT_EQ(list.Labels("位置"), (std::vector<std::string>{"边", "有框", "等级"})) << "no depth while unframed";
-  EXPECT_EQ(list.Labels("板"), (std::vector<std::string>{"板宽", "名称", "数量"}));
+  EXPECT_EQ(list.Labels("板"), (std::vector<std::string>{"板宽", "名称", "数量", "形式"}));
   EXPECT_EQ(list.Labels("荷载"), (std::vector<std::string>{"荷载", "季节", "系数", "说明"}));
 
   EXPECT_EQ(list.Item(1).GetKind(), CQUNPProp::kNumber);
@@ -203,6 +225,31 @@ TEST_F(FieldAdaptor, AnEditIsKeptPublishedAndShownInTheOtherRows) {
   EXPECT_TRUE(list.Item(9).IsEnabled());
   EXPECT_TRUE(list.Edit(9, "3"));
   EXPECT_EQ(item->coef, 3);
+}
+
+TEST_F(FieldAdaptor, AnOptionalItemComesAndGoesInItsPlaceAsTheRowsDo) {
+  const std::vector<std::string> winter{"荷载", "季节", "冬季说明", "系数", "说明"};
+  for (int round = 0; round < 2; ++round) {  // chosen again, shown once
+    EXPECT_TRUE(list.Edit(8, "冬季"));
+    EXPECT_EQ(list.Labels("荷载"), winter);
+  }
+  RecordingList fresh;
+  fresh.Show(item);
+  EXPECT_EQ(fresh.Labels("荷载"), winter) << "a fill shows what the edits left";
+  EXPECT_TRUE(list.Edit(8, "夏季"));
+  EXPECT_EQ(list.Labels("荷载"), (std::vector<std::string>{"荷载", "季节", "系数", "说明"}));
+}
+
+// A stored entry the row no longer offers shows as what it is, not as another entry.
+TEST_F(FieldAdaptor, AChoiceShowsAStoredEntryItDoesNotOffer) {
+  EXPECT_EQ(list.Item(11).GetOptions(), (std::vector<std::string>{"平", "弧"}));
+  item->form = 2;
+  RecordingList stored;
+  stored.Show(item);
+  EXPECT_EQ(stored.Value(11), "折");
+  EXPECT_EQ(stored.Item(11).GetOptions(), (std::vector<std::string>{"平", "弧"}));
+  EXPECT_TRUE(stored.Edit(11, "弧"));
+  EXPECT_EQ(item->form, 1);
 }
 
 }  // namespace

@@ -150,6 +150,42 @@ TEST_F(PoleAdaptor, FixingAndModeAddAndRemoveItemsOnce) {
   EXPECT_EQ(list.Labels("立柱强度设计"), (std::vector<std::string>{"承载力要求", "刚度要求", "剪切强度要求"}));
 }
 
+// After each edit the list is what a fill of the mullion as it now is shows: every item in its
+// place, with its value and options.
+TEST_F(PoleAdaptor, AfterEveryEditTheListIsWhatAFillShows) {
+  structure->SetMaterialVertical("钢-Q235");
+  list.Show(pole);
+  const std::pair<std::uintptr_t, const char*> edits[] = {
+      {163, "石材"},     {167, "座立式"},   {571, "否"},       {168, "有限元模式"}, {458, "150"},
+      {555, "是"},       {434, "叠合截面"}, {435, "钢-Q235"},  {167, "吊挂式"},     {160, "3.9"},
+      {434, "单一截面"}, {434, "叠合截面"}, {168, "公式模式"}, {570, "3.0"},        {167, "座立式"}};
+  for (const auto& [id, text] : edits) {
+    ASSERT_TRUE(list.Edit(id, text)) << id << " " << text;
+    RecordingList fresh;
+    fresh.Show(pole);
+    EXPECT_EQ(list.Shown(), fresh.Shown()) << "after " << id << " = " << text;
+  }
+}
+
+// A new length (or mode, or model) may change the supports: both support choices take the first
+// again, in the mullion as in the pane, so the book checks the support the pane shows.
+TEST_F(PoleAdaptor, ANewLengthTakesTheFirstSupportForBothChecks) {
+  list.Show(pole);
+  ASSERT_TRUE(list.Edit(168, "有限元模式"));
+  const std::vector<std::string> supports = list.Item(459).GetOptions();
+  ASSERT_GT(supports.size(), 1u) << "the largest reaction and the model's supports";
+  // The connection's support is chosen; the other choice is read by no check and says so.
+  ASSERT_TRUE(list.Edit(556, supports.back()));
+  EXPECT_EQ(pole->GetLinkRID(), supports.back());
+  EXPECT_FALSE(list.Item(459).IsAllowEdit());
+  EXPECT_NE(list.Item(459).GetDescription().find("不参与计算"), std::string::npos);
+  pole->SetReactionID(supports.back());
+  ASSERT_TRUE(list.Edit(160, "3.9"));
+  for (std::uintptr_t id : {459, 556}) EXPECT_EQ(list.Value(id), pole->GetSupports()[0]) << id;
+  EXPECT_EQ(pole->GetReactionID(), pole->GetSupports()[0]);
+  EXPECT_EQ(pole->GetLinkRID(), pole->GetSupports()[0]);
+}
+
 TEST_F(PoleAdaptor, PanelMaterialSetsItsWeight) {
   list.Show(pole);
   ASSERT_TRUE(list.Edit(163, "石材"));
@@ -379,7 +415,8 @@ TEST_F(BeamAdaptor, ItemsValidationAndOptionalGroups) {
     std::uintptr_t id;
     std::string text;
     bool ok;
-  } cases[] = {{210, "0", false}, {211, "0", true}, {212, "-0.1", false}, {221, "0", false}, {248, "0.5", true}};
+  } cases[] = {{210, "0", false},    {210, "0.8", true}, {211, "0", true},
+               {212, "-0.1", false}, {221, "0", false},  {248, "0.5", true}};
   for (const auto& c : cases) EXPECT_EQ(list.Edit(c.id, c.text), c.ok) << c.id << " " << c.text;
 
   for (int round = 0; round < 2; ++round) {  // the same choice twice adds its items once
@@ -405,6 +442,24 @@ TEST_F(BeamAdaptor, ItemsValidationAndOptionalGroups) {
 // + 0.5151e6/(1.05 x 8000) = 16.07 + 61.32 = 77.39 ≤ 85.5 N/mm² (at wk = 1.5 the earthquake takes
 // it to 90.66, see data/tests/member_templates_test.cpp); wk = 3.0: h = 2.520 + 0.156 = 2.676,
 // My = 1.1841, σ = 16.07 + 140.97 = 157.04 > 85.5 N/mm².
+// A typed text other than 是 switches the width-thickness check off, and the item says so.
+TEST_F(BeamAdaptor, AfterEveryEditTheListIsWhatAFillShows) {
+  auto* own = new QUNBeamInfo(StandAloneCheck());  // its own loads: the pane has them too
+  list.Show(own);
+  const std::pair<std::uintptr_t, const char*> edits[] = {
+      {213, "石材"}, {244, "有限元模式"}, {534, "叠合截面"}, {535, "钢-Q235"}, {650, "是"},       {651, "30"},
+      {210, "1.2"},  {650, "不验算"},     {244, "公式模式"}, {650, "是"},      {534, "单一截面"}, {553, "2"}};
+  for (const auto& [id, text] : edits) {
+    ASSERT_TRUE(list.Edit(id, text)) << id << " " << text;
+    RecordingList fresh;
+    fresh.Show(own);
+    EXPECT_EQ(list.Shown(), fresh.Shown()) << "after " << id << " = " << text;
+    if (std::string(text) == "不验算") {
+      EXPECT_EQ(list.Value(650), "否");
+    }
+  }
+}
+
 TEST_F(BeamAdaptor, AnEditSolvesBeforeTheVerdictIsShown) {
   beam->SetSecMaterial("铝-6063-T5");
   beam->SetWk(1.2);

@@ -150,6 +150,98 @@ const char* SectionTheoryText(int secType) {
 
 // ---- QUNPole ------------------------------------------------------------------------------------
 
+namespace {
+
+using PoleIds = calccore::PoleItems;
+using BeamIds = calccore::BeamItems;
+template <class C>
+using MemberPane = calccore::Pane<C>;
+
+std::vector<std::string> PlateMaterials() {
+  QUNStringArray names(0, 8);
+  QUNPole::GetPlateMaterialArray(names);
+  return calccore::ListEntries(names);
+}
+
+// A panel's material, one of the plate-material table's (the pane then takes its weight from it).
+template <class C>
+MemberPane<C> PanelMaterial(std::uintptr_t id, const char* group, int at, const char* label, const char* describe) {
+  return {.id = id, .group = group, .at = at, .label = label, .describe = describe, .choices = {.of = [](const C&) {
+                                                                                      return PlateMaterials();
+                                                                                    }}};
+}
+
+// A panel's width, height or weight per square metre: 0 is taken, a negative value is not.
+template <class C>
+MemberPane<C> NotNegative(std::uintptr_t id, const char* group, int at, const char* label, const char* unit,
+                          const char* describe) {
+  return {.id = id,
+          .group = group,
+          .at = at,
+          .label = label,
+          .unit = unit,
+          .describe = describe,
+          .rule = calccore::Rule::NonNegative()};
+}
+
+template <class C>
+MemberPane<C> CalcModeChoice(std::uintptr_t id, const char* group, int at, const char* describe) {
+  return {.id = id,
+          .group = group,
+          .at = at,
+          .label = "计算模型",
+          .describe = describe,
+          .choices = {.of = [](const C&) { return calccore::ListEntries(QUNGlobalInfos::GetCalcModeArray()); }}};
+}
+
+// The section types of the check point's list, of which the member's mode offers the first
+// |offered|; a stored type not offered still shows as what it is.
+template <class C>
+MemberPane<C> SectionType(std::uintptr_t id, const char* group, int at, const char* describe,
+                          std::function<std::size_t(const C&)> offered) {
+  return {.id = id,
+          .group = group,
+          .at = at,
+          .label = "组合类型",
+          .describe = describe,
+          .choices = {.of =
+                          [](const C&) {
+                            QUNStringArray types(0, 8);
+                            QUNWallCheck::GetSecCombineTypeStringList(types);
+                            return calccore::ListEntries(types);
+                          },
+                      .offered = std::move(offered)}};
+}
+
+// The second section's material, while the member has one.
+template <class C>
+MemberPane<C> SectionMaterial(std::uintptr_t id, const char* group, int at, const char* describe) {
+  return {.id = id,
+          .group = group,
+          .at = at,
+          .label = "组合材料",
+          .describe = describe,
+          .choices = {.table = calccore::kSectionMaterialList},
+          .shown = [](const C& o) { return o.HasSecondSection(); }};
+}
+
+// The member's own wind load and importance factor, where its schema leaves its loads to it.
+template <class C>
+MemberPane<C> OwnWindLoad() {
+  return calccore::OwnLoad<C>(calccore::MemberLoadItems::kWk, calccore::MemberLoadItems::kNeededGroup, 1,
+                              "风荷载标准值(kN/m^2)", "kN/m^2", "风荷载标准值(kN/m^2)");
+}
+// γ0·S ≤ R with γ0 not below 1.0 (JGJ 102-2003 5.1.6), as the load object takes it.
+template <class C>
+MemberPane<C> OwnImportance() {
+  return calccore::OwnLoad<C>(calccore::MemberLoadItems::kImportant, calccore::MemberLoadItems::kNeededGroup, 2,
+                              "重要性系数", "", "结构重要性系数)", calccore::Rule::AtLeast(1.0));
+}
+
+bool PoleInFiniteElements(const QUNPole& o) { return o.GetCalcMode() == 1; }
+
+}  // namespace
+
 const calccore::FieldTable<QUNPole>& QUNPole::Fields() {
   using C = QUNPole;
   static const calccore::FieldTable<C> table{
@@ -158,7 +250,19 @@ const calccore::FieldTable<QUNPole>& QUNPole::Fields() {
       Field("RealCalLength", &C::m_dRealCalLength).Since(111).Publish("Hreal").PublishAt(13).RenewedBy([](C& o) {
         o.m_dRealCalLength = o.m_dCalcLength;
       }),
-      Field("DrawingSize", &C::m_dDrawingSize).Since(111).Publish("DRAWSIZE").PublishAt(12),
+      // The printed height of the model's sketch: no taller than the text of an A4 page.
+      Field("DrawingSize", &C::m_dDrawingSize)
+          .Since(111)
+          .Publish("DRAWSIZE")
+          .PublishAt(12)
+          .Pane({.id = PoleIds::kDrawingSize,
+                 .group = PoleIds::kModelGroup,
+                 .at = 32,
+                 .label = "图形绘制尺寸(mm)",
+                 .unit = "mm",
+                 .describe = "立柱内力图形绘制尺寸大小,立柱较复杂时可以调整输出的图形高度",
+                 .rule = calccore::Rule::Between(80, 240),
+                 .shown = PoleInFiniteElements}),
       Field("SecType", &C::m_nSecType)
           .Since(111)
           .Range(0, 2, "组合类型")
@@ -167,55 +271,153 @@ const calccore::FieldTable<QUNPole>& QUNPole::Fields() {
             if (QUNWallCheck* c = o.GetQUNWallCheck())
               c->AddStringDefine("POLE_MQVSECTHEORYDESC", calccore::SectionTheoryText(o.m_nSecType));
           })
-          .PublishAt(11),
+          .PublishAt(11)
+          .Setter(&C::SetSecType)
+          .Pane(SectionType<C>(PoleIds::kSecType, PoleIds::kSecGroup, 60, "立柱型材截面组合类型设置",
+                               [](const C& o) -> std::size_t { return PoleInFiniteElements(o) ? 2 : 1; })),
       Field("SecMaterial", &C::m_strSecMaterial)
           .Since(111)
           .Publish("MVDH")
           .PublishAt(9)
-          .SelectsRow(calccore::RowList::kSlotMaterial, "组合材料"),
-      Field("RightWidth", &C::m_dRightWidth).Since(111).Publish("Br").Setter(&C::SetRightWidth).PublishAt(6),
-      Field("RightMaterialWeight", &C::m_dRightMaterialWeight).Since(111).Publish("GAKVR").PublishAt(5),
-      Field("RightMaterial", &C::m_strRightMaterial).Since(111),
+          .SelectsRow(calccore::RowList::kSlotMaterial, "组合材料")
+          .Pane(SectionMaterial<C>(PoleIds::kSecMaterial, PoleIds::kSecGroup, 61, "门窗立挺型材组合截面材料")),
+      Field("RightWidth", &C::m_dRightWidth)
+          .Since(111)
+          .Publish("Br")
+          .Setter(&C::SetRightWidth)
+          .PublishAt(6)
+          .Pane(NotNegative<C>(PoleIds::kRightWidth, PoleIds::kPhysicalGroup, 13, "右分格宽度(m)", "m",
+                               "立柱的右分格宽度(m)")),
+      Field("RightMaterialWeight", &C::m_dRightMaterialWeight)
+          .Since(111)
+          .Publish("GAKVR")
+          .PublishAt(5)
+          .Pane(NotNegative<C>(PoleIds::kRightWeight, PoleIds::kPhysicalGroup, 17, "右边平米重(kN/m^2)", "kN/m^2",
+                               "立柱的右边材料平米重")),
+      Field("RightMaterial", &C::m_strRightMaterial)
+          .Since(111)
+          .Pane(
+              PanelMaterial<C>(PoleIds::kRightMaterial, PoleIds::kPhysicalGroup, 15, "右边材料", "立柱的右边平面材料")),
       // 0 吊挂式, 1 座立式 (QUNGlobalInfos::GetPoleFixedModeArray).
       Field("PoleFixedMode", &C::m_nPoleFixedMode)
           .Since(111)
           .Publish("FIXEDMODEV")
           .Setter(&C::SetPoleFixedMode)
           .PublishAt(7)
-          .Range(0, 1, "固定方式"),
-      Field("LeftWidth", &C::m_dLeftWidth).Since(111).Publish("Bl").Setter(&C::SetLeftWidth).PublishAt(4),
-      Field("LeftMaterialWeight", &C::m_dLeftMaterialWeight).Since(111).Publish("GAKVL").PublishAt(3),
-      Field("LeftMaterial", &C::m_strLeftMaterial).Since(111),
+          .Range(0, 1, "固定方式")
+          .Pane({.id = PoleIds::kFixedMode,
+                 .group = PoleIds::kFixingGroup,
+                 .at = 20,
+                 .label = "固定方式",
+                 .describe = "立柱的安装固定方式",
+                 .choices =
+                     {.of = [](const C&) { return calccore::ListEntries(QUNGlobalInfos::GetPoleFixedModeArray()); }}}),
+      Field("LeftWidth", &C::m_dLeftWidth)
+          .Since(111)
+          .Publish("Bl")
+          .Setter(&C::SetLeftWidth)
+          .PublishAt(4)
+          .Pane(NotNegative<C>(PoleIds::kLeftWidth, PoleIds::kPhysicalGroup, 12, "左分格宽度(m)", "m",
+                               "立柱的左分格宽度(m)")),
+      Field("LeftMaterialWeight", &C::m_dLeftMaterialWeight)
+          .Since(111)
+          .Publish("GAKVL")
+          .PublishAt(3)
+          .Pane(NotNegative<C>(PoleIds::kLeftWeight, PoleIds::kPhysicalGroup, 16, "左材平米重(kN/m^2)", "kN/m^2",
+                               "立柱的左边材料平米重")),
+      Field("LeftMaterial", &C::m_strLeftMaterial)
+          .Since(111)
+          .Pane(
+              PanelMaterial<C>(PoleIds::kLeftMaterial, PoleIds::kPhysicalGroup, 14, "左边材料", "立柱的左边平面材料")),
       // 0 公式模式, 1 有限元模式.
       Field("CalcMode", &C::m_nCalcMode)
           .Since(111)
           .Publish("CONBEAM")
           .Setter(&C::SetCalcMode)
           .PublishAt(2)
-          .Range(0, 1, "计算模型"),
-      Field("CalcLength", &C::m_dCalcLength).Since(111).Publish("Hvcal").Setter(&C::SetCalcLength).PublishAt(1),
+          .Range(0, 1, "计算模型")
+          .Pane(CalcModeChoice<C>(PoleIds::kCalcMode, PoleIds::kModelGroup, 30,
+                                  "确定立柱的计算模型方式或选择已有的图形分析模式")),
+      Field("CalcLength", &C::m_dCalcLength)
+          .Since(111)
+          .Publish("Hvcal")
+          .Setter(&C::SetCalcLength)
+          .PublishAt(1)
+          .Pane({.id = PoleIds::kLength,
+                 .group = PoleIds::kPhysicalGroup,
+                 .at = 10,
+                 .label = "立柱长度",
+                 .describe = "立柱的计算长度(m)",
+                 .rule = calccore::Rule::Positive()}),
       Field("PoleDivInfo", &C::m_PoleDivInfo)
           .Since(111)
           .PublishWith(
               [](C& o, const StatementSink&) { o.m_PoleDivInfo.ProcessInfo(o.GetQUNWallCheck(), "POLE_INFO"); })
           .PublishAt(8),
-      Field("Wk", &C::m_dWk).Since(175).Publish("WK").PublishAt(21).BeforeCalculation(),
+      Field("Wk", &C::m_dWk).Since(175).Publish("WK").PublishAt(21).BeforeCalculation().Pane(OwnWindLoad<C>()),
       Field("ImportantCoef", &C::m_dImportantCoef)
           .Since(175)
           .Publish("IMPORTANTCOEF")
           .PublishAt(22)
-          .BeforeCalculation(),
-      Field("ReactionID", &C::m_strReactionID).Since(286).Publish("RID").PublishAt(14),
+          .BeforeCalculation()
+          .Pane(OwnImportance<C>()),
+      // Every check that follows the mullion (the connection to the main structure, the embedded
+      // plate, the anchors) takes the support chosen in 校核主结构连接; none reads this one.
+      Field("ReactionID", &C::m_strReactionID)
+          .Since(286)
+          .Publish("RID")
+          .PublishAt(14)
+          .Pane({.id = PoleIds::kReaction,
+                 .group = PoleIds::kFixingGroup,
+                 .at = 21,
+                 .label = "校核支座",
+                 .describe = "确定后面计算需要对哪个支座的荷载进行校核",
+                 .choices = {.of = [](const C& o) { return calccore::ListEntries(o.GetSupports()); }},
+                 .notRead = "后面的计算均取「校核主结构连接」所选支座的荷载"}),
       Field("NeedCalcStability", &C::m_bNeedCalcStability).Since(287).Publish("NEEDCALCSTAB").PublishAt(15),
       Field("Supports", &C::m_Supports).Since(289),
-      Field("LinkRID", &C::m_strLinkRID).Since(291).Publish("LNKRID").PublishAt(16),
-      Field("CalWeakAxisStab", &C::m_bCalWeakAxisStab).Since(291).Publish("CALWEAKAXISSTAB").PublishAt(17),
+      Field("LinkRID", &C::m_strLinkRID)
+          .Since(291)
+          .Publish("LNKRID")
+          .PublishAt(16)
+          .Pane({.id = PoleIds::kLinkReaction,
+                 .group = PoleIds::kFixingGroup,
+                 .at = 22,
+                 .label = "校核主结构连接",
+                 .describe = "确定后面计算需要采用哪个支座的荷载进行连接校核",
+                 .choices = {.of = [](const C& o) { return calccore::ListEntries(o.GetSupports()); }}}),
+      Field("CalWeakAxisStab", &C::m_bCalWeakAxisStab)
+          .Since(291)
+          .Publish("CALWEAKAXISSTAB")
+          .PublishAt(17)
+          .Pane({.id = PoleIds::kWeakAxis,
+                 .group = PoleIds::kModelGroup,
+                 .at = 33,
+                 .label = "是否验算弱轴",
+                 .describe = "是否验算弱轴稳定性,长细比",
+                 .shown = PoleInFiniteElements}),
       Field("HighOfStandLayer", &C::m_dHighOfStandLayer)
           .Since(401)
           .Publish("STLAYERHIGH")
           .Setter(&C::SetHighOfStandLayer)
-          .PublishAt(18),
-      Field("TrueSimpleBeam", &C::m_bTrueSimpleBeam).Since(406).Publish("TRUESBEAM").PublishAt(19),
+          .PublishAt(18)
+          .Pane({.id = PoleIds::kStorey,
+                 .group = PoleIds::kPhysicalGroup,
+                 .at = 11,
+                 .label = "标准层高",
+                 .unit = "m",
+                 .describe = "标准层高,如果为单层则输入单层计算高度,用于计算从属面积(m)",
+                 .rule = calccore::Rule::Positive()}),
+      Field("TrueSimpleBeam", &C::m_bTrueSimpleBeam)
+          .Since(406)
+          .Publish("TRUESBEAM")
+          .PublishAt(19)
+          .Pane({.id = PoleIds::kSimpleBeam,
+                 .group = PoleIds::kModelGroup,
+                 .at = 34,
+                 .label = "是否单跨",
+                 .describe = "是否为单跨模式简支梁,仅对支座反力有影响",
+                 .shown = [](const C& o) { return !PoleInFiniteElements(o); }}),
       Field("CalConversionStress", &C::m_bCalConversionStress).Since(406).Publish("CALCONSTRESS").PublishAt(20),
       // The main section's strengths (POLE_f, POLE_fv, POLE_E), of the wall's mullion material.
       calccore::Published<C>("Strength", [](C& o, const StatementSink&) { o.Process_Strength(); }).PublishAt(10),
@@ -407,19 +609,60 @@ void QUNPole::GetPlateMaterialArray(QUNStringArray& list) {
 const calccore::FieldTable<QUNBeamInfo>& QUNBeamInfo::Fields() {
   using C = QUNBeamInfo;
   static const calccore::FieldTable<C> table{
-      Field("UpWeight", &C::m_dUpWeight).Since(108).Publish("GAKHU").PublishAt(6),
-      Field("UpMaterial", &C::m_strUpMaterial).Since(108),
-      Field("UpHeight", &C::m_dUpHeight).Since(108).Publish("Hhu").Setter(&C::SetUpHeight).PublishAt(5),
-      Field("DownWeight", &C::m_dDownWeight).Since(108).Publish("GAKHD").PublishAt(4),
-      Field("DownMaterial", &C::m_strDownMaterial).Since(108),
-      Field("DownHeight", &C::m_dDownHeight).Since(108).Publish("Hhd").Setter(&C::SetDownHeight).PublishAt(3),
+      Field("UpWeight", &C::m_dUpWeight)
+          .Since(108)
+          .Publish("GAKHU")
+          .PublishAt(6)
+          .Pane(NotNegative<C>(BeamIds::kUpWeight, BeamIds::kPhysicalGroup, 15, "上部平米重(kN/m^2)", "kN/m^2",
+                               "横梁的上部面板材料平米重")),
+      Field("UpMaterial", &C::m_strUpMaterial)
+          .Since(108)
+          .Pane(PanelMaterial<C>(BeamIds::kUpMaterial, BeamIds::kPhysicalGroup, 13, "上部面板材料",
+                                 "横梁的上部面板材料")),
+      Field("UpHeight", &C::m_dUpHeight)
+          .Since(108)
+          .Publish("Hhu")
+          .Setter(&C::SetUpHeight)
+          .PublishAt(5)
+          .Pane(NotNegative<C>(BeamIds::kUpHeight, BeamIds::kPhysicalGroup, 11, "上部面板高度(m)", "m",
+                               "横梁的上部面板高度(m)")),
+      Field("DownWeight", &C::m_dDownWeight)
+          .Since(108)
+          .Publish("GAKHD")
+          .PublishAt(4)
+          .Pane(NotNegative<C>(BeamIds::kDownWeight, BeamIds::kPhysicalGroup, 16, "下部平米重(kN/m^2)", "kN/m^2",
+                               "横梁的下部面板材料平米重")),
+      Field("DownMaterial", &C::m_strDownMaterial)
+          .Since(108)
+          .Pane(PanelMaterial<C>(BeamIds::kDownMaterial, BeamIds::kPhysicalGroup, 14, "下部面板材料",
+                                 "横梁的下部面板材料")),
+      Field("DownHeight", &C::m_dDownHeight)
+          .Since(108)
+          .Publish("Hhd")
+          .Setter(&C::SetDownHeight)
+          .PublishAt(3)
+          .Pane(NotNegative<C>(BeamIds::kDownHeight, BeamIds::kPhysicalGroup, 12, "下部面板高度(m)", "m",
+                               "横梁的下部面板材料高度(m)")),
       Field("CalcMode", &C::m_nCalcMode)
           .Since(108)
           .Publish("HBEAM")
           .Setter(&C::SetCalcMode)
           .PublishAt(2)
-          .Range(0, 1, "计算模型"),
-      Field("CalcLength", &C::m_dCalcLength).Since(108).Publish("Bh").Setter(&C::SetCalcLength).PublishAt(1),
+          .Range(0, 1, "计算模型")
+          .Pane(CalcModeChoice<C>(BeamIds::kCalcMode, BeamIds::kModelGroup, 20,
+                                  "确定横梁的计算模型方式或选择已有的图形分析模式")),
+      Field("CalcLength", &C::m_dCalcLength)
+          .Since(108)
+          .Publish("Bh")
+          .Setter(&C::SetCalcLength)
+          .PublishAt(1)
+          .Pane({.id = BeamIds::kLength,
+                 .group = BeamIds::kPhysicalGroup,
+                 .at = 10,
+                 .label = "横梁长度(m)",
+                 .unit = "m",
+                 .describe = "横梁的计算长度(m)",
+                 .rule = calccore::Rule::Positive()}),
       Field("BeamDivInfo", &C::m_BeamDivInfo)
           .Since(108)
           .PublishWith(
@@ -429,8 +672,9 @@ const calccore::FieldTable<QUNBeamInfo>& QUNBeamInfo::Fields() {
           .Since(175)
           .Publish("IMPORTANTCOEF")
           .PublishAt(16)
-          .BeforeCalculation(),
-      Field("Wk", &C::m_dWk).Since(175).Publish("WK").PublishAt(15).BeforeCalculation(),
+          .BeforeCalculation()
+          .Pane(OwnImportance<C>()),
+      Field("Wk", &C::m_dWk).Since(175).Publish("WK").PublishAt(15).BeforeCalculation().Pane(OwnWindLoad<C>()),
       Field("SecType", &C::m_nSecType)
           .Since(221)
           .Range(0, 2, "组合类型")
@@ -439,15 +683,40 @@ const calccore::FieldTable<QUNBeamInfo>& QUNBeamInfo::Fields() {
             if (QUNWallCheck* c = o.GetQUNWallCheck())
               c->AddStringDefine("BEAM_SECTHEORYDESC", calccore::SectionTheoryText(o.m_nSecType));
           })
-          .PublishAt(10),
+          .PublishAt(10)
+          .Setter(&C::SetSecType)
+          .Pane(SectionType<C>(BeamIds::kSecType, BeamIds::kSecGroup, 40, "横梁型材组合类型设置",
+                               [](const C&) -> std::size_t { return 2; })),
       Field("SecMaterial", &C::m_strSecMaterial)
           .Since(221)
           .Publish("D")
           .PublishAt(8)
-          .SelectsRow(calccore::RowList::kSlotMaterial, "组合材料"),
+          .SelectsRow(calccore::RowList::kSlotMaterial, "组合材料")
+          .Pane(SectionMaterial<C>(BeamIds::kSecMaterial, BeamIds::kSecGroup, 41, "横梁型材组合截面材料")),
+      // Chosen in its picture chooser, the adaptor's own item (CProp_BeamWTRatio).
       Field("BeamOutType", &C::m_nBeamOutType).Since(295).Publish("BEAMOUTTYPE").PublishAt(12),
-      Field("CalcWTRatio", &C::m_bCalcWTRatio).Since(295).Publish("CALCWTRATIO").PublishAt(11),
-      Field("B0", &C::m_dB0).Since(295).Publish("B0").PublishAt(13),
+      // A choice that takes a typed text too: any text but 是 switches the check off.
+      Field("CalcWTRatio", &C::m_bCalcWTRatio)
+          .Since(295)
+          .Publish("CALCWTRATIO")
+          .PublishAt(11)
+          .Pane({.id = BeamIds::kCalcRatio,
+                 .group = BeamIds::kRatioGroup,
+                 .at = 60,
+                 .label = "验算宽厚比",
+                 .describe = "是否验算横梁的截面宽厚比",
+                 .typing = true}),
+      Field("B0", &C::m_dB0)
+          .Since(295)
+          .Publish("B0")
+          .PublishAt(13)
+          .Pane({.id = BeamIds::kB0,
+                 .group = BeamIds::kRatioGroup,
+                 .at = 62,
+                 .label = "B0(mm)",
+                 .unit = "mm",
+                 .describe = "横梁的截面部位宽度b0(mm)",
+                 .shown = [](const C& o) { return o.GetCalcWTRatio(); }}),
       Field("CalConversionStress", &C::m_bCalConversionStress).Since(406).Publish("CALCONSTRESS").PublishAt(14),
       // The main section's strengths (BEAM_f, BEAM_fv, BEAM_E), of the wall's transom material.
       calccore::Published<C>("Strength", [](C& o, const StatementSink&) { o.Process_Strength(); }).PublishAt(9),

@@ -32,21 +32,17 @@ constexpr const char* kTypeGroup = "玻璃特性";
 constexpr const char* kSizeGroup = "玻璃产品的物理特性";
 constexpr const char* kLoadGroup = "玻璃计算荷载信息";
 
-std::vector<std::string> Listed(const QUNStringArray& a) {
-  std::vector<std::string> out;
-  for (int i = 0; i < a.length(); ++i) out.push_back(a[i]);
-  return out;
-}
+using calccore::ListEntries;
 // The thicknesses a glass type is made in, and the interlayers the build-up takes.
 std::vector<std::string> Thicknesses(const std::string& type) {
   QUNStringArray a(0, 8);
   QUNGlass::GetGlassThicknessArray(type, a);
-  return Listed(a);
+  return ListEntries(a);
 }
 std::vector<std::string> Interlayers(const QUNGlass& o) {
   QUNStringArray a(0, 8);
   QUNGlass::GetGlassMidThicknessArray(o.GetGlassStructure(), a);
-  return Listed(a);
+  return ListEntries(a);
 }
 bool Layered(const QUNGlass& o) { return o.GetGlassStructure() != 0; }
 bool ThreeLayers(const QUNGlass& o) { return o.GetGlassStructure() == 3; }
@@ -79,7 +75,7 @@ GlassPane GlassType(std::uintptr_t id, int at, const char* label, const char* de
           .at = at,
           .label = label,
           .describe = describe,
-          .choices = {.of = [](const QUNGlass&) { return Listed(QUNGlobalInfos::GetGlassStrengthList()); }},
+          .choices = {.of = [](const QUNGlass&) { return ListEntries(QUNGlobalInfos::GetGlassStrengthList()); }},
           .shown = std::move(shown)};
 }
 // The first interlayer and the inner layer are named as the three-layer build-up counts them.
@@ -180,7 +176,7 @@ const calccore::FieldTable<QUNGlass>& QUNGlass::Fields() {
                  .at = 23,
                  .label = "结构类型",
                  .describe = "玻璃产品的结构类型",
-                 .choices = {.of = [](const C&) { return Listed(QUNGlobalInfos::GetGlassStructList()); }}}),
+                 .choices = {.of = [](const C&) { return ListEntries(QUNGlobalInfos::GetGlassStructList()); }}}),
       Field("GlassStrength", &C::m_nGlassStrength).Since(29).Setter(&C::SetGlassStrength),
       Field("GlassMidStrength", &C::m_nGlassMidStrength).Since(29).Setter(&C::SetGlassMidStrength),
       Field("GlassInnerStrength", &C::m_nGlassInnerStrength).Since(29).Setter(&C::SetGlassInnerStrength),
@@ -219,7 +215,7 @@ const calccore::FieldTable<QUNGlass>& QUNGlass::Fields() {
                                  [](const C&) {
                                    QUNStringArray sides(0, 8);
                                    QUNGlass::GetGlassSupportSideArray(sides);
-                                   return Listed(sides);
+                                   return ListEntries(sides);
                                  }}}),
       Field("GlassTypeOfInner", &C::m_strGlassTypeOfInner)
           .Since(430)

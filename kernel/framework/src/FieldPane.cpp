@@ -95,13 +95,13 @@ std::string Rule::Text(const std::string& unit) const {
   return range.empty() ? std::string() : "应" + range;
 }
 
-namespace {
-
-std::vector<std::string> Names(const QUNStringArray& list) {
+std::vector<std::string> ListEntries(const QUNStringArray& list) {
   std::vector<std::string> out;
   for (int i = 0; i < list.length(); ++i) out.push_back(list[i]);
   return out;
 }
+
+namespace {
 
 struct List {
   std::function<std::vector<std::string>()> entries;
@@ -128,7 +128,7 @@ struct Lists {
       {kSealantList, Rows(RowList::kSealant)},
       {kBondConcreteList, Rows(RowList::kBondConcrete)},
       {kRodOrRebarList, Rows(RowList::kRodOrRebar)},
-      {kBoltDiameterList, {[] { return Names(QUNGlobalInfos::GetBoltDiameterArray()); }, {}}},
+      {kBoltDiameterList, {[] { return ListEntries(QUNGlobalInfos::GetBoltDiameterArray()); }, {}}},
   };
 };
 

@@ -106,7 +106,8 @@ bool IsFailedVerdict(const std::string& text);
 class PaneBuilder {
  public:
   CQUNPProp* Add(int at, const std::string& group, std::unique_ptr<CQUNPProp> item);
-  // Every item of a group made elsewhere (the items of a related object), at one place.
+  // Every item of a group made elsewhere (the items of a related object), at one place; a group
+  // without items is shown empty, in the place it takes.
   void AddGroup(int at, std::unique_ptr<CQUNPProp> group);
   CQUNPProp* Verdict(int at, const std::string& group, const std::string& label, QUNInfoBase& object,
                      const std::string& flag, const std::string& desc, std::uintptr_t data);
@@ -117,12 +118,16 @@ class PaneBuilder {
                     const std::string& desc, std::uintptr_t data);
   // Adds the groups to the list; the places of the items, by data id.
   std::map<std::uintptr_t, int> AddTo(QUNWPropListEx& list);
+  // Puts the items into the groups the list already shows, each after the items of its group
+  // whose places (|places|, which the new items join) are not after its own, as a fill would have
+  // placed it. False when a group was not shown: its items are dropped.
+  bool InsertInto(QUNWPropListEx& list, std::map<std::uintptr_t, int>& places);
 
  private:
   struct Entry {
     int at;
     std::string group;
-    std::unique_ptr<CQUNPProp> item;
+    std::unique_ptr<CQUNPProp> item;  // null: the group alone
   };
   std::vector<Entry> entries_;
 };

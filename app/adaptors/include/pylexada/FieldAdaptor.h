@@ -3,7 +3,9 @@
 // its field rows (calccore/FieldPane.h) is filled, checked and applied from them. The adaptor
 // class holds only what is special to it: items that are no field of the object (verdicts,
 // results, dialog items, the items of related objects), placed among the rows by their places,
-// their edits, and what an edit changes beyond its own field.
+// their edits, and what an edit changes beyond its own field. Items of its own that are there only
+// while a state holds (the items of a mode) it declares as optional items, which come and go in
+// their places as rows' items do.
 //
 // After every edit the rows' items show the object as it now is: values the kernel changed with
 // the edit (a season resets a coefficient), the choices and labels that follow other values, which items
@@ -13,10 +15,12 @@
 
 #include <calccore/FieldTable.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace pylex::adaptors {
 
@@ -41,6 +45,20 @@ class CFieldAdaptorOf : public CAdaptorOf<Kernel, Self> {
   // What follows the edit of a row's item, beyond its field.
   virtual void AfterApply(QUNWPropListEx&, CQUNPProp&, Kernel&) {}
 
+  // Items of the adaptor's own that are there only while |shown| holds: |make| adds them to a
+  // builder at their places, as FillSpecial does (|ids|: the data ids of what it makes). A fill
+  // makes them while it holds; after an edit they are put in or taken out in place as it starts
+  // or stops holding.
+  struct Optional {
+    std::function<bool(const Kernel&)> shown;
+    std::vector<std::uintptr_t> ids;
+    std::function<void(PaneBuilder&, Kernel&)> make;
+  };
+  virtual const std::vector<Optional>& OptionalItems() const {
+    static const std::vector<Optional> none;
+    return none;
+  }
+
   bool Fill(QUNWPropListEx& list, Kernel& o) override {
     PaneBuilder pane;
     rowIds_.clear();
@@ -50,6 +68,8 @@ class CFieldAdaptorOf : public CAdaptorOf<Kernel, Self> {
         rowIds_.insert(row.PaneRow()->id);
       }
     FillSpecial(pane, o);
+    for (const Optional& optional : OptionalItems())
+      if (optional.shown(o)) optional.make(pane, o);
     places_ = pane.AddTo(list);
     SyncRows(list, o);
     return true;
@@ -63,6 +83,7 @@ class CFieldAdaptorOf : public CAdaptorOf<Kernel, Self> {
       ApplySpecial(list, item, o);
     }
     SyncRows(list, o);
+    ShowOptional(list, o);
   }
 
   // The row's item as a fill makes it.
@@ -94,6 +115,7 @@ class CFieldAdaptorOf : public CAdaptorOf<Kernel, Self> {
       item->AllowEdit(false);
       item->Enable(false);
     }
+    if (p.notRead) ShowNotRead(*item, p.notRead);
     return item;
   }
 
@@ -146,7 +168,7 @@ class CFieldAdaptorOf : public CAdaptorOf<Kernel, Self> {
       } else if (const std::string text = row.PaneText(o); item->GetValueText() != text) {
         item->SetValue(text);
       }
-      if (p->enabled && !p->readOnly) item->Enable(p->enabled(o));
+      if (p->enabled && !p->readOnly && !p->notRead) item->Enable(p->enabled(o));
     }
     if (refill) list.FillCWInfo(0);
   }
@@ -155,16 +177,28 @@ class CFieldAdaptorOf : public CAdaptorOf<Kernel, Self> {
   // not shown.
   CQUNPProp* Insert(QUNWPropListEx& list, const Row& row, const Kernel& o) {
     const calccore::Pane<Kernel>& p = *row.PaneRow();
-    CQUNPProp* group = FindGroup(list, p.group);
-    if (!group) return nullptr;
-    int position = 0;
-    for (int i = 0; i < group->GetSubItemsCount(); ++i) {
-      auto at = places_.find(group->GetSubItem(i)->GetData());
-      if (at != places_.end() && at->second <= p.at) position = i + 1;
-    }
-    places_[p.id] = p.at;
+    PaneBuilder pane;
+    CQUNPProp* item = pane.Add(p.at, p.group, MakeItem(row, o));
+    if (!pane.InsertInto(list, places_)) return nullptr;
     rowIds_.insert(p.id);
-    return group->InsertSubItemAt(MakeItem(row, o), position);
+    return item;
+  }
+
+  // The optional items as the object now is (see OptionalItems).
+  void ShowOptional(QUNWPropListEx& list, Kernel& o) {
+    for (const Optional& optional : OptionalItems()) {
+      const bool shown = optional.shown(o);
+      bool there = false;
+      for (std::uintptr_t id : optional.ids)
+        if (CQUNPProp* item = list.FindItemByData(id)) {
+          there = true;
+          if (!shown && item->GetParent()) item->GetParent()->RemoveSubItem(id);
+        }
+      if (!shown || there) continue;
+      PaneBuilder pane;
+      optional.make(pane, o);
+      pane.InsertInto(list, places_);
+    }
   }
 
   std::map<std::uintptr_t, int> places_;

@@ -16,8 +16,6 @@ class QUNWallContext;
 class QUNWallStruct;
 class QUNWallCheck;
 class QUNProjectInfo;
-class QUNPole;
-class QUNBeamInfo;
 
 namespace pylex::adaptors {
 
@@ -87,19 +85,20 @@ class CProjectInfoAdaptor : public CAdaptorOf<QUNProjectInfo, CProjectInfoAdapto
   void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNProjectInfo& o) override;
 };
 
-// The mullion: lengths, panels, fixing, calculation model, profile and the strength verdicts.
-class CStandPoleInfoAdaptor : public CAdaptorOf<QUNPole, CStandPoleInfoAdaptor> {
+// The mullion: lengths, panels, fixing, calculation model, profile and the strength verdicts. Its
+// inputs are the mullion's field rows (their ids the kernel's list); the adaptor adds the profiles,
+// the model, the slide and the results, and takes the first support again when the supports change.
+class CStandPoleInfoAdaptor : public CFieldAdaptorOf<QUNPole, CStandPoleInfoAdaptor>, public calccore::PoleItems {
  public:
   std::string GetDescription() const override { return "立柱信息"; }
-  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
 
  protected:
-  bool Fill(QUNWPropListEx& list, QUNPole& o) override;
-  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNPole& o) override;
+  void FillSpecial(PaneBuilder& pane, QUNPole& o) override;
+  const std::vector<Optional>& OptionalItems() const override;
+  bool ValidateSpecial(QUNWPropListEx& list, CQUNPProp& item, QUNPole& o) override;
+  void ApplySpecial(QUNWPropListEx& list, CQUNPProp& item, QUNPole& o) override;
+  void AfterApply(QUNWPropListEx& list, CQUNPProp& item, QUNPole& o) override;
   void ChangeCalcInfo(QUNWPropListEx& list, QUNPole& o) override;
-
- private:
-  void ResetSupportItems(QUNWPropListEx& list, QUNPole& o);
 };
 
 // The expansion gap between mullion ends: the width needed against the width built. Its inputs
@@ -124,6 +123,7 @@ class CGlassInfoAdaptor : public CFieldAdaptorOf<QUNGlass, CGlassInfoAdaptor>, p
 
  protected:
   void FillSpecial(PaneBuilder& pane, QUNGlass& o) override;
+  const std::vector<Optional>& OptionalItems() const override;
   void ApplySpecial(QUNWPropListEx& list, CQUNPProp& item, QUNGlass& o) override;
   void AfterApply(QUNWPropListEx& list, CQUNPProp& item, QUNGlass& o) override;
   void ChangeCalcInfo(QUNWPropListEx& list, QUNGlass& o) override;
@@ -141,22 +141,18 @@ class CWaterSealInfoAdaptor : public CFieldAdaptorOf<QUNWaterSealInfo, CWaterSea
 };
 
 // The transom: panels above and below, model, profile, section type, width-thickness check and
-// the strength verdicts.
-class CBeamInfoAdaptor : public CAdaptorOf<QUNBeamInfo, CBeamInfoAdaptor> {
+// the strength verdicts. Its inputs are the transom's field rows (their ids the kernel's list); the
+// adaptor adds the profiles, the model, the slides, the section-part type and the results.
+class CBeamInfoAdaptor : public CFieldAdaptorOf<QUNBeamInfo, CBeamInfoAdaptor>, public calccore::BeamItems {
  public:
-  enum : std::uintptr_t {
-    kLength = 210, kUpHeight = 211, kUpWeight = 212, kUpMaterial = 213, kDownHeight = 214, kDownWeight = 215,
-    kDownMaterial = 216, kStrength = 217, kStiffness = 218, kShear = 219, kCalcMode = 244, kSecType = 534,
-    kStrengthD = 548, kShearD = 549, kWk = 553, kImportant = 554, kCalcRatio = 650, kB0 = 651, kRatioOK = 656,
-    kStiffnessD = 666, kThicknessOK = 667
-  };
   std::string GetDescription() const override { return "横梁信息"; }
-  bool ValidateItemData(QUNWPropListEx& list, CQUNPProp& item) override;
 
  protected:
-  bool Fill(QUNWPropListEx& list, QUNBeamInfo& o) override;
-  void Apply(QUNWPropListEx& list, CQUNPProp& item, QUNBeamInfo& o) override;
-  void ChangeCalcInfo(QUNWPropListEx& list, QUNBeamInfo& o) override;
+  void FillSpecial(PaneBuilder& pane, QUNBeamInfo& o) override;
+  const std::vector<Optional>& OptionalItems() const override;
+  bool ValidateSpecial(QUNWPropListEx& list, CQUNPProp& item, QUNBeamInfo& o) override;
+  void ApplySpecial(QUNWPropListEx& list, CQUNPProp& item, QUNBeamInfo& o) override;
+  void AfterApply(QUNWPropListEx& list, CQUNPProp& item, QUNBeamInfo& o) override;
 };
 
 // The end-connected member: material, lever arms, section, end forces and its two verdicts. Its

@@ -49,6 +49,138 @@ void PublishMemberStrength(QUNInfoBase& owner, const std::string& material, doub
 void UpdateDerivedLoads(QUNWallCheck* check);
 // The section-type explanation the steps print.
 const char* SectionTheoryText(int secType);
+
+// The data ids and groups of the member panes, one list for the members' field rows and their
+// adaptors' own items (the profiles and the second section, the model, the slides, the verdicts).
+// Places: 相关必需信息 1-2, then the groups in the pane's order by tens.
+struct MemberLoadItems {
+  enum : std::uintptr_t { kWk = 553, kImportant = 554 };
+  // The member's own wind load and importance factor, where its schema leaves them to it.
+  static constexpr const char* kNeededGroup = "相关必需信息";
+};
+struct PoleItems : MemberLoadItems {
+  enum : std::uintptr_t {
+    kLength = 160,
+    kLeftWidth = 161,
+    kRightWidth = 162,
+    kLeftMaterial = 163,
+    kRightMaterial = 164,
+    kLeftWeight = 165,
+    kRightWeight = 166,
+    kFixedMode = 167,
+    kCalcMode = 168,
+    kProfile = 169,
+    kIz = 170,
+    kIy = 171,
+    kWz1 = 172,
+    kWz2 = 173,
+    kWy1 = 174,
+    kWy2 = 175,
+    kSs = 176,
+    kArea = 177,
+    kThickness = 178,
+    kMinInertia = 179,
+    kMinWz = 180,
+    kStrength = 181,
+    kShear = 182,
+    kStiffness = 183,
+    kStability = 184,
+    kStiffnessD = 187,
+    kModel = 205,
+    kSecType = 434,
+    kSecMaterial = 435,
+    kSecProfile = 436,
+    kSecIz = 437,
+    kSecIy = 438,
+    kSecWz1 = 439,
+    kSecWz2 = 440,
+    kSecWy1 = 441,
+    kSecWy2 = 442,
+    kSecSs = 443,
+    kSecArea = 444,
+    kSecThickness = 445,
+    kStrengthD = 448,
+    kShearD = 449,
+    kSecSlide = 450,
+    kStabilityD = 451,
+    kSsy = 452,
+    kSecSsy = 453,
+    kRotated = 455,
+    kSecRotated = 456,
+    kDrawingSize = 458,
+    kReaction = 459,
+    kWeakAxis = 555,
+    kLinkReaction = 556,
+    kStorey = 570,
+    kSimpleBeam = 571
+  };
+  static constexpr const char* kPhysicalGroup = "物理特性";
+  static constexpr const char* kFixingGroup = "立柱安装固定方式";
+  static constexpr const char* kModelGroup = "立柱计算模型方式";
+  static constexpr const char* kMinGroup = "立柱型材最小截面特性";
+  static constexpr const char* kSectionGroup = "立柱型材特性";
+  static constexpr const char* kSecGroup = "立柱截面组合类型设置";
+  static constexpr const char* kDesignGroup = "立柱强度设计";
+};
+struct BeamItems : MemberLoadItems {
+  enum : std::uintptr_t {
+    kLength = 210,
+    kUpHeight = 211,
+    kUpWeight = 212,
+    kUpMaterial = 213,
+    kDownHeight = 214,
+    kDownWeight = 215,
+    kDownMaterial = 216,
+    kStrength = 217,
+    kStiffness = 218,
+    kShear = 219,
+    kProfile = 220,
+    kIz = 221,
+    kIy = 222,
+    kWz1 = 223,
+    kWz2 = 224,
+    kWy1 = 225,
+    kWy2 = 226,
+    kSs = 227,
+    kArea = 228,
+    kThickness = 229,
+    kSecProfile = 230,
+    kSecIz = 231,
+    kSecIy = 232,
+    kSecWz1 = 233,
+    kSecWz2 = 234,
+    kSecWy1 = 235,
+    kSecWy2 = 236,
+    kSecSs = 237,
+    kSecArea = 238,
+    kSecThickness = 239,
+    kDivSlide = 243,
+    kCalcMode = 244,
+    kModel = 245,
+    kSsy = 248,
+    kRotated = 250,
+    kSecRotated = 251,
+    kSecType = 534,
+    kSecMaterial = 535,
+    kSecSsy = 537,
+    kSecSlide = 538,
+    kStrengthD = 548,
+    kShearD = 549,
+    kCalcRatio = 650,
+    kB0 = 651,
+    kPartType = 652,
+    kRatioOK = 656,
+    kStiffnessD = 666,
+    kThicknessOK = 667
+  };
+  static constexpr const char* kPhysicalGroup = "横梁物理特性";
+  static constexpr const char* kModelGroup = "横梁计算模型方式";
+  static constexpr const char* kSectionGroup = "横梁型材特性";
+  static constexpr const char* kSecGroup = "横梁组合类型设置";
+  static constexpr const char* kDivisionGroup = "分格示意图";
+  static constexpr const char* kRatioGroup = "横梁宽厚比验算";
+  static constexpr const char* kDesignGroup = "横梁强度设计";
+};
 }  // namespace calccore
 
 class QUNPoleBase : public QUNInfoBase {
@@ -91,6 +223,9 @@ class QUNPole : public QUNDesignObject<QUNPole, QUNPoleBase>,
   // Whether the book checks the mullion's stability: a standing mullion in the formula mode, and
   // in the finite-element mode one whose model needs it.
   bool HasStabilityStep() const;
+  // Whether the mullion's second section is asked for (its pane items and verdicts): a section
+  // type other than 0, in the finite-element mode (the formula mode keeps the type unasked).
+  bool HasSecondSection() const { return m_nCalcMode == 1 && m_nSecType != 0; }
   std::string GetStabilityOK() { return GetCheckResult("POLE_FWLESS"); }
   std::string GetStabilityOKD() { return m_nCalcMode == 0 ? "不满足" : GetCheckResult("POLE_FWDLESS"); }
   std::string GetDispOK() { return GetCheckResult("POLE_DFLESS"); }
@@ -259,6 +394,8 @@ class QUNBeamInfo : public QUNDesignObject<QUNBeamInfo, QUNBeamBase>,
   // ratio when asked for): always in the finite-element mode, in the formula mode when the ratio is
   // to be checked.
   bool HasCheckStep() const;
+  // Whether the transom's second section is asked for: a section type other than 0.
+  bool HasSecondSection() const { return m_nSecType != 0; }
 
   void SetCalcLength(double L);
   void SetUpHeight(double v);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class QUNStringArray;
+
 namespace calccore {
 
 // What the pane offers. Automatic takes it from the member: a text is a Text (a Choice when the
@@ -66,6 +68,8 @@ inline constexpr const char* kBondConcreteList = "植筋粘结强度表";  // �
 inline constexpr const char* kRodOrRebarList = "植筋钢材";          // 钢-Q235, then 锚筋-HRB400
 // Each list of values that select a table row is that table's rows (calccore/TableRows.h).
 
+// A kernel list's entries, in its order.
+std::vector<std::string> ListEntries(const QUNStringArray& list);
 // The entries of a named list as they are now; empty for a name no list has.
 std::vector<std::string> ChoiceList(const std::string& name);
 // Whether the named list holds |value|.
@@ -85,8 +89,13 @@ struct Choices {
   std::vector<std::string> fixed = {};
   const char* table = nullptr;
   std::function<std::vector<std::string>(const C&)> of = {};
+  // How many of the first entries are offered, where the others are only shown as stored (the
+  // section types a member's mode takes); every entry when not given. A value selects its
+  // position among all the entries.
+  std::function<std::size_t(const C&)> offered = {};
 
   bool Any() const { return !fixed.empty() || table || of; }
+  // Every entry, offered or not.
   std::vector<std::string> For(const C& o) const {
     if (of) return of(o);
     if (table) return ChoiceList(table);
@@ -126,6 +135,9 @@ struct Pane {
   // A label and description that follow the object's other values (a glass layer's by the
   // build-up); .label and .describe where this is not given.
   std::function<Wording(const C&)> wording = {};
+  // An input no calculation reads: shown read-only, its description saying why (this text), so
+  // that the pane offers no input that changes nothing.
+  const char* notRead = nullptr;
 
   Wording WordingFor(const C& o) const { return wording ? wording(o) : Wording{label, describe}; }
 };

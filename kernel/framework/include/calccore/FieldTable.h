@@ -367,6 +367,12 @@ class FieldDef {
   }
   // The entries offered: a flag's two texts ("是", "否" unless the row gives its own).
   std::vector<std::string> Options(const C& object) const {
+    std::vector<std::string> all = Entries(object);
+    if (m_pane->choices.offered) all.resize(std::min(all.size(), m_pane->choices.offered(object)));
+    return all;
+  }
+  // Every entry a value may be, those not offered (Choices::offered) included.
+  std::vector<std::string> Entries(const C& object) const {
     if (Kind() == PaneKind::Flag && !m_pane->choices.Any()) return {"是", "否"};
     // A value that selects a table row offers the table's rows.
     if (!m_pane->choices.Any() && m_rows) return RowNames(*m_rows);
@@ -392,7 +398,7 @@ class FieldDef {
       }
       case PaneKind::Choice:
         if (m_access->integral) {
-          const auto o = Options(object);
+          const auto o = Entries(object);
           const long at = static_cast<long>(m_access->Number(object));
           return at >= 0 && at < static_cast<long>(o.size()) ? o[static_cast<std::size_t>(at)] : std::to_string(at);
         }
@@ -417,7 +423,7 @@ class FieldDef {
       case PaneKind::Flag: n = text == OnText(Options(object)) ? 1 : 0; break;
       case PaneKind::Choice:
         if (m_access->integral) {
-          const auto o = Options(object);
+          const auto o = Entries(object);
           const auto at = std::find(o.begin(), o.end(), text);
           n = at == o.end() ? 0 : static_cast<double>(at - o.begin());
         } else if (!m_access->text) {
