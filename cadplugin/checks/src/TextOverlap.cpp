@@ -11,6 +11,7 @@
 #include "CheckUtil.h"
 #include "arx/AcDbEntities.h"
 #include "arx/AcDbKept.h"
+#include "arx/AcEdModule.h"
 
 namespace linewright::checks {
 
@@ -114,14 +115,20 @@ void TextBoxOfDimension(const AcDbDimension* d, const AcGeMatrix3d& m, std::vect
   }
 }
 
-// A box for every visible attribute of the reference.
-void TextBoxesOfAttributes(const AcDbBlockReference* r, const AcGeMatrix3d& m, std::vector<TextBox>& out) {
-  for (const AcDbObjectId& aid : r->attributeIds()) {
+// A box for every visible attribute of the reference; an attribute that cannot be read is said
+// and ends the reference's attributes (the walk goes on with the next entity).
+Acad::ErrorStatus TextBoxesOfAttributes(const AcDbBlockReference* r, const AcGeMatrix3d& m, std::vector<TextBox>& out) {
+  std::unique_ptr<AcDbObjectIterator> it(r->attributeIterator());
+  for (it->start(); !it->done(); it->step()) {
     AcDbAttribute* a = nullptr;
-    if (acdbOpenObject(a, aid, AcDb::kForRead) != Acad::eOk) continue;
+    if (Acad::ErrorStatus es = acdbOpenObject(a, it->objectId(), AcDb::kForRead); es != Acad::eOk) {
+      say(std::string("\nopen subId failed : errCode = ") + acadErrorStatusText(es));
+      return es;
+    }
     if (!a->isInvisible()) TextBoxOfText(a, m, out);
     a->close();
   }
+  return Acad::eOk;
 }
 
 struct Queued {
@@ -211,7 +218,7 @@ std::vector<TextBox> CollectTextBoxes(AcDbDatabase* db) {
   if (!db) return out;
   AcDbBlockTableRecord* ms = nullptr;
   if (acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForRead) != Acad::eOk) {
-    say("\nCannot open model space for read!");
+    arxMessageBox("Cannot open model space for read!", "CHECKTEXTCOIN", kArxMbOk | kArxMbIconWarning);
     return out;
   }
   std::deque<Queued> queue;

@@ -17,13 +17,13 @@ int DragIntoPlace(const AcDbObjectIdArray& ids, const AcGePoint3d& base, bool of
       continue;
     }
     if (r == 2 && offerRotation) {
-      // The entities go where the cursor was when R was typed and turn about that point.
+      // The entities go where the cursor was when R was typed and turn about that point; S and
+      // R stay offered while they turn.
       drag.ApplyTransform();
       drag.SetBasePoint(drag.GetCurrentPoint());
       drag.SetMode(CDragEntity::kRotate);
-      drag.SetKeywords("", 0);
       drag.SetPrompt("\n旋转角度: ");
-      return drag.Drag();
+      continue;
     }
     return r;
   }

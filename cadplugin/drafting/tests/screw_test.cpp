@@ -189,6 +189,23 @@ TEST(ScrewCommands, ScriptInsertsScrewsByTheirHeads) {
     EXPECT_FALSE(p.dark(x, y)) << x << "," << y;
 }
 
+// While the screw turns, S and R stay offered: S picks a new point to turn about.
+TEST(ScrewCommands, WhileTurningANewBasePointCanBeSet) {
+  HostRun run("lw_screw_turn", facadeDetail);
+  const fs::path saved = run.dir / "turned.dxf";
+  const std::string out = run.host("DSCRWC\n9\n16\nR\nS\n0,16\n0,30\n", saved);
+  ASSERT_TRUE(contains(out, "status=0")) << out;
+  EXPECT_FALSE(contains(out, "非法关键字")) << out;
+  AcDbDatabase db;
+  ASSERT_EQ(arxDxfIn(&db, saved.string()), Acad::eOk);
+  std::vector<Inserted> screws = inserts(db);
+  ASSERT_EQ(screws.size(), 1u);
+  // Turned 90° about the point picked after S, (0,16): the block's (0,0) lands on (16,16).
+  EXPECT_NEAR(screws[0].ref->position().x, 16, 1e-9);
+  EXPECT_NEAR(screws[0].ref->position().y, 16, 1e-9);
+  EXPECT_NEAR(screws[0].ref->rotation(), acge::kPi / 2, 1e-12);
+}
+
 // Escape or Enter at each prompt, and a size the tables lack, leave the drawing as it was: no
 // block definition, no line type, the same handles.
 TEST(ScrewCommands, CancelAtEachPromptLeavesTheDrawingAsItWas) {

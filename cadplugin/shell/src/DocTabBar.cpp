@@ -136,8 +136,12 @@ void stopDocumentTabs() {
 // ---- CFGTLB ----
 
 CDlg_KJConfig::CDlg_KJConfig(CRTabCtrl& bar) : AcEdModalDialog("文档切换配置"), m_bar(bar) {
-  addChoice("start", "启动配置", {kShow, kHide});
-  addChoice("place", "显示位置", {kTop, kBottom});
+  // Two framed pairs of radio buttons.
+  addGroup("启动配置");
+  addChoice("start", "", {kShow, kHide}, "", true);
+  addGroup("显示位置", true);
+  addChoice("place", "", {kTop, kBottom}, "", true);
+  addGroup("");
 }
 
 void CDlg_KJConfig::onInitDialog() {

@@ -6,6 +6,7 @@
 
 #include <X11/extensions/XTest.h>
 #include <wx/choice.h>
+#include <wx/radiobox.h>
 #include <wx/textctrl.h>
 
 #include <filesystem>
@@ -97,12 +98,12 @@ void Press(wxWindow* button) {
   button->ProcessWindowEvent(e);
 }
 
-void Choose(wxChoice* choice, int index) {
-  choice->SetSelection(index);
-  wxCommandEvent e(wxEVT_CHOICE, choice->GetId());
-  e.SetEventObject(choice);
+void Choose(wxRadioBox* radio, int index) {
+  radio->SetSelection(index);
+  wxCommandEvent e(wxEVT_RADIOBOX, radio->GetId());
+  e.SetEventObject(radio);
   e.SetInt(index);
-  choice->ProcessWindowEvent(e);
+  radio->ProcessWindowEvent(e);
 }
 
 // Ink on the dialog: its captions and controls drew something darker than the face.
@@ -176,7 +177,11 @@ TEST_F(DocTabs, TheTabBarDialogMovesTheBarBelowTheDrawing) {
   WithDialog(ShowConfigDialog, [&](wxWindow* d) {
     EXPECT_EQ(d->GetLabel(), wxString::FromUTF8("文档切换配置"));
     okBefore = d->FindWindow(wxID_OK)->IsEnabled();
-    Choose(dynamic_cast<wxChoice*>(d->FindWindow(wxString("place"))), 1);
+    // Both settings are radio buttons.
+    auto* place = dynamic_cast<wxRadioBox*>(d->FindWindow(wxString("place")));
+    ASSERT_TRUE(place && dynamic_cast<wxRadioBox*>(d->FindWindow(wxString("start"))));
+    EXPECT_EQ(place->GetStringSelection(), wxString::FromUTF8("框架上部"));
+    Choose(place, 1);
     okAfter = d->FindWindow(wxID_OK)->IsEnabled();
     ink = DarkPixels(d);
     Press(d->FindWindow(wxID_OK));
