@@ -344,7 +344,8 @@ TEST_F(MemberTemplates, AStandingMullionInFormulaModeIsCheckedForStability) {
 // 0.372 (6063-T5 column). GB 50017-2017 (8.2.1-3) with η = β_tx = φ_b = 1.0 and no load in the wall's
 // plane: 2592/(0.372 × 1200) + 4.0824e6/60 000 = 5.80 + 68.04 = 73.84 ≤ 85.5 passes. At w_k = 1.8:
 // M = 4.899 kN·m, 5.80 + 81.65 = 87.45 > 85.5 fails, while the strong axis still holds (81.31).
-// Without the choice the step has no weak-axis lines; W_y and S_y are never read.
+// Without the choice the step has no weak-axis lines, nor has the formula mode's; W_y and S_y are
+// never read.
 TEST_F(MemberTemplates, TheWeakAxisOfACompressedMullionWhenAskedFor) {
   in.define("POLE_NEEDCALCSTAB=1; POLE_FIXEDMODEV=1; POLE_CALWEAKAXISSTAB=0; POLE_Ivy=100");
   std::string out = expand("FEPOLESTABILITY");
@@ -377,6 +378,10 @@ TEST_F(MemberTemplates, TheWeakAxisOfACompressedMullionWhenAskedFor) {
   out = expand("FEPOLESTABILITY");
   EXPECT_NE(out.find("不能验算弱轴稳定性，立柱弱轴稳定性不满足要求"), std::string::npos) << out;
   EXPECT_EQ(num("POLE_FWLESS"), 0);
+  // The choice is an item of the finite-element mode: the formula mode's book has no weak axis.
+  out = expand("POLESTABILITY");
+  EXPECT_EQ(out.find("弱轴"), std::string::npos) << out;
+  EXPECT_EQ(num("POLE_FWLESS"), 1);
 }
 
 // Mullion, finite-element mode on the default model (hanging from its head, held across at

@@ -195,8 +195,10 @@ ${let WOK=0}$
 ${end}$
 ${end}$"""
 
-def stability(mexpr, flags, I_name="I", need="POLE_NEEDCALCSTAB", intro="", l0="L", l0name="L"):
-    ok = "; ".join(f"{x}=gst<=POLE_f and lam<=DC_LAMBDAMAX and WOK ? 1 : 0" for x in flags)
+# The weak axis is an item of the finite-element mode's pane only (weak=True there): the formula
+# mode's book has none, whatever the stored choice.
+def stability(mexpr, flags, I_name="I", need="POLE_NEEDCALCSTAB", intro="", l0="L", l0name="L", weak=False):
+    ok = "; ".join(f"{x}=gst<=POLE_f and lam<=DC_LAMBDAMAX{' and WOK' if weak else ''} ? 1 : 0" for x in flags)
     yes = "; ".join(f"{x}=1" for x in flags)
     return (r"""
 ${if not %s}$
@@ -209,7 +211,7 @@ ${let M=%s; i=sqrt(%s/A); L0=%s; lam=L0*1000/i; PG=tableValue('稳定系数分�
 临界轴压力 NE = π^2·E·A/(1.1·λ^2) = ${NE#2} kN（JGJ 102-2003 第6.3.8条）
 N/(φ·A) + M/(γ·W·(1 - 0.8·N/NE)) = ${N#3}×10^3/(${phi#3}×${A#1}) + ${M#3}×10^6/(${DC_GAMMAP}×${W#0}×(1 - 0.8×${N#3}/${NE#2})) = ${st=N*1000/(phi*A)+M*1e6/(DC_GAMMAP*W*(1-0.8*N/NE))#2} N/mm^2
 ${let gst=G0*st}$
-${if gst <= POLE_f and lam <= DC_LAMBDAMAX}γ0·(N/(φ·A) + M/(γ·W·(1 - 0.8·N/NE))) = ${G0}×${st#2} = ${gst#2} N/mm^2 ≤ f = ${POLE_f} N/mm^2（${POLE_fSRC}），立柱稳定性满足要求${else}γ0·(N/(φ·A) + M/(γ·W·(1 - 0.8·N/NE))) = ${G0}×${st#2} = ${gst#2} N/mm^2 ${gst <= POLE_f ? '≤' : '>'} f = ${POLE_f} N/mm^2（${POLE_fSRC}），λ = ${lam#1} ${lam <= DC_LAMBDAMAX ? '≤' : '>'} [λ] = ${DC_LAMBDAMAX}（φ = ${phi#3}），立柱稳定性不满足要求${end}""" + WEAK + r"""
+${if gst <= POLE_f and lam <= DC_LAMBDAMAX}γ0·(N/(φ·A) + M/(γ·W·(1 - 0.8·N/NE))) = ${G0}×${st#2} = ${gst#2} N/mm^2 ≤ f = ${POLE_f} N/mm^2（${POLE_fSRC}），立柱稳定性满足要求${else}γ0·(N/(φ·A) + M/(γ·W·(1 - 0.8·N/NE))) = ${G0}×${st#2} = ${gst#2} N/mm^2 ${gst <= POLE_f ? '≤' : '>'} f = ${POLE_f} N/mm^2（${POLE_fSRC}），λ = ${lam#1} ${lam <= DC_LAMBDAMAX ? '≤' : '>'} [λ] = ${DC_LAMBDAMAX}（φ = ${phi#3}），立柱稳定性不满足要求${end}""" + (WEAK if weak else "") + r"""
 ${let %s}$
 ${end}""") % (need, yes, intro, mexpr, I_name, l0, l0name, ok)
 STAB_INTRO = """
@@ -227,9 +229,9 @@ def fe_axial(I_name):
 FE_STAB_INTRO = """
 ${POLE_FIXEDMODEV ? '立柱为座立式（计算模型沿立柱的竖向支座在其下部），面板自重使立柱受压' : '立柱为吊挂式，计算模型中有位于竖向支座以上的立柱段，该段受压'}，按压弯构件验算稳定性"""
 bodies["FEPOLESTABILITY"] = ("立柱稳定性验算（有限元）", P_LET + P_FE + stability("feBeam(POLE_INFO, POLE_E, I, A, ACT, 'M')", ["POLE_FWLESS"], intro=FE_STAB_INTRO + """
-弯矩设计值 M 按荷载组合 S = γG·SGk + ψw·γw·Swk + ψE·γE·SEk（JGJ 102-2003 第5.4.1条）由有限元求得""" + fe_axial("I")))
+弯矩设计值 M 按荷载组合 S = γG·SGk + ψw·γw·Swk + ψE·γE·SEk（JGJ 102-2003 第5.4.1条）由有限元求得""" + fe_axial("I"), weak=True))
 bodies["POLEDHSTABILITY"] = ("立柱组合截面稳定性验算", P_LET + P_FE + P_DH + stability("feBeam(POLE_INFO, POLE_E, IT, A, ACT, 'M')*I/IT", ["POLE_FWLESS", "POLE_FWDLESS"], intro=FE_STAB_INTRO + """
-弯矩设计值 M 按荷载组合 S = γG·SGk + ψw·γw·Swk + ψE·γE·SEk（JGJ 102-2003 第5.4.1条）由有限元求得""" + fe_axial("IT")))
+弯矩设计值 M 按荷载组合 S = γG·SGk + ψw·γw·Swk + ψE·γE·SEk（JGJ 102-2003 第5.4.1条）由有限元求得""" + fe_axial("IT"), weak=True))
 
 def hardness(fexpr, lexpr, flags, Iname="I"):
     ok = "; ".join(f"{x}=df<=lim ? 1 : 0" for x in flags)
