@@ -187,17 +187,7 @@ CGlassLayerDialogWx::CGlassLayerDialogWx(wxWindow* parent, CDlg_GlassStructLayer
   for (std::size_t c = 0; c < headers.size(); ++c)
     layers_->AppendColumn(W(headers[c]), wxLIST_FORMAT_CENTRE, c == 0 ? 50 : 100);
 
-  auto* actions = new wxBoxSizer(wxVERTICAL);
-  const std::pair<const char*, void (CDlg_GlassStructLayer::*)()> buttons[] = {
-      {"增加(&A)", &CDlg_GlassStructLayer::Add},      {"修改(&M)", &CDlg_GlassStructLayer::Modify},
-      {"删除(&D)", &CDlg_GlassStructLayer::Delete},   {"上移(&U)", &CDlg_GlassStructLayer::MoveUp},
-      {"下移(&N)", &CDlg_GlassStructLayer::MoveDown}};
-  for (int i = 0; i < 5; ++i) {
-    actions_[i] = new wxButton(this, wxID_ANY, W(buttons[i].first));
-    actions_[i]->Bind(wxEVT_BUTTON, [this, action = buttons[i].second](wxCommandEvent&) { Act(action); });
-    actions->Add(actions_[i], 0, wxEXPAND | wxBOTTOM, 4);
-  }
-
+  wxSizer* actions = MakeActions();
   auto* top = new wxBoxSizer(wxHORIZONTAL);
   top->Add(layerBox, 1, wxEXPAND | wxALL, 6);
   top->Add(gasBox, 1, wxEXPAND | wxALL, 6);
@@ -211,6 +201,34 @@ CGlassLayerDialogWx::CGlassLayerDialogWx(wxWindow* parent, CDlg_GlassStructLayer
   all->Add(OkCancel(this, "确定", "取消"), 0, wxEXPAND);
   SetSizerAndFit(all);
 
+  BindEvents();
+  showing_ = true;
+  for (const auto& name : model_.Types()) type_->Append(W(name));
+  showing_ = false;
+  ShowLayers();
+  ShowFields();
+  Centre();
+}
+
+// 增加, 修改, 删除, 上移, 下移: each runs its step of the model on the layers.
+wxSizer* CGlassLayerDialogWx::MakeActions() {
+  auto* actions = new wxBoxSizer(wxVERTICAL);
+  const std::pair<const char*, void (CDlg_GlassStructLayer::*)()> buttons[] = {
+      {"增加(&A)", &CDlg_GlassStructLayer::Add},
+      {"修改(&M)", &CDlg_GlassStructLayer::Modify},
+      {"删除(&D)", &CDlg_GlassStructLayer::Delete},
+      {"上移(&U)", &CDlg_GlassStructLayer::MoveUp},
+      {"下移(&N)", &CDlg_GlassStructLayer::MoveDown}};
+  for (int i = 0; i < 5; ++i) {
+    actions_[i] = new wxButton(this, wxID_ANY, W(buttons[i].first));
+    actions_[i]->Bind(wxEVT_BUTTON, [this, action = buttons[i].second](wxCommandEvent&) { Act(action); });
+    actions->Add(actions_[i], 0, wxEXPAND | wxBOTTOM, 4);
+  }
+  return actions;
+}
+
+// What an edit of a field or a choice of a layer tells the model; OK only where it takes the layers.
+void CGlassLayerDialogWx::BindEvents() {
   type_->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
     if (showing_) return;
     model_.SelectType(type_->GetSelection());
@@ -244,16 +262,12 @@ CGlassLayerDialogWx::CGlassLayerDialogWx(wxWindow* parent, CDlg_GlassStructLayer
     model_.SelectLayer(-1);
     ShowStates();
   });
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    if (model_.CanOK()) EndDialog(wxID_OK);
-  }, wxID_OK);
-
-  showing_ = true;
-  for (const auto& name : model_.Types()) type_->Append(W(name));
-  showing_ = false;
-  ShowLayers();
-  ShowFields();
-  Centre();
+  Bind(
+      wxEVT_BUTTON,
+      [this](wxCommandEvent&) {
+        if (model_.CanOK()) EndDialog(wxID_OK);
+      },
+      wxID_OK);
 }
 
 void CGlassLayerDialogWx::Act(void (CDlg_GlassStructLayer::*action)()) {

@@ -80,6 +80,8 @@ class CGlassLayerDialogWx : public wxDialog {
   void ShowLayers();
   void ShowStates();
   void Act(void (CDlg_GlassStructLayer::*action)());
+  wxSizer* MakeActions();
+  void BindEvents();
   CDlg_GlassStructLayer& model_;
   wxChoice* type_ = nullptr;
   wxChoice* material_ = nullptr;
@@ -108,6 +110,9 @@ class CProfileSelectDialogWx : public wxDialog {
   void LoadChildren(const wxTreeItemId& item);
   wxTreeItemId FindChild(const wxTreeItemId& parent, int folderId) const;
   void ShowFolder();
+  void BindTree();
+  void BindList();
+  void OpenAtCurrentFolder();
   void DrawThumbnail(unsigned generation, std::size_t index);
   void ShowStates();
   CProfileSecectDlg& model_;

@@ -86,6 +86,42 @@ CProfileSelectDialogWx::CProfileSelectDialogWx(wxWindow* parent, CProfileSecectD
   SetSizerAndFit(all);
 
   tree_->AddRoot("");
+  BindTree();
+  BindList();
+  Bind(
+      wxEVT_BUTTON,
+      [this, outer, inner](wxCommandEvent&) {
+        outer->TakePosition();
+        inner->TakePosition();
+        if (model_.OnOK()) EndDialog(wxID_OK);
+      },
+      wxID_OK);
+  // The placement is kept however the dialog closes.
+  Bind(wxEVT_SHOW, [this](wxShowEvent& e) {
+    e.Skip();
+    if (e.IsShown()) return;
+    const wxRect r = GetRect();
+    model_.SavePlacement(r.x, r.y, r.width, r.height);
+  });
+  Bind(
+      wxEVT_BUTTON,
+      [this](wxCommandEvent&) {
+        model_.OnClear();
+        EndDialog(wxID_OK);
+      },
+      kClearButton);
+
+  AddFolders(tree_->GetRootItem(), model_.Tree().Roots(), 0);
+  OpenAtCurrentFolder();
+  ShowStates();
+  int x = 0, y = 0, w = 0, h = 0;
+  if (model_.RestorePlacement(x, y, w, h)) SetSize(x, y, w, h);
+  else Centre();
+}
+
+// A folder's subfolders read as it opens; a folder chosen shows its pictures; folders renamed in
+// place, the roots keeping their names.
+void CProfileSelectDialogWx::BindTree() {
   tree_->Bind(wxEVT_TREE_ITEM_EXPANDING, [this](wxTreeEvent& e) { LoadChildren(e.GetItem()); });
   model_.Tree().onFolderSelected = [this](int folderId) {
     model_.LoadFolder(folderId);
@@ -95,7 +131,6 @@ CProfileSelectDialogWx::CProfileSelectDialogWx(wxWindow* parent, CProfileSecectD
     if (showing_ || !e.GetItem().IsOk()) return;
     if (auto* data = dynamic_cast<FolderData*>(tree_->GetItemData(e.GetItem()))) model_.Tree().OnSelChanged(data->item);
   });
-  // Folders are renamed in place; the roots keep their names.
   tree_->Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, [this](wxTreeEvent& e) {
     auto* data = dynamic_cast<FolderData*>(tree_->GetItemData(e.GetItem()));
     if (!data || !model_.Tree().CanEditLabel(*data->item)) e.Veto();
@@ -107,38 +142,26 @@ CProfileSelectDialogWx::CProfileSelectDialogWx(wxWindow* parent, CProfileSecectD
     if (model_.Tree().OnEndLabelEdit(*data->item, std::string(e.GetLabel().utf8_str())))
       tree_->SetItemText(e.GetItem(), W(data->item->text));
   });
+}
+
+// A picture chosen shows its profile's values; the library's names are not edited here.
+void CProfileSelectDialogWx::BindList() {
   list_->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& e) {
     if (showing_) return;
     model_.SelectItem(static_cast<int>(e.GetIndex()));
     info_->ChangeValue(W(model_.InfoText()));
     ShowStates();
   });
-  // The library's names are not edited here.
   list_->Bind(wxEVT_LIST_BEGIN_LABEL_EDIT, [](wxListEvent& e) { e.Veto(); });
   list_->Bind(wxEVT_LIST_ITEM_DESELECTED, [this](wxListEvent&) {
     if (showing_) return;
     model_.SelectItem(-1);
     ShowStates();
   });
-  Bind(wxEVT_BUTTON, [this, outer, inner](wxCommandEvent&) {
-    outer->TakePosition();
-    inner->TakePosition();
-    if (model_.OnOK()) EndDialog(wxID_OK);
-  }, wxID_OK);
-  // The placement is kept however the dialog closes.
-  Bind(wxEVT_SHOW, [this](wxShowEvent& e) {
-    e.Skip();
-    if (e.IsShown()) return;
-    const wxRect r = GetRect();
-    model_.SavePlacement(r.x, r.y, r.width, r.height);
-  });
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    model_.OnClear();
-    EndDialog(wxID_OK);
-  }, kClearButton);
+}
 
-  AddFolders(tree_->GetRootItem(), model_.Tree().Roots(), 0);
-  // Open at the folder of the current entry; without one, show every root's folders.
+// Opens at the folder of the current entry; without one, shows every root's folders.
+void CProfileSelectDialogWx::OpenAtCurrentFolder() {
   const std::vector<int> path = model_.CurrentPath();
   wxTreeItemId at = tree_->GetRootItem(), found;
   for (int id : path) {
@@ -155,10 +178,6 @@ CProfileSelectDialogWx::CProfileSelectDialogWx(wxWindow* parent, CProfileSecectD
          root = tree_->GetNextChild(tree_->GetRootItem(), cookie))
       tree_->Expand(root);
   }
-  ShowStates();
-  int x = 0, y = 0, w = 0, h = 0;
-  if (model_.RestorePlacement(x, y, w, h)) SetSize(x, y, w, h);
-  else Centre();
 }
 
 void CProfileSelectDialogWx::AddFolders(const wxTreeItemId& parent,

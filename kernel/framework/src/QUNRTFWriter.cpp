@@ -300,6 +300,54 @@ constexpr int kTableWidth = 9354;
 
 bool IsControlWords(const std::string& style) { return !style.empty() && style[0] == '\\'; }
 
+// The length of the character at text[k] that a subscript takes (0 for none). The project's rule
+// also lowers Greek and Chinese letters ("ψ_α", "c_左").
+std::size_t SubscriptLength(std::string_view text, std::size_t k, bool superscriptN) {
+  if (k >= text.size()) return 0;
+  if (IsSubscriptChar(text[k])) return 1;
+  return superscriptN ? LetterLength(text, k) : 0;
+}
+
+// The subscript after the "_" at text[i], and where it ends: "β_gz", "t_1^3": the letters and
+// digits after "_"; "d_(f,lim)": the group, written without its parentheses. The comma groups of
+// the anchor codes' names ("N_Rk,c", "f_cu,k"): a comma directly followed by a letter or digit
+// continues the subscript.
+std::size_t SubscriptRun(std::string_view text, std::size_t i, bool superscriptN, std::string_view& sub) {
+  std::size_t j = i + 1;
+  if (text[j] == '(') {
+    j = GroupEnd(text, j);
+    const std::size_t inner = j - (i + 2) - (text[j - 1] == ')' ? 1 : 0);
+    sub = text.substr(i + 2, inner);
+    return j;
+  }
+  while (SubscriptLength(text, j, superscriptN) > 0) j += SubscriptLength(text, j, superscriptN);
+  while (superscriptN && j + 1 < text.size() && text[j] == ',' && SubscriptLength(text, j + 1, superscriptN) > 0)
+    for (++j; SubscriptLength(text, j, superscriptN) > 0;) j += SubscriptLength(text, j, superscriptN);
+  sub = text.substr(i + 1, j - (i + 1));
+  return j;
+}
+
+// Where the superscript after the "^" at text[i] (not the last character) ends: digits, a
+// group, or under the project's rule letters and digits; i where "^" raises nothing.
+std::size_t SuperscriptEnd(std::string_view text, std::size_t i, bool superscriptN) {
+  const char next = text[i + 1];
+  std::size_t j = i + 1;
+  if (IsDigit(next) || next == '-') {
+    ++j;
+    while (j < text.size() && (IsDigit(text[j]) || text[j] == '.')) ++j;
+    return j;
+  }
+  if (next == '(') return GroupEnd(text, j);
+  if (superscriptN && ExponentCharLength(text, j) > 0) {
+    // The project's rule: "^" raises the letters and digits after it, as "_" lowers them, so
+    // that a strength or a resistance reads as the codes print it ("f_c^b", "N_sd^g", "x^n"),
+    // Greek letters included ("d^α·l_f^β").
+    while (j < text.size() && ExponentCharLength(text, j) > 0) j += ExponentCharLength(text, j);
+    return j;
+  }
+  return i;
+}
+
 // The segment parser. Each segment goes to |emit| (text, kind) as soon as it is complete; the
 // text it is given lives only for the call. A book renders its segments as they come, so
 // nothing of a text is held beyond the segment being read.
@@ -359,15 +407,8 @@ void ForEachSegment(std::string_view text, bool superscriptN, Emit&& emit) {
       continue;
     }
     // The first character of a text is never special.
-    // The project's rule also lowers Greek and Chinese letters ("ψ_α", "c_左") and the comma
-    // groups of the anchor codes' names ("N_Rk,c", "f_cu,k"): a comma directly followed by a letter
-    // or digit continues the subscript.
-    const auto subLength = [&](std::size_t k) -> std::size_t {
-      if (k >= text.size()) return 0;
-      if (IsSubscriptChar(text[k])) return 1;
-      return superscriptN ? LetterLength(text, k) : 0;
-    };
-    const bool subscript = c == '_' && i > 0 && i + 1 < text.size() && (subLength(i + 1) > 0 || text[i + 1] == '(');
+    const bool subscript = c == '_' && i > 0 && i + 1 < text.size() &&
+                           (SubscriptLength(text, i + 1, superscriptN) > 0 || text[i + 1] == '(');
     if ((c != '^' && !subscript) || i == 0) {
       // What follows up to the next character that can mean anything is text as well.
       std::size_t j = i + 1;
@@ -377,22 +418,10 @@ void ForEachSegment(std::string_view text, bool superscriptN, Emit&& emit) {
       continue;
     }
     if (subscript) {
-      // "β_gz", "t_1^3": the letters and digits after "_"; "d_(f,lim)": the group, written
-      // without its parentheses.
       store(kind);
       kind = QUNRTFWriter::kRun;
-      std::size_t j = i + 1;
       std::string_view sub;
-      if (text[j] == '(') {
-        j = GroupEnd(text, j);
-        const std::size_t inner = j - (i + 2) - (text[j - 1] == ')' ? 1 : 0);
-        sub = text.substr(i + 2, inner);
-      } else {
-        while (subLength(j) > 0) j += subLength(j);
-        while (superscriptN && j + 1 < text.size() && text[j] == ',' && subLength(j + 1) > 0)
-          for (++j; subLength(j) > 0;) j += subLength(j);
-        sub = text.substr(i + 1, j - (i + 1));
-      }
+      const std::size_t j = SubscriptRun(text, i, superscriptN, sub);
       storeIndex(sub, QUNRTFWriter::kSubscript, j);
       continue;
     }
@@ -400,24 +429,8 @@ void ForEachSegment(std::string_view text, bool superscriptN, Emit&& emit) {
       store(kind);
       return;
     }
-    const char next = text[i + 1];
-    std::size_t j = i + 1;
-    bool superscript = false;
-    if (IsDigit(next) || next == '-') {
-      ++j;
-      while (j < text.size() && (IsDigit(text[j]) || text[j] == '.')) ++j;
-      superscript = true;
-    } else if (next == '(') {
-      j = GroupEnd(text, j);
-      superscript = true;
-    } else if (superscriptN && ExponentCharLength(text, j) > 0) {
-      // The project's rule: "^" raises the letters and digits after it, as "_" lowers them, so
-      // that a strength or a resistance reads as the codes print it ("f_c^b", "N_sd^g", "x^n"),
-      // Greek letters included ("d^α·l_f^β").
-      while (j < text.size() && ExponentCharLength(text, j) > 0) j += ExponentCharLength(text, j);
-      superscript = true;
-    }
-    if (!superscript) {
+    const std::size_t j = SuperscriptEnd(text, i, superscriptN);
+    if (j == i) {
       // Not a superscript: "^" stays as text, and the segment it stands in goes on.
       segment += '^';
       i += 1;

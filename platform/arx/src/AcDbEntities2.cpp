@@ -1157,88 +1157,126 @@ bool closesText(const std::string& t) {
 
 }  // namespace
 
+namespace {
+
+// Sets a paragraph's text into lines at the width (none where |room| is 0): a word goes whole
+// onto the line it fits on, the spaces before it wait for it, a closing mark stays with the text
+// before it, and a tab goes to the next stop.
+class LineSetter {
+public:
+    using Format = AcDbMText::Format;
+    using Line = AcDbMText::Line;
+    LineSetter(std::vector<Line>& lines, double room, AcDbObjectId style) : lines(lines), room(room), style(style) {
+        lines.push_back({});
+    }
+
+    double widthOf(const std::string& t, const Format& f) const { return arxtext::advance(t, style) * f.height; }
+
+    // A space, which waits for the next word of its line (the leading spaces of a wrapped line
+    // are dropped).
+    void space(const Format& f) {
+        place();
+        if (!(wrapped && lineStart)) {
+            if (spaces.empty()) spaceFormat = f;
+            spaces += ' ';
+            spacesWidth += widthOf(" ", f);
+        }
+    }
+
+    // A tab: to the next stop (in text heights |h|), or a new line where the stop lies beyond
+    // the width, as a space there would.
+    void tab(double h, const std::vector<double>& tabs) {
+        place();
+        const double stop = arxtext::nextTabStop((x + spacesWidth) / h, tabs) * h;
+        if (room > 0 && !lineStart && stop > room) {
+            newLine();
+            return;
+        }
+        x = stop;
+        open = false;
+        clearSpaces();
+        lineStart = false;
+    }
+
+    // A part of the word being read, in its format.
+    void wordPart(std::string text, const Format& f) { word.push_back({std::move(text), f}); }
+
+    // The word read so far onto the line, or the next one where it does not fit.
+    void place() {
+        if (word.empty()) return;
+        double w = 0;
+        for (const auto& part : word) w += widthOf(part.first, part.second);
+        // A closing mark right after the text before it stays on that line, past the width if
+        // it must, as Chinese is set: no line begins with "。" or "，".
+        const bool closing = spaces.empty() && !lineStart && closesText(word.front().first);
+        if (room > 0 && !lineStart && !closing && x + spacesWidth + w > room) newLine();
+        if (!spaces.empty()) put(spaces, spaceFormat);
+        for (const auto& part : word) put(part.first, part.second);
+        word.clear();
+        clearSpaces();
+        lineStart = false;
+        lines.back().width = x;
+    }
+
+private:
+    void clearSpaces() {
+        spaces.clear();
+        spacesWidth = 0;
+    }
+    void newLine() {
+        lines.push_back({});
+        x = 0;
+        open = false;
+        clearSpaces();
+        lineStart = true;
+        wrapped = true;
+    }
+    void put(const std::string& t, const Format& f) {
+        Line& l = lines.back();
+        if (!open || l.pieces.empty() || !(l.pieces.back().format == f)) l.pieces.push_back({x, "", f});
+        open = true;
+        l.pieces.back().text += t;
+        x += widthOf(t, f);
+        l.height = std::max(l.height, f.height);
+    }
+
+    std::vector<Line>& lines;
+    const double room;
+    const AcDbObjectId style;
+    double x = 0;        // where the next unit goes
+    bool open = false;   // the line's last piece ends at x and takes more of its format
+    std::string spaces;  // spaces waiting for the next word of the line, in their format
+    Format spaceFormat;
+    double spacesWidth = 0;
+    bool lineStart = true;                             // nothing but a paragraph's leading spaces on the line yet
+    bool wrapped = false;                              // the line began by wrapping: its leading spaces are dropped
+    std::vector<std::pair<std::string, Format>> word;  // the word being read, in the formats of its parts
+};
+
+}  // namespace
+
 std::vector<AcDbMText::Line> AcDbMText::layout() const {
     std::vector<Line> lines;
     const double h = m_height;
     // A little room for rounding: a word that ends on the box's edge stays on its line.
     const double room = m_width > 0 ? m_width + 1e-9 * std::max(1.0, m_width) : 0;
-    auto widthOf = [&](const std::string& t, const Format& f) { return arxtext::advance(t, m_style) * f.height; };
     for (const auto& para : paragraphs()) {
         Format current;  // the format where the paragraph's lines begin
         current.height = para.runs.empty() ? h : para.runs.front().format.height;
         const size_t first = lines.size();
-        lines.push_back({});
-        double x = 0;             // where the next unit goes
-        bool open = false;        // the line's last piece ends at x and takes more of its format
-        std::string spaces;       // spaces waiting for the next word of the line, in their format
-        Format spaceFormat;
-        double spacesWidth = 0;
-        bool lineStart = true;    // nothing but a paragraph's leading spaces on the line yet
-        bool wrapped = false;     // the line began by wrapping: its leading spaces are dropped
-        std::vector<Run> word;    // the word being read, in the formats of its parts
-        auto clearSpaces = [&] {
-            spaces.clear();
-            spacesWidth = 0;
-        };
-        auto newLine = [&] {
-            lines.push_back({});
-            x = 0;
-            open = false;
-            clearSpaces();
-            lineStart = true;
-            wrapped = true;
-        };
-        auto put = [&](const std::string& t, const Format& f) {
-            Line& l = lines.back();
-            if (!open || l.pieces.empty() || !(l.pieces.back().format == f)) l.pieces.push_back({x, "", f});
-            open = true;
-            l.pieces.back().text += t;
-            x += widthOf(t, f);
-            l.height = std::max(l.height, f.height);
-        };
-        auto place = [&] {
-            if (word.empty()) return;
-            double w = 0;
-            for (const auto& part : word) w += widthOf(part.text, part.format);
-            // A closing mark right after the text before it stays on that line, past the width if
-            // it must, as Chinese is set: no line begins with "。" or "，".
-            const bool closing = spaces.empty() && !lineStart && closesText(word.front().text);
-            if (room > 0 && !lineStart && !closing && x + spacesWidth + w > room) newLine();
-            if (!spaces.empty()) put(spaces, spaceFormat);
-            for (const auto& part : word) put(part.text, part.format);
-            word.clear();
-            clearSpaces();
-            lineStart = false;
-            lines.back().width = x;
-        };
+        LineSetter set(lines, room, m_style);
         for (const Run& run : para.runs) {
             const std::string& t = run.text;
             current = run.format;
             for (size_t i = 0; i < t.size();) {
                 const unsigned char c = t[i];
                 if (c == ' ') {
-                    place();
-                    if (!(wrapped && lineStart)) {
-                        if (spaces.empty()) spaceFormat = run.format;
-                        spaces += ' ';
-                        spacesWidth += widthOf(" ", run.format);
-                    }
+                    set.space(run.format);
                     ++i;
                     continue;
                 }
                 if (c == '\t') {
-                    place();
-                    const double stop = arxtext::nextTabStop((x + spacesWidth) / h, para.tabs) * h;
-                    // A stop beyond the width wraps the line, as a space there would.
-                    if (room > 0 && !lineStart && stop > room) {
-                        newLine();
-                        ++i;
-                        continue;
-                    }
-                    x = stop;
-                    open = false;
-                    clearSpaces();
-                    lineStart = false;
+                    set.tab(h, para.tabs);
                     ++i;
                     continue;
                 }
@@ -1246,18 +1284,18 @@ std::vector<AcDbMText::Line> AcDbMText::layout() const {
                 // runs as it spans; a wide character by itself.
                 size_t j = i;
                 if (c >= 0xE0) {
-                    place();
+                    set.place();
                     j = std::min(t.size(), j + (c >= 0xF0 ? 4 : 3));
-                    word.push_back({t.substr(i, j - i), run.format});
-                    place();
+                    set.wordPart(t.substr(i, j - i), run.format);
+                    set.place();
                 } else {
                     while (j < t.size() && t[j] != ' ' && t[j] != '\t' && (unsigned char)t[j] < 0xE0) ++j;
-                    word.push_back({t.substr(i, j - i), run.format});
+                    set.wordPart(t.substr(i, j - i), run.format);
                 }
                 i = j;
             }
         }
-        place();
+        set.place();
         // Lines of nothing are as high as the text where they stand.
         for (size_t l = first; l < lines.size(); ++l)
             if (!(lines[l].height > 0)) lines[l].height = current.height;

@@ -163,8 +163,10 @@ namespace detail {
 bool flattensLists(CXInterpreter::NumberFunction f) { return f == minNumbers || f == maxNumbers || f == sumNumbers; }
 }  // namespace detail
 
-void InitBaseFunction(CXInterpreter* in) {
-  if (!in) return;
+namespace {
+
+// The functions of numbers: of one, of two, logarithms and rounding.
+void addNumberFunctions(CXInterpreter* in) {
   using F = CXInterpreter::NumberFunction;
   struct One { const char* name; F fn; };
   const One ones[] = {
@@ -208,7 +210,10 @@ void InitBaseFunction(CXInterpreter* in) {
     return n > 1 ? std::log(a[0]) / std::log(a[1]) : std::log(a[0]);
   });
   in->addNumberFunction("round", 1, 2, roundTo);
+}
 
+// The functions of lists: extremes, sums and counts, interpolation, sizes.
+void addListFunctions(CXInterpreter* in) {
   auto minOf = [](Args a) { return extreme(a, std::less<>()); };
   auto maxOf = [](Args a) { return extreme(a, std::greater<>()); };
   in->addFunction("min", 1, CXInterpreter::kVariadic, minOf, minNumbers);
@@ -246,7 +251,10 @@ void InitBaseFunction(CXInterpreter* in) {
     if (rows.empty()) return Value(0.0);
     return Value(static_cast<double>(needList(rows[0], "a matrix row").size()));
   });
+}
 
+// The functions of texts: formatting, conversions, joining.
+void addTextFunctions(CXInterpreter* in) {
   in->addFunction("fmt", 1, 2, fixed);
   in->addFunction("str", 1, 1, [](Args a) { return Value::text(a[0].toText()); });
   in->addFunction("num", 1, 1, [](Args a) {
@@ -265,7 +273,15 @@ void InitBaseFunction(CXInterpreter* in) {
     for (const Value& v : a) s += v.toText();
     return Value::text(std::move(s));
   });
+}
 
+}  // namespace
+
+void InitBaseFunction(CXInterpreter* in) {
+  if (!in) return;
+  addNumberFunctions(in);
+  addListFunctions(in);
+  addTextFunctions(in);
   in->setValue("pi", std::numbers::pi);
   in->setValue("PI", std::numbers::pi);
 }

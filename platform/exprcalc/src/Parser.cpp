@@ -47,6 +47,101 @@ struct Token {
   throw ExprError("syntax error at position " + std::to_string(pos + 1) + ": " + what);
 }
 
+// A number from s[i]. Where it ends.
+std::size_t readNumber(std::string_view s, std::size_t i, Token& t) {
+  const std::size_t n = s.size();
+  double v = 0;
+  auto r = std::from_chars(s.data() + i, s.data() + n, v);
+  if (r.ec == std::errc::result_out_of_range) {
+    // Beyond the range of a double: the value is the limit the digits tend to.
+    std::size_t j = i;
+    while (j < n && (isNameChar(static_cast<unsigned char>(s[j])) || s[j] == '.' ||
+                     ((s[j] == '+' || s[j] == '-') && (s[j - 1] == 'e' || s[j - 1] == 'E'))))
+      ++j;
+    std::string_view lit = s.substr(i, j - i);
+    auto e = lit.find_first_of("eE");
+    v = (e != std::string_view::npos && lit.find('-', e) != std::string_view::npos)
+            ? 0.0
+            : std::numeric_limits<double>::infinity();
+    r.ptr = s.data() + j;
+    r.ec = std::errc();
+  }
+  if (r.ec != std::errc()) fail(i, "malformed number");
+  t.type = Tok::Number;
+  t.number = v;
+  i = static_cast<std::size_t>(r.ptr - s.data());
+  if (i < n && isNameChar(static_cast<unsigned char>(s[i]))) fail(i, "malformed number");
+  return i;
+}
+
+// A name from s[i], or the words "and", "or", "not", "inf" and "nan". Where it ends.
+std::size_t readName(std::string_view s, std::size_t i, Token& t) {
+  const std::size_t n = s.size();
+  std::size_t j = i + 1;
+  while (j < n && isNameChar(static_cast<unsigned char>(s[j]))) ++j;
+  t.text = s.substr(i, j - i);
+  i = j;
+  if (t.text == "and") t.type = Tok::And;
+  else if (t.text == "or") t.type = Tok::Or;
+  else if (t.text == "not") t.type = Tok::Not;
+  else if (t.text == "inf" || t.text == "nan") {
+    t.type = Tok::Number;
+    t.number = t.text == "inf" ? std::numeric_limits<double>::infinity() : std::numeric_limits<double>::quiet_NaN();
+  } else t.type = Tok::Name;
+  return i;
+}
+
+// An operator or a mark of one or two characters at s[i]. Where it ends.
+std::size_t readOperator(std::string_view s, std::size_t i, Token& t) {
+  const std::size_t n = s.size();
+  const unsigned char c = static_cast<unsigned char>(s[i]);
+  auto two = [&](char next) { return i + 1 < n && s[i + 1] == next; };
+  std::size_t len = 1;
+  switch (c) {
+    case '+': t.type = Tok::Plus; break;
+    case '-': t.type = Tok::Minus; break;
+    case '*': t.type = Tok::Star; break;
+    case '/': t.type = Tok::Slash; break;
+    case '%': t.type = Tok::Percent; break;
+    case '^': t.type = Tok::Caret; break;
+    case '(': t.type = Tok::LParen; break;
+    case ')': t.type = Tok::RParen; break;
+    case '[': t.type = Tok::LBracket; break;
+    case ']': t.type = Tok::RBracket; break;
+    case ',': t.type = Tok::Comma; break;
+    case ';': t.type = Tok::Semicolon; break;
+    case '?': t.type = Tok::Question; break;
+    case ':': t.type = Tok::Colon; break;
+    case '=':
+      if (two('=')) t.type = Tok::Eq, len = 2;
+      else t.type = Tok::Assign;
+      break;
+    case '!':
+      if (two('=')) t.type = Tok::Ne, len = 2;
+      else t.type = Tok::Not;
+      break;
+    case '<':
+      if (two('=')) t.type = Tok::Le, len = 2;
+      else if (two('>')) t.type = Tok::Ne, len = 2;
+      else t.type = Tok::Lt;
+      break;
+    case '>':
+      if (two('=')) t.type = Tok::Ge, len = 2;
+      else t.type = Tok::Gt;
+      break;
+    case '&':
+      if (!two('&')) fail(i, "'&' must be written '&&'");
+      t.type = Tok::And, len = 2;
+      break;
+    case '|':
+      if (!two('|')) fail(i, "'|' must be written '||'");
+      t.type = Tok::Or, len = 2;
+      break;
+    default: fail(i, "unexpected character");
+  }
+  return i + len;
+}
+
 std::vector<Token> tokenize(std::string_view s) {
   std::vector<Token> out;
   out.reserve(s.size() / 3 + 2);
@@ -62,43 +157,12 @@ std::vector<Token> tokenize(std::string_view s) {
     }
     const unsigned char c = static_cast<unsigned char>(s[i]);
     if ((c >= '0' && c <= '9') || (c == '.' && i + 1 < n && s[i + 1] >= '0' && s[i + 1] <= '9')) {
-      double v = 0;
-      auto r = std::from_chars(s.data() + i, s.data() + n, v);
-      if (r.ec == std::errc::result_out_of_range) {
-        // Beyond the range of a double: the value is the limit the digits tend to.
-        std::size_t j = i;
-        while (j < n && (isNameChar(static_cast<unsigned char>(s[j])) || s[j] == '.' ||
-                         ((s[j] == '+' || s[j] == '-') && (s[j - 1] == 'e' || s[j - 1] == 'E'))))
-          ++j;
-        std::string_view lit = s.substr(i, j - i);
-        auto e = lit.find_first_of("eE");
-        v = (e != std::string_view::npos && lit.find('-', e) != std::string_view::npos)
-                ? 0.0
-                : std::numeric_limits<double>::infinity();
-        r.ptr = s.data() + j;
-        r.ec = std::errc();
-      }
-      if (r.ec != std::errc()) fail(i, "malformed number");
-      t.type = Tok::Number;
-      t.number = v;
-      i = static_cast<std::size_t>(r.ptr - s.data());
-      if (i < n && isNameChar(static_cast<unsigned char>(s[i]))) fail(i, "malformed number");
+      i = readNumber(s, i, t);
       out.push_back(std::move(t));
       continue;
     }
     if (isNameStart(c)) {
-      std::size_t j = i + 1;
-      while (j < n && isNameChar(static_cast<unsigned char>(s[j]))) ++j;
-      t.text = s.substr(i, j - i);
-      i = j;
-      if (t.text == "and") t.type = Tok::And;
-      else if (t.text == "or") t.type = Tok::Or;
-      else if (t.text == "not") t.type = Tok::Not;
-      else if (t.text == "inf" || t.text == "nan") {
-        t.type = Tok::Number;
-        t.number = t.text == "inf" ? std::numeric_limits<double>::infinity()
-                                   : std::numeric_limits<double>::quiet_NaN();
-      } else t.type = Tok::Name;
+      i = readName(s, i, t);
       out.push_back(std::move(t));
       continue;
     }
@@ -108,51 +172,7 @@ std::vector<Token> tokenize(std::string_view s) {
       out.push_back(std::move(t));
       continue;
     }
-    auto two = [&](char next) { return i + 1 < n && s[i + 1] == next; };
-    std::size_t len = 1;
-    switch (c) {
-      case '+': t.type = Tok::Plus; break;
-      case '-': t.type = Tok::Minus; break;
-      case '*': t.type = Tok::Star; break;
-      case '/': t.type = Tok::Slash; break;
-      case '%': t.type = Tok::Percent; break;
-      case '^': t.type = Tok::Caret; break;
-      case '(': t.type = Tok::LParen; break;
-      case ')': t.type = Tok::RParen; break;
-      case '[': t.type = Tok::LBracket; break;
-      case ']': t.type = Tok::RBracket; break;
-      case ',': t.type = Tok::Comma; break;
-      case ';': t.type = Tok::Semicolon; break;
-      case '?': t.type = Tok::Question; break;
-      case ':': t.type = Tok::Colon; break;
-      case '=':
-        if (two('=')) t.type = Tok::Eq, len = 2;
-        else t.type = Tok::Assign;
-        break;
-      case '!':
-        if (two('=')) t.type = Tok::Ne, len = 2;
-        else t.type = Tok::Not;
-        break;
-      case '<':
-        if (two('=')) t.type = Tok::Le, len = 2;
-        else if (two('>')) t.type = Tok::Ne, len = 2;
-        else t.type = Tok::Lt;
-        break;
-      case '>':
-        if (two('=')) t.type = Tok::Ge, len = 2;
-        else t.type = Tok::Gt;
-        break;
-      case '&':
-        if (!two('&')) fail(i, "'&' must be written '&&'");
-        t.type = Tok::And, len = 2;
-        break;
-      case '|':
-        if (!two('|')) fail(i, "'|' must be written '||'");
-        t.type = Tok::Or, len = 2;
-        break;
-      default: fail(i, "unexpected character");
-    }
-    i += len;
+    i = readOperator(s, i, t);
     out.push_back(std::move(t));
   }
 }
@@ -251,62 +271,26 @@ class Parser {
   bool compile(std::int32_t i, int& sp, int& maxSp) {
     const Node n = node(i);
     auto& code = prog_->code;
-    auto emit = [&](Instr in) {
-      code.push_back(in);
-      return static_cast<std::int32_t>(code.size() - 1);
-    };
-    auto push = [&] { maxSp = std::max(maxSp, ++sp); };
     switch (n.op) {
-      case Op::Num: emit({Ins::Num, n.op, -1, 0, n.num}); push(); return true;
-      case Op::Var: emit({Ins::Var, n.op, n.ref, 0, 0.0}); push(); return true;
+      case Op::Num:
+        emit({Ins::Num, n.op, -1, 0, n.num});
+        push(sp, maxSp);
+        return true;
+      case Op::Var:
+        emit({Ins::Var, n.op, n.ref, 0, 0.0});
+        push(sp, maxSp);
+        return true;
       case Op::Neg: case Op::Not:
         if (!compile(n.a, sp, maxSp)) return false;
         emit({n.op == Op::Neg ? Ins::Neg : Ins::Not, n.op, -1, 0, 0.0});
         return true;
       case Op::Add: case Op::Sub: case Op::Mul: case Op::Div: case Op::Mod: case Op::Pow:
-      case Op::Eq: case Op::Ne: case Op::Lt: case Op::Le: case Op::Gt: case Op::Ge: {
-        if (!compile(n.a, sp, maxSp)) return false;
-        const Node& r = node(n.b);
-        if (r.op == Op::Num) {
-          Ins k = Ins::End;
-          if (n.op == Op::Add) k = Ins::AddNum;
-          if (n.op == Op::Sub) k = Ins::SubNum;
-          if (n.op == Op::Mul) k = Ins::MulNum;
-          if (n.op == Op::Div && r.num != 0.0) k = Ins::DivNum;
-          if (n.op == Op::Pow && r.num == 2.0) k = Ins::Square;
-          if (n.op == Op::Pow && r.num == 3.0) k = Ins::Cube;
-          if (n.op == Op::Pow && r.num == 4.0) k = Ins::Fourth;
-          if (k != Ins::End) {
-            emit({k, n.op, -1, 0, r.num});
-            return true;
-          }
-        }
-        if (r.op == Op::Var && (n.op == Op::Add || n.op == Op::Sub || n.op == Op::Mul || n.op == Op::Div)) {
-          Ins k = n.op == Op::Add ? Ins::AddVar
-                : n.op == Op::Sub ? Ins::SubVar
-                : n.op == Op::Mul ? Ins::MulVar
-                                  : Ins::DivVar;
-          emit({k, n.op, r.ref, 0, 0.0});
-          maxSp = std::max(maxSp, sp + 1);
-          return true;
-        }
-        if (!compile(n.b, sp, maxSp)) return false;
-        Ins k = n.op == Op::Add ? Ins::Add
-              : n.op == Op::Sub ? Ins::Sub
-              : n.op == Op::Mul ? Ins::Mul
-              : n.op == Op::Div ? Ins::Div
-              : n.op == Op::Pow ? Ins::Pow
-              : n.op == Op::Eq  ? Ins::Eq
-              : n.op == Op::Ne  ? Ins::Ne
-              : n.op == Op::Lt  ? Ins::Lt
-              : n.op == Op::Le  ? Ins::Le
-              : n.op == Op::Gt  ? Ins::Gt
-              : n.op == Op::Ge  ? Ins::Ge
-                                : Ins::Binary;
-        emit({k, n.op, -1, 0, 0.0});
-        --sp;
-        return true;
-      }
+      case Op::Eq:
+      case Op::Ne:
+      case Op::Lt:
+      case Op::Le:
+      case Op::Gt:
+      case Op::Ge: return compileBinary(n, sp, maxSp);
       case Op::And: case Op::Or: {
         if (!compile(n.a, sp, maxSp)) return false;
         std::int32_t jump = emit({n.op == Op::And ? Ins::AndJump : Ins::OrJump, n.op, -1, 0, 0.0});
@@ -316,79 +300,140 @@ class Parser {
         code[static_cast<std::size_t>(jump)].ref = static_cast<std::int32_t>(code.size());
         return true;
       }
-      case Op::Cond: {
-        if (!compile(n.a, sp, maxSp)) return false;
-        std::int32_t toElse = emit({Ins::JumpIfFalse, n.op, -1, 0, 0.0});
-        --sp;
-        if (!compile(n.b, sp, maxSp)) return false;
-        std::int32_t toEnd = emit({Ins::Jump, n.op, -1, 0, 0.0});
-        --sp;
-        code[static_cast<std::size_t>(toElse)].ref = static_cast<std::int32_t>(code.size());
-        if (!compile(n.c, sp, maxSp)) return false;
-        code[static_cast<std::size_t>(toEnd)].ref = static_cast<std::int32_t>(code.size());
-        return true;
-      }
-      case Op::Index: {
-        // v[i], m[i][j] and m[i, j] on a name: the item is read in place, without copying the list.
-        std::int32_t list = n.a, first = n.b, second = n.c;
-        if (node(list).op == Op::Index && second < 0 && node(list).c < 0) {
-          second = first;
-          first = node(list).b;
-          list = node(list).a;
-        }
-        if (node(list).op != Op::Var) return false;
-        // v[2]: a whole constant index is kept in the instruction rather than pushed.
-        const Node& at = node(first);
-        if (second < 0 && at.op == Op::Num && at.num >= 1 && at.num <= 1e9 && at.num == std::floor(at.num)) {
-          emit({Ins::IndexConst, n.op, node(list).ref, static_cast<std::uint32_t>(at.num), 0.0});
-          push();
-          return true;
-        }
-        if (!compile(first, sp, maxSp)) return false;
-        if (second >= 0 && !compile(second, sp, maxSp)) return false;
-        const std::uint32_t indices = second >= 0 ? 2 : 1;
-        emit({Ins::IndexVar, n.op, node(list).ref, indices, 0.0});
-        sp -= static_cast<int>(indices);
-        push();
-        return true;
-      }
-      case Op::Call: {
-        if (n.count > 16) return false;
-        if (spreadable(n)) {
-          for (std::uint32_t k = 0; k < n.count; ++k) {
-            const Node& a = node(prog_->args[n.first + k]);
-            if (a.op == Op::Num) {
-              emit({Ins::Num, a.op, -1, 0, a.num});
-            } else if (a.op == Op::Var) {
-              emit({Ins::SpreadVar, a.op, a.ref, 0, 0.0});
-            } else {
-              const Node& l = node(a.a);
-              const Node& r = node(a.b);
-              const Ins spread = a.op == Op::Add ? Ins::SpreadAdd
-                               : a.op == Op::Sub ? Ins::SpreadSub
-                               : a.op == Op::Mul ? Ins::SpreadMul
-                               : a.op == Op::Div ? Ins::SpreadDiv
-                                                 : Ins::SpreadBinary;
-              emit({spread, a.op, l.op == Op::Var ? l.ref : -1,
-                    r.op == Op::Var ? static_cast<std::uint32_t>(r.ref) : kNoSlot,
-                    l.op == Op::Num ? l.num : r.num});
-            }
-            push();
-          }
-          emit({Ins::SpreadCall, n.op, n.ref, n.count, 0.0});
-          sp -= static_cast<int>(n.count);
-          push();
-          return true;
-        }
-        for (std::uint32_t k = 0; k < n.count; ++k)
-          if (!compile(prog_->args[n.first + k], sp, maxSp)) return false;
-        emit({Ins::Call, n.op, n.ref, n.count, 0.0});
-        sp -= static_cast<int>(n.count);
-        push();
-        return true;
-      }
+      case Op::Cond: return compileCondition(n, sp, maxSp);
+      case Op::Index: return compileIndex(n, sp, maxSp);
+      case Op::Call: return compileCall(n, sp, maxSp);
       default: return false;
     }
+  }
+
+  std::int32_t emit(Instr in) {
+    auto& code = prog_->code;
+    code.push_back(in);
+    return static_cast<std::int32_t>(code.size() - 1);
+  }
+  static void push(int& sp, int& maxSp) { maxSp = std::max(maxSp, ++sp); }
+
+  // An operator of two operands: with a constant or a name on its right, one instruction that
+  // takes it.
+  bool compileBinary(const Node& n, int& sp, int& maxSp) {
+    if (!compile(n.a, sp, maxSp)) return false;
+    const Node& r = node(n.b);
+    if (r.op == Op::Num) {
+      Ins k = Ins::End;
+      if (n.op == Op::Add) k = Ins::AddNum;
+      if (n.op == Op::Sub) k = Ins::SubNum;
+      if (n.op == Op::Mul) k = Ins::MulNum;
+      if (n.op == Op::Div && r.num != 0.0) k = Ins::DivNum;
+      if (n.op == Op::Pow && r.num == 2.0) k = Ins::Square;
+      if (n.op == Op::Pow && r.num == 3.0) k = Ins::Cube;
+      if (n.op == Op::Pow && r.num == 4.0) k = Ins::Fourth;
+      if (k != Ins::End) {
+        emit({k, n.op, -1, 0, r.num});
+        return true;
+      }
+    }
+    if (r.op == Op::Var && (n.op == Op::Add || n.op == Op::Sub || n.op == Op::Mul || n.op == Op::Div)) {
+      Ins k = n.op == Op::Add   ? Ins::AddVar
+              : n.op == Op::Sub ? Ins::SubVar
+              : n.op == Op::Mul ? Ins::MulVar
+                                : Ins::DivVar;
+      emit({k, n.op, r.ref, 0, 0.0});
+      maxSp = std::max(maxSp, sp + 1);
+      return true;
+    }
+    if (!compile(n.b, sp, maxSp)) return false;
+    Ins k = n.op == Op::Add   ? Ins::Add
+            : n.op == Op::Sub ? Ins::Sub
+            : n.op == Op::Mul ? Ins::Mul
+            : n.op == Op::Div ? Ins::Div
+            : n.op == Op::Pow ? Ins::Pow
+            : n.op == Op::Eq  ? Ins::Eq
+            : n.op == Op::Ne  ? Ins::Ne
+            : n.op == Op::Lt  ? Ins::Lt
+            : n.op == Op::Le  ? Ins::Le
+            : n.op == Op::Gt  ? Ins::Gt
+            : n.op == Op::Ge  ? Ins::Ge
+                              : Ins::Binary;
+    emit({k, n.op, -1, 0, 0.0});
+    --sp;
+    return true;
+  }
+
+  // a ? b : c, by jumps.
+  bool compileCondition(const Node& n, int& sp, int& maxSp) {
+    auto& code = prog_->code;
+    if (!compile(n.a, sp, maxSp)) return false;
+    std::int32_t toElse = emit({Ins::JumpIfFalse, n.op, -1, 0, 0.0});
+    --sp;
+    if (!compile(n.b, sp, maxSp)) return false;
+    std::int32_t toEnd = emit({Ins::Jump, n.op, -1, 0, 0.0});
+    --sp;
+    code[static_cast<std::size_t>(toElse)].ref = static_cast<std::int32_t>(code.size());
+    if (!compile(n.c, sp, maxSp)) return false;
+    code[static_cast<std::size_t>(toEnd)].ref = static_cast<std::int32_t>(code.size());
+    return true;
+  }
+
+  bool compileIndex(const Node& n, int& sp, int& maxSp) {
+    // v[i], m[i][j] and m[i, j] on a name: the item is read in place, without copying the list.
+    std::int32_t list = n.a, first = n.b, second = n.c;
+    if (node(list).op == Op::Index && second < 0 && node(list).c < 0) {
+      second = first;
+      first = node(list).b;
+      list = node(list).a;
+    }
+    if (node(list).op != Op::Var) return false;
+    // v[2]: a whole constant index is kept in the instruction rather than pushed.
+    const Node& at = node(first);
+    if (second < 0 && at.op == Op::Num && at.num >= 1 && at.num <= 1e9 && at.num == std::floor(at.num)) {
+      emit({Ins::IndexConst, n.op, node(list).ref, static_cast<std::uint32_t>(at.num), 0.0});
+      push(sp, maxSp);
+      return true;
+    }
+    if (!compile(first, sp, maxSp)) return false;
+    if (second >= 0 && !compile(second, sp, maxSp)) return false;
+    const std::uint32_t indices = second >= 0 ? 2 : 1;
+    emit({Ins::IndexVar, n.op, node(list).ref, indices, 0.0});
+    sp -= static_cast<int>(indices);
+    push(sp, maxSp);
+    return true;
+  }
+
+  // A call; one whose arguments may be lists, spread item by item.
+  bool compileCall(const Node& n, int& sp, int& maxSp) {
+    if (n.count > 16) return false;
+    if (spreadable(n)) {
+      for (std::uint32_t k = 0; k < n.count; ++k) {
+        const Node& a = node(prog_->args[n.first + k]);
+        if (a.op == Op::Num) {
+          emit({Ins::Num, a.op, -1, 0, a.num});
+        } else if (a.op == Op::Var) {
+          emit({Ins::SpreadVar, a.op, a.ref, 0, 0.0});
+        } else {
+          const Node& l = node(a.a);
+          const Node& r = node(a.b);
+          const Ins spread = a.op == Op::Add   ? Ins::SpreadAdd
+                             : a.op == Op::Sub ? Ins::SpreadSub
+                             : a.op == Op::Mul ? Ins::SpreadMul
+                             : a.op == Op::Div ? Ins::SpreadDiv
+                                               : Ins::SpreadBinary;
+          emit({spread, a.op, l.op == Op::Var ? l.ref : -1,
+                r.op == Op::Var ? static_cast<std::uint32_t>(r.ref) : kNoSlot, l.op == Op::Num ? l.num : r.num});
+        }
+        push(sp, maxSp);
+      }
+      emit({Ins::SpreadCall, n.op, n.ref, n.count, 0.0});
+      sp -= static_cast<int>(n.count);
+      push(sp, maxSp);
+      return true;
+    }
+    for (std::uint32_t k = 0; k < n.count; ++k)
+      if (!compile(prog_->args[n.first + k], sp, maxSp)) return false;
+    emit({Ins::Call, n.op, n.ref, n.count, 0.0});
+    sp -= static_cast<int>(n.count);
+    push(sp, maxSp);
+    return true;
   }
 
   // A call whose arguments are numbers, names and arithmetic between two of them (not two
