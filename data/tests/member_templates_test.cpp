@@ -75,6 +75,7 @@ struct MemberTemplates : ::testing::Test {
     in.define("POLE_fSRC='铝材强度表，JGJ 102-2003'; BEAM_fSRC='铝材强度表，JGJ 102-2003'");
     in.define("POLE_LNKRID='支座最大反力组合'; POLE_TRUESBEAM=1; POLE_STLAYERHIGH=3.6");
     in.define("POLE_Av=12; POLE_Ivz=400; POLE_Wvz1=60; POLE_Wvz2=60; POLE_Svz=35; POLE_tv=3; POLE_PRODESCV='立柱 A'");
+    in.define("POLE_Ivy=100; POLE_CALWEAKAXISSTAB=0");
     in.define("POLE_DIvz=100; POLE_DWvz1=20; POLE_DWvz2=20; POLE_DPRODESCV='衬芯'");
     in.define("POLE_SLD=0");
     // A transom of 1.5 m between 1.2 m high panels. Its section as the library publishes it, depth
@@ -335,6 +336,52 @@ TEST_F(MemberTemplates, AStandingMullionInFormulaModeIsCheckedForStability) {
   EXPECT_NE(out.find("54.92 N/mm^2 ≤ f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003），λ = 155.9 > [λ] = 150（φ = 0.240），"
                      "立柱稳定性不满足要求"), std::string::npos) << out;
   EXPECT_EQ(num("POLE_FWLESS"), 0);
+}
+
+// The weak axis of the fixture's mullion in finite-element mode, compressed (a standing support):
+// N = 1.2 × 0.5 × 1.2 × 3.6 = 2.592 kN, M = 1.4 × 1.5 × 1.2 × 3.6²/8 = 4.082 kN·m. About y, Iy =
+// 100 cm⁴: i_y = √(1e6/1200) = 28.87 mm, λ_y = 3600/28.87 = 124.7 ≤ 150, φ_y = 0.41 − 0.08 × 0.471 =
+// 0.372 (6063-T5 column). GB 50017-2017 (8.2.1-3) with η = β_tx = φ_b = 1.0 and no load in the wall's
+// plane: 2592/(0.372 × 1200) + 4.0824e6/60 000 = 5.80 + 68.04 = 73.84 ≤ 85.5 passes. At w_k = 1.8:
+// M = 4.899 kN·m, 5.80 + 81.65 = 87.45 > 85.5 fails, while the strong axis still holds (81.31).
+// Without the choice the step has no weak-axis lines, nor has the formula mode's; W_y and S_y are
+// never read.
+TEST_F(MemberTemplates, TheWeakAxisOfACompressedMullionWhenAskedFor) {
+  in.define("POLE_NEEDCALCSTAB=1; POLE_FIXEDMODEV=1; POLE_CALWEAKAXISSTAB=0; POLE_Ivy=100");
+  std::string out = expand("FEPOLESTABILITY");
+  EXPECT_EQ(out.find("弱轴"), std::string::npos) << out;
+  EXPECT_NE(out.find("= 68.21 N/mm^2 ≤ f = 85.5"), std::string::npos) << out;
+  in.define("POLE_CALWEAKAXISSTAB=1");
+  out = expand("FEPOLESTABILITY");
+  for (const char* line :
+       {"Iy = 1000000 mm^4，回转半径 iy = √(Iy/A) = 28.87 mm，计算长度与强轴相同 l0y = 3600 mm",
+        "长细比 λy = l0y/iy = 3600/28.87 = 124.7 ≤ [λ] = 150（JGJ 102-2003 第6.3.9条）",
+        "稳定系数 φy = 0.372（JGJ 102-2003 表6.3.8 6063-T5、6061-T4 一栏", "GB 50017-2017 第8.2.1条式(8.2.1-3)",
+        "绕弱轴的弯矩 My = 0", "= 2.592×10^3/(0.372×1200.0) + 1×1×4.082×10^6/(1×60000) = 73.84 N/mm^2",
+        "γ0·(N/(φy·A) + η·βtx·M/(φb·W)) = 1×73.84 = 73.84 N/mm^2 ≤ f = 85.5 N/mm^2（铝材强度表，JGJ "
+        "102-2003），立柱弱轴稳定性满足要求"})
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+  EXPECT_EQ(num("POLE_FWLESS"), 1);
+  in.define("POLE_WK=1.8");
+  out = expand("MG_FEPOLESTABILITY");
+  EXPECT_NE(out.find("= 81.31 N/mm^2 ≤ f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003），立柱稳定性满足要求"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(
+      out.find("= 1×87.45 = 87.45 N/mm^2 > f = 85.5 N/mm^2（铝材强度表，JGJ 102-2003），λy = 124.7 ≤ [λ] = 150（φy = "
+               "0.372），立柱弱轴稳定性不满足要求"),
+      std::string::npos)
+      << out;
+  EXPECT_EQ(num("POLE_FWLESS"), 0);
+  // A section without its y values cannot be checked about y: said so, and the check fails.
+  in.define("POLE_WK=1.5; POLE_Ivy=0");
+  out = expand("FEPOLESTABILITY");
+  EXPECT_NE(out.find("不能验算弱轴稳定性，立柱弱轴稳定性不满足要求"), std::string::npos) << out;
+  EXPECT_EQ(num("POLE_FWLESS"), 0);
+  // The choice is an item of the finite-element mode: the formula mode's book has no weak axis.
+  out = expand("POLESTABILITY");
+  EXPECT_EQ(out.find("弱轴"), std::string::npos) << out;
+  EXPECT_EQ(num("POLE_FWLESS"), 1);
 }
 
 // Mullion, finite-element mode on the default model (hanging from its head, held across at

@@ -171,10 +171,36 @@ bodies["POLEDHSTRENGTH"] = ("立柱组合截面强度验算", P_LET + P_FE + P_D
 # `need` names what says the mullion is compressed: in formula mode its fixing mode (a standing
 # mullion carries the panels' weight in compression), in finite-element mode the supports of its
 # model, which the mullion reads into POLE_NEEDCALCSTAB.
-def stability(mexpr, flags, I_name="I", need="POLE_NEEDCALCSTAB", intro="", l0="L", l0name="L"):
-    ok = "; ".join(f"{x}=gst<=POLE_f and lam<=DC_LAMBDAMAX ? 1 : 0" for x in flags)
+# The weak axis (是否验算弱轴, POLE_CALWEAKAXISSTAB): the compressed mullion's stability out of the
+# plane of its bending (GB 50017-2017 8.2.1-3, the form JGJ 102-2003 6.3 does not give), about y
+# with the section's Iy, over the length the strong axis takes (its supports hold both ways; the
+# transoms' and panels' bracing of the weak axis is not counted). The mullion carries no load in
+# the wall's plane (none is given), so My = 0 and the moment is the strong axis's M; η, βtx and φb
+# come from 设计常数表 (φb = 1.0 of a closed section, η and βtx on the safe side). Sets WOK.
+WEAK = r"""
+${let WOK=1}$
+${if POLE_CALWEAKAXISSTAB}$
+${let Iy=POLE_Ivy*1e4; iy=Iy > 0 and A > 0 ? sqrt(Iy/A) : 0}$
+${if iy > 0}$
+${let lamy=L0*1000/iy; phiy=interp(lamy, DC_PHIL, [DC_PHIST, DC_PHIQ345, DC_PHIAL, DC_PHIAL2, DC_PHIAL3][PG]); ETA=DC_WEAKETA; BTX=DC_WEAKBETATX; PHB=DC_WEAKPHIB; sty=N*1000/(phiy*A)+ETA*BTX*M*1e6/(PHB*W); gsty=G0*sty; WOK=gsty <= POLE_f and lamy <= DC_LAMBDAMAX}$
+弱轴（绕 y 轴）稳定性验算（是否验算弱轴为“是”）：Iy = ${Iy#0} mm^4，回转半径 iy = √(Iy/A) = ${iy#2} mm，计算长度与强轴相同 l0y = ${L0*1000#0} mm（未计横梁和面板对弱轴的支承，偏于安全）
+长细比 λy = l0y/iy = ${L0*1000#0}/${iy#2} = ${lamy#1} ${if lamy <= DC_LAMBDAMAX}≤${else}>${end} [λ] = ${DC_LAMBDAMAX}（JGJ 102-2003 第6.3.9条）
+稳定系数 φy = ${phiy#3}（JGJ 102-2003 表6.3.8 ${tableValue('稳定系数分组表', '栏', '材料', POLE_MATNAME)} 一栏，按 λy 插值）
+弯矩作用平面外的稳定按 GB 50017-2017 第8.2.1条式(8.2.1-3)：M 为上式绕强轴的弯矩；立柱没有平行于幕墙平面的荷载，绕弱轴的弯矩 My = 0；截面影响系数 η = ${ETA}（闭口截面可取 0.7，偏于安全取 1.0），等效弯矩系数 βtx = ${BTX}（偏于安全），整体稳定系数 φb = ${PHB}（闭口截面；开口截面应按该标准附录C 另行计算）
+N/(φy·A) + η·βtx·M/(φb·W) = ${N#3}×10^3/(${phiy#3}×${A#1}) + ${ETA}×${BTX}×${M#3}×10^6/(${PHB}×${W#0}) = ${sty#2} N/mm^2
+${if WOK}γ0·(N/(φy·A) + η·βtx·M/(φb·W)) = ${G0}×${sty#2} = ${gsty#2} N/mm^2 ≤ f = ${POLE_f} N/mm^2（${POLE_fSRC}），立柱弱轴稳定性满足要求${else}γ0·(N/(φy·A) + η·βtx·M/(φb·W)) = ${G0}×${sty#2} = ${gsty#2} N/mm^2 ${gsty <= POLE_f ? '≤' : '>'} f = ${POLE_f} N/mm^2（${POLE_fSRC}），λy = ${lamy#1} ${lamy <= DC_LAMBDAMAX ? '≤' : '>'} [λ] = ${DC_LAMBDAMAX}（φy = ${phiy#3}），立柱弱轴稳定性不满足要求${end}
+${else}$
+是否验算弱轴为“是”，但截面绕 y 轴的惯性矩 Iy 或截面面积为零，不能验算弱轴稳定性，立柱弱轴稳定性不满足要求
+${let WOK=0}$
+${end}$
+${end}$"""
+
+# The weak axis is an item of the finite-element mode's pane only (weak=True there): the formula
+# mode's book has none, whatever the stored choice.
+def stability(mexpr, flags, I_name="I", need="POLE_NEEDCALCSTAB", intro="", l0="L", l0name="L", weak=False):
+    ok = "; ".join(f"{x}=gst<=POLE_f and lam<=DC_LAMBDAMAX{' and WOK' if weak else ''} ? 1 : 0" for x in flags)
     yes = "; ".join(f"{x}=1" for x in flags)
-    return r"""
+    return (r"""
 ${if not %s}$
 立柱为吊挂式，轴力为拉力，不需进行稳定性验算，满足
 ${let %s}$
@@ -185,9 +211,9 @@ ${let M=%s; i=sqrt(%s/A); L0=%s; lam=L0*1000/i; PG=tableValue('稳定系数分�
 临界轴压力 NE = π^2·E·A/(1.1·λ^2) = ${NE#2} kN（JGJ 102-2003 第6.3.8条）
 N/(φ·A) + M/(γ·W·(1 - 0.8·N/NE)) = ${N#3}×10^3/(${phi#3}×${A#1}) + ${M#3}×10^6/(${DC_GAMMAP}×${W#0}×(1 - 0.8×${N#3}/${NE#2})) = ${st=N*1000/(phi*A)+M*1e6/(DC_GAMMAP*W*(1-0.8*N/NE))#2} N/mm^2
 ${let gst=G0*st}$
-${if gst <= POLE_f and lam <= DC_LAMBDAMAX}γ0·(N/(φ·A) + M/(γ·W·(1 - 0.8·N/NE))) = ${G0}×${st#2} = ${gst#2} N/mm^2 ≤ f = ${POLE_f} N/mm^2（${POLE_fSRC}），立柱稳定性满足要求${else}γ0·(N/(φ·A) + M/(γ·W·(1 - 0.8·N/NE))) = ${G0}×${st#2} = ${gst#2} N/mm^2 ${gst <= POLE_f ? '≤' : '>'} f = ${POLE_f} N/mm^2（${POLE_fSRC}），λ = ${lam#1} ${lam <= DC_LAMBDAMAX ? '≤' : '>'} [λ] = ${DC_LAMBDAMAX}（φ = ${phi#3}），立柱稳定性不满足要求${end}
+${if gst <= POLE_f and lam <= DC_LAMBDAMAX}γ0·(N/(φ·A) + M/(γ·W·(1 - 0.8·N/NE))) = ${G0}×${st#2} = ${gst#2} N/mm^2 ≤ f = ${POLE_f} N/mm^2（${POLE_fSRC}），立柱稳定性满足要求${else}γ0·(N/(φ·A) + M/(γ·W·(1 - 0.8·N/NE))) = ${G0}×${st#2} = ${gst#2} N/mm^2 ${gst <= POLE_f ? '≤' : '>'} f = ${POLE_f} N/mm^2（${POLE_fSRC}），λ = ${lam#1} ${lam <= DC_LAMBDAMAX ? '≤' : '>'} [λ] = ${DC_LAMBDAMAX}（φ = ${phi#3}），立柱稳定性不满足要求${end}""" + (WEAK if weak else "") + r"""
 ${let %s}$
-${end}""" % (need, yes, intro, mexpr, I_name, l0, l0name, ok)
+${end}""") % (need, yes, intro, mexpr, I_name, l0, l0name, ok)
 STAB_INTRO = """
 立柱为座立式，面板自重使立柱受压，轴力设计值 N = ${N#3} kN，按压弯构件验算稳定性"""
 bodies["POLESTABILITY"] = ("立柱稳定性验算", P_LET + formula(stability("q*L^2/8", ["POLE_FWLESS"], need="POLE_FIXEDMODEV", intro=STAB_INTRO + """
@@ -203,9 +229,9 @@ def fe_axial(I_name):
 FE_STAB_INTRO = """
 ${POLE_FIXEDMODEV ? '立柱为座立式（计算模型沿立柱的竖向支座在其下部），面板自重使立柱受压' : '立柱为吊挂式，计算模型中有位于竖向支座以上的立柱段，该段受压'}，按压弯构件验算稳定性"""
 bodies["FEPOLESTABILITY"] = ("立柱稳定性验算（有限元）", P_LET + P_FE + stability("feBeam(POLE_INFO, POLE_E, I, A, ACT, 'M')", ["POLE_FWLESS"], intro=FE_STAB_INTRO + """
-弯矩设计值 M 按荷载组合 S = γG·SGk + ψw·γw·Swk + ψE·γE·SEk（JGJ 102-2003 第5.4.1条）由有限元求得""" + fe_axial("I")))
+弯矩设计值 M 按荷载组合 S = γG·SGk + ψw·γw·Swk + ψE·γE·SEk（JGJ 102-2003 第5.4.1条）由有限元求得""" + fe_axial("I"), weak=True))
 bodies["POLEDHSTABILITY"] = ("立柱组合截面稳定性验算", P_LET + P_FE + P_DH + stability("feBeam(POLE_INFO, POLE_E, IT, A, ACT, 'M')*I/IT", ["POLE_FWLESS", "POLE_FWDLESS"], intro=FE_STAB_INTRO + """
-弯矩设计值 M 按荷载组合 S = γG·SGk + ψw·γw·Swk + ψE·γE·SEk（JGJ 102-2003 第5.4.1条）由有限元求得""" + fe_axial("IT")))
+弯矩设计值 M 按荷载组合 S = γG·SGk + ψw·γw·Swk + ψE·γE·SEk（JGJ 102-2003 第5.4.1条）由有限元求得""" + fe_axial("IT"), weak=True))
 
 def hardness(fexpr, lexpr, flags, Iname="I"):
     ok = "; ".join(f"{x}=df<=lim ? 1 : 0" for x in flags)

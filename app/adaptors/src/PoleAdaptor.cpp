@@ -199,6 +199,9 @@ bool CStandPoleInfoAdaptor::Fill(QUNWPropListEx& list, QUNPole& o) {
 
   auto section = Group("立柱型材特性");
   if (profile) member::AddProfileItems(*section, *profile, kProfileIds, "立柱");
+  // The mullion carries no load in the wall's plane: nothing bends or shears it about y (the weak
+  // axis's stability reads Iy alone).
+  ShowNotRead(*section, {kWy1, kWy2, kSsy}, "立柱没有平行于幕墙平面的荷载，不验算绕 y 轴的弯矩和剪力");
 
   auto secType = Group(kSecGroup);
   const auto types = SecTypes();

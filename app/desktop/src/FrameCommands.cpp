@@ -69,12 +69,19 @@ CommandRow& Tool(CommandRow& r, int order, const char* text, const char* icon, b
 }  // namespace
 
 void CMainFrame::BuildCommands() {
-  std::vector<CommandRow>& t = commands_;
-  auto add = [&](CommandRow r) -> CommandRow& { return t.emplace_back(std::move(r)); };
-  const auto never = [] { return false; };
-  const auto hasProject = [this] { return doc_.GetProject() != nullptr; };
+  BuildFileCommands();
+  BuildEditCommands();
+  BuildViewCommands();
+  BuildOptimCommands();
+  BuildToolCommands();
+}
 
-  // File: the document commands (the window's dialogs), the project's clean-up and its book.
+CommandRow& CMainFrame::AddCommand(CommandRow r) { return commands_.emplace_back(std::move(r)); }
+
+// File: the document commands (the window's dialogs), the project's clean-up and its book.
+void CMainFrame::BuildFileCommands() {
+  auto add = [this](CommandRow r) -> CommandRow& { return AddCommand(std::move(r)); };
+  const auto hasProject = [this] { return doc_.GetProject() != nullptr; };
   Tool(add(Command(kCmdFileNew, kFileMenu, "新建(&N)", "新建工程")), 1, "新建", "new").accelerator = "Ctrl+N";
   Tool(add(Command(kCmdFileOpen, kFileMenu, "打开(&O)...", "打开工程")), 2, "打开", "open").accelerator = "Ctrl+O";
   Tool(add(Command(kCmdFileSave, kFileMenu, "保存(&S)", "保存工程")), 3, "保存", "save").accelerator = "Ctrl+S";
@@ -87,9 +94,14 @@ void CMainFrame::BuildCommands() {
   add(Command(kCmdPrintSetup, kFileMenu, "打印设置(&r)...", "设置打印机和页面"));
   add(Separator(kFileMenu));  // the recent files go between it and 退出
   add(Command(kCmdAppExit, kFileMenu, "退出(&X)", "退出程序"));
+}
 
-  // Edit: the report view takes no cut or paste; the project tree's commands, in the order of
-  // its context menu.
+// Edit: the report view takes no cut or paste; the project tree's commands, in the order of
+// its context menu.
+void CMainFrame::BuildEditCommands() {
+  auto add = [this](CommandRow r) -> CommandRow& { return AddCommand(std::move(r)); };
+  const auto never = [] { return false; };
+  const auto hasProject = [this] { return doc_.GetProject() != nullptr; };
   CommandRow& cut = Tool(add(Command(kCmdEditCut, kEditMenu, "剪切(&T)", "剪切选择的内容")), 4, "剪切", "cut", true);
   cut.accelerator = "Ctrl+X";
   cut.enabled = never;
@@ -151,9 +163,12 @@ void CMainFrame::BuildCommands() {
   Row(kCmdMergeProject)->enabled = hasProject;
   Row(kCmdMergeProject)->run = [this] { return MergeProject(); };
   Row(kCmdDataConsole)->enabled = [this] { return GetCurrentCheckPoint() != nullptr; };
+}
 
-  // View: the bars and panes (the window shows and hides them), the optimisation modes, the
-  // preview.
+// View: the bars and panes (the window shows and hides them), the optimisation modes, the
+// preview.
+void CMainFrame::BuildViewCommands() {
+  auto add = [this](CommandRow r) -> CommandRow& { return AddCommand(std::move(r)); };
   add(Command(kCmdToggleToolBar, kViewMenu, "标准工具条(&T)", "显示隐藏标准工具条")).checkable = true;
   add(Command(kCmdToggleTree, kViewMenu, "工程控制框(&P)", "显示隐藏工程控制框")).checkable = true;
   add(Command(kCmdToggleProperties, kViewMenu, "属性编辑框(&R)", "显示隐藏属性编辑框")).checkable = true;
@@ -186,9 +201,13 @@ void CMainFrame::BuildCommands() {
     return sel && sel->data;
   };
   refresh.run = [this] { return RefreshPreview(); };
+}
 
-  // The optimisation panes' commands, each pane's under its own name; the main frame marks the
-  // document modified after all but the export.
+// The optimisation panes' commands, each pane's under its own name; the main frame marks the
+// document modified after all but the export.
+void CMainFrame::BuildOptimCommands() {
+  auto add = [this](CommandRow r) -> CommandRow& { return AddCommand(std::move(r)); };
+  const auto never = [] { return false; };
   for (const OptimKind kind : {OptimKind::kBar, OptimKind::kGlass}) {
     const bool lin = kind == OptimKind::kBar;
     const OptimCommandSet& c = CommandsOf(kind);
@@ -226,8 +245,11 @@ void CMainFrame::BuildCommands() {
   stop.icon = "cross";
   stop.enabled = never;  // only while a run goes on (IsCommandEnabled)
   stop.run = [this] { return (linBar_.IsRunning() ? static_cast<COptimBar&>(linBar_) : glassBar_).OnCommand(kCmdOptimStop); };
+}
 
-  // Settings and the companion programs.
+// Settings and the companion programs.
+void CMainFrame::BuildToolCommands() {
+  auto add = [this](CommandRow r) -> CommandRow& { return AddCommand(std::move(r)); };
   add(Command(kCmdSettings, kSettingsMenu, "系统设置(&T)", "系统设置"));
   add(Command(kCmdCalculator, kSettingsMenu, "计算器(&C)", "运行计算器程序")).run = [this] { return StartCalculator(); };
   add(Command(kCmdArchivist, kSettingsMenu, "图库备份工具(&B)", "图库备份工具")).run = [this] {

@@ -545,14 +545,7 @@ void CMainWindow::BindWindowCommands() {
   });
   m.BindCommand(kCmdFileSave, [this] { return SaveDocument(false); });
   m.BindCommand(kCmdFileSaveAs, [this] { return SaveDocument(true); });
-  m.BindCommand(kCmdBookOutput, [this] {
-    auto* dlg = static_cast<CBookDialog*>(CreateBookDialog());
-    const bool ok = dlg->ShowModal() == wxID_OK;
-    const OutputSettings output = dlg->Model().GetOutputSettings();
-    dlg->Destroy();
-    if (ok) WriteBook(output);
-    return ok;
-  });
+  m.BindCommand(kCmdBookOutput, [this] { return OutputBook(); });
   m.BindCommand(kCmdFilePrint, [this] {
     wxRichTextPrinting printing(W("计算书"), this);
     return printing.PrintBuffer(view_->GetBuffer());
@@ -609,25 +602,8 @@ void CMainWindow::BindWindowCommands() {
     CWindowsDialog windows(this);
     return windows.ShowModal() == wxID_OK;
   });
-  m.BindCommand(kCmdLibraryMerge, [this] {
-    wxFileDialog dlg(this, W("请选择旧版库文件"), DialogFolder(), "Pylex.lib", W("lib文件 (*.lib)|*.lib|所有文件 (*.*)|*.*"),
-                     wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (dlg.ShowModal() != wxID_OK || !g_pDwgDataBase) return false;
-    return MergeProfileLibrary(*g_pDwgDataBase, std::string(dlg.GetPath().utf8_str()), QUNGlobalInfos::m_gWindowFunc);
-  });
-  m.BindCommand(kCmdLibraryCompact, [this] {
-    if (!g_pDwgDataBase) return false;
-    // The library is closed while it is compacted: the user says when.
-    if (ShowMessage(kCompactQuestion, kMbYesNo | kMbIconQuestion) != kIdYes) return false;
-    bool ok = false;
-    std::string why;
-    {
-      wxBusyCursor wait;
-      ok = CompactProfileLibrary(*g_pDwgDataBase, user_, &why);
-    }
-    ShowMessage(ok ? "数据库压缩完成" : "数据库压缩过程中出现错误: " + why);
-    return ok;
-  });
+  m.BindCommand(kCmdLibraryMerge, [this] { return MergeOldLibrary(); });
+  m.BindCommand(kCmdLibraryCompact, [this] { return CompactLibrary(); });
   m.BindCommand(kCmdAbout, [this] {
     CAboutDlg about(this, program_);
     about.ShowModal();
@@ -636,6 +612,36 @@ void CMainWindow::BindWindowCommands() {
 
   BindCommandEvents(this);
   BindCommandEvents(workspace_);
+}
+
+bool CMainWindow::OutputBook() {
+  auto* dlg = static_cast<CBookDialog*>(CreateBookDialog());
+  const bool ok = dlg->ShowModal() == wxID_OK;
+  const OutputSettings output = dlg->Model().GetOutputSettings();
+  dlg->Destroy();
+  if (ok) WriteBook(output);
+  return ok;
+}
+
+bool CMainWindow::MergeOldLibrary() {
+  wxFileDialog dlg(this, W("请选择旧版库文件"), DialogFolder(), "Pylex.lib",
+                   W("lib文件 (*.lib)|*.lib|所有文件 (*.*)|*.*"), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+  if (dlg.ShowModal() != wxID_OK || !g_pDwgDataBase) return false;
+  return MergeProfileLibrary(*g_pDwgDataBase, std::string(dlg.GetPath().utf8_str()), QUNGlobalInfos::m_gWindowFunc);
+}
+
+bool CMainWindow::CompactLibrary() {
+  if (!g_pDwgDataBase) return false;
+  // The library is closed while it is compacted: the user says when.
+  if (ShowMessage(kCompactQuestion, kMbYesNo | kMbIconQuestion) != kIdYes) return false;
+  bool ok = false;
+  std::string why;
+  {
+    wxBusyCursor wait;
+    ok = CompactProfileLibrary(*g_pDwgDataBase, user_, &why);
+  }
+  ShowMessage(ok ? "数据库压缩完成" : "数据库压缩过程中出现错误: " + why);
+  return ok;
 }
 
 void CMainWindow::BindCommandEvents(wxWindow* target) {

@@ -251,6 +251,9 @@ class CMainWindow : public CQUNPMDIFrameWnd {
   // that run its rows and keep their states.
   void BuildCommandWindows();
   void BindWindowCommands();
+  bool OutputBook();       // the book dialog, then the book it asks for
+  bool MergeOldLibrary();  // the profiles of an older library file into the open one
+  bool CompactLibrary();
   // The side panes' widths and whether the dynamic help shows, as the last window left them.
   void RestorePaneLayout();
   void SavePaneLayout();

@@ -542,7 +542,21 @@ std::string ThroughBoltCheck(const std::string& name, const char* importance) {
          "LeftMaterialWeight = 0.4\nRightMaterialWeight = 0.4\n\n[QUNBoltAnchorNMV]\nNt = 4.6\n";
 }
 
-const std::string kMembersRound = std::string(R"([project]
+// The steel mullion standing in the finite-element mode (held along at its foot, across at both
+// ends), |length| m, 1.2 m panels each side, its weak axis checked.
+std::string WeakAxisCheck(const std::string& name, const char* length) {
+  return "\n[check " + name +
+         "]\ncalculate = QUNLoadInfoPHB QUNPole\n\n[QUNLoadInfoPHB]\nElevation = 10\n\n[QUNPole]\n"
+         "Profile = 22\nCalcMode = 1\nCalcLength = " +
+         length + "\nHighOfStandLayer = " + length +
+         "\nLeftWidth = 1.2\nRightWidth = 1.2\nLeftMaterialWeight = 0.4\nRightMaterialWeight = 0.4\n"
+         "PoleDivInfo = <<END\nversion 16\nsymmetry 1\npoledirect 1\nnodelist\n0 0 0 1 1 0\n1 0 " +
+         length +
+         " 1 0 0\nelementlist\n0 0 1 0\nforcetype 0\n#End of file\nEND\nPoleFixedMode = 1\nCalWeakAxisStab = 1\n";
+}
+
+const std::string kMembersRound =
+    std::string(R"([project]
 Name = 北京某办公楼幕墙工程
 Province = 北京
 City = 北京市
@@ -560,13 +574,12 @@ StructType = 幕墙
 WallType = 明框幕墙
 MaterialVertical = Q235
 MaterialHorizontal = 铝-6063-T5
-)") + SteelMullionCheck("一般部位", "1.0", "2.3") +
-                                  SteelMullionCheck("重要部位", "1.1", "2.3") +
-                                  SteelMullionCheck("窄分格", "1.0", "1.6") +
-                                  PaneAndConnectorCheck("面板一般部位", "1.0") +
-                                  PaneAndConnectorCheck("面板重要部位", "1.1") +
-                                  ThroughBoltCheck("锚栓一般部位", "1.0") + ThroughBoltCheck("锚栓重要部位", "1.1") +
-                                  R"(
+)") +
+    SteelMullionCheck("一般部位", "1.0", "2.3") + SteelMullionCheck("重要部位", "1.1", "2.3") +
+    SteelMullionCheck("窄分格", "1.0", "1.6") + PaneAndConnectorCheck("面板一般部位", "1.0") +
+    PaneAndConnectorCheck("面板重要部位", "1.1") + ThroughBoltCheck("锚栓一般部位", "1.0") +
+    ThroughBoltCheck("锚栓重要部位", "1.1") + WeakAxisCheck("弱轴", "3.6") + WeakAxisCheck("弱轴过长", "3.8") +
+    R"(
 [structure 独立计算]
 StructType = 幕墙
 WallType = 独立计算条目
@@ -657,6 +670,19 @@ TEST_F(EngineeringBooks, LongWeldsASteelMembersOwnLimitsAndTheImportanceCoeffici
                  "γ0·V = 1.1×3.312 = 3.643 kN, γ0·N = 1.1×4.83 = 5.313 kN", "最大拉力锚栓 Nt = 2421 N",
                  "荷载效应取 γ0 倍 (结构重要性系数 γ0 = 1.1",
                  "Nt = 2421 N > Nt,lim = 2300 N, 锚栓拉拔承载力不满足要求.", "对穿锚栓连接不满足要求."});
+  // The standing steel mullion's weak axis (RHS 120×60×4 on its side: I_y = 811 712 mm⁴, A = 1333.8
+  // mm², W = 40 069 mm³; Q235, f = 215): L = 3.6 m, q = 1.4 × 1.0 × 1.2 = 1.68 kN/m, M = 1.68 × 3.6²/8
+  // = 2.722 kN·m, N = 1.2 × 0.4 × 1.2 × 3.6 = 2.074 kN; i_y = √(811 712/1333.8) = 24.67 mm, λ_y =
+  // 3600/24.67 = 145.9 ≤ 150, φ_y = 0.35 − 0.04 × 0.593 = 0.326 (Q235 column): 2073.6/(0.326 × 1333.8)
+  // + 2.7216e6/40 069 = 4.77 + 67.92 = 72.69 ≤ 215 passes. L = 3.8 m: λ_y = 3800/24.67 = 154.0 > 150
+  // fails although 5.29 + 75.68 = 80.97 ≤ 215.
+  ExpectInOrder(text, "计算部位： 弱轴",
+                {"弱轴（绕 y 轴）稳定性验算", "Iy = 811712 mm4，回转半径 iy = √(Iy/A) = 24.67 mm",
+                 "长细比 λy = l0y/iy = 3600/24.67 = 145.9 ≤ [λ] = 150（JGJ 102-2003 第6.3.9条）", "φy = 0.326",
+                 "GB 50017-2017 第8.2.1条式(8.2.1-3)", "= 72.69 N/mm2", "立柱弱轴稳定性满足要求"});
+  ExpectInOrder(text, "计算部位： 弱轴过长",
+                {"长细比 λy = l0y/iy = 3800/24.67 = 154.0 > [λ] = 150", "= 80.97 N/mm2",
+                 "λy = 154.0 > [λ] = 150（φy = 0.310），立柱弱轴稳定性不满足要求"});
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 
 #include <calccore/Book.h>
 #include <calccore/QUNGlobalInfos.h>
+#include <calccore/QUNMembers.h>
+#include <calccore/QUNProfiles.h>
 #include <calccore/QUNWallCheck.h>
 #include <calccore/QUNWallContext.h>
 #include <calccore/QUNWallStruct.h>
@@ -126,19 +128,8 @@ bool IsInput(const CQUNPProp& item) {
 // each: still to be made to count, or shown read-only where they are not read.
 const std::map<std::string, const char*> kNotYetRead = {
     {"QUNWallContext 「城市年温差」", "read by the expansion gap and the structural glue, which no walked point holds"},
-    {"QUNPole 「Y轴惯性矩」", "read only where the weak axis is checked (是否验算弱轴)"},
-    {"QUNPole 「Y轴抵抗矩1」", "read only where the weak axis is checked (是否验算弱轴)"},
-    {"QUNPole 「Y轴抵抗矩2」", "read only where the weak axis is checked (是否验算弱轴)"},
-    {"QUNPole 「Y面积矩」", "read only where the weak axis is checked (是否验算弱轴)"},
-    {"QUNPole 「是否验算弱轴」", "open: the finite-element mode's book has no weak-axis step"},
     {"QUNPole 「校核支座」", "open: the finite-element mode's support checked"},
-    {"QUNStabilityFactor 「型材翻转」",
-     "swaps the axes: counts only where the section's or the lengths' two axes differ"},
-    {"QUNLinkPole 「型材翻转」", "swaps the axes: counts only where the section's two axes differ"},
-    {"QUNLinkPoleWeld 「截面翻转」", "swaps the axes: counts only where the section's two axes differ"},
     {"QUNLoadInfoPHB 「从属面积取值」", "computed or typed: the same book where the typed area is the computed one"},
-    {"QUNLoadInfoPHB 「幕墙构件自重取值」",
-     "computed or typed: the same book where the typed weight is the computed one"},
     {"QUNGlassKValue 「玻璃面积(m^2)」", "open"},
     {"QUNChemAnchorBolt 「参数S2的方向」", "open"},
     {"QUNExpandAnchorBolt 「参数S2的方向」", "open"},
@@ -253,6 +244,66 @@ class InputWalk : public ::testing::Test {
   std::map<std::string, std::set<std::string>> unread;
 };
 
+// What the fresh check points and the examples leave at values an input does not show on: a
+// standing mullion in the finite-element mode with its weak axis checked (the Y values count
+// there), and the members whose sections turn (型材翻转, 截面翻转) with sections and lengths whose two
+// axes differ (the steel RHS 120×60×4 of the library, an end weld round a 120 × 70.6 mm outline).
+const char* const kUnsymmetric = R"([project]
+Name = 弱轴与非对称截面
+Province = 北京
+City = 北京市
+BaseWindPressure = 0.45
+WindYears = 50
+BuildingArea = 2
+EarthQuakeLevel = 3
+EquakeAmax = 0.16
+
+[structure 明框]
+StructType = 幕墙
+WallType = 明框幕墙
+
+[check 座立式立柱]
+calculate = QUNLoadInfoPHB QUNPole
+
+[QUNLoadInfoPHB]
+Elevation = 30
+
+[QUNPole]
+Profile = 6
+CalcMode = 1
+CalcLength = 4.2
+HighOfStandLayer = 4.2
+PoleDivInfo = <<END
+version 16
+symmetry 1
+poledirect 1
+nodelist
+0 0 0 1 1 0
+1 0 4.2 1 0 0
+elementlist
+0 0 1 0
+forcetype 0
+#End of file
+END
+PoleFixedMode = 1
+CalWeakAxisStab = 1
+
+[structure 独立计算]
+StructType = 幕墙
+WallType = 独立计算条目
+
+[check 非对称截面]
+calculate = QUNStabilityFactor QUNLinkPole QUNLinkPoleWeld
+
+[QUNStabilityFactor]
+Profile = 22
+Lx = 3
+Ly = 2
+
+[QUNLinkPole]
+Profile = 22
+)";
+
 TEST_F(InputWalk, EveryInputOfEveryPaneChangesTheBook) {
   for (const char* wall : {"独立计算条目", "明框幕墙"}) {
     auto project = std::make_unique<QUNWallContext>("新工程");
@@ -266,6 +317,21 @@ TEST_F(InputWalk, EveryInputOfEveryPaneChangesTheBook) {
   for (const auto& [name, project] : ShippedExamples(kBin)) {
     if (name != "立柱计算示例3" && name != "横梁集中力") continue;
     Walk(*project, name);
+    list.RemoveAll();
+    list.ClearAdapDataMap();
+  }
+  {
+    auto project = pylex::examples::BuildProject(pylex::examples::ReadDescription(kUnsymmetric, "非对称截面"));
+    QUNLinkPoleWeld* weld = nullptr;
+    for (CbObject* o : PaneObjects(*project))
+      if (!weld) weld = dynamic_cast<QUNLinkPoleWeld*>(o);
+    ASSERT_NE(weld, nullptr);
+    ASSERT_NE(weld->GetProfileBase(), nullptr);
+    QUNProfileBase* section = weld->GetProfileBase();
+    section->SetIz(300);
+    section->SetWz1(50);
+    section->SetWz2(50);
+    Walk(*project, "非对称截面");
     list.RemoveAll();
     list.ClearAdapDataMap();
   }

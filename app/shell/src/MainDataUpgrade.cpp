@@ -203,6 +203,121 @@ fs::path FreeBackupName(const fs::path& file) {
   return backup;
 }
 
+// What the user's file lacks of the program's copy: a plan for each of the program's tables, and
+// the CREATE INDEX statements of the indexes it lacks. False for a file with a table of ours
+// without its key (none of ours).
+bool PlanUpgrade(CADOEXDatabase& db, std::vector<TablePlan>& plans, std::vector<std::string>& indexes) {
+  std::set<std::string> have;
+  {
+    CADOStatement st(db, "SELECT lower(name) FROM main.sqlite_master WHERE type IN ('table', 'index')");
+    while (st.Step()) have.insert(st.GetColumn(0).AsText());
+  }
+  CADOStatement tables(db,
+                       "SELECT name, sql FROM shipped.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' "
+                       "ORDER BY rowid");
+  while (tables.Step()) {
+    TablePlan t;
+    t.name = tables.GetColumn(0).AsText();
+    t.sql = tables.GetColumn(1).AsText();
+    t.shipped = ColumnsOf(db, t.name, "shipped");
+    t.missing = !have.count(Lower(t.name));
+    if (!t.missing) {
+      std::set<std::string> userColumns;
+      for (const Column& c : ColumnsOf(db, t.name, "main")) userColumns.insert(Lower(c.name));
+      for (const Column& c : t.shipped) {
+        if (!userColumns.count(Lower(c.name))) {
+          if (c.key) return false;  // a table of ours without its key is none of ours
+          t.newColumns.push_back(c);
+          continue;
+        }
+        t.common.push_back(c.name);
+        if (c.key && Lower(c.type) == "integer") t.key = c.name;
+        if (t.nameColumn.empty() && Lower(c.type) == "text") t.nameColumn = c.name;
+      }
+      if (!t.newColumns.empty() && t.key.empty()) t.key = "rowid";
+    }
+    plans.push_back(std::move(t));
+  }
+  CADOStatement idx(db, "SELECT name, sql FROM shipped.sqlite_master WHERE type = 'index' AND sql IS NOT NULL");
+  while (idx.Step())
+    if (!have.count(Lower(idx.GetColumn(0).AsText()))) indexes.push_back(idx.GetColumn(1).AsText());
+  return true;
+}
+
+// Whether all the file lacks is what an earlier schema of ours lacks.
+bool EarlierSchema(const std::vector<TablePlan>& plans) {
+  for (const TablePlan& t : plans) {
+    if (t.missing && !Added(t.name)) return false;
+    for (const Column& c : t.newColumns)
+      if (!Added(t.name, &c.name)) return false;
+  }
+  return true;
+}
+
+// Whether the file lacks tables, columns or indexes of the program's copy.
+bool Needed(const std::vector<TablePlan>& plans, const std::vector<std::string>& indexes) {
+  bool needed = !indexes.empty();
+  for (const TablePlan& t : plans) needed = needed || t.missing || !t.newColumns.empty();
+  return needed;
+}
+
+// Marks the program tables of the file whose rows differ from the program's copy (none where the
+// file's content id is the copy's); whether any does.
+bool MarkStaleTables(CADOEXDatabase& db, std::vector<TablePlan>& plans, long long content, long long ourContent) {
+  bool any = false;
+  for (TablePlan& t : plans) {
+    if (content == ourContent && ourContent != 0) break;
+    if (t.missing || !t.newColumns.empty() || !ProgramTable(t.name)) continue;
+    const std::string columns = ColumnList(t.shipped);
+    const std::string differ = "SELECT 1 FROM (SELECT " + columns + " FROM shipped." + Q(t.name) + " EXCEPT SELECT " +
+                               columns + " FROM main." + Q(t.name) + ") UNION ALL SELECT 1 FROM (SELECT " + columns +
+                               " FROM main." + Q(t.name) + " EXCEPT SELECT " + columns + " FROM shipped." + Q(t.name) +
+                               ") LIMIT 1";
+    t.stale = Integer(db, differ) != 0;
+    any = any || t.stale;
+  }
+  return any;
+}
+
+// The plans carried out on the user's file, in the transaction the caller holds: the tables and
+// columns it lacks added, the stale program tables refreshed, the indexes made, the versions
+// set; throws at the first statement that fails.
+void ApplyUpgrade(CADOEXDatabase& db, const std::vector<TablePlan>& plans, const std::vector<std::string>& indexes,
+                  long long version, long long content, std::vector<std::string>& added) {
+  auto run = [&](const std::string& sql) {
+    if (!db.Execute(sql.c_str())) throw std::runtime_error(db.GetLastErrorString());
+  };
+  for (const TablePlan& t : plans) {
+    if (t.missing) {
+      // The program's own table as it declares it, with the program's rows.
+      run(t.sql);
+      run("INSERT INTO main." + Q(t.name) + " SELECT * FROM shipped." + Q(t.name));
+      added.push_back("表 " + t.name + " (" + std::to_string(Integer(db, "SELECT count(*) FROM main." + Q(t.name))) +
+                      " 行)");
+      continue;
+    }
+    for (const Column& c : t.newColumns) {
+      std::string add = "ALTER TABLE main." + Q(t.name) + " ADD COLUMN " + Q(c.name) + " " + c.type;
+      if (c.notNull) add += " NOT NULL";
+      if (c.hasDefault) add += " DEFAULT " + c.defaultValue;
+      run(add);
+      // The program's value of the same row; a row of the user's own keeps the column's default.
+      run("UPDATE main." + Q(t.name) + " AS u SET " + Q(c.name) + " = s." + Q(c.name) + " FROM shipped." + Q(t.name) +
+          " AS s WHERE " + SameRow(t));
+      added.push_back(t.name + "." + c.name);
+    }
+  }
+  for (const TablePlan& t : plans) {
+    if (!t.stale) continue;
+    const std::string columns = ColumnList(t.shipped);
+    run("DELETE FROM main." + Q(t.name));
+    run("INSERT INTO main." + Q(t.name) + " (" + columns + ") SELECT " + columns + " FROM shipped." + Q(t.name));
+  }
+  for (const std::string& sql : indexes) run(sql);
+  run("PRAGMA main.user_version = " + std::to_string(version));
+  run("PRAGMA main.application_id = " + std::to_string(content));
+}
+
 }  // namespace
 
 std::string MainDataUpgrade::Describe(const fs::path& file) const {
@@ -245,67 +360,19 @@ MainDataUpgrade UpgradeMainData(const fs::path& user, const fs::path& shipped) {
     if (version > ours)
       return refuse("它的结构版本 " + std::to_string(version) + " 比本程序的 " + std::to_string(ours) +
                     " 新, 是较新版本的程序建立的; 请使用新版程序");
-    std::set<std::string> have;
-    {
-      CADOStatement st(db, "SELECT lower(name) FROM main.sqlite_master WHERE type IN ('table', 'index')");
-      while (st.Step()) have.insert(st.GetColumn(0).AsText());
-    }
-    CADOStatement tables(db,
-                         "SELECT name, sql FROM shipped.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' "
-                         "ORDER BY rowid");
-    while (tables.Step()) {
-      TablePlan t;
-      t.name = tables.GetColumn(0).AsText();
-      t.sql = tables.GetColumn(1).AsText();
-      t.shipped = ColumnsOf(db, t.name, "shipped");
-      t.missing = !have.count(Lower(t.name));
-      if (!t.missing) {
-        std::set<std::string> userColumns;
-        for (const Column& c : ColumnsOf(db, t.name, "main")) userColumns.insert(Lower(c.name));
-        for (const Column& c : t.shipped) {
-          if (!userColumns.count(Lower(c.name))) {
-            if (c.key) return r;  // a table of ours without its key is none of ours
-            t.newColumns.push_back(c);
-            continue;
-          }
-          t.common.push_back(c.name);
-          if (c.key && Lower(c.type) == "integer") t.key = c.name;
-          if (t.nameColumn.empty() && Lower(c.type) == "text") t.nameColumn = c.name;
-        }
-        if (!t.newColumns.empty() && t.key.empty()) t.key = "rowid";
-      }
-      plans.push_back(std::move(t));
-    }
-    CADOStatement idx(db, "SELECT name, sql FROM shipped.sqlite_master WHERE type = 'index' AND sql IS NOT NULL");
-    while (idx.Step())
-      if (!have.count(Lower(idx.GetColumn(0).AsText()))) indexes.push_back(idx.GetColumn(1).AsText());
+    if (!PlanUpgrade(db, plans, indexes)) return r;
   } catch (const std::exception& e) {
     return refuse(std::string("数据库不能读取: ") + e.what());
   }
-  bool needed = !indexes.empty();
-  for (const TablePlan& t : plans) {
-    if (t.missing && !Added(t.name)) return r;  // not an earlier schema of ours
-    for (const Column& c : t.newColumns)
-      if (!Added(t.name, &c.name)) return r;
-    needed = needed || t.missing || !t.newColumns.empty();
-  }
+  if (!EarlierSchema(plans)) return r;
+  bool needed = Needed(plans, indexes);
   // The program's copy carries a digest of its content as its application id, which a copy made
   // from it keeps: the same id, the same content, and the tables need not be compared.
   long long content = 0, ourContent = 0;
   try {
     content = Integer(db, "PRAGMA main.application_id");
     ourContent = Integer(db, "PRAGMA shipped.application_id");
-    for (TablePlan& t : plans) {
-      if (content == ourContent && ourContent != 0) break;
-      if (t.missing || !t.newColumns.empty() || !ProgramTable(t.name)) continue;
-      const std::string columns = ColumnList(t.shipped);
-      const std::string differ = "SELECT 1 FROM (SELECT " + columns + " FROM shipped." + Q(t.name) + " EXCEPT SELECT " +
-                                 columns + " FROM main." + Q(t.name) + ") UNION ALL SELECT 1 FROM (SELECT " + columns +
-                                 " FROM main." + Q(t.name) + " EXCEPT SELECT " + columns + " FROM shipped." +
-                                 Q(t.name) + ") LIMIT 1";
-      t.stale = Integer(db, differ) != 0;
-      needed = needed || t.stale;
-    }
+    if (MarkStaleTables(db, plans, content, ourContent)) needed = true;
   } catch (const std::exception& e) {
     return refuse(std::string("数据库不能读取: ") + e.what());
   }
@@ -347,38 +414,7 @@ MainDataUpgrade UpgradeMainData(const fs::path& user, const fs::path& shipped) {
   std::string failed;
   try {
     if (!db.Execute("BEGIN IMMEDIATE")) throw std::runtime_error(db.GetLastErrorString());
-    auto run = [&](const std::string& sql) {
-      if (!db.Execute(sql.c_str())) throw std::runtime_error(db.GetLastErrorString());
-    };
-    for (const TablePlan& t : plans) {
-      if (t.missing) {
-        // The program's own table as it declares it, with the program's rows.
-        run(t.sql);
-        run("INSERT INTO main." + Q(t.name) + " SELECT * FROM shipped." + Q(t.name));
-        r.added.push_back("表 " + t.name + " (" +
-                          std::to_string(Integer(db, "SELECT count(*) FROM main." + Q(t.name))) + " 行)");
-        continue;
-      }
-      for (const Column& c : t.newColumns) {
-        std::string add = "ALTER TABLE main." + Q(t.name) + " ADD COLUMN " + Q(c.name) + " " + c.type;
-        if (c.notNull) add += " NOT NULL";
-        if (c.hasDefault) add += " DEFAULT " + c.defaultValue;
-        run(add);
-        // The program's value of the same row; a row of the user's own keeps the column's default.
-        run("UPDATE main." + Q(t.name) + " AS u SET " + Q(c.name) + " = s." + Q(c.name) + " FROM shipped." + Q(t.name) +
-            " AS s WHERE " + SameRow(t));
-        r.added.push_back(t.name + "." + c.name);
-      }
-    }
-    for (const TablePlan& t : plans) {
-      if (!t.stale) continue;
-      const std::string columns = ColumnList(t.shipped);
-      run("DELETE FROM main." + Q(t.name));
-      run("INSERT INTO main." + Q(t.name) + " (" + columns + ") SELECT " + columns + " FROM shipped." + Q(t.name));
-    }
-    for (const std::string& sql : indexes) run(sql);
-    run("PRAGMA main.user_version = " + std::to_string(ours));
-    run("PRAGMA main.application_id = " + std::to_string(ourContent));
+    ApplyUpgrade(db, plans, indexes, ours, ourContent, r.added);
     if (!db.Execute("COMMIT")) throw std::runtime_error(db.GetLastErrorString());
   } catch (const std::exception& e) {
     failed = e.what();

@@ -50,6 +50,67 @@ void locate(PanelStatController& c) {
   }
 }
 
+// The texts of the model space, or those the user selects, as the table's records.
+void extractRecords(PanelStatController& c, const std::string& k) {
+  int n = 0;
+  if (k == "Extract") {
+    LWRAPI::TellModelSpaceWalked(acdbCurDwg());
+    n = c.ExtractFromModelSpace(acdbCurDwg());
+  } else {
+    std::unique_ptr<resbuf, int (*)(resbuf*)> f(typeFilter({"TEXT", "MTEXT"}), acutRelRb);
+    AcDbObjectIdArray ids;
+    c.HighlightSelectedRows(false);
+    if (selectEntities("\n请选择文本实体: ", "移出", f.get(), ids) != RTNORM || ids.empty()) {
+      say("\n没有选择文本, 表格未变。");
+      return;
+    }
+    n = c.extract(ids);
+  }
+  if (n == 0) say("\n" + c.nothingFound());
+  else say("\n共提取 " + std::to_string(n) + " 条板材记录。");
+}
+
+// A range of cells typed as rows and columns, highlighted in the drawing.
+void selectCells(PanelStatController& c) {
+  std::string s;
+  if (!askString("\n选择单元格 上行,左列,下行,右列: ", s)) return;
+  CellRange r;
+  if (std::sscanf(s.c_str(), "%d,%d,%d,%d", &r.top, &r.left, &r.bottom, &r.right) != 4 || !r.valid()) {
+    say("\n需要四个以逗号分开的整数。");
+    return;
+  }
+  c.HighlightSelectedRows(false);
+  c.selection = r;
+  if (r.top >= 1 && r.top <= int(c.records.size())) c.HighlightSelectedRows(true), c.ZoomToHighlighted();
+}
+
+// A cell's new value: only lengths, widths and numbers are edited.
+void editCell(PanelStatController& c) {
+  std::string s, text;
+  int row = 0, col = 0;
+  if (!askString("\n单元格 行,列: ", s) || std::sscanf(s.c_str(), "%d,%d", &row, &col) != 2) return;
+  if (!c.canEdit(row, col)) {
+    say("\n只能修改长、宽和编号。");
+    return;
+  }
+  if (!askString("\n新值: ", text)) return;
+  if (!c.CommitCellEdit(row, col, text)) say("\n值未改变: " + c.cellText(row, col));
+}
+
+// The table to a text file or a workbook.
+void exportTable(PanelStatController& c, const std::string& k) {
+  if (!c.canExport()) {
+    say("\n没有板材数据可导出。");
+    return;
+  }
+  std::string path, error;
+  if (!askString(k == "Text" ? "\n保存板材数据文件 <板材数据.txt>: " : "\n保存板材数据文件 <板材数据.xlsx>: ", path))
+    return;
+  if (path.empty()) path = k == "Text" ? "板材数据.txt" : "板材数据.xlsx";
+  if (k == "Text") reportExport(c.exportTextFile(path, &error), error, "数据文件创建失败!请检查!");
+  else reportExport(c.ExportWorkbook(path, &error), error, "数据EXCEL文件创建失败!请检查!");
+}
+
 }  // namespace
 
 void panelStatCommand() {
@@ -81,33 +142,9 @@ void panelStatCommand() {
       return;
     }
     if (k == "Extract" || k == "Pick") {
-      int n = 0;
-      if (k == "Extract") {
-        LWRAPI::TellModelSpaceWalked(acdbCurDwg());
-        n = c.ExtractFromModelSpace(acdbCurDwg());
-      } else {
-        std::unique_ptr<resbuf, int (*)(resbuf*)> f(typeFilter({"TEXT", "MTEXT"}), acutRelRb);
-        AcDbObjectIdArray ids;
-        c.HighlightSelectedRows(false);
-        if (selectEntities("\n请选择文本实体: ", "移出", f.get(), ids) != RTNORM || ids.empty()) {
-          say("\n没有选择文本, 表格未变。");
-          continue;
-        }
-        n = c.extract(ids);
-      }
-      if (n == 0) say("\n" + c.nothingFound());
-      else say("\n共提取 " + std::to_string(n) + " 条板材记录。");
+      extractRecords(c, k);
     } else if (k == "Rows") {
-      std::string s;
-      if (!askString("\n选择单元格 上行,左列,下行,右列: ", s)) continue;
-      CellRange r;
-      if (std::sscanf(s.c_str(), "%d,%d,%d,%d", &r.top, &r.left, &r.bottom, &r.right) != 4 || !r.valid()) {
-        say("\n需要四个以逗号分开的整数。");
-        continue;
-      }
-      c.HighlightSelectedRows(false);
-      c.selection = r;
-      if (r.top >= 1 && r.top <= int(c.records.size())) c.HighlightSelectedRows(true), c.ZoomToHighlighted();
+      selectCells(c);
     } else if (k == "Sort") {
       if (!c.canSort()) say("\n请先选择排序所依据的列。");
       else c.SortByColumn(c.selection.left);
@@ -118,15 +155,7 @@ void panelStatCommand() {
       if (!c.canNumber()) say("\n请在一列中选择三行以上。");
       else if (!c.ApplyNumbering()) say("\n前两行的编号只能在数字部分不同。");
     } else if (k == "Edit") {
-      std::string s, text;
-      int row = 0, col = 0;
-      if (!askString("\n单元格 行,列: ", s) || std::sscanf(s.c_str(), "%d,%d", &row, &col) != 2) continue;
-      if (!c.canEdit(row, col)) {
-        say("\n只能修改长、宽和编号。");
-        continue;
-      }
-      if (!askString("\n新值: ", text)) continue;
-      if (!c.CommitCellEdit(row, col, text)) say("\n值未改变: " + c.cellText(row, col));
+      editCell(c);
     } else if (k == "Format") {
       FormatSettingController f(c.format.format());
       say(std::string("\n") + FormatSettingController::hint());
@@ -134,16 +163,7 @@ void panelStatCommand() {
       if (!f.canAccept()) say("\n格式未改变或不可接受。");
       else c.ChangeFormat(f.edit);
     } else if (k == "Text" || k == "Excel") {
-      if (!c.canExport()) {
-        say("\n没有板材数据可导出。");
-        continue;
-      }
-      std::string path, error;
-      if (!askString(k == "Text" ? "\n保存板材数据文件 <板材数据.txt>: " : "\n保存板材数据文件 <板材数据.xlsx>: ", path))
-        continue;
-      if (path.empty()) path = k == "Text" ? "板材数据.txt" : "板材数据.xlsx";
-      if (k == "Text") reportExport(c.exportTextFile(path, &error), error, "数据文件创建失败!请检查!");
-      else reportExport(c.ExportWorkbook(path, &error), error, "数据EXCEL文件创建失败!请检查!");
+      exportTable(c, k);
     } else if (k == "Locate") {
       if (c.records.empty()) say("\n没有板材记录。");
       else locate(c);

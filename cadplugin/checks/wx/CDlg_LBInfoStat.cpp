@@ -74,6 +74,15 @@ CDlg_LBInfoStat::CDlg_LBInfoStat(wxWindow* parent, PanelStatController& c, AcDbD
       m_modal(this),
       m_c(c),
       m_db(db) {
+  MakeControls();
+  SetAskers();
+  BindEvents();
+  m_keep->SetValue(m_c.keepGrips);
+  Reload();
+  CentreOnParent();
+}
+
+void CDlg_LBInfoStat::MakeControls() {
   m_grid = new wxGrid(this, kGrid);
   m_grid->SetRowLabelSize(60);
   auto* buttons = new wxBoxSizer(wxVERTICAL);
@@ -99,7 +108,10 @@ CDlg_LBInfoStat::CDlg_LBInfoStat(wxWindow* parent, PanelStatController& c, AcDbD
   top->Add(m_grid, 1, wxEXPAND | wxALL, 6);
   top->Add(buttons, 0, wxALL, 6);
   SetSizer(top);
+}
 
+// The file, message and format questions the controller's steps ask, in windows of this dialog.
+void CDlg_LBInfoStat::SetAskers() {
   choosePath = [this](bool workbook) {
     wxFileDialog d(this, U("保存板材数据文件"), U(arxDrawingFolder()), U(workbook ? "板材数据.xlsx" : "板材数据.txt"),
                    U(workbook ? "EXCEL文件 (*.xlsx)|*.xlsx|所有文件 (*.*)|*.*" : "文本文件 (*.txt)|*.txt|所有文件 (*.*)|*.*"),
@@ -113,7 +125,9 @@ CDlg_LBInfoStat::CDlg_LBInfoStat(wxWindow* parent, PanelStatController& c, AcDbD
     CDlg_FormatSetting d(this, current);
     return d.ShowModal() == wxID_OK ? d.GetFormat() : std::string();
   };
+}
 
+void CDlg_LBInfoStat::BindEvents() {
   Bind(
       wxEVT_BUTTON,
       [this](wxCommandEvent&) {
@@ -179,10 +193,6 @@ CDlg_LBInfoStat::CDlg_LBInfoStat(wxWindow* parent, PanelStatController& c, AcDbD
     m_c.cancel();
     Finish(wxID_CANCEL);
   });
-
-  m_keep->SetValue(m_c.keepGrips);
-  Reload();
-  CentreOnParent();
 }
 
 CDlg_FormatSetting::CDlg_FormatSetting(wxWindow* parent, const std::string& format)

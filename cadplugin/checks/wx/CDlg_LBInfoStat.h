@@ -70,6 +70,9 @@ class CDlg_LBInfoStat : public wxDialog {
   void PickAndExtract();
   void LocateLabel();
   void Finish(int result);
+  void MakeControls();
+  void SetAskers();
+  void BindEvents();
   StepAsideLoop m_modal;
   PanelStatController& m_c;
   AcDbDatabase* m_db;

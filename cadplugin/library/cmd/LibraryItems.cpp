@@ -693,30 +693,19 @@ bool CDoUpdateDrawingIxIy::InsertProfileDrawing(CADOEXDatabase& db, int item) {
   return acdbCurDwg()->insert(AcGeMatrix3d::translation(AcGePoint3d::kOrigin - base), copy.get()) == Acad::eOk;
 }
 
-bool CDoUpdateDrawingIxIy::DoUpdate() {
-  // A library refused here is left as it was: everything it needs is read and checked before
-  // the first write, and the writes go in one transaction.
-  const fs::path library = CurrentLibraryPath();
-  if (!CheckLibraryBeforeUse(library)) return false;
-  CADOEXDatabase db;
-  if (!db.Open(library.c_str())) {
-    print("\n图库文件不能打开: " + db.GetLastErrorString());
-    return false;
-  }
-  SysVarGuard echo("CMDECHO");
-  echo.set(0);
-  if (!AllEntities().empty()) {
-    print("\n为避免对当前图形产生影响，请新开一张图然后运行此命令！");
-    return false;
-  }
-  struct Profile {
-    int item, row;
-    std::string name;
-  };
-  std::vector<Profile> profiles;
-  int version = 0;
-  bool perimeter = false;
-  std::string update;
+namespace {
+
+// A profile of the library: its drawing's item, its row of section values, its name.
+struct LibraryProfile {
+  int item, row;
+  std::string name;
+};
+
+// The library's version, its profiles and the statement that writes a profile's values (with
+// the perimeter where the library has its column); false, having said why, for a library
+// refused as it is.
+bool readProfiles(CADOEXDatabase& db, std::vector<LibraryProfile>& profiles, int& version, bool& perimeter,
+                  std::string& update) {
   try {
     if (!profilelib::ReadLibraryVersion(db, version)) throw CADOException(profilelib::kLibraryDamaged);
     // A library of a later program may keep its sections otherwise: the upgrade left it alone
@@ -742,6 +731,49 @@ bool CDoUpdateDrawingIxIy::DoUpdate() {
     print(std::string("\n图库文件已损坏, 未作任何修改: ") + e.what());
     return false;
   }
+  return true;
+}
+
+// A profile's drawing inserted and measured, its values written; false where either fails.
+bool updateProfile(CADOEXDatabase& db, const LibraryProfile& p, const std::string& update, bool perimeter) {
+  CDoUpdateDrawingIxIy::InsertProfileDrawing(db, p.item);
+  CGxjCalc calc;
+  ProfileParams r;
+  bool done = calc.CalcSelection(AllEntities());
+  if (done) {
+    calc.GetSectionProps(r);
+    CADOParams values{r.ix, r.iy, r.wxTop, r.wxBottom, r.wyLeft, r.wyRight, r.sx, r.sy, r.area};
+    if (perimeter) values.push_back(r.perimeter);
+    values.push_back(p.row);
+    // A row that is not written counts as an error: the message must not claim it was.
+    done = db.Execute(update.c_str(), values);
+  }
+  return done;
+}
+
+}  // namespace
+
+bool CDoUpdateDrawingIxIy::DoUpdate() {
+  // A library refused here is left as it was: everything it needs is read and checked before
+  // the first write, and the writes go in one transaction.
+  const fs::path library = CurrentLibraryPath();
+  if (!CheckLibraryBeforeUse(library)) return false;
+  CADOEXDatabase db;
+  if (!db.Open(library.c_str())) {
+    print("\n图库文件不能打开: " + db.GetLastErrorString());
+    return false;
+  }
+  SysVarGuard echo("CMDECHO");
+  echo.set(0);
+  if (!AllEntities().empty()) {
+    print("\n为避免对当前图形产生影响，请新开一张图然后运行此命令！");
+    return false;
+  }
+  std::vector<LibraryProfile> profiles;
+  int version = 0;
+  bool perimeter = false;
+  std::string update;
+  if (!readProfiles(db, profiles, version, perimeter, update)) return false;
   if (profiles.empty()) {
     if (version == 2) profilelib::SetLibraryVersion3(db);
     CAcadMenuAdder::EnableItem(kUpbaseItem, false);
@@ -754,19 +786,8 @@ bool CDoUpdateDrawingIxIy::DoUpdate() {
     return false;
   }
   int errors = 0;
-  for (const Profile& p : profiles) {
-    InsertProfileDrawing(db, p.item);
-    CGxjCalc calc;
-    ProfileParams r;
-    bool done = calc.CalcSelection(AllEntities());
-    if (done) {
-      calc.GetSectionProps(r);
-      CADOParams values{r.ix, r.iy, r.wxTop, r.wxBottom, r.wyLeft, r.wyRight, r.sx, r.sy, r.area};
-      if (perimeter) values.push_back(r.perimeter);
-      values.push_back(p.row);
-      // A row that is not written counts as an error: the message must not claim it was.
-      done = db.Execute(update.c_str(), values);
-    }
+  for (const LibraryProfile& p : profiles) {
+    const bool done = updateProfile(db, p, update, perimeter);
     if (done) print("\n更新成功---" + p.name + "---");
     else ++errors, print("\n更新错误---" + p.name + "---");
     AcDbObjectIdArray left = AllEntities();

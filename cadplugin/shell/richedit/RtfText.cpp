@@ -15,10 +15,12 @@ namespace linewright::richedit {
 namespace {
 
 void appendUtf8(std::string& out, char32_t c) {
-  std::u16string u;
-  if (c >= 0x10000) u = {char16_t(0xD800 + ((c - 0x10000) >> 10)), char16_t(0xDC00 + ((c - 0x10000) & 0x3FF))};
-  else u = {char16_t(c)};
-  out += toolbase::utf16ToUtf8(u);
+  // On the stack: a document of \uN escapes comes here for every character.
+  char16_t u[2] = {char16_t(c), 0};
+  std::size_t n = 1;
+  if (c >= 0x10000)
+    u[0] = char16_t(0xD800 + ((c - 0x10000) >> 10)), u[1] = char16_t(0xDC00 + ((c - 0x10000) & 0x3FF)), n = 2;
+  out += toolbase::utf16ToUtf8(std::u16string_view(u, n));
 }
 
 // Windows-1252's characters at 0x80..0x9F; the rest of the code page is Latin-1.
@@ -84,16 +86,19 @@ struct GroupState {
 };
 
 // Destinations whose content is not text of the document.
-bool skippedDestination(const std::string& w) {
-  static const char* const names[] = {
-      "info",     "stylesheet", "pict",      "header",     "headerl",   "headerr",  "headerf",
-      "footer",   "footerl",    "footerr",   "footerf",    "footnote",  "object",   "themedata",
-      "colorschememapping",     "latentstyles", "datastore", "xmlnstbl", "listtable",
-      "listoverridetable",      "rsidtbl",   "generator",  "fldinst",   "nonshppict", "filetbl",
-      "revtbl",   "pgdsctbl",   "annotation", "atnid",     "atnauthor", "bkmkstart", "bkmkend",
-      "template", "xe",         "tc",        "txe",        "field_inst", "userprops", "docvar",
-      "private",  "comment",    "title",     "subject",    "author",    "keywords",  "doccomm"};
-  return std::any_of(std::begin(names), std::end(names), [&](const char* n) { return w == n; });
+bool skippedDestination(std::string_view w) {
+  static constexpr std::string_view names[] = {
+      "info",         "stylesheet", "pict",       "header",     "headerl",
+      "headerr",      "headerf",    "footer",     "footerl",    "footerr",
+      "footerf",      "footnote",   "object",     "themedata",  "colorschememapping",
+      "latentstyles", "datastore",  "xmlnstbl",   "listtable",  "listoverridetable",
+      "rsidtbl",      "generator",  "fldinst",    "nonshppict", "filetbl",
+      "revtbl",       "pgdsctbl",   "annotation", "atnid",      "atnauthor",
+      "bkmkstart",    "bkmkend",    "template",   "xe",         "tc",
+      "txe",          "field_inst", "userprops",  "docvar",     "private",
+      "comment",      "title",      "subject",    "author",     "keywords",
+      "doccomm"};
+  return std::find(std::begin(names), std::end(names), w) != std::end(names);
 }
 
 class Reader {
@@ -175,7 +180,7 @@ class Reader {
   }
 
   // Counts what the document holds; the first limit passed ends the reading.
-  void count(const std::string& clean, bool newRun) {
+  void count(std::string_view clean, bool newRun) {
     for (char ch : clean) {
       const auto u = static_cast<unsigned char>(ch);
       if ((u & 0xC0) != 0x80) characters_ += u >= 0xF0 ? 2 : 1;  // a character beyond the BMP is two units
@@ -216,7 +221,7 @@ class Reader {
   }
 
   // Text of the current destination.
-  void text(const std::string& s) {
+  void text(std::string_view s) {
     if (high_) {
       // The first half of a surrogate pair that no second half followed.
       high_ = 0;
@@ -236,11 +241,19 @@ class Reader {
       }
       case Destination::Text: break;
     }
-    std::string clean;
-    for (char ch : s)
-      if (static_cast<unsigned char>(ch) >= 0x20 || ch == '\n' || ch == '\t') clean += ch;
+    // Text mostly goes in as it came, often a character at a time (\uN): nothing is built for it
+    // on the heap unless it starts a run.
+    auto control = [](char ch) { return static_cast<unsigned char>(ch) < 0x20 && ch != '\n' && ch != '\t'; };
+    std::string cleaned;
+    std::string_view clean = s;
+    if (std::any_of(s.begin(), s.end(), control)) {
+      for (char ch : s)
+        if (!control(ch)) cleaned += ch;
+      clean = cleaned;
+    }
     if (clean.empty()) return;
-    RunFormat f = state_.format;
+    RunFormat& f = format_;
+    f = state_.format;
     f.face.clear();
     const int font = state_.font >= 0 ? state_.font : defaultFont_;
     if (auto it = fonts_.find(font); it != fonts_.end()) f.face = it->second.name;
@@ -249,7 +262,7 @@ class Reader {
       f.colour = std::uint32_t(colours_[state_.colour]);
     }
     const bool newRun = runs_.empty() || !(runs_.back().format == f);
-    if (newRun) runs_.push_back({clean, std::move(f)});
+    if (newRun) runs_.push_back({std::string(clean), f});
     else runs_.back().text += clean;
     count(clean, newRun);
   }
@@ -336,9 +349,9 @@ class Reader {
       }
       return;
     }
-    std::string word;
-    while (pos_ < in_.size() && std::isalpha(static_cast<unsigned char>(in_[pos_])) && word.size() < 32) word += in_[pos_++];
-    while (pos_ < in_.size() && std::isalpha(static_cast<unsigned char>(in_[pos_]))) ++pos_;  // overlong: cut
+    const size_t wordStart = pos_;
+    while (pos_ < in_.size() && std::isalpha(static_cast<unsigned char>(in_[pos_]))) ++pos_;
+    const std::string_view word = in_.substr(wordStart, std::min<size_t>(pos_ - wordStart, 32));  // overlong: cut
     bool hasParam = false, negative = false;
     long long param = 0;
     if (pos_ < in_.size() && in_[pos_] == '-' && pos_ + 1 < in_.size() && std::isdigit(static_cast<unsigned char>(in_[pos_ + 1])))
@@ -361,10 +374,12 @@ class Reader {
     onWord(word, hasParam, int(std::clamp<long long>(param, -2147483647LL, 2147483647LL)));
   }
 
-  void onWord(const std::string& w, bool hasParam, int p) {
+  void onWord(std::string_view w, bool hasParam, int p) {
     RunFormat& f = state_.format;
     const bool on = !hasParam || p != 0;
     if (state_.dest == Destination::Skip) return;
+    // A character as \uN, the word of most of a Chinese document, as the table below takes it.
+    if (w == "u" && hasParam && state_.dest != Destination::ColourTable) return unicode(p);
     if (skippedDestination(w)) {
       state_.dest = Destination::Skip;
       return;
@@ -430,7 +445,7 @@ class Reader {
       text("\t");
     } else {
       // Typographic characters written as words.
-      static const std::pair<const char*, char32_t> named[] = {
+      static constexpr std::pair<std::string_view, char32_t> named[] = {
           {"emdash", 0x2014}, {"endash", 0x2013},    {"bullet", 0x2022},   {"lquote", 0x2018},
           {"rquote", 0x2019}, {"ldblquote", 0x201C}, {"rdblquote", 0x201D}};
       for (const auto& [name, c] : named)
@@ -469,6 +484,7 @@ class Reader {
   int skip_ = 0;
   char32_t high_ = 0;
   std::vector<TextRun> runs_;
+  RunFormat format_;  // the format text() works out, kept for its storage
   std::size_t paragraphs_ = 1, characters_ = 0;
   std::string limitPassed_;
 };

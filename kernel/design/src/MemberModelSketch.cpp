@@ -60,32 +60,9 @@ bool ReadMember(const std::string& text, int direction, CXPoleDataIOInfo& model,
   return Extent(model, used, direction == 0, lo, hi);
 }
 
-}  // namespace
-
-std::string MullionModelSketch(const std::string& modelText, const std::string& loadLabel, double heightMm) {
-  CXPoleDataIOInfo model;
-  std::vector<bool> used;
-  double lo = 0, hi = 0;
-  if (!ReadMember(modelText, 1, model, used, lo, hi)) return {};
+// The load: arrows toward the member under a line that spans its length.
+void DrawMullionLoad(XPlot& plot, double lo, double hi, double a, double b, const std::string& loadLabel) {
   const double H = hi - lo;
-
-  // World units are metres; the member stands at x = 0, the horizontal load acts from the left (+x) and
-  // the supports hold it from the right.
-  const double a = 0.08 * H;  // support size
-  const double b = 0.18 * H;  // load depth
-  XPlot plot;
-  // The frame is the height asked for, its width in the proportion of the sketch's own frame
-  // (0.55 : 0.85 of the paper width): a standing member fills the height.
-  const double paperMm = XPlot::g_uPaperSize > 0 ? XPlot::g_uPaperSize / 100.0 : 160;
-  const double frameHigh = (heightMm > 0 && std::isfinite(heightMm) ? heightMm : 130) / paperMm;
-  plot.SetFrameScale(frameHigh * 0.55 / 0.85, frameHigh);
-  plot.reset();
-  // The node texts take about 0.5 H on the right, the load label its margin on the left.
-  plot.SetRange(-b - 0.02 * H, lo, 0.8 * H, hi, 9, 2.5, 1, 2.5);
-  plot.start_plot();
-  plot.setbase(0, 0);
-
-  // The load: arrows toward the member under a line that spans its length.
   plot.linetype(0, kLoad);
   plot.linewidth(1);
   plot.move(-b, lo);
@@ -102,10 +79,12 @@ std::string MullionModelSketch(const std::string& modelText, const std::string& 
   plot.justify_text(2);
   plot.text_angle(0);
   plot.put_text(-b - 0.3 * a, lo + 0.5 * H, loadLabel.c_str());
+}
 
-  // The concentrated loads of the model editor the calculation takes (kind 1), in their own colour
-  // over the uniform load: a heavy arrow onto the member for each component, across it from the
-  // side it pushes from, along it beside it; its magnitude to the right with the node texts.
+// The concentrated loads of the model editor the calculation takes (kind 1), in their own colour
+// over the uniform load: a heavy arrow onto the member for each component, across it from the
+// side it pushes from, along it beside it; its magnitude to the right with the node texts.
+void DrawMullionPointLoads(XPlot& plot, const CXPoleDataIOInfo& model, double a, double b) {
   plot.linetype(0, kPointLoad);
   for (const auto& l : model.loads) {
     if (l.kind != 1) continue;
@@ -133,8 +112,10 @@ std::string MullionModelSketch(const std::string& modelText, const std::string& 
     plot.justify_text(0);
     plot.put_text(2.2 * a, y, ("P = " + Fixed(std::fabs(l.value), 3) + " kN").c_str());
   }
+}
 
-  // The member and its elements' end connections.
+// The member and its elements' end connections.
+void DrawMullion(XPlot& plot, const CXPoleDataIOInfo& model, double a) {
   plot.linetype(0, kBlack);
   plot.linewidth(3);
   for (const auto& e : model.elements) {
@@ -151,8 +132,10 @@ std::string MullionModelSketch(const std::string& modelText, const std::string& 
     if (e.kind == 1 || e.kind == 3 || e.kind == 5) plot.point(0, y0 + d, e.kind == 5 ? 4 : 5);
     if (e.kind == 2 || e.kind == 3) plot.point(0, y1 - d, 5);
   }
+}
 
-  // Nodes: number and height to the right of the supports.
+// Nodes: number and height to the right of the supports.
+void DrawMullionNodes(XPlot& plot, const CXPoleDataIOInfo& model, const std::vector<bool>& used, double a) {
   for (std::size_t k = 0; k < model.nodes.size(); ++k) {
     if (!used[k]) continue;
     const auto& n = model.nodes[k];
@@ -187,28 +170,12 @@ std::string MullionModelSketch(const std::string& modelText, const std::string& 
       }
     }
   }
-  plot.end_plot();
-  QZUtil::String picture;
-  plot.GetTagString(picture, XPlot::kImagePng);
-  return picture.str();
 }
 
-// The transom lies along x in the sketch, seen from the room. Its horizontal load (wind and
-// earthquake, normal to the wall) is drawn as the 45-degree trapezoids of the upper panels above
-// it, each of height min(B, Hu)/2 in the sketch's scale (the model's division lines in the
-// division-load mode, the whole span otherwise), with a dot-in-circle where it meets the member;
-// the setting blocks' vertical forces as arrows from above, horizontal point forces as circles.
-std::string TransomModelSketch(const std::string& modelText, double upperHeight, const std::string& loadLabel) {
-  CXPoleDataIOInfo model;
-  std::vector<bool> used;
-  double lo = 0, hi = 0;
-  if (!ReadMember(modelText, 0, model, used, lo, hi)) return {};
-  const double L = hi - lo;
-
-  const double a = 0.05 * L;                                  // support size
-  const double h = 0.12 * L;                                  // the trapezoids' full depth
-  double cMax = 0;
-  std::vector<std::pair<double, double>> panels;              // the upper panels' ends
+// The upper panels' ends along the transom: between the model's division lines in the
+// division-load mode, the whole span otherwise.
+std::vector<std::pair<double, double>> UpperPanels(const CXPoleDataIOInfo& model, double lo, double hi) {
+  std::vector<std::pair<double, double>> panels;
   if (model.forceType) {
     std::vector<double> lines;
     for (const auto* list : {&model.boards, &model.borders})
@@ -220,16 +187,13 @@ std::string TransomModelSketch(const std::string& modelText, double upperHeight,
   } else {
     panels.emplace_back(lo, hi);
   }
-  const double H = upperHeight > 0 ? upperHeight : L;
-  for (const auto& [p0, p1] : panels) cMax = std::max(cMax, std::min(p1 - p0, H) / 2);
+  return panels;
+}
 
-  XPlot plot;
-  plot.SetFrameScale(0.85, 0.45);
-  plot.reset();
-  plot.SetRange(lo - 0.2 * L, -0.18 * L, hi + 0.2 * L, 0.2 * L, 9, 1, 1, 1);
-  plot.start_plot();
-  plot.setbase(0, 0);
-
+// The horizontal load: a trapezoid over each upper panel, as deep as its share of the load.
+void DrawTransomLoad(XPlot& plot, const std::vector<std::pair<double, double>>& panels, double H, double cMax, double h,
+                     double lo, double hi, const std::string& loadLabel) {
+  const double L = hi - lo;
   plot.linetype(0, kLoad);
   plot.linewidth(1);
   for (const auto& [p0, p1] : panels) {
@@ -243,6 +207,10 @@ std::string TransomModelSketch(const std::string& modelText, double upperHeight,
   plot.justify_text(1);
   plot.text_angle(0);
   plot.put_text(0.5 * (lo + hi), h + 0.04 * L, loadLabel.c_str());
+}
+
+// The point forces: vertical ones as arrows from above, horizontal ones as circles.
+void DrawTransomForces(XPlot& plot, const CXPoleDataIOInfo& model, double a, double h) {
   for (const auto& f : model.forces) {
     if (f.value == 0) continue;  // the generators' placeholders
     if (f.flag == 1) {           // vertical: an arrow from above
@@ -259,7 +227,10 @@ std::string TransomModelSketch(const std::string& modelText, double upperHeight,
       plot.put_text(f.position + 0.2 * a, -0.35 * a, ("F = " + Fixed(f.value, 3) + " kN").c_str());
     }
   }
+}
 
+// The member and its elements' end connections.
+void DrawTransom(XPlot& plot, const CXPoleDataIOInfo& model, double a) {
   plot.linetype(0, kBlack);
   plot.linewidth(3);
   for (const auto& e : model.elements) {
@@ -274,7 +245,10 @@ std::string TransomModelSketch(const std::string& modelText, double upperHeight,
     if (e.kind == 1 || e.kind == 3 || e.kind == 5) plot.point(x0 + d, 0, e.kind == 5 ? 4 : 5);
     if (e.kind == 2 || e.kind == 3) plot.point(x1 - d, 0, 5);
   }
+}
 
+// Nodes: number and position below the member, and their supports.
+void DrawTransomNodes(XPlot& plot, const CXPoleDataIOInfo& model, const std::vector<bool>& used, double a) {
   for (std::size_t k = 0; k < model.nodes.size(); ++k) {
     if (!used[k]) continue;
     const auto& n = model.nodes[k];
@@ -303,6 +277,73 @@ std::string TransomModelSketch(const std::string& modelText, double upperHeight,
       plot.linewidth(1);
     }
   }
+}
+
+}  // namespace
+
+std::string MullionModelSketch(const std::string& modelText, const std::string& loadLabel, double heightMm) {
+  CXPoleDataIOInfo model;
+  std::vector<bool> used;
+  double lo = 0, hi = 0;
+  if (!ReadMember(modelText, 1, model, used, lo, hi)) return {};
+  const double H = hi - lo;
+
+  // World units are metres; the member stands at x = 0, the horizontal load acts from the left (+x) and
+  // the supports hold it from the right.
+  const double a = 0.08 * H;  // support size
+  const double b = 0.18 * H;  // load depth
+  XPlot plot;
+  // The frame is the height asked for, its width in the proportion of the sketch's own frame
+  // (0.55 : 0.85 of the paper width): a standing member fills the height.
+  const double paperMm = XPlot::g_uPaperSize > 0 ? XPlot::g_uPaperSize / 100.0 : 160;
+  const double frameHigh = (heightMm > 0 && std::isfinite(heightMm) ? heightMm : 130) / paperMm;
+  plot.SetFrameScale(frameHigh * 0.55 / 0.85, frameHigh);
+  plot.reset();
+  // The node texts take about 0.5 H on the right, the load label its margin on the left.
+  plot.SetRange(-b - 0.02 * H, lo, 0.8 * H, hi, 9, 2.5, 1, 2.5);
+  plot.start_plot();
+  plot.setbase(0, 0);
+
+  DrawMullionLoad(plot, lo, hi, a, b, loadLabel);
+  DrawMullionPointLoads(plot, model, a, b);
+  DrawMullion(plot, model, a);
+  DrawMullionNodes(plot, model, used, a);
+  plot.end_plot();
+  QZUtil::String picture;
+  plot.GetTagString(picture, XPlot::kImagePng);
+  return picture.str();
+}
+
+// The transom lies along x in the sketch, seen from the room. Its horizontal load (wind and
+// earthquake, normal to the wall) is drawn as the 45-degree trapezoids of the upper panels above
+// it, each of height min(B, Hu)/2 in the sketch's scale (the model's division lines in the
+// division-load mode, the whole span otherwise), with a dot-in-circle where it meets the member;
+// the setting blocks' vertical forces as arrows from above, horizontal point forces as circles.
+std::string TransomModelSketch(const std::string& modelText, double upperHeight, const std::string& loadLabel) {
+  CXPoleDataIOInfo model;
+  std::vector<bool> used;
+  double lo = 0, hi = 0;
+  if (!ReadMember(modelText, 0, model, used, lo, hi)) return {};
+  const double L = hi - lo;
+
+  const double a = 0.05 * L;  // support size
+  const double h = 0.12 * L;  // the trapezoids' full depth
+  const std::vector<std::pair<double, double>> panels = UpperPanels(model, lo, hi);
+  const double H = upperHeight > 0 ? upperHeight : L;
+  double cMax = 0;
+  for (const auto& [p0, p1] : panels) cMax = std::max(cMax, std::min(p1 - p0, H) / 2);
+
+  XPlot plot;
+  plot.SetFrameScale(0.85, 0.45);
+  plot.reset();
+  plot.SetRange(lo - 0.2 * L, -0.18 * L, hi + 0.2 * L, 0.2 * L, 9, 1, 1, 1);
+  plot.start_plot();
+  plot.setbase(0, 0);
+
+  DrawTransomLoad(plot, panels, H, cMax, h, lo, hi, loadLabel);
+  DrawTransomForces(plot, model, a, h);
+  DrawTransom(plot, model, a);
+  DrawTransomNodes(plot, model, used, a);
   plot.end_plot();
   QZUtil::String picture;
   plot.GetTagString(picture, XPlot::kImagePng);

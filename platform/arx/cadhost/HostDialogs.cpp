@@ -34,6 +34,28 @@ public:
                    wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
           m_job(job) {
         SetName("plot-dialog");
+        wxSizer* grid = MakeFields();
+        MakePens();
+        auto* top = new wxBoxSizer(wxVERTICAL);
+        top->Add(grid, 0, wxEXPAND | wxALL, 10);
+        top->Add(new wxStaticText(this, wxID_ANY, U("按颜色的笔宽 (空为最细线):")), 0, wxLEFT | wxRIGHT, 10);
+        top->Add(m_pens, 1, wxEXPAND | wxALL, 10);
+        auto* buttons = new wxStdDialogButtonSizer;
+        auto* ok = new wxButton(this, wxID_OK, U("打印"));
+        ok->SetDefault();
+        buttons->AddButton(ok);
+        buttons->AddButton(new wxButton(this, wxID_CANCEL, U("取消")));
+        buttons->Realize();
+        top->Add(buttons, 0, wxEXPAND | wxALL, 10);
+        SetSizerAndFit(top);
+
+        Load();
+        BindChoices();
+    }
+
+private:
+    // The choices in a column beside their labels.
+    wxSizer* MakeFields() {
         auto* grid = new wxFlexGridSizer(2, 6, 8);
         grid->AddGrowableCol(1);
         auto row = [&](const char* label, wxWindow* w) {
@@ -87,8 +109,11 @@ public:
         m_dpi = new wxSpinCtrl(this, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 36, 1200, 200);
         m_dpi->SetName("dpi");
         row("图片分辨率 (点/英寸):", m_dpi);
+        return grid;
+    }
 
-        // The pen of each colour: its number on its colour, and the width it plots with.
+    // The pen of each colour: its number on its colour, and the width it plots with.
+    void MakePens() {
         m_pens = new wxGrid(this, wxID_ANY, wxDefaultPosition, wxSize(-1, 180));
         m_pens->SetName("pens");
         m_pens->CreateGrid(255, 1);
@@ -102,21 +127,10 @@ public:
             const bool dark = ((rgb >> 16) & 255) + ((rgb >> 8) & 255) + (rgb & 255) < 300;
             m_pens->SetCellTextColour(i, 0, dark ? *wxWHITE : *wxBLACK);
         }
+    }
 
-        auto* top = new wxBoxSizer(wxVERTICAL);
-        top->Add(grid, 0, wxEXPAND | wxALL, 10);
-        top->Add(new wxStaticText(this, wxID_ANY, U("按颜色的笔宽 (空为最细线):")), 0, wxLEFT | wxRIGHT, 10);
-        top->Add(m_pens, 1, wxEXPAND | wxALL, 10);
-        auto* buttons = new wxStdDialogButtonSizer;
-        auto* ok = new wxButton(this, wxID_OK, U("打印"));
-        ok->SetDefault();
-        buttons->AddButton(ok);
-        buttons->AddButton(new wxButton(this, wxID_CANCEL, U("取消")));
-        buttons->Realize();
-        top->Add(buttons, 0, wxEXPAND | wxALL, 10);
-        SetSizerAndFit(top);
-
-        Load();
+    // What a choice changes of the job and of the other choices; the buttons.
+    void BindChoices() {
         m_device->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
             const bool wasProposed = S(m_file->GetValue()) == m_job.proposedFile();
             m_job.setDevice(S(m_device->GetStringSelection()));
@@ -150,7 +164,6 @@ public:
         }, wxID_OK);
     }
 
-private:
     void Load() {
         fill(m_layout, m_job.layouts(), m_job.choice().layout);
         LoadChoices();

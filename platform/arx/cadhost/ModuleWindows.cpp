@@ -263,38 +263,189 @@ void pushFields(AcEdModalDialog& d) {
     s.pushing = false;
 }
 
-void runDialog(CadFrame* frame, AcEdModalDialog& d) {
-    using Control = AcEdModalDialog::Control;
-    auto* dlg = new wxDialog(frame, wxID_ANY, U(d.title()), wxDefaultPosition, wxDefaultSize,
-                             wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
-    dlg->SetName(U("module-dialog"));
-    Shown& s = g_shown[&d];
-    s.window = dlg;
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    auto press = [&d](const std::string& name) {
-        // A cell still being typed in counts, as when it is left for the button.
-        for (auto& [grid, g] : g_shown[&d].grids)
-            if (g->IsCellEditControlEnabled()) g->DisableCellEditControl();
-        if (!g_shown.count(&d)) return;
-        pullFields(d);
-        d.press(name);
-        auto it = g_shown.find(&d);
-        if (it == g_shown.end()) return;
-        if (!d.isRunning()) {
-            if (it->second.loop) it->second.loop->Exit();
-        } else if (!d.steppedAside()) {
-            pushFields(d);
-        }
-    };
-    // A value changed in the window: the dialog hears of it and sets its enabled states.
-    auto changed = [&d](const std::string& name) {
+// A button pressed: the dialog hears of it with the fields as the window holds them, and ends,
+// steps aside or shows what it holds now.
+void pressButton(AcEdModalDialog& d, const std::string& name) {
+    // A cell still being typed in counts, as when it is left for the button.
+    for (auto& [grid, g] : g_shown[&d].grids)
+        if (g->IsCellEditControlEnabled()) g->DisableCellEditControl();
+    if (!g_shown.count(&d)) return;
+    pullFields(d);
+    d.press(name);
+    auto it = g_shown.find(&d);
+    if (it == g_shown.end()) return;
+    if (!d.isRunning()) {
+        if (it->second.loop) it->second.loop->Exit();
+    } else if (!d.steppedAside()) {
+        pushFields(d);
+    }
+}
+
+// A value changed in the window: the dialog hears of it and sets its enabled states.
+void changeValue(AcEdModalDialog& d, const std::string& name) {
+    auto it = g_shown.find(&d);
+    if (it == g_shown.end() || it->second.pushing) return;
+    pullFields(d);
+    d.change(name);
+    pushFields(d);
+}
+
+// A field with the entries of its earlier runs.
+wxWindow* makeHistory(wxWindow* parent, wxSizer* row, AcEdModalDialog& d, const AcEdModalDialog::Control& c, Shown& s) {
+    auto changed = [&d](const std::string& name) { changeValue(d, name); };
+    auto* box = new wxComboBox(parent, wxID_ANY, U(c.value), wxDefaultPosition, wxDefaultSize, entriesOf(c));
+    s.histories[c.name] = box;
+    if (c.kind == AcEdModalDialog::Control::kNumber) {
+        // What is typed must still be able to become a number of the field's decimal places;
+        // anything else is taken back as it arrives.
+        auto last = std::make_shared<wxString>(box->GetValue());
+        box->Bind(wxEVT_TEXT, [box, last, changed, name = c.name, decimals = c.decimals](wxCommandEvent&) {
+            if (beginsNumber(S(box->GetValue()), decimals)) {
+                *last = box->GetValue();
+                changed(name);
+                return;
+            }
+            const long at = box->GetInsertionPoint();
+            box->ChangeValue(*last);
+            box->SetInsertionPoint(std::min<long>(at > 0 ? at - 1 : 0, long(last->length())));
+        });
+    } else {
+        box->Bind(wxEVT_TEXT, [changed, name = c.name](wxCommandEvent&) { changed(name); });
+    }
+    box->Bind(wxEVT_COMBOBOX, [changed, name = c.name](wxCommandEvent&) { changed(name); });
+    // A field that comes back with the last run's text holds it selected when it takes
+    // the focus, by a click too: what the user types replaces it. (After the click has
+    // placed the cursor, which would drop a selection made at once.)
+    box->Bind(wxEVT_SET_FOCUS, [box](wxFocusEvent& e) {
+        box->CallAfter([box] {
+            if (box->HasFocus() || wxWindow::FindFocus() == box) box->SelectAll();
+        });
+        e.Skip();
+    });
+    row->Add(box, 1);
+    return box;
+}
+
+// A text of several lines, its caption above it.
+wxWindow* makeText(wxWindow* parent, wxSizer* into, AcEdModalDialog& d, const AcEdModalDialog::Control& c, Shown& s) {
+    auto changed = [&d](const std::string& name) { changeValue(d, name); };
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    if (!c.caption.empty()) column->Add(new wxStaticText(parent, wxID_ANY, U(c.caption)), 0, wxBOTTOM, 4);
+    auto* t = new wxTextCtrl(parent, wxID_ANY, U(c.value), wxDefaultPosition, wxSize(320, 120),
+                             wxTE_MULTILINE | (c.readOnly ? wxTE_READONLY : 0));
+    s.fields[c.name] = t;
+    t->Bind(wxEVT_TEXT, [changed, name = c.name](wxCommandEvent&) { changed(name); });
+    column->Add(t, 1, wxEXPAND);
+    into->Add(column, 1, wxEXPAND | wxALL, 4);
+    return t;
+}
+
+// A check box on a line of its own, where the value it switches on may follow it (|line|).
+wxWindow* makeCheck(wxWindow* parent, wxSizer* into, AcEdModalDialog& d, const AcEdModalDialog::Control& c, Shown& s,
+                    wxBoxSizer*& line) {
+    auto changed = [&d](const std::string& name) { changeValue(d, name); };
+    line = new wxBoxSizer(wxHORIZONTAL);
+    auto* box = new wxCheckBox(parent, wxID_ANY, U(c.caption));
+    box->SetValue(c.value == "1");
+    s.checks[c.name] = box;
+    box->Bind(wxEVT_CHECKBOX, [changed, name = c.name](wxCommandEvent&) { changed(name); });
+    line->Add(box, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    into->Add(line, 0, wxEXPAND | wxALL, 4);
+    return box;
+}
+
+// A grid of rows and columns whose cells the user edits.
+wxWindow* makeGrid(wxWindow* parent, wxSizer* into, AcEdModalDialog& d, const AcEdModalDialog::Control& c, Shown& s) {
+    auto changed = [&d](const std::string& name) { changeValue(d, name); };
+    if (!c.caption.empty()) into->Add(new wxStaticText(parent, wxID_ANY, U(c.caption)), 0, wxLEFT | wxTOP, 6);
+    auto* grid =
+        new wxGrid(parent, wxID_ANY, wxDefaultPosition, wxSize(100 * std::max<int>(4, (int)c.gridColumns.size()), 200));
+    // Cells of any column are selected, and with them their rows.
+    grid->CreateGrid(0, 0, wxGrid::wxGridSelectCells);
+    grid->HideRowLabels();
+    if (!c.headings) grid->HideColLabels();
+    grid->EnableGridLines(true);
+    grid->SetDefaultCellOverflow(false);
+    if (c.columnWidths) {
+        auto apply = [grid, widths = c.columnWidths] {
+            std::vector<int> w = widths(widestCharacter(grid), grid->GetClientSize().x);
+            for (size_t i = 0; i < w.size() && (int)i < grid->GetNumberCols(); ++i) grid->SetColSize((int)i, w[i]);
+        };
+        grid->Bind(wxEVT_SIZE, [apply](wxSizeEvent& e) {
+            apply();
+            e.Skip();
+        });
+        grid->CallAfter(apply);
+    }
+    s.grids[c.name] = grid;
+    const std::string name = c.name;
+    // What was typed goes to the dialog, which says what the row now holds.
+    grid->Bind(wxEVT_GRID_CELL_CHANGED, [&d, grid, name](wxGridEvent& e) {
         auto it = g_shown.find(&d);
         if (it == g_shown.end() || it->second.pushing) return;
+        const auto* ctl = controlOf(d, name);
+        std::string v = S(grid->GetCellValue(e.GetRow(), e.GetCol()));
+        if (ctl && e.GetCol() < (int)ctl->gridColumns.size() &&
+            ctl->gridColumns[e.GetCol()].cell == AcEdModalDialog::GridColumn::kCheck)
+            v.assign(1, v.empty() || v == "0" ? '0' : '1');
         pullFields(d);
-        d.change(name);
+        d.editCell(name, e.GetRow(), e.GetCol(), v);
         pushFields(d);
+    });
+    // The selection and the focus follow after the grid has moved them.
+    auto selected = [grid, name, changed](wxEvent& e) {
+        e.Skip();
+        grid->CallAfter([changed, name] { changed(name); });
     };
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    // A choice made in a cell's drop-down list with the pointer ends the edit with the
+    // keys' focus in the list, which is no window of the dialog's: the Enter that follows
+    // would press OK unseen. The grid takes the focus back, and Enter stays with it.
+    grid->Bind(wxEVT_GRID_EDITOR_HIDDEN, [grid](wxGridEvent& e) {
+        e.Skip();
+        grid->CallAfter([grid] {
+            if (!grid->IsCellEditControlShown() && grid->IsShownOnScreen()) grid->SetFocus();
+        });
+    });
+    grid->Bind(wxEVT_GRID_SELECT_CELL, [selected](wxGridEvent& e) { selected(e); });
+    grid->Bind(wxEVT_GRID_RANGE_SELECTED, [selected](wxGridRangeSelectEvent& e) { selected(e); });
+    into->Add(grid, 1, wxEXPAND | wxALL, 6);
+    return grid;
+}
+
+// A list of rows to choose from.
+wxWindow* makeTable(wxWindow* parent, wxSizer* into, AcEdModalDialog& d, const AcEdModalDialog::Control& c, Shown& s) {
+    auto changed = [&d](const std::string& name) { changeValue(d, name); };
+    if (!c.caption.empty()) into->Add(new wxStaticText(parent, wxID_ANY, U(c.caption)), 0, wxLEFT | wxTOP, 6);
+    auto* table =
+        new wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxSize(120 * std::max<int>(3, (int)c.entries.size()), 160),
+                       wxLC_REPORT | (c.multiple ? 0 : wxLC_SINGLE_SEL) | wxLC_HRULES | wxLC_VRULES);
+    for (size_t i = 0; i < c.entries.size(); ++i)
+        table->InsertColumn((long)i, U(c.entries[i]), wxLIST_FORMAT_LEFT, 120);
+    if (c.columnWidths) {
+        auto apply = [table, widths = c.columnWidths] {
+            std::vector<int> w = widths(widestCharacter(table), table->GetClientSize().x);
+            for (size_t i = 0; i < w.size() && (int)i < table->GetColumnCount(); ++i)
+                table->SetColumnWidth((long)i, w[i]);
+        };
+        apply();
+        table->Bind(wxEVT_SIZE, [apply](wxSizeEvent& e) {
+            apply();
+            e.Skip();
+        });
+    }
+    s.tables[c.name] = table;
+    table->Bind(wxEVT_LIST_ITEM_SELECTED, [changed, name = c.name](wxListEvent&) { changed(name); });
+    table->Bind(wxEVT_LIST_ITEM_DESELECTED, [changed, name = c.name](wxListEvent&) { changed(name); });
+    into->Add(table, 1, wxEXPAND | wxALL, 6);
+    return table;
+}
+
+// The dialog's controls in the order it declares them, in their groups; its own buttons go to
+// |buttons|.
+void makeControls(wxDialog* dlg, wxSizer* sizer, wxSizer* buttons, AcEdModalDialog& d, Shown& s) {
+    using Control = AcEdModalDialog::Control;
+    auto press = [&d](const std::string& name) { pressButton(d, name); };
+    auto changed = [&d](const std::string& name) { changeValue(d, name); };
     wxSizer* into = sizer;                // where the next control goes
     wxBoxSizer* groupRow = nullptr;       // groups standing side by side
     wxBoxSizer* checkRow = nullptr;       // a check box and the value it switches on
@@ -338,37 +489,7 @@ void runDialog(CadFrame* frame, AcEdModalDialog& d) {
         }
         wxWindow* made = nullptr;
         if ((c.kind == Control::kField || c.kind == Control::kNumber) && c.alternate) {
-            auto* box = new wxComboBox(parent, wxID_ANY, U(c.value), wxDefaultPosition, wxDefaultSize, entriesOf(c));
-            s.histories[c.name] = box;
-            if (c.kind == Control::kNumber) {
-                // What is typed must still be able to become a number of the field's decimal
-                // places; anything else is taken back as it arrives.
-                auto last = std::make_shared<wxString>(box->GetValue());
-                box->Bind(wxEVT_TEXT, [box, last, changed, name = c.name, decimals = c.decimals](wxCommandEvent&) {
-                    if (beginsNumber(S(box->GetValue()), decimals)) {
-                        *last = box->GetValue();
-                        changed(name);
-                        return;
-                    }
-                    const long at = box->GetInsertionPoint();
-                    box->ChangeValue(*last);
-                    box->SetInsertionPoint(std::min<long>(at > 0 ? at - 1 : 0, long(last->length())));
-                });
-            } else {
-                box->Bind(wxEVT_TEXT, [changed, name = c.name](wxCommandEvent&) { changed(name); });
-            }
-            box->Bind(wxEVT_COMBOBOX, [changed, name = c.name](wxCommandEvent&) { changed(name); });
-            // A field that comes back with the last run's text holds it selected when it takes
-            // the focus, by a click too: what the user types replaces it. (After the click has
-            // placed the cursor, which would drop a selection made at once.)
-            box->Bind(wxEVT_SET_FOCUS, [box](wxFocusEvent& e) {
-                box->CallAfter([box] {
-                    if (box->HasFocus() || wxWindow::FindFocus() == box) box->SelectAll();
-                });
-                e.Skip();
-            });
-            row->Add(box, 1);
-            made = box;
+            made = makeHistory(parent, row, d, c, s);
         } else if (c.kind == Control::kNumber) {
             auto* n = new CXNumericEdit(parent, wxID_ANY, c.decimals, c.value);
             s.numbers[c.name] = n;
@@ -376,15 +497,7 @@ void runDialog(CadFrame* frame, AcEdModalDialog& d) {
             row->Add(n, 1);
             made = n;
         } else if (c.kind == Control::kText) {
-            auto* column = new wxBoxSizer(wxVERTICAL);
-            if (!c.caption.empty()) column->Add(new wxStaticText(parent, wxID_ANY, U(c.caption)), 0, wxBOTTOM, 4);
-            auto* t = new wxTextCtrl(parent, wxID_ANY, U(c.value), wxDefaultPosition, wxSize(320, 120),
-                                    wxTE_MULTILINE | (c.readOnly ? wxTE_READONLY : 0));
-            s.fields[c.name] = t;
-            t->Bind(wxEVT_TEXT, [changed, name = c.name](wxCommandEvent&) { changed(name); });
-            column->Add(t, 1, wxEXPAND);
-            into->Add(column, 1, wxEXPAND | wxALL, 4);
-            made = t;
+            made = makeText(parent, into, d, c, s);
         } else if (c.kind == Control::kField) {
             auto* t = new wxTextCtrl(parent, wxID_ANY, U(c.value));
             s.fields[c.name] = t;
@@ -392,15 +505,7 @@ void runDialog(CadFrame* frame, AcEdModalDialog& d) {
             row->Add(t, 1);
             made = t;
         } else if (c.kind == Control::kCheck) {
-            auto* line = new wxBoxSizer(wxHORIZONTAL);
-            auto* box = new wxCheckBox(parent, wxID_ANY, U(c.caption));
-            box->SetValue(c.value == "1");
-            s.checks[c.name] = box;
-            box->Bind(wxEVT_CHECKBOX, [changed, name = c.name](wxCommandEvent&) { changed(name); });
-            line->Add(box, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-            into->Add(line, 0, wxEXPAND | wxALL, 4);
-            checkRow = line;
-            made = box;
+            made = makeCheck(parent, into, d, c, s, checkRow);
         } else if (c.kind == Control::kChoice && c.alternate) {
             auto* radio = new wxRadioBox(parent, wxID_ANY, U(c.caption), wxDefaultPosition, wxDefaultSize, entriesOf(c), 1,
                                          long(wxRA_SPECIFY_COLS) | wxNO_BORDER);
@@ -417,81 +522,9 @@ void runDialog(CadFrame* frame, AcEdModalDialog& d) {
             row->Add(list, 1);
             made = list;
         } else if (c.kind == Control::kGrid) {
-            if (!c.caption.empty()) into->Add(new wxStaticText(parent, wxID_ANY, U(c.caption)), 0, wxLEFT | wxTOP, 6);
-            auto* grid = new wxGrid(parent, wxID_ANY, wxDefaultPosition,
-                                    wxSize(100 * std::max<int>(4, (int)c.gridColumns.size()), 200));
-            // Cells of any column are selected, and with them their rows.
-            grid->CreateGrid(0, 0, wxGrid::wxGridSelectCells);
-            grid->HideRowLabels();
-            if (!c.headings) grid->HideColLabels();
-            grid->EnableGridLines(true);
-            grid->SetDefaultCellOverflow(false);
-            if (c.columnWidths) {
-                auto apply = [grid, widths = c.columnWidths] {
-                    std::vector<int> w = widths(widestCharacter(grid), grid->GetClientSize().x);
-                    for (size_t i = 0; i < w.size() && (int)i < grid->GetNumberCols(); ++i) grid->SetColSize((int)i, w[i]);
-                };
-                grid->Bind(wxEVT_SIZE, [apply](wxSizeEvent& e) {
-                    apply();
-                    e.Skip();
-                });
-                grid->CallAfter(apply);
-            }
-            s.grids[c.name] = grid;
-            const std::string name = c.name;
-            // What was typed goes to the dialog, which says what the row now holds.
-            grid->Bind(wxEVT_GRID_CELL_CHANGED, [&d, grid, name](wxGridEvent& e) {
-                auto it = g_shown.find(&d);
-                if (it == g_shown.end() || it->second.pushing) return;
-                const auto* ctl = controlOf(d, name);
-                std::string v = S(grid->GetCellValue(e.GetRow(), e.GetCol()));
-                if (ctl && e.GetCol() < (int)ctl->gridColumns.size() &&
-                    ctl->gridColumns[e.GetCol()].cell == AcEdModalDialog::GridColumn::kCheck)
-                    v.assign(1, v.empty() || v == "0" ? '0' : '1');
-                pullFields(d);
-                d.editCell(name, e.GetRow(), e.GetCol(), v);
-                pushFields(d);
-            });
-            // The selection and the focus follow after the grid has moved them.
-            auto selected = [grid, name, changed](wxEvent& e) {
-                e.Skip();
-                grid->CallAfter([changed, name] { changed(name); });
-            };
-            // A choice made in a cell's drop-down list with the pointer ends the edit with the
-            // keys' focus in the list, which is no window of the dialog's: the Enter that follows
-            // would press OK unseen. The grid takes the focus back, and Enter stays with it.
-            grid->Bind(wxEVT_GRID_EDITOR_HIDDEN, [grid](wxGridEvent& e) {
-                e.Skip();
-                grid->CallAfter([grid] {
-                    if (!grid->IsCellEditControlShown() && grid->IsShownOnScreen()) grid->SetFocus();
-                });
-            });
-            grid->Bind(wxEVT_GRID_SELECT_CELL, [selected](wxGridEvent& e) { selected(e); });
-            grid->Bind(wxEVT_GRID_RANGE_SELECTED, [selected](wxGridRangeSelectEvent& e) { selected(e); });
-            into->Add(grid, 1, wxEXPAND | wxALL, 6);
-            made = grid;
+            made = makeGrid(parent, into, d, c, s);
         } else if (c.kind == Control::kList) {
-            if (!c.caption.empty()) into->Add(new wxStaticText(parent, wxID_ANY, U(c.caption)), 0, wxLEFT | wxTOP, 6);
-            auto* table = new wxListCtrl(parent, wxID_ANY, wxDefaultPosition,
-                                         wxSize(120 * std::max<int>(3, (int)c.entries.size()), 160),
-                                         wxLC_REPORT | (c.multiple ? 0 : wxLC_SINGLE_SEL) | wxLC_HRULES | wxLC_VRULES);
-            for (size_t i = 0; i < c.entries.size(); ++i) table->InsertColumn((long)i, U(c.entries[i]), wxLIST_FORMAT_LEFT, 120);
-            if (c.columnWidths) {
-                auto apply = [table, widths = c.columnWidths] {
-                    std::vector<int> w = widths(widestCharacter(table), table->GetClientSize().x);
-                    for (size_t i = 0; i < w.size() && (int)i < table->GetColumnCount(); ++i) table->SetColumnWidth((long)i, w[i]);
-                };
-                apply();
-                table->Bind(wxEVT_SIZE, [apply](wxSizeEvent& e) {
-                    apply();
-                    e.Skip();
-                });
-            }
-            s.tables[c.name] = table;
-            table->Bind(wxEVT_LIST_ITEM_SELECTED, [changed, name = c.name](wxListEvent&) { changed(name); });
-            table->Bind(wxEVT_LIST_ITEM_DESELECTED, [changed, name = c.name](wxListEvent&) { changed(name); });
-            into->Add(table, 1, wxEXPAND | wxALL, 6);
-            made = table;
+            made = makeTable(parent, into, d, c, s);
         } else {
             auto* b = new wxButton(c.alternate ? dlg : parent, wxID_ANY, U(c.caption));
             s.buttons[c.name] = b;
@@ -502,6 +535,11 @@ void runDialog(CadFrame* frame, AcEdModalDialog& d) {
         }
         made->SetName(U(c.name));
     }
+}
+
+// OK and Cancel, and the window's close box as Cancel.
+void addDialogButtons(wxDialog* dlg, wxSizer* buttons, AcEdModalDialog& d, Shown& s) {
+    auto press = [&d](const std::string& name) { pressButton(d, name); };
     s.ok = new wxButton(dlg, wxID_OK, U(d.okCaption()));
     s.ok->SetDefault();
     s.ok->Bind(wxEVT_BUTTON, [press](wxCommandEvent&) { press("OK"); });
@@ -513,6 +551,18 @@ void runDialog(CadFrame* frame, AcEdModalDialog& d) {
     }
     // Without a Cancel button Escape presses OK (wx's rule), which is how such a dialog is left.
     dlg->Bind(wxEVT_CLOSE_WINDOW, [press](wxCloseEvent&) { press("CANCEL"); });
+}
+
+void runDialog(CadFrame* frame, AcEdModalDialog& d) {
+    auto* dlg = new wxDialog(frame, wxID_ANY, U(d.title()), wxDefaultPosition, wxDefaultSize,
+                             wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+    dlg->SetName(U("module-dialog"));
+    Shown& s = g_shown[&d];
+    s.window = dlg;
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    makeControls(dlg, sizer, buttons, d, s);
+    addDialogButtons(dlg, buttons, d, s);
     sizer->Add(buttons, 0, wxALIGN_RIGHT);
     pushFields(d);
     dlg->SetSizerAndFit(sizer);

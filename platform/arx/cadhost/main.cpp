@@ -156,17 +156,31 @@ int runWindow(int argc, char** argv, cadhost::WindowStart& start) {
     return run(argc, argv, start);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    // The reader's and the save's large buffers (a drawing's text, its groups, the read-back's
-    // index) are mapped and given back whole when freed: else the allocator raises the bound
-    // after the first is freed and keeps the next ones in its heap, and a save's peak exceeds
-    // its open's by what the heap keeps.
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+// What the command line asks.
+struct Options {
     std::string open, save, plot, script;
     std::vector<std::string> modules;
     bool quiet = false;
+};
+
+// The installation's record in the machine's store written or removed.
+int registerInstallation(bool registering) {
+    winapi::Registry machine(winapi::RegistryRoot::LocalMachine);
+    std::string error;
+    bool ok = registering ? arxRegisterInstallation(machine, arxThisInstallation(), &error)
+                          : arxUnregisterInstallation(machine, arxThisInstallation(), &error);
+    // The store is the machine's, whoever runs this: say which file, and how to choose another.
+    const std::string file = machine.file().string();
+    if (ok)
+        std::printf("%s安装记录: %s\n  键: %s\n", registering ? "已写入" : "已删除", file.c_str(),
+                    arxThisInstallation().keyPath().c_str());
+    else std::fprintf(stderr, "无法修改安装记录: %s\n  本机注册表: %s\n", error.c_str(), file.c_str());
+    std::fputs(machineStoreNote("  ").c_str(), ok ? stdout : stderr);
+    return ok ? 0 : 1;
+}
+
+// The options into |o|; -1 to go on, else the status to end with (usage, help, registration).
+int readOptions(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string& out) {
@@ -175,40 +189,109 @@ int main(int argc, char** argv) {
             return true;
         };
         if (a == "--open") {
-            if (!value(open)) return usage();
+            if (!value(o.open)) return usage();
         } else if (a == "--save") {
-            if (!value(save)) return usage();
+            if (!value(o.save)) return usage();
         } else if (a == "--plot") {
-            if (!value(plot)) return usage();
+            if (!value(o.plot)) return usage();
         } else if (a == "--load") {
             std::string m;
             if (!value(m)) return usage();
-            modules.push_back(m);
+            o.modules.push_back(m);
         } else if (a == "--register" || a == "--unregister") {
-            winapi::Registry machine(winapi::RegistryRoot::LocalMachine);
-            std::string error;
-            const bool registering = a == "--register";
-            bool ok = registering ? arxRegisterInstallation(machine, arxThisInstallation(), &error)
-                                  : arxUnregisterInstallation(machine, arxThisInstallation(), &error);
-            // The store is the machine's, whoever runs this: say which file, and how to choose another.
-            const std::string file = machine.file().string();
-            if (ok)
-                std::printf("%s安装记录: %s\n  键: %s\n", registering ? "已写入" : "已删除", file.c_str(),
-                            arxThisInstallation().keyPath().c_str());
-            else
-                std::fprintf(stderr, "无法修改安装记录: %s\n  本机注册表: %s\n", error.c_str(), file.c_str());
-            std::fputs(machineStoreNote("  ").c_str(), ok ? stdout : stderr);
-            return ok ? 0 : 1;
+            return registerInstallation(a == "--register");
         } else if (a == "--quiet") {
-            quiet = true;
+            o.quiet = true;
         } else if (a == "--help" || a == "-h") {
             return help();
-        } else if (script.empty() && (a == "-" || a[0] != '-')) {
-            script = a;
+        } else if (o.script.empty() && (a == "-" || a[0] != '-')) {
+            o.script = a;
         } else {
             return usage();
         }
     }
+    return -1;
+}
+
+// The window with the drawing and the modules, those of the demand-load registrations too.
+int runInWindow(int argc, char** argv, AcDbDatabase& db, Options& o) {
+    ArxEditor& ed = ArxEditor::instance();
+    acDocManager->adoptDatabase(&db, o.open);
+    winapi::Registry user(winapi::RegistryRoot::CurrentUser);
+    for (const auto& app : arxDemandLoadApps(user, arxThisInstallation()))
+        if ((app.loadCtrls & 2) && !app.loader.empty()) o.modules.push_back(app.loader);
+    cadhost::WindowStart start;
+    start.db = &db;
+    start.open = o.open;
+    start.modules = o.modules;
+    start.openDrawing = openDrawing;
+    start.endSession = endSession;
+    int rc = runWindow(argc, argv, start);
+    if (start.openFailed) rc = 1;
+    endSession();
+    ed.setDatabase(nullptr);
+    return rc;
+}
+
+// The script's lines answered in turn ("-": standard input); false where it cannot be read.
+bool runScriptFile(ArxEditor& ed, const std::string& script) {
+    if (script == "-") {
+        ed.queueAnswers(arxScriptLines(std::cin));
+    } else {
+        std::ifstream f(script);
+        if (!f) {
+            std::fprintf(stderr, "无法打开脚本: %s\n", script.c_str());
+            return false;
+        }
+        ed.queueAnswers(arxScriptLines(f));
+    }
+    ed.runScript();
+    return true;
+}
+
+// Over the drawing's own file, what the host could not keep of it is asked about first, as
+// SAVE asks; with the script's answers spent, the answer is no.
+bool saveAtEnd(AcDbDatabase* current, const std::string& save) {
+    std::string why, note;
+    if (arxSaveDrawing(current, save, why, &note)) {
+        if (!note.empty()) std::fprintf(stderr, "%s: %s\n", save.c_str(), note.c_str());
+    } else {
+        std::fprintf(
+            stderr, "无法保存图形: %s (%s)\n", save.c_str(),
+            why.empty() ? "打开时有不能按原样保留的内容, 覆盖原文件须经确认: 在脚本中用 SAVE 并回答 Y" : why.c_str());
+        return false;
+    }
+    return true;
+}
+
+// A PDF or a PNG by the file's extension; false where it is not whole.
+bool plotAtEnd(AcDbDatabase* current, const std::string& plot) {
+    bool pdf = plot.size() > 4 && plot.compare(plot.size() - 4, 4, ".pdf") == 0;
+    ArxPlotReport report;
+    Acad::ErrorStatus es = pdf ? arxPlotPdf(current, plot, {}, &report) : arxPlotPng(current, plot, {}, &report);
+    for (const auto& w : report.warnings) std::fprintf(stderr, "%s: %s\n", plot.c_str(), w.c_str());
+    if (es != Acad::eOk) {
+        // An empty drawing has nothing to plot: said so, not by the code of the extents.
+        std::string why = !report.error.empty()         ? report.error
+                          : es == Acad::eInvalidExtents ? "图形中没有可打印的对象"
+                                                        : Acad::errorString(es);
+        std::fprintf(stderr, "无法打印图形: %s (%s)\n", plot.c_str(), why.c_str());
+        return false;
+    }
+    return !report.incomplete;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The reader's and the save's large buffers (a drawing's text, its groups, the read-back's
+    // index) are mapped and given back whole when freed: else the allocator raises the bound
+    // after the first is freed and keeps the next ones in its heap, and a save's peak exceeds
+    // its open's by what the heap keeps.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    Options o;
+    if (const int rc = readOptions(argc, argv, o); rc >= 0) return rc;
+    const std::string &open = o.open, &save = o.save, &plot = o.plot, &script = o.script;
 
     bool window = script.empty() && save.empty() && plot.empty();
     if (std::string why; window && !(why = displayMissing()).empty()) {
@@ -227,27 +310,11 @@ int main(int argc, char** argv) {
     g_db = std::make_unique<AcDbDatabase>();
     AcDbDatabase& db = *g_db;
     ArxEditor& ed = ArxEditor::instance();
-    ed.setEcho(!quiet);
+    ed.setEcho(!o.quiet);
     // Modules are loaded before the drawing is read, whatever the order of the options: a drawing
     // read first would keep their objects as proxies.
-    if (window) {
-        acDocManager->adoptDatabase(&db, open);
-        winapi::Registry user(winapi::RegistryRoot::CurrentUser);
-        for (const auto& app : arxDemandLoadApps(user, arxThisInstallation()))
-            if ((app.loadCtrls & 2) && !app.loader.empty()) modules.push_back(app.loader);
-        cadhost::WindowStart start;
-        start.db = &db;
-        start.open = open;
-        start.modules = modules;
-        start.openDrawing = openDrawing;
-        start.endSession = endSession;
-        int rc = runWindow(argc, argv, start);
-        if (start.openFailed) rc = 1;
-        endSession();
-        ed.setDatabase(nullptr);
-        return rc;
-    }
-    for (const auto& m : modules) {
+    if (window) return runInWindow(argc, argv, db, o);
+    for (const auto& m : o.modules) {
         if (!acrxDynamicLinker()->loadModule(m)) {
             std::fprintf(stderr, "无法加载模块: %s\n", acrxDynamicLinker()->lastError().c_str());
             acrxDynamicLinker()->quitAll();
@@ -264,22 +331,12 @@ int main(int argc, char** argv) {
     // Without a window nobody answers: what a fatal error left is named, and kept.
     arxOfferRecovery(nullptr);
 
-    if (!script.empty()) {
-        if (script == "-") {
-            ed.queueAnswers(arxScriptLines(std::cin));
-        } else {
-            std::ifstream f(script);
-            if (!f) {
-                std::fprintf(stderr, "无法打开脚本: %s\n", script.c_str());
-                // The drawing and the modules go as at every end: the drawing, adopted by the
-                // document manager, must not be left to two owners at exit.
-                endSession();
-                ed.setDatabase(nullptr);
-                return 1;
-            }
-            ed.queueAnswers(arxScriptLines(f));
-        }
-        ed.runScript();
+    if (!script.empty() && !runScriptFile(ed, script)) {
+        // The drawing and the modules go as at every end: the drawing, adopted by the
+        // document manager, must not be left to two owners at exit.
+        endSession();
+        ed.setDatabase(nullptr);
+        return 1;
     }
     int rc = ed.failures() > 0 ? 1 : 0;
     // The script may have opened, made or closed drawings: the one current at its end is saved
@@ -289,35 +346,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "没有打开的图形可保存或打印。\n");
         rc = 1;
     }
-    if (!save.empty() && current) {
-        // Over the drawing's own file, what the host could not keep of it is asked about first,
-        // as SAVE asks; with the script's answers spent, the answer is no.
-        std::string why, note;
-        if (arxSaveDrawing(current, save, why, &note)) {
-            if (!note.empty()) std::fprintf(stderr, "%s: %s\n", save.c_str(), note.c_str());
-        } else {
-            std::fprintf(stderr, "无法保存图形: %s (%s)\n", save.c_str(),
-                         why.empty() ? "打开时有不能按原样保留的内容, 覆盖原文件须经确认: 在脚本中用 SAVE 并回答 Y"
-                                     : why.c_str());
-            rc = 1;
-        }
-    }
-    if (!plot.empty() && current) {
-        bool pdf = plot.size() > 4 && plot.compare(plot.size() - 4, 4, ".pdf") == 0;
-        ArxPlotReport report;
-        Acad::ErrorStatus es = pdf ? arxPlotPdf(current, plot, {}, &report) : arxPlotPng(current, plot, {}, &report);
-        for (const auto& w : report.warnings) std::fprintf(stderr, "%s: %s\n", plot.c_str(), w.c_str());
-        if (es != Acad::eOk) {
-            // An empty drawing has nothing to plot: said so, not by the code of the extents.
-            std::string why = !report.error.empty()        ? report.error
-                              : es == Acad::eInvalidExtents ? "图形中没有可打印的对象"
-                                                            : Acad::errorString(es);
-            std::fprintf(stderr, "无法打印图形: %s (%s)\n", plot.c_str(), why.c_str());
-            rc = 1;
-        } else if (report.incomplete) {
-            rc = 1;
-        }
-    }
+    if (!save.empty() && current && !saveAtEnd(current, save)) rc = 1;
+    if (!plot.empty() && current && !plotAtEnd(current, plot)) rc = 1;
     endSession();
     ed.setDatabase(nullptr);
     return rc;

@@ -371,6 +371,124 @@ double arxDimTextWidth(const ArxDimText& text, const AcDbObjectId& style, double
     return arxtext::advance(arxtext::shownText(text.plain).text, style) * height;
 }
 
+namespace {
+
+// Extension lines from their origins' offset to beyond the dimension line.
+void extensionLines(const ArxDimVars& s, const AcGePoint3d& x1, const AcGePoint3d& x2, const AcGePoint3d& p1,
+                    const AcGePoint3d& p2, double exo, double exe, AcDbVoidPtrArray& out) {
+    int n = 0;
+    for (auto [from, to] : {std::pair{x1, p1}, std::pair{x2, p2}}) {
+        const bool suppressed = n++ == 0 ? s.dimse1 : s.dimse2;
+        AcGeVector3d v = to - from;
+        if (suppressed || v.isZeroLength()) continue;
+        AcGeVector3d u = v.normal();
+        out.push_back(onLayer0(new AcDbLine(from + u * exo, to + u * exe), partColor(s.dimclre)));
+    }
+}
+
+// What stays between the extension lines where text and arrows do not both fit (DIMATFIT 3: the
+// text first, then the arrows).
+void fitBetweenExtensions(const ArxDimVars& s, double textRoom, double arrowRoom, double length, bool inLine,
+                          bool& textInside, bool& arrowsInside) {
+    if (textRoom + (inLine ? arrowRoom : 0) <= length + 1e-9 && arrowRoom <= length + 1e-9) return;
+    const bool textFits = textRoom <= length + 1e-9, arrowsFit = arrowRoom <= length + 1e-9;
+    if (s.dimatfit == 1) {
+        arrowsInside = false;
+        textInside = textFits;
+    } else if (s.dimatfit == 2) {
+        textInside = false;
+        arrowsInside = arrowsFit;
+    } else if (textFits) {
+        arrowsInside = false;
+    } else {
+        textInside = false;
+        arrowsInside = arrowsFit && s.dimatfit != 0;
+    }
+    if (s.dimtix) textInside = true;
+}
+
+// The dimension line from its first point along the measured direction, and where its text
+// stands on it.
+struct DimLine {
+    AcGePoint3d p1;
+    AcGeVector3d along;
+    double length;
+    bool hasText;
+    double textWidth, tText;
+    bool textOnLine;
+};
+
+// The dimension line: between the extension lines (beyond them by DIMDLE with ticks), broken
+// around a text that stands on it, out to a text placed beyond the extension lines.
+void dimensionLine(const ArxDimVars& s, const DimLine& l, double gap, double asz, double dle, bool tickArrows,
+                   bool arrowsInside, bool textInside, AcDbVoidPtrArray& out) {
+    const AcGePoint3d& p1 = l.p1;
+    const AcGeVector3d& along = l.along;
+    const double length = l.length, w = l.textWidth, tText = l.tText;
+    const bool hasText = l.hasText, textOnLine = l.textOnLine;
+    const double ext = tickArrows ? dle : 0;
+    double from = -ext, to = length + ext;
+    if (!arrowsInside && !tickArrows) {
+        from = -asz;
+        to = length + asz;
+    }
+    if (hasText) {
+        double lo = tText - w / 2 - (textOnLine ? gap : 0), hi = tText + w / 2 + (textOnLine ? gap : 0);
+        if (!textOnLine) {
+            if (tText > length) to = std::max(to, hi);
+            if (tText < 0) from = std::min(from, lo);
+        } else {
+            if (hi > to) to = std::max(to, lo);
+            if (lo < from) from = std::min(from, hi);
+        }
+    }
+    const bool outsideOnly = !arrowsInside && !tickArrows && !s.dimtofl && !textInside;
+    auto segment = [&](double t0, double t1) {
+        if (t1 - t0 <= 1e-12) return;
+        out.push_back(onLayer0(new AcDbLine(p1 + along * t0, p1 + along * t1), partColor(s.dimclrd)));
+    };
+    auto span = [&](double t0, double t1) {
+        if (textOnLine && hasText) {
+            double lo = tText - w / 2 - gap, hi = tText + w / 2 + gap;
+            segment(t0, std::min(t1, lo));
+            segment(std::max(t0, hi), t1);
+        } else {
+            segment(t0, t1);
+        }
+    };
+    if (outsideOnly) {
+        // Arrows outside without DIMTOFL: only the short lines beyond them.
+        span(from, 0);
+        span(length, to);
+    } else {
+        if (!s.dimsd1 && !s.dimsd2) span(from, to);
+        else if (!s.dimsd1) span(from, length / 2);
+        else if (!s.dimsd2) span(length / 2, to);
+    }
+}
+
+// Arrowheads or ticks at both ends, pointing at the extension lines.
+void arrowheads(AcDbDatabase* db, const ArxDimVars& s, const DimLine& l, const AcGePoint3d& p2, bool ticks, double tsz,
+                double asz, bool arrowsInside, const std::string& blk1, const std::string& blk2,
+                AcDbVoidPtrArray& out) {
+    const AcGePoint3d& p1 = l.p1;
+    const AcGeVector3d& along = l.along;
+    for (int end = 0; end < 2; ++end) {
+        if (end == 0 ? s.dimsd1 : s.dimsd2) continue;
+        const AcGePoint3d tip = end == 0 ? p1 : p2;
+        AcGeVector3d pointing = end == 0 ? -along : along;
+        if (ticks) {
+            AcGeVector3d diag = (along + AcGeVector3d(-along.y, along.x, 0)) * (tsz / 2);
+            out.push_back(onLayer0(new AcDbLine(tip - diag, tip + diag), partColor(s.dimclrd)));
+            continue;
+        }
+        if (!arrowsInside) pointing = -pointing;
+        arxArrowParts(db, end == 0 ? blk1 : blk2, tip, pointing, asz, partColor(s.dimclrd), out);
+    }
+}
+
+}  // namespace
+
 void arxLinearDimensionParts(const AcDbDimension& dim, const AcGePoint3d& x1, const AcGePoint3d& x2,
                              const AcGePoint3d& dimLine, const AcGeVector3d& direction, AcDbVoidPtrArray& out) {
     const ArxDimVars s = dim.dimVars();
@@ -385,15 +503,7 @@ void arxLinearDimensionParts(const AcDbDimension& dim, const AcGePoint3d& x1, co
     const double asz = s.dimasz * scale, tsz = s.dimtsz * scale, h = s.dimtxt * scale, dle = s.dimdle * scale;
     AcDbDatabase* db = dim.database() ? dim.database() : (arxCurrentDrawScope() ? arxCurrentDrawScope()->db : nullptr);
 
-    // Extension lines from their origins' offset to beyond the dimension line.
-    int n = 0;
-    for (auto [from, to] : {std::pair{x1, p1}, std::pair{x2, p2}}) {
-        const bool suppressed = n++ == 0 ? s.dimse1 : s.dimse2;
-        AcGeVector3d v = to - from;
-        if (suppressed || v.isZeroLength()) continue;
-        AcGeVector3d u = v.normal();
-        out.push_back(onLayer0(new AcDbLine(from + u * exo, to + u * exe), partColor(s.dimclre)));
-    }
+    extensionLines(s, x1, x2, p1, p2, exo, exe, out);
 
     // The text and how it fits between the extension lines.
     double value = 0;
@@ -410,23 +520,7 @@ void arxLinearDimensionParts(const AcDbDimension& dim, const AcGePoint3d& x1, co
     const double textRoom = w + 2 * gap;
     const double arrowRoom = tickArrows ? 0 : 2 * asz;
     bool textInside = true, arrowsInside = true;
-    if (!(textRoom + (inLine ? arrowRoom : 0) <= length + 1e-9 && arrowRoom <= length + 1e-9)) {
-        // What fits stays inside (DIMATFIT 3: the text first, then the arrows).
-        const bool textFits = textRoom <= length + 1e-9, arrowsFit = arrowRoom <= length + 1e-9;
-        if (s.dimatfit == 1) {
-            arrowsInside = false;
-            textInside = textFits;
-        } else if (s.dimatfit == 2) {
-            textInside = false;
-            arrowsInside = arrowsFit;
-        } else if (textFits) {
-            arrowsInside = false;
-        } else {
-            textInside = false;
-            arrowsInside = arrowsFit && s.dimatfit != 0;
-        }
-        if (s.dimtix) textInside = true;
-    }
+    fitBetweenExtensions(s, textRoom, arrowRoom, length, inLine, textInside, arrowsInside);
 
     // The text's angle reads from the left or from below; "up" is the text's up.
     double angle = std::atan2(d.y, d.x) + dim.textRotation();
@@ -464,61 +558,10 @@ void arxLinearDimensionParts(const AcDbDimension& dim, const AcGePoint3d& x1, co
     const double tText = (textAt - p1).dotProduct(along);
     const bool textOnLine = std::fabs((textAt - p1).dotProduct(AcGeVector3d(-along.y, along.x, 0))) < h / 2 + gap * 0.5;
 
-    // The dimension line: between the extension lines (beyond them by DIMDLE with ticks), broken
-    // around a text that stands on it, out to a text placed beyond the extension lines.
-    const double ext = tickArrows ? dle : 0;
-    double from = -ext, to = length + ext;
-    if (!arrowsInside && !tickArrows) {
-        from = -asz;
-        to = length + asz;
-    }
-    if (!text.plain.empty()) {
-        double lo = tText - w / 2 - (textOnLine ? gap : 0), hi = tText + w / 2 + (textOnLine ? gap : 0);
-        if (!textOnLine) {
-            if (tText > length) to = std::max(to, hi);
-            if (tText < 0) from = std::min(from, lo);
-        } else {
-            if (hi > to) to = std::max(to, lo);
-            if (lo < from) from = std::min(from, hi);
-        }
-    }
-    const bool outsideOnly = !arrowsInside && !tickArrows && !s.dimtofl && !textInside;
-    auto segment = [&](double t0, double t1) {
-        if (t1 - t0 <= 1e-12) return;
-        out.push_back(onLayer0(new AcDbLine(p1 + along * t0, p1 + along * t1), partColor(s.dimclrd)));
-    };
-    auto span = [&](double t0, double t1) {
-        if (textOnLine && !text.plain.empty()) {
-            double lo = tText - w / 2 - gap, hi = tText + w / 2 + gap;
-            segment(t0, std::min(t1, lo));
-            segment(std::max(t0, hi), t1);
-        } else {
-            segment(t0, t1);
-        }
-    };
-    if (outsideOnly) {
-        // Arrows outside without DIMTOFL: only the short lines beyond them.
-        span(from, 0);
-        span(length, to);
-    } else {
-        if (!s.dimsd1 && !s.dimsd2) span(from, to);
-        else if (!s.dimsd1) span(from, length / 2);
-        else if (!s.dimsd2) span(length / 2, to);
-    }
+    const DimLine line{p1, along, length, !text.plain.empty(), w, tText, textOnLine};
+    dimensionLine(s, line, gap, asz, dle, tickArrows, arrowsInside, textInside, out);
 
-    // Arrowheads or ticks at both ends, pointing at the extension lines.
-    for (int end = 0; end < 2; ++end) {
-        if (end == 0 ? s.dimsd1 : s.dimsd2) continue;
-        const AcGePoint3d tip = end == 0 ? p1 : p2;
-        AcGeVector3d pointing = end == 0 ? -along : along;
-        if (ticks) {
-            AcGeVector3d diag = (along + AcGeVector3d(-along.y, along.x, 0)) * (tsz / 2);
-            out.push_back(onLayer0(new AcDbLine(tip - diag, tip + diag), partColor(s.dimclrd)));
-            continue;
-        }
-        if (!arrowsInside) pointing = -pointing;
-        arxArrowParts(db, end == 0 ? blk1 : blk2, tip, pointing, asz, partColor(s.dimclrd), out);
-    }
+    arrowheads(db, s, line, p2, ticks, tsz, asz, arrowsInside, blk1, blk2, out);
 
     if (!text.plain.empty())
         out.push_back(dimensionText(text.mtext, textAt, h, angle, s.dimtxsty, partColor(s.dimclrt)));

@@ -999,6 +999,50 @@ Acad::ErrorStatus AcDbMText::setLineSpacingFactor(double f) {
 
 AcGeVector3d AcDbMText::direction() const { return {std::cos(m_rotation), std::sin(m_rotation), 0}; }
 
+namespace {
+
+// A height code's value: a height, or a factor of the height before it ("2x").
+void heightCode(const std::string& v, AcDbMText::Format& f) {
+    char* stop = nullptr;
+    const double n = std::strtod(v.c_str(), &stop);
+    const bool factor = stop && (*stop == 'x' || *stop == 'X');
+    const double height = factor ? f.height * std::fabs(n) : std::fabs(n);
+    if (stop != v.c_str() && std::isfinite(height) && height > 0) f.height = height;
+}
+
+// A colour code's value: an index (0 by block, 256 by layer), or a true colour as 0xBBGGRR.
+void colorCode(char k, const std::string& v, AcDbMText::Format& f) {
+    char* stop = nullptr;
+    const long n = std::strtol(v.c_str(), &stop, 10);
+    if (stop != v.c_str() && n >= 0) {
+        if (k == 'C' && n <= 256) f.ownColor = false, f.color.setColorIndex(Adesk::Int16(n));
+        else if (k == 'c') f.ownColor = false, f.color.setRGB(n & 255, (n >> 8) & 255, (n >> 16) & 255);
+    }
+}
+
+// A paragraph code's tab stops: "t" and a list of numbers (c and r before one centre or
+// right-align there; taken here as stops), up to the next letter of the code; false where it
+// gives none.
+bool tabStops(const std::string& code, std::vector<double>& tabs) {
+    const size_t t = code.find('t');
+    if (t == std::string::npos) return false;
+    std::vector<double> given;
+    size_t at = t + 1;
+    while (at < code.size()) {
+        while (at < code.size() && (code[at] == '[' || code[at] == ',' || code[at] == 'c' || code[at] == 'r')) ++at;
+        char* stop = nullptr;
+        const double v = std::strtod(code.c_str() + at, &stop);
+        if (stop == code.c_str() + at) break;
+        if (v > 0 && std::isfinite(v) && given.size() < 64) given.push_back(v);
+        at = size_t(stop - code.c_str());
+    }
+    std::sort(given.begin(), given.end());
+    tabs = given;
+    return true;
+}
+
+}  // namespace
+
 // Paragraphs at \\P (and at line ends the contents hold); tabs at ^I and as they stand; tab
 // stops from a paragraph code's "t" list (\\pxt4,8; \\pi1,t[4,c8]), for its paragraph and those
 // after it. The codes of height, colour and lines under and over the text cut it into runs.
@@ -1068,50 +1112,21 @@ std::vector<AcDbMText::Paragraph> AcDbMText::paragraphs() const {
         }
         case 'H': {  // a height, or a factor of the height before it ("2x")
             size_t e;
-            const std::string v = valueOf(i, e);
-            char* stop = nullptr;
-            const double n = std::strtod(v.c_str(), &stop);
-            const bool factor = stop && (*stop == 'x' || *stop == 'X');
-            const double height = factor ? f.height * std::fabs(n) : std::fabs(n);
-            if (stop != v.c_str() && std::isfinite(height) && height > 0) f.height = height;
+            heightCode(valueOf(i, e), f);
             i = e == std::string::npos ? s.size() : e;
             break;
         }
         case 'C': case 'c': {  // a colour index (0 by block, 256 by layer), or a true colour as 0xBBGGRR
             size_t e;
-            const std::string v = valueOf(i, e);
-            char* stop = nullptr;
-            const long n = std::strtol(v.c_str(), &stop, 10);
-            if (stop != v.c_str() && n >= 0) {
-                if (k == 'C' && n <= 256) f.ownColor = false, f.color.setColorIndex(Adesk::Int16(n));
-                else if (k == 'c') f.ownColor = false, f.color.setRGB(n & 255, (n >> 8) & 255, (n >> 16) & 255);
-            }
+            colorCode(k, valueOf(i, e), f);
             i = e == std::string::npos ? s.size() : e;
             break;
         }
         default: {  // codes with a value up to ';' (\A1; \f...; \T; \Q; \W; \p...)
             size_t e = s.find(';', i);
             if (k == 'p') {
-                // Its tab stops: "t" and a list of numbers (c and r before one centre or
-                // right-align there; taken here as stops), up to the next letter of the code.
                 const std::string code = s.substr(i + 1, e == std::string::npos ? std::string::npos : e - i - 1);
-                for (size_t t = code.find('t'); t != std::string::npos; t = std::string::npos) {
-                    std::vector<double> given;
-                    size_t at = t + 1;
-                    while (at < code.size()) {
-                        while (at < code.size() &&
-                               (code[at] == '[' || code[at] == ',' || code[at] == 'c' || code[at] == 'r'))
-                            ++at;
-                        char* stop = nullptr;
-                        const double v = std::strtod(code.c_str() + at, &stop);
-                        if (stop == code.c_str() + at) break;
-                        if (v > 0 && std::isfinite(v) && given.size() < 64) given.push_back(v);
-                        at = size_t(stop - code.c_str());
-                    }
-                    std::sort(given.begin(), given.end());
-                    tabs = given;
-                    out.back().tabs = tabs;
-                }
+                if (tabStops(code, tabs)) out.back().tabs = tabs;
             }
             i = e == std::string::npos ? s.size() : e;
         }

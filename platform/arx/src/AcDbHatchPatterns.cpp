@@ -295,6 +295,97 @@ struct Edge {
     double dp, dq;  // across the family's lines, from the base point
 };
 
+// The rings at the hatch's elevation.
+std::vector<AcGePoint3dArray> ringsAt(const std::vector<std::vector<AcGePoint2d>>& rings, double z) {
+    std::vector<AcGePoint3dArray> loops;
+    for (const auto& r : rings) {
+        AcGePoint3dArray pts;
+        for (const auto& p : r) pts.push_back(AcGePoint3d(p.x, p.y, z));
+        loops.push_back(std::move(pts));
+    }
+    return loops;
+}
+
+// One family of a pattern's lines across the rings: where each line crosses the rings' edges,
+// the spans inside between pairs of crossings, drawn solid or dashed (|pieces| counts what all
+// families drew). A family closer than a pixel apart fills the area instead, once for all
+// (|filled|).
+template <class Fill>
+void drawLineFamily(AcGiPrimitives& gi, const PatternLine& l, const std::vector<std::vector<AcGePoint2d>>& rings,
+                    double z, int color, double ppu, size_t& pieces, bool& filled, const Fill& fillAll) {
+    const AcGeVector2d u(std::cos(l.angle), std::sin(l.angle)), n(-u.y, u.x);
+    AcGeVector2d off = l.offset;
+    double s = off.dotProduct(n);
+    if (s < 0) off = -off, s = -s;
+    if (!(s > 1e-12)) return;
+    // Lines closer than a pixel apart paint the area: it is filled instead, once.
+    if (ppu > 0 && s * ppu < 0.7) {
+        if (!filled) fillAll();
+        filled = true;
+        return;
+    }
+    std::vector<Edge> edges;
+    double lo = 1e300, hi = -1e300;
+    for (const auto& r : rings)
+        for (size_t i = 0; i < r.size(); ++i) {
+            const AcGePoint2d &p = r[i], &q = r[(i + 1) % r.size()];
+            Edge e{p, q, (p - l.base).dotProduct(n), (q - l.base).dotProduct(n)};
+            lo = std::min({lo, e.dp, e.dq});
+            hi = std::max({hi, e.dp, e.dq});
+            edges.push_back(e);
+        }
+    const double k0 = std::floor(lo / s) + 1, k1 = std::floor(hi / s);
+    if (!(k1 >= k0) || k1 - k0 + 1 > kMaxLinesPerFamily) return;
+    const size_t count = size_t(k1 - k0 + 1);
+    // Each edge crosses the lines whose level lies in (min, max] of its ends: the crossings
+    // of line k are collected in its bucket, as distances along it from its base point.
+    std::vector<std::vector<double>> along(count);
+    for (const Edge& e : edges) {
+        const double a = std::min(e.dp, e.dq), b = std::max(e.dp, e.dq);
+        if (a == b) continue;
+        for (double k = std::max(k0, std::floor(a / s) + 1); k <= std::min(k1, std::floor(b / s)); ++k) {
+            const double level = k * s, f = (level - e.dp) / (e.dq - e.dp);
+            const AcGePoint2d x = e.p + (e.q - e.p) * f;
+            const AcGePoint2d origin = l.base + off * k;
+            along[size_t(k - k0)].push_back((x - origin).dotProduct(u));
+        }
+    }
+    double period = 0;
+    for (double d : l.dashes) period += std::fabs(d);
+    // A line of gaps only is not seen.
+    if (!l.dashes.empty() && std::none_of(l.dashes.begin(), l.dashes.end(), [](double d) { return d >= 0; })) return;
+    const bool dashed = period > 0 && !(ppu > 0 && period * ppu < 1);
+    for (size_t i = 0; i < count; ++i) {
+        auto& t = along[i];
+        std::sort(t.begin(), t.end());
+        const AcGePoint2d origin = l.base + off * (k0 + double(i));
+        auto emit = [&](double a, double b) {
+            AcGePoint2d p = origin + u * a, q = origin + u * b;
+            gi.polyline({AcGePoint3d(p.x, p.y, z), AcGePoint3d(q.x, q.y, z)}, color);
+            ++pieces;
+        };
+        for (size_t j = 0; j + 1 < t.size(); j += 2) {
+            const double a = t[j], b = t[j + 1];
+            // Dashes too many to draw (or to step through at all) draw the span solid.
+            if (!dashed || pieces > kMaxPieces || (b - a) / period * double(l.dashes.size()) > double(kMaxPieces)) {
+                emit(a, b);
+                continue;
+            }
+            // The pattern repeats from the line's base point.
+            double at = std::floor(a / period) * period;
+            for (size_t d = 0, steps = 0; at <= b && pieces <= kMaxPieces && steps < 4 * kMaxPieces;
+                 d = (d + 1) % l.dashes.size(), ++steps) {
+                const double len = l.dashes[d], end = at + std::fabs(len);
+                if (len >= 0 && end >= a) {
+                    const double from = std::max(at, a), to = std::min(end, b);
+                    if (from <= to) emit(from, to);
+                }
+                at = end;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void AcDbHatch::draw(AcGiPrimitives& gi) const {
@@ -314,15 +405,7 @@ void AcDbHatch::draw(AcGiPrimitives& gi) const {
     std::vector<std::vector<AcGePoint2d>> rings;
     for (const Loop* l : used) rings.push_back(arxLoopRing(l->v, l->b));
     const double z = m_elevation;
-    auto fillAll = [&](int color) {
-        std::vector<AcGePoint3dArray> loops;
-        for (const auto& r : rings) {
-            AcGePoint3dArray pts;
-            for (const auto& p : r) pts.push_back(AcGePoint3d(p.x, p.y, z));
-            loops.push_back(std::move(pts));
-        }
-        gi.fillArea(loops, color);
-    };
+    auto fillAll = [&](int color) { gi.fillArea(ringsAt(rings, z), color); };
     int color = effectiveColorIndex();
     if (isGradient()) {
         // From the first colour to the second (white for a gradient of one colour); one without
@@ -335,13 +418,7 @@ void AcDbHatch::draw(AcGiPrimitives& gi) const {
         };
         const int from = m_gradientColors.empty() ? color : code(m_gradientColors[0]);
         const int to = m_gradientColors.size() > 1 ? code(m_gradientColors[1]) : arxTrueColorCode(0xFFFFFF);
-        std::vector<AcGePoint3dArray> loops;
-        for (const auto& r : rings) {
-            AcGePoint3dArray pts;
-            for (const auto& p : r) pts.push_back(AcGePoint3d(p.x, p.y, z));
-            loops.push_back(std::move(pts));
-        }
-        gi.gradientArea(loops, from, to, m_gradientAngle);
+        gi.gradientArea(ringsAt(rings, z), from, to, m_gradientAngle);
         return;
     }
     if (isSolidFill()) {
@@ -357,80 +434,8 @@ void AcDbHatch::draw(AcGiPrimitives& gi) const {
     const double ppu = gi.pixelsPerUnit();
     size_t pieces = 0;
     bool filled = false;
-    for (const PatternLine& l : m_lines) {
-        const AcGeVector2d u(std::cos(l.angle), std::sin(l.angle)), n(-u.y, u.x);
-        AcGeVector2d off = l.offset;
-        double s = off.dotProduct(n);
-        if (s < 0) off = -off, s = -s;
-        if (!(s > 1e-12)) continue;
-        // Lines closer than a pixel apart paint the area: it is filled instead, once.
-        if (ppu > 0 && s * ppu < 0.7) {
-            if (!filled) fillAll(color);
-            filled = true;
-            continue;
-        }
-        std::vector<Edge> edges;
-        double lo = 1e300, hi = -1e300;
-        for (const auto& r : rings)
-            for (size_t i = 0; i < r.size(); ++i) {
-                const AcGePoint2d &p = r[i], &q = r[(i + 1) % r.size()];
-                Edge e{p, q, (p - l.base).dotProduct(n), (q - l.base).dotProduct(n)};
-                lo = std::min({lo, e.dp, e.dq});
-                hi = std::max({hi, e.dp, e.dq});
-                edges.push_back(e);
-            }
-        const double k0 = std::floor(lo / s) + 1, k1 = std::floor(hi / s);
-        if (!(k1 >= k0) || k1 - k0 + 1 > kMaxLinesPerFamily) continue;
-        const size_t count = size_t(k1 - k0 + 1);
-        // Each edge crosses the lines whose level lies in (min, max] of its ends: the crossings
-        // of line k are collected in its bucket, as distances along it from its base point.
-        std::vector<std::vector<double>> along(count);
-        for (const Edge& e : edges) {
-            const double a = std::min(e.dp, e.dq), b = std::max(e.dp, e.dq);
-            if (a == b) continue;
-            for (double k = std::max(k0, std::floor(a / s) + 1); k <= std::min(k1, std::floor(b / s)); ++k) {
-                const double level = k * s, f = (level - e.dp) / (e.dq - e.dp);
-                const AcGePoint2d x = e.p + (e.q - e.p) * f;
-                const AcGePoint2d origin = l.base + off * k;
-                along[size_t(k - k0)].push_back((x - origin).dotProduct(u));
-            }
-        }
-        double period = 0;
-        for (double d : l.dashes) period += std::fabs(d);
-        // A line of gaps only is not seen.
-        if (!l.dashes.empty() && std::none_of(l.dashes.begin(), l.dashes.end(), [](double d) { return d >= 0; }))
-            continue;
-        const bool dashed = period > 0 && !(ppu > 0 && period * ppu < 1);
-        for (size_t i = 0; i < count; ++i) {
-            auto& t = along[i];
-            std::sort(t.begin(), t.end());
-            const AcGePoint2d origin = l.base + off * (k0 + double(i));
-            auto emit = [&](double a, double b) {
-                AcGePoint2d p = origin + u * a, q = origin + u * b;
-                gi.polyline({AcGePoint3d(p.x, p.y, z), AcGePoint3d(q.x, q.y, z)}, color);
-                ++pieces;
-            };
-            for (size_t j = 0; j + 1 < t.size(); j += 2) {
-                const double a = t[j], b = t[j + 1];
-                // Dashes too many to draw (or to step through at all) draw the span solid.
-                if (!dashed || pieces > kMaxPieces || (b - a) / period * double(l.dashes.size()) > double(kMaxPieces)) {
-                    emit(a, b);
-                    continue;
-                }
-                // The pattern repeats from the line's base point.
-                double at = std::floor(a / period) * period;
-                for (size_t d = 0, steps = 0; at <= b && pieces <= kMaxPieces && steps < 4 * kMaxPieces;
-                     d = (d + 1) % l.dashes.size(), ++steps) {
-                    const double len = l.dashes[d], end = at + std::fabs(len);
-                    if (len >= 0 && end >= a) {
-                        const double from = std::max(at, a), to = std::min(end, b);
-                        if (from <= to) emit(from, to);
-                    }
-                    at = end;
-                }
-            }
-        }
-    }
+    for (const PatternLine& l : m_lines)
+        drawLineFamily(gi, l, rings, z, color, ppu, pieces, filled, [&] { fillAll(color); });
     gi.setLinePattern(std::move(outerPattern));
 }
 

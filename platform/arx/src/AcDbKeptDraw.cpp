@@ -56,12 +56,11 @@ struct Leader {
     std::vector<LeaderLine> lines;
 };
 
-void multileaderParts(const ArxDxfRecord& r, Parts& out) {
-    size_t b = 0, e = r.size();
-    if (!r.subclass("AcDbMLeader", b, e)) b = 0, e = r.size();
-    // The context data: content and leaders; the entity's own groups after it.
+// A multileader as its record holds it: the context data (content and leaders), then the
+// entity's own groups.
+struct Multileader {
     std::string text;
-    AcGePoint3d textAt, textDir(1, 0, 0), blockAt, blockScale(1, 1, 1);
+    AcGePoint3d textAt, textDir{1, 0, 0}, blockAt, blockScale{1, 1, 1};
     double textHeight = 0, textWidth = 0, blockRotation = 0, arrowSize = 0, scale = 1;
     int attachment = 1;
     AcDbObjectId textStyle, block;
@@ -72,6 +71,15 @@ void multileaderParts(const ArxDxfRecord& r, Parts& out) {
     AcDbObjectId arrow, definition;
     std::vector<std::pair<AcDbObjectId, std::string>> attributes;  // the block's, by their definitions
     std::vector<Leader> leaders;
+
+    void read(const ArxDxfRecord& r);
+    void leaderParts(Parts& out) const;
+    void contentParts(Parts& out) const;
+};
+
+void Multileader::read(const ArxDxfRecord& r) {
+    size_t b = 0, e = r.size();
+    if (!r.subclass("AcDbMLeader", b, e)) b = 0, e = r.size();
     enum { kTop, kContext, kLeader, kLine } where = kTop;
     bool inBlockContent = false;
     for (size_t i = b; i < e; ++i) {
@@ -152,6 +160,9 @@ void multileaderParts(const ArxDxfRecord& r, Parts& out) {
         }
     }
     if (!(arrowSize > 0)) arrowSize = entityArrowSize > 0 ? entityArrowSize * scale : 0;
+}
+
+void Multileader::leaderParts(Parts& out) const {
     const AcCmColor lines = rawColor(lineColor);
     // Each leader line from its arrow point through its vertices to the leader's landing point,
     // then the landing along the dogleg.
@@ -181,6 +192,9 @@ void multileaderParts(const ArxDxfRecord& r, Parts& out) {
             }
             if (!landingEnd.isEqualTo(l.last)) out.push_back(part(new AcDbLine(l.last, landingEnd), lines));
         }
+}
+
+void Multileader::contentParts(Parts& out) const {
     // The content: a paragraph text, or a block.
     if (hasText && contentType != 1 && !text.empty()) {
         auto* m = new AcDbMText;
@@ -218,6 +232,13 @@ void multileaderParts(const ArxDxfRecord& r, Parts& out) {
             out.push_back(a);
         }
     }
+}
+
+void multileaderParts(const ArxDxfRecord& r, Parts& out) {
+    Multileader m;
+    m.read(r);
+    m.leaderParts(out);
+    m.contentParts(out);
 }
 
 // ---- the simpler kinds ----
@@ -679,6 +700,120 @@ int wipeoutFrame(AcDbDatabase* db) {
 // The pieces an entity kept as read shows, as entities of the host on layer 0 by block (they
 // take the kept entity's layer, colour and line type); filled areas come as `fills`, areas that
 // hide what lies under them as `masks`.
+// Its curve is the spline it holds.
+void helixParts(const ArxDxfRecord& r, Parts& out, const AcCmColor& byBlock) {
+    size_t b = 0, e = 0;
+    if (!r.subclass("AcDbSpline", b, e)) return;
+    AcGePoint3dArray ctrl;
+    AcGeDoubleArray knots, weights;
+    for (size_t i = b; i < e && ctrl.size() < 100000 && knots.size() < 100000; ++i) {
+        if (r.code(i) == 10) ctrl.push_back(r.point(i));
+        else if (r.code(i) == 40) knots.push_back(r.real(i));
+        else if (r.code(i) == 41) weights.push_back(r.real(i));
+    }
+    const size_t d = r.find(71, b, e);
+    const long long degree = d == ArxDxfRecord::npos ? 3 : r.integer(d, 3);
+    auto spline = std::make_unique<AcDbSpline>();
+    if (degree >= 1 && degree <= 25 && spline->setNurbsData(int(degree), ctrl, knots, weights) == Acad::eOk)
+        out.push_back(part(spline.release(), byBlock));
+}
+
+// The edges of its faces (the mesh as it stands, not subdivided): its vertices after their
+// count (92), its faces after the count of their list (93), each its vertex count and its
+// vertices' indices.
+void meshParts(const ArxDxfRecord& r, Parts& out, const AcCmColor& byBlock) {
+    size_t b = 0, e = 0;
+    if (!r.subclass("AcDbSubDMesh", b, e)) return;
+    std::vector<AcGePoint3d> vertices;
+    std::vector<long long> list;
+    for (size_t i = b; i < e; ++i) {
+        if (r.code(i) == 92) {
+            // Each vertex a 10 with its 20 and 30.
+            const long long n = std::clamp<long long>(r.integer(i), 0, 1000000);
+            size_t j = i + 1;
+            for (; j < e && (r.code(j) == 10 || r.code(j) == 20 || r.code(j) == 30) && (long long)vertices.size() <= n;
+                 ++j)
+                if (r.code(j) == 10) {
+                    if ((long long)vertices.size() == n) break;
+                    vertices.push_back(r.point(j));
+                }
+            i = j - 1;
+        } else if (r.code(i) == 93) {
+            const long long n = std::clamp<long long>(r.integer(i), 0, 4000000);
+            for (size_t j = i + 1; j < e && r.code(j) == 90 && (long long)list.size() < n; ++j, ++i)
+                list.push_back(r.integer(j));
+        }
+    }
+    for (size_t at = 0; at < list.size();) {
+        const long long n = list[at];
+        if (n < 2 || at + 1 + size_t(n) > list.size()) break;
+        AcGePoint3dArray face;
+        for (long long j = 1; j <= n; ++j) {
+            const long long v = list[at + size_t(j)];
+            if (v >= 0 && v < (long long)vertices.size()) face.push_back(vertices[size_t(v)]);
+        }
+        at += 1 + size_t(n);
+        for (size_t j = 0; face.size() >= 2 && j < face.size(); ++j)
+            out.push_back(part(new AcDbLine(face[j], face[(j + 1) % face.size()]), byBlock));
+    }
+}
+
+// A wipeout hides what lies under its boundary, and shows its frame as WIPEOUTFRAME says;
+// an image shows its frame (the picture itself is not drawn).
+void imageParts(const AcDbKeptEntity& k, const std::string& type, Parts& out, std::vector<AcGePoint3dArray>& masks,
+                const AcCmColor& byBlock) {
+    const ArxDxfRecord& r = k.record();
+    const AcGePoint3dArray boundary = imageBoundary(r, type == "WIPEOUT");
+    if (type == "WIPEOUT") masks.push_back(boundary);
+    const int frame = type == "WIPEOUT" ? wipeoutFrame(k.database()) : 1;
+    const ArxDrawScope* scope = arxCurrentDrawScope();
+    if (frame == 1 || (frame == 2 && !(scope && scope->plotting))) {
+        AcDbVoidPtrArray one;
+        closedPolyline(boundary, one);
+        for (void* p : one) out.push_back(part(static_cast<AcDbEntity*>(p), byBlock));
+    }
+}
+
+// Polyface meshes: the vertices, then faces naming them (71-74, negative for an edge not
+// shown); polygon meshes: an M by N grid of vertices.
+void polylineMeshParts(const AcDbKeptEntity& k, Parts& out, const AcCmColor& byBlock) {
+    const ArxDxfRecord& r = k.record();
+    std::vector<AcGePoint3d> vertices;
+    std::vector<std::array<long long, 4>> faces;
+    for (const ArxDxfRecord& v : k.following()) {
+        if (v.type() != "VERTEX") continue;
+        size_t fi = v.find(70);
+        long long flags = fi == ArxDxfRecord::npos ? 0 : v.integer(fi);
+        if ((flags & 128) && !(flags & 64)) {
+            std::array<long long, 4> f{0, 0, 0, 0};
+            for (int c = 71; c <= 74; ++c)
+                if (size_t at = v.find(c); at != ArxDxfRecord::npos) f[c - 71] = v.integer(at);
+            faces.push_back(f);
+        } else {
+            vertices.push_back(pointOf(v, 10));
+        }
+    }
+    for (const auto& f : faces)
+        for (int i = 0; i < 4; ++i) {
+            long long a = f[i], b = f[(i + 1) % 4] ? f[(i + 1) % 4] : f[0];
+            if (a == 0 || a < 0) continue;
+            if (std::llabs(b) < 1 || std::llabs(a) > (long long)vertices.size() ||
+                std::llabs(b) > (long long)vertices.size())
+                continue;
+            out.push_back(part(new AcDbLine(vertices[a - 1], vertices[std::llabs(b) - 1]), byBlock));
+            if (f[(i + 1) % 4] == 0) break;
+        }
+    size_t mi = r.find(71), ni = r.find(72);
+    long long m = mi == ArxDxfRecord::npos ? 0 : r.integer(mi), n = ni == ArxDxfRecord::npos ? 0 : r.integer(ni);
+    if (faces.empty() && m > 0 && n > 0 && (size_t)(m * n) <= vertices.size())
+        for (long long i = 0; i < m; ++i)
+            for (long long j = 0; j < n; ++j) {
+                const AcGePoint3d& p = vertices[i * n + j];
+                if (j + 1 < n) out.push_back(part(new AcDbLine(p, vertices[i * n + j + 1]), byBlock));
+                if (i + 1 < m) out.push_back(part(new AcDbLine(p, vertices[(i + 1) * n + j]), byBlock));
+            }
+}
+
 void keptParts(const AcDbKeptEntity& k, Parts& out, std::vector<AcGePoint3dArray>& fills,
                std::vector<AcGePoint3dArray>& masks) {
     const ArxDxfRecord& r = k.record();
@@ -715,60 +850,9 @@ void keptParts(const AcDbKeptEntity& k, Parts& out, std::vector<AcGePoint3dArray
     } else if (type == "TOLERANCE") {
         toleranceParts(r, k.database(), out, byBlock);
     } else if (type == "HELIX") {
-        // Its curve is the spline it holds.
-        size_t b = 0, e = 0;
-        if (!r.subclass("AcDbSpline", b, e)) return;
-        AcGePoint3dArray ctrl;
-        AcGeDoubleArray knots, weights;
-        for (size_t i = b; i < e && ctrl.size() < 100000 && knots.size() < 100000; ++i) {
-            if (r.code(i) == 10) ctrl.push_back(r.point(i));
-            else if (r.code(i) == 40) knots.push_back(r.real(i));
-            else if (r.code(i) == 41) weights.push_back(r.real(i));
-        }
-        const size_t d = r.find(71, b, e);
-        const long long degree = d == ArxDxfRecord::npos ? 3 : r.integer(d, 3);
-        auto spline = std::make_unique<AcDbSpline>();
-        if (degree >= 1 && degree <= 25 && spline->setNurbsData(int(degree), ctrl, knots, weights) == Acad::eOk)
-            out.push_back(part(spline.release(), byBlock));
+        helixParts(r, out, byBlock);
     } else if (type == "MESH") {
-        // The edges of its faces (the mesh as it stands, not subdivided): its vertices after their
-        // count (92), its faces after the count of their list (93), each its vertex count and its
-        // vertices' indices.
-        size_t b = 0, e = 0;
-        if (!r.subclass("AcDbSubDMesh", b, e)) return;
-        std::vector<AcGePoint3d> vertices;
-        std::vector<long long> list;
-        for (size_t i = b; i < e; ++i) {
-            if (r.code(i) == 92) {
-                // Each vertex a 10 with its 20 and 30.
-                const long long n = std::clamp<long long>(r.integer(i), 0, 1000000);
-                size_t j = i + 1;
-                for (; j < e && (r.code(j) == 10 || r.code(j) == 20 || r.code(j) == 30) &&
-                       (long long)vertices.size() <= n;
-                     ++j)
-                    if (r.code(j) == 10) {
-                        if ((long long)vertices.size() == n) break;
-                        vertices.push_back(r.point(j));
-                    }
-                i = j - 1;
-            } else if (r.code(i) == 93) {
-                const long long n = std::clamp<long long>(r.integer(i), 0, 4000000);
-                for (size_t j = i + 1; j < e && r.code(j) == 90 && (long long)list.size() < n; ++j, ++i)
-                    list.push_back(r.integer(j));
-            }
-        }
-        for (size_t at = 0; at < list.size();) {
-            const long long n = list[at];
-            if (n < 2 || at + 1 + size_t(n) > list.size()) break;
-            AcGePoint3dArray face;
-            for (long long j = 1; j <= n; ++j) {
-                const long long v = list[at + size_t(j)];
-                if (v >= 0 && v < (long long)vertices.size()) face.push_back(vertices[size_t(v)]);
-            }
-            at += 1 + size_t(n);
-            for (size_t j = 0; face.size() >= 2 && j < face.size(); ++j)
-                out.push_back(part(new AcDbLine(face[j], face[(j + 1) % face.size()]), byBlock));
-        }
+        meshParts(r, out, byBlock);
     } else if (type == "ACAD_TABLE" || type == "LARGE_RADIAL_DIMENSION") {
         // Its picture is the anonymous block it names.
         size_t i = r.find(2);
@@ -778,17 +862,7 @@ void keptParts(const AcDbKeptEntity& k, Parts& out, std::vector<AcGePoint3dArray
         if (i != ArxDxfRecord::npos && bt && bt->getAt(std::string(r.text(i)).c_str(), blk) == Acad::eOk)
             out.push_back(part(new AcDbBlockReference(AcGePoint3d::kOrigin, blk), byBlock));
     } else if (type == "IMAGE" || type == "WIPEOUT") {
-        // A wipeout hides what lies under its boundary, and shows its frame as WIPEOUTFRAME says;
-        // an image shows its frame (the picture itself is not drawn).
-        const AcGePoint3dArray boundary = imageBoundary(r, type == "WIPEOUT");
-        if (type == "WIPEOUT") masks.push_back(boundary);
-        const int frame = type == "WIPEOUT" ? wipeoutFrame(k.database()) : 1;
-        const ArxDrawScope* scope = arxCurrentDrawScope();
-        if (frame == 1 || (frame == 2 && !(scope && scope->plotting))) {
-            AcDbVoidPtrArray one;
-            closedPolyline(boundary, one);
-            for (void* p : one) out.push_back(part(static_cast<AcDbEntity*>(p), byBlock));
-        }
+        imageParts(k, type, out, masks, byBlock);
     } else if (type == "PDFUNDERLAY" || type == "DWFUNDERLAY") {
         // The frame: the insertion point with the pixel vectors times the image size.
         const AcGePoint3d at = pointOf(r, 10);
@@ -804,41 +878,7 @@ void keptParts(const AcDbKeptEntity& k, Parts& out, std::vector<AcGePoint3dArray
         closedPolyline({a, {b.x, a.y, a.z}, b, {a.x, b.y, a.z}}, one);
         for (void* p : one) out.push_back(part(static_cast<AcDbEntity*>(p), byBlock));
     } else if (type == "POLYLINE") {
-        // Polyface meshes: the vertices, then faces naming them (71-74, negative for an edge not
-        // shown); polygon meshes: an M by N grid of vertices.
-        std::vector<AcGePoint3d> vertices;
-        std::vector<std::array<long long, 4>> faces;
-        for (const ArxDxfRecord& v : k.following()) {
-            if (v.type() != "VERTEX") continue;
-            size_t fi = v.find(70);
-            long long flags = fi == ArxDxfRecord::npos ? 0 : v.integer(fi);
-            if ((flags & 128) && !(flags & 64)) {
-                std::array<long long, 4> f{0, 0, 0, 0};
-                for (int c = 71; c <= 74; ++c)
-                    if (size_t at = v.find(c); at != ArxDxfRecord::npos) f[c - 71] = v.integer(at);
-                faces.push_back(f);
-            } else {
-                vertices.push_back(pointOf(v, 10));
-            }
-        }
-        for (const auto& f : faces)
-            for (int i = 0; i < 4; ++i) {
-                long long a = f[i], b = f[(i + 1) % 4] ? f[(i + 1) % 4] : f[0];
-                if (a == 0 || a < 0) continue;
-                if (std::llabs(b) < 1 || std::llabs(a) > (long long)vertices.size() || std::llabs(b) > (long long)vertices.size())
-                    continue;
-                out.push_back(part(new AcDbLine(vertices[a - 1], vertices[std::llabs(b) - 1]), byBlock));
-                if (f[(i + 1) % 4] == 0) break;
-            }
-        size_t mi = r.find(71), ni = r.find(72);
-        long long m = mi == ArxDxfRecord::npos ? 0 : r.integer(mi), n = ni == ArxDxfRecord::npos ? 0 : r.integer(ni);
-        if (faces.empty() && m > 0 && n > 0 && (size_t)(m * n) <= vertices.size())
-            for (long long i = 0; i < m; ++i)
-                for (long long j = 0; j < n; ++j) {
-                    const AcGePoint3d& p = vertices[i * n + j];
-                    if (j + 1 < n) out.push_back(part(new AcDbLine(p, vertices[i * n + j + 1]), byBlock));
-                    if (i + 1 < m) out.push_back(part(new AcDbLine(p, vertices[(i + 1) * n + j]), byBlock));
-                }
+        polylineMeshParts(k, out, byBlock);
     }
 }
 

@@ -844,6 +844,115 @@ int acedCommandS(int type, ...) {
 
 // ---- the host's own commands ----
 
+namespace {
+
+// A system variable set to a value typed in the form its kind takes.
+void setVarCommand(ArxEditor& ed) {
+    char name[64];
+    if (acedGetString(0, "输入变量名: ", name, sizeof name) != RTNORM) return;
+    resbuf cur{};
+    if (acedGetVar(name, &cur) != RTNORM) {
+        ed.print("未知变量名。\n");
+        return;
+    }
+    if (cur.restype == RTSTR) std::free(cur.resval.rstring);
+    char value[260];
+    if (acedGetString(1, "输入新值: ", value, sizeof value) != RTNORM) return;
+    resbuf v{};
+    double d;
+    char* end = nullptr;
+    if (cur.restype == RTSTR) {
+        v.restype = RTSTR;
+        v.resval.rstring = value;
+    } else if (cur.restype == RTPOINT || cur.restype == RT3DPOINT) {
+        AcGePoint3d p;
+        if (!arxParsePoint(value, AcGePoint3d::kOrigin, p)) return;
+        v.restype = (short)cur.restype;
+        v.resval.rpoint[0] = p.x, v.resval.rpoint[1] = p.y, v.resval.rpoint[2] = p.z;
+    } else {
+        d = std::strtod(value, &end);
+        v.restype = RTREAL;
+        v.resval.rreal = d;
+    }
+    if (acedSetVar(name, &v) != RTNORM) ed.print("无效值。\n");
+}
+
+void eraseCommand() {
+    ads_name ss;
+    if (acedSSGet(nullptr, nullptr, nullptr, nullptr, ss) != RTNORM) return;
+    Adesk::Int32 n = 0;
+    acedSSLength(ss, &n);
+    for (Adesk::Int32 i = 0; i < n; ++i) {
+        ads_name en;
+        acedSSName(ss, i, en);
+        AcDbObjectId id;
+        AcDbEntity* ent = nullptr;
+        if (acdbGetObjectId(id, en) == Acad::eOk && acdbOpenAcDbEntity(ent, id, AcDb::kForWrite) == Acad::eOk) {
+            ent->erase();
+            ent->close();
+        }
+    }
+    acedSSFree(ss);
+}
+
+// A window given by two corners, the drawing's extents, or a scale of the view now.
+void zoomCommand(ArxEditor& ed, AcDbDatabase* db) {
+    acedInitGet(RSG_OTHER, "All Extents Window");
+    double margin = 0;  // of the view on each side
+    ads_point p;
+    int rc = acedGetPoint(nullptr, "\n指定窗口的角点，输入比例因子 (nX)，或 [全部(A)/范围(E)/窗口(W)]: ", p);
+    AcGePoint3d a, b;
+    if (rc == RTKWORD) {
+        char kw[64];
+        acedGetInput(kw, sizeof kw);
+        const std::string k = kw;
+        if (k == "Window") {
+            if (acedGetPoint(nullptr, "\n指定第一个角点: ", p) != RTNORM) return;
+            rc = RTNORM;
+        } else if (k != "All" && k != "Extents") {
+            // A scale of the view now, about its centre: "2" or "2X" shows things twice as big.
+            char* end = nullptr;
+            double f = std::strtod(kw, &end);
+            resbuf size{};
+            if (end == kw || !(*end == '\0' || ((*end == 'x' || *end == 'X') && end[1] == '\0')) || !(f > 0) ||
+                !std::isfinite(f) || acedGetVar("VIEWSIZE", &size) != RTNORM) {
+                ed.print("需要点、比例因子或选项关键字。\n");
+                return;
+            }
+            size.resval.rreal /= f;
+            acedSetVar("VIEWSIZE", &size);
+            return;
+        } else {
+            // What the current space draws, with a margin as the window's own zoom leaves.
+            if (!db || arxDrawnExtents(db, db->currentSpaceId(), false, a, b) != Acad::eOk) {
+                ed.print("图形是空的, 没有可缩放的范围。\n");
+                return;
+            }
+            margin = kArxZoomMargin;
+        }
+    }
+    if (rc == RTNORM) {
+        a = {p[0], p[1], p[2]};
+        ads_point q;
+        if (acedGetCorner(p, "\n指定对角点: ", q) != RTNORM) return;
+        b = {q[0], q[1], q[2]};
+    } else if (rc != RTKWORD) {
+        return;
+    }
+    resbuf v{};
+    v.restype = RT3DPOINT;
+    v.resval.rpoint[0] = (a.x + b.x) / 2, v.resval.rpoint[1] = (a.y + b.y) / 2, v.resval.rpoint[2] = 0;
+    acedSetVar("VIEWCTR", &v);
+    resbuf sz{};
+    acedGetVar("SCREENSIZE", &sz);
+    double aspect = sz.resval.rpoint[1] > 0 ? sz.resval.rpoint[0] / sz.resval.rpoint[1] : 1;
+    v.restype = RTREAL;
+    v.resval.rreal = std::max({std::fabs(b.y - a.y), std::fabs(b.x - a.x) / aspect, 1e-6}) * (1 + 2 * margin);
+    acedSetVar("VIEWSIZE", &v);
+}
+
+}  // namespace
+
 void ArxEditor::registerBuiltins() {
     AcEdCommandStack* s = acedRegCmds();
     // Every command by group: the host's own, then each module's, with the local name where it
@@ -863,106 +972,9 @@ void ArxEditor::registerBuiltins() {
         print(m_db->undo() ? "放弃一个命令\n" : "没有可放弃的操作。\n");
         m_db->beginUndoGroup();
     });
-    s->addBuiltin("SETVAR", [this] {
-        char name[64];
-        if (acedGetString(0, "输入变量名: ", name, sizeof name) != RTNORM) return;
-        resbuf cur{};
-        if (acedGetVar(name, &cur) != RTNORM) {
-            print("未知变量名。\n");
-            return;
-        }
-        if (cur.restype == RTSTR) std::free(cur.resval.rstring);
-        char value[260];
-        if (acedGetString(1, "输入新值: ", value, sizeof value) != RTNORM) return;
-        resbuf v{};
-        double d;
-        char* end = nullptr;
-        if (cur.restype == RTSTR) {
-            v.restype = RTSTR;
-            v.resval.rstring = value;
-        } else if (cur.restype == RTPOINT || cur.restype == RT3DPOINT) {
-            AcGePoint3d p;
-            if (!arxParsePoint(value, AcGePoint3d::kOrigin, p)) return;
-            v.restype = (short)cur.restype;
-            v.resval.rpoint[0] = p.x, v.resval.rpoint[1] = p.y, v.resval.rpoint[2] = p.z;
-        } else {
-            d = std::strtod(value, &end);
-            v.restype = RTREAL;
-            v.resval.rreal = d;
-        }
-        if (acedSetVar(name, &v) != RTNORM) print("无效值。\n");
-    });
-    s->addBuiltin("ERASE", [] {
-        ads_name ss;
-        if (acedSSGet(nullptr, nullptr, nullptr, nullptr, ss) != RTNORM) return;
-        Adesk::Int32 n = 0;
-        acedSSLength(ss, &n);
-        for (Adesk::Int32 i = 0; i < n; ++i) {
-            ads_name en;
-            acedSSName(ss, i, en);
-            AcDbObjectId id;
-            AcDbEntity* ent = nullptr;
-            if (acdbGetObjectId(id, en) == Acad::eOk && acdbOpenAcDbEntity(ent, id, AcDb::kForWrite) == Acad::eOk) {
-                ent->erase();
-                ent->close();
-            }
-        }
-        acedSSFree(ss);
-    });
-    s->addBuiltin("ZOOM", [this] {
-        acedInitGet(RSG_OTHER, "All Extents Window");
-        double margin = 0;  // of the view on each side
-        ads_point p;
-        int rc = acedGetPoint(nullptr, "\n指定窗口的角点，输入比例因子 (nX)，或 [全部(A)/范围(E)/窗口(W)]: ", p);
-        AcGePoint3d a, b;
-        if (rc == RTKWORD) {
-            char kw[64];
-            acedGetInput(kw, sizeof kw);
-            const std::string k = kw;
-            if (k == "Window") {
-                if (acedGetPoint(nullptr, "\n指定第一个角点: ", p) != RTNORM) return;
-                rc = RTNORM;
-            } else if (k != "All" && k != "Extents") {
-                // A scale of the view now, about its centre: "2" or "2X" shows things twice as big.
-                char* end = nullptr;
-                double f = std::strtod(kw, &end);
-                resbuf size{};
-                if (end == kw || !(*end == '\0' || ((*end == 'x' || *end == 'X') && end[1] == '\0')) || !(f > 0) ||
-                    !std::isfinite(f) || acedGetVar("VIEWSIZE", &size) != RTNORM) {
-                    print("需要点、比例因子或选项关键字。\n");
-                    return;
-                }
-                size.resval.rreal /= f;
-                acedSetVar("VIEWSIZE", &size);
-                return;
-            } else {
-                // What the current space draws, with a margin as the window's own zoom leaves.
-                if (!m_db || arxDrawnExtents(m_db, m_db->currentSpaceId(), false, a, b) != Acad::eOk) {
-                    print("图形是空的, 没有可缩放的范围。\n");
-                    return;
-                }
-                margin = kArxZoomMargin;
-            }
-        }
-        if (rc == RTNORM) {
-            a = {p[0], p[1], p[2]};
-            ads_point q;
-            if (acedGetCorner(p, "\n指定对角点: ", q) != RTNORM) return;
-            b = {q[0], q[1], q[2]};
-        } else if (rc != RTKWORD) {
-            return;
-        }
-        resbuf v{};
-        v.restype = RT3DPOINT;
-        v.resval.rpoint[0] = (a.x + b.x) / 2, v.resval.rpoint[1] = (a.y + b.y) / 2, v.resval.rpoint[2] = 0;
-        acedSetVar("VIEWCTR", &v);
-        resbuf sz{};
-        acedGetVar("SCREENSIZE", &sz);
-        double aspect = sz.resval.rpoint[1] > 0 ? sz.resval.rpoint[0] / sz.resval.rpoint[1] : 1;
-        v.restype = RTREAL;
-        v.resval.rreal = std::max({std::fabs(b.y - a.y), std::fabs(b.x - a.x) / aspect, 1e-6}) * (1 + 2 * margin);
-        acedSetVar("VIEWSIZE", &v);
-    });
+    s->addBuiltin("SETVAR", [this] { setVarCommand(*this); });
+    s->addBuiltin("ERASE", [] { eraseCommand(); });
+    s->addBuiltin("ZOOM", [this] { zoomCommand(*this, m_db); });
     arxRegisterMenuCommands(s);
     arxRegisterSlideCommands(s);
     // The drawing is drawn again: blanked entities show and temporary vectors go.

@@ -93,10 +93,121 @@ bool ArxPointer::dropWindow() {
     return true;
 }
 
+// A move pans with the middle button held, drags a held grip, or follows the cursor where a
+// click would put a point, and moves the snap marker with it.
+void ArxPointer::onMove(const ArxPointerEvent& e, const State& w, std::vector<ArxPointerAction>& out) {
+    using A = ArxPointerAction;
+    const AcGePoint3d at = m_view.toWorld(e.x, e.y);
+    const bool panning = m_panning && (e.buttons & ArxPointerEvent::kMiddle);
+    if (panning) {
+        m_view.panPixels(e.x - m_panX, e.y - m_panY);
+        m_panX = e.x, m_panY = e.y;
+        out.push_back(act(A::kView));
+        return;
+    }
+    // Modules that track the mouse hear of every move over the drawing.
+    arxPostMouse(kWmMouseMove, e.x, e.y);
+    const std::optional<ArxSnapMarker> shown = m_marker;
+    bool changed = false;
+    if (m_held) {
+        m_held->to = placed(at, &m_held->grip.at, true, &m_marker);
+        changed = true;
+    } else if (w.waiting) {
+        // A drag or a rubber band follows the cursor, where a click would put the point.
+        const bool fromBase = ed().rubberBand && ed().cornerBox == ArxEditor::Box::kNone;
+        m_cursor = placed(at, fromBase ? &ed().rubberBase : nullptr, asksPoint(w), &m_marker);
+        m_hasCursor = true;
+        if (ed().tracker) ed().tracker(m_cursor);
+        changed = ed().tracker || ed().rubberBand || m_windowOpen;
+    } else {
+        m_marker.reset();
+        if (m_windowOpen) m_cursor = at, m_hasCursor = true, changed = true;
+    }
+    const bool markerMoved = shown.has_value() != m_marker.has_value() ||
+                             (shown && (shown->kind != m_marker->kind || !shown->at.isEqualTo(m_marker->at)));
+    if (changed || markerMoved) out.push_back(act(A::kRedraw));
+}
+
+void ArxPointer::onLeftDown(const ArxPointerEvent& e, const State& w, std::vector<ArxPointerAction>& out) {
+    using A = ArxPointerAction;
+    const AcGePoint3d at = m_view.toWorld(e.x, e.y);
+    out.push_back(act(A::kFocus));
+    arxPostMouse(kWmLButtonDown, e.x, e.y);
+    m_pressed = true, m_pressX = e.x, m_pressY = e.y;
+    if (w.waiting) {
+        A a = act(A::kAnswer);
+        a.point = at;
+        a.text = answerFor(at);
+        m_marker.reset();
+        out.push_back(a);
+        return;
+    }
+    // A press on a grip of the selection takes the grip; elsewhere it picks.
+    for (const ArxGrip& g : grips(w)) {
+        double gx = 0, gy = 0;
+        m_view.toScreen(g.at, gx, gy);
+        if (std::abs(int(std::lround(gx)) - e.x) > kGripReach || std::abs(int(std::lround(gy)) - e.y) > kGripReach)
+            continue;
+        m_held = HeldGrip{g, g.at};
+        out.push_back(act(A::kCapture));
+        out.push_back(act(A::kRedraw));
+        return;
+    }
+    if (m_windowOpen) {
+        m_windowOpen = false;
+        A a = act(A::kWindow);
+        a.from = m_windowFrom, a.point = at;
+        out.push_back(a);
+    } else if (arxPickEntity(at).isNull()) {
+        // Empty space opens a selection window.
+        m_windowOpen = true, m_windowFrom = at, m_cursor = at, m_hasCursor = true;
+        out.push_back(act(A::kRedraw));
+    } else {
+        A a = act(A::kPick);
+        a.point = at;
+        out.push_back(a);
+    }
+}
+
+void ArxPointer::onLeftUp(const ArxPointerEvent& e, const State& w, std::vector<ArxPointerAction>& out) {
+    using A = ArxPointerAction;
+    const AcGePoint3d at = m_view.toWorld(e.x, e.y);
+    // A press dragged away and let go gives a window's second corner where it lets go.
+    const bool dragged =
+        m_pressed && (std::abs(e.x - m_pressX) > kClickSlack || std::abs(e.y - m_pressY) > kClickSlack);
+    m_pressed = false;
+    if (dragged && m_windowOpen) {
+        m_windowOpen = false;
+        A a = act(A::kWindow);
+        a.from = m_windowFrom, a.point = at;
+        out.push_back(a);
+        return;
+    }
+    if (dragged && w.waiting && ed().cornerBox != ArxEditor::Box::kNone) {
+        A a = act(A::kAnswer);
+        a.point = at;
+        a.text = answerFor(at);
+        out.push_back(a);
+        return;
+    }
+    if (!m_held) return;
+    out.push_back(act(A::kRelease));
+    // Where the grip is let go snaps as a clicked point does, or is held to the axes.
+    const HeldGrip g = *m_held;
+    m_held.reset();
+    m_marker.reset();
+    const AcGePoint3d to = placed(at, &g.grip.at, true, nullptr);
+    if (!to.isEqualTo(g.grip.at)) {
+        A a = act(A::kGrip);
+        a.id = g.grip.id, a.grip = g.grip.index, a.from = g.grip.at, a.point = to;
+        out.push_back(a);
+    }
+    out.push_back(act(A::kRedraw));
+}
+
 std::vector<ArxPointerAction> ArxPointer::handle(const ArxPointerEvent& e, const State& w) {
     using A = ArxPointerAction;
     std::vector<A> out;
-    const AcGePoint3d at = m_view.toWorld(e.x, e.y);
     switch (e.kind) {
     case ArxPointerEvent::kWheel:
         m_view.zoomAt(e.x, e.y, e.wheel > 0 ? 1.25 : 0.8);
@@ -110,109 +221,9 @@ std::vector<ArxPointerAction> ArxPointer::handle(const ArxPointerEvent& e, const
         if (m_panning) out.push_back(act(A::kRelease));
         m_panning = false;
         break;
-    case ArxPointerEvent::kMove: {
-        const bool panning = m_panning && (e.buttons & ArxPointerEvent::kMiddle);
-        if (panning) {
-            m_view.panPixels(e.x - m_panX, e.y - m_panY);
-            m_panX = e.x, m_panY = e.y;
-            out.push_back(act(A::kView));
-            break;
-        }
-        // Modules that track the mouse hear of every move over the drawing.
-        arxPostMouse(kWmMouseMove, e.x, e.y);
-        const std::optional<ArxSnapMarker> shown = m_marker;
-        bool changed = false;
-        if (m_held) {
-            m_held->to = placed(at, &m_held->grip.at, true, &m_marker);
-            changed = true;
-        } else if (w.waiting) {
-            // A drag or a rubber band follows the cursor, where a click would put the point.
-            const bool fromBase = ed().rubberBand && ed().cornerBox == ArxEditor::Box::kNone;
-            m_cursor = placed(at, fromBase ? &ed().rubberBase : nullptr, asksPoint(w), &m_marker);
-            m_hasCursor = true;
-            if (ed().tracker) ed().tracker(m_cursor);
-            changed = ed().tracker || ed().rubberBand || m_windowOpen;
-        } else {
-            m_marker.reset();
-            if (m_windowOpen) m_cursor = at, m_hasCursor = true, changed = true;
-        }
-        const bool markerMoved = shown.has_value() != m_marker.has_value() ||
-                                 (shown && (shown->kind != m_marker->kind || !shown->at.isEqualTo(m_marker->at)));
-        if (changed || markerMoved) out.push_back(act(A::kRedraw));
-        break;
-    }
-    case ArxPointerEvent::kLeftDown: {
-        out.push_back(act(A::kFocus));
-        arxPostMouse(kWmLButtonDown, e.x, e.y);
-        m_pressed = true, m_pressX = e.x, m_pressY = e.y;
-        if (w.waiting) {
-            A a = act(A::kAnswer);
-            a.point = at;
-            a.text = answerFor(at);
-            m_marker.reset();
-            out.push_back(a);
-            break;
-        }
-        // A press on a grip of the selection takes the grip; elsewhere it picks.
-        for (const ArxGrip& g : grips(w)) {
-            double gx = 0, gy = 0;
-            m_view.toScreen(g.at, gx, gy);
-            if (std::abs(int(std::lround(gx)) - e.x) > kGripReach || std::abs(int(std::lround(gy)) - e.y) > kGripReach) continue;
-            m_held = HeldGrip{g, g.at};
-            out.push_back(act(A::kCapture));
-            out.push_back(act(A::kRedraw));
-            return out;
-        }
-        if (m_windowOpen) {
-            m_windowOpen = false;
-            A a = act(A::kWindow);
-            a.from = m_windowFrom, a.point = at;
-            out.push_back(a);
-        } else if (arxPickEntity(at).isNull()) {
-            // Empty space opens a selection window.
-            m_windowOpen = true, m_windowFrom = at, m_cursor = at, m_hasCursor = true;
-            out.push_back(act(A::kRedraw));
-        } else {
-            A a = act(A::kPick);
-            a.point = at;
-            out.push_back(a);
-        }
-        break;
-    }
-    case ArxPointerEvent::kLeftUp: {
-        // A press dragged away and let go gives a window's second corner where it lets go.
-        const bool dragged =
-            m_pressed && (std::abs(e.x - m_pressX) > kClickSlack || std::abs(e.y - m_pressY) > kClickSlack);
-        m_pressed = false;
-        if (dragged && m_windowOpen) {
-            m_windowOpen = false;
-            A a = act(A::kWindow);
-            a.from = m_windowFrom, a.point = at;
-            out.push_back(a);
-            break;
-        }
-        if (dragged && w.waiting && ed().cornerBox != ArxEditor::Box::kNone) {
-            A a = act(A::kAnswer);
-            a.point = at;
-            a.text = answerFor(at);
-            out.push_back(a);
-            break;
-        }
-        if (!m_held) break;
-        out.push_back(act(A::kRelease));
-        // Where the grip is let go snaps as a clicked point does, or is held to the axes.
-        const HeldGrip g = *m_held;
-        m_held.reset();
-        m_marker.reset();
-        const AcGePoint3d to = placed(at, &g.grip.at, true, nullptr);
-        if (!to.isEqualTo(g.grip.at)) {
-            A a = act(A::kGrip);
-            a.id = g.grip.id, a.grip = g.grip.index, a.from = g.grip.at, a.point = to;
-            out.push_back(a);
-        }
-        out.push_back(act(A::kRedraw));
-        break;
-    }
+    case ArxPointerEvent::kMove: onMove(e, w, out); break;
+    case ArxPointerEvent::kLeftDown: onLeftDown(e, w, out); break;
+    case ArxPointerEvent::kLeftUp: onLeftUp(e, w, out); break;
     case ArxPointerEvent::kRightDown:
         // The right button is Enter.
         arxPostMouse(kWmRButtonDown, e.x, e.y);

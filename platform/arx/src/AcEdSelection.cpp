@@ -539,10 +539,80 @@ int acedNEntSel(const ACHAR* prompt, ads_name entity, ads_point point, ads_point
     return acedEntSel(prompt, entity, point);
 }
 
-int acedSSGet(const ACHAR* mode, const void* pt1, const void* pt2, const resbuf* filter, ads_name ss) {
-    std::string m = upper(mode ? mode : "");
-    ed().resetInitGet();
-    AcDbObjectIdArray ids;
+namespace {
+
+// The objects one answer at the selection prompt names (|a| as typed, |u| trimmed and in capitals):
+// all, the last, the previous set, a window typed or pointed, named entities, or what a point
+// picks (empty space opens a window to the next point).
+enum class Answered { kObjects, kAgain, kCancel, kDone };
+Answered answerObjects(const std::string& a, const std::string& u, AcDbObjectIdArray& found) {
+    AcGePoint3d p, q;
+    if (u == "ALL") {
+        for (AcDbEntity* e : spaceEntities()) found.push_back(e->objectId());
+    } else if (u == "L") {
+        ads_name last;
+        AcDbObjectId id;
+        if (acdbEntLast(last) == RTNORM && acdbGetObjectId(id, last) == Acad::eOk) found.push_back(id);
+    } else if (u == "P") {
+        found = ed().previousSet;
+    } else if ((u[0] == 'W' || u[0] == 'C') && u.size() > 2 && u[1] == ' ') {
+        std::string rest = toolbase::Trim(a.substr(2));
+        size_t sp = rest.find(' ');
+        if (sp == std::string::npos || !arxParsePoint(rest.substr(0, sp), ed().lastPoint, p) ||
+            !arxParsePoint(rest.substr(sp + 1), p, q)) {
+            ed().print("需要点或窗口(W)/上一个(L)/窗交(C)/全部(ALL)/删除(R)/添加(A)/上一个(P)\n");
+            return Answered::kAgain;
+        }
+        window(p, q, u[0] == 'C', found);
+    } else if (u == "W" || u == "C") {
+        ads_point first;
+        int rc = acedGetPoint(nullptr, "\n指定第一个角点: ", first);
+        if (rc == RTNORM)
+            rc = oppositeCorner(asPoint(first), u == "W" ? ArxEditor::Box::kWindow : ArxEditor::Box::kCrossing, q);
+        if (rc == RTCAN) return Answered::kCancel;
+        if (rc != RTNORM) return Answered::kAgain;
+        window(asPoint(first), q, u == "C", found);
+    } else if (namedEntities(std::string(toolbase::Trim(a)), found)) {
+    } else if (arxParsePoint(a, ed().lastPoint, p)) {
+        if (AcDbEntity* e = pickAt(p)) {
+            found.push_back(e->objectId());
+        } else {
+            // Empty space opens a window to the next point; Enter there ends the selection
+            // as it would have at the selection prompt.
+            ed().lastPoint = p;
+            int rc = oppositeCorner(p, ArxEditor::Box::kByDirection, q);
+            if (rc == RTCAN) return Answered::kCancel;
+            if (rc == RTNONE) return Answered::kDone;
+            if (rc != RTNORM) return Answered::kAgain;
+            window(p, q, q.x < p.x, found);
+        }
+    } else {
+        ed().print("需要点或窗口(W)/上一个(L)/窗交(C)/全部(ALL)/删除(R)/添加(A)/上一个(P)\n");
+        return Answered::kAgain;
+    }
+    return Answered::kObjects;
+}
+
+// The found objects that pass the filter added to the set, or taken from it.
+void addOrRemove(const AcDbObjectIdArray& found, const resbuf* filter, bool removing, AcDbObjectIdArray& ids) {
+    int n = 0;
+    for (const auto& id : found) {
+        if (!passes(id, filter)) continue;
+        auto it = std::find(ids.begin(), ids.end(), id);
+        if (removing && it != ids.end()) {
+            ids.erase(it);
+            ++n;
+        } else if (!removing && it == ids.end()) {
+            ids.push_back(id);
+            ++n;
+        }
+    }
+}
+
+// A set given without asking by the mode (all, a window, the last, the previous or the picked
+// first set); false where the mode asks.
+bool setOfMode(const std::string& m, const void* pt1, const void* pt2, const resbuf* filter, AcDbObjectIdArray& ids,
+               int& rc, ads_name ss) {
     auto keep = [&](const AcDbObjectIdArray& from) {
         for (const auto& id : from)
             if (passes(id, filter)) addUnique(ids, id);
@@ -551,35 +621,39 @@ int acedSSGet(const ACHAR* mode, const void* pt1, const void* pt2, const resbuf*
         AcDbObjectIdArray all;
         for (AcDbEntity* e : spaceEntities()) all.push_back(e->objectId());
         keep(all);
-        return storeSet(ids, ss);
+        return rc = storeSet(ids, ss), true;
     }
     if ((m == "W" || m == "C") && pt1 && pt2) {
         AcDbObjectIdArray w;
         window(asPoint(pt1), asPoint(pt2), m == "C", w);
         keep(w);
-        return storeSet(ids, ss);
+        return rc = storeSet(ids, ss), true;
     }
     if (m == "L") {
         ads_name last;
-        if (acdbEntLast(last) != RTNORM) return RTERROR;
+        if (acdbEntLast(last) != RTNORM) return rc = RTERROR, true;
         AcDbObjectId id;
         acdbGetObjectId(id, last);
         keep({id});
-        return storeSet(ids, ss);
+        return rc = storeSet(ids, ss), true;
     }
     if (m == "P") {
         keep(AcDbObjectIdArray(ed().previousSet));
-        return storeSet(ids, ss);
+        return rc = storeSet(ids, ss), true;
     }
     if (m == "I") {
         keep(ed().pickFirst);
-        return storeSet(ids, ss);
+        return rc = storeSet(ids, ss), true;
     }
     if (!pt1 && m.empty() && !ed().pickFirst.empty()) {
         keep(ed().pickFirst);
-        if (!ids.empty()) return storeSet(ids, ss);
+        if (!ids.empty()) return rc = storeSet(ids, ss), true;
     }
-    // Asking: picks, windows and words up to an empty answer.
+    return false;
+}
+
+// Asking: picks, windows and words up to an empty answer; RTCAN where the user cancels.
+int askSelection(const std::string& m, const void* pt1, const resbuf* filter, AcDbObjectIdArray& ids) {
     std::string selectPrompt = "\n选择对象: ", removePrompt = "\n删除对象: ";
     if (m.find(":$") != std::string::npos && pt1) {
         const ACHAR* const* prompts = static_cast<const ACHAR* const*>(pt1);
@@ -606,7 +680,6 @@ int acedSSGet(const ACHAR* mode, const void* pt1, const void* pt2, const resbuf*
         }
         if (u.empty()) break;
         AcDbObjectIdArray found;
-        AcGePoint3d p, q;
         if (u == "R") {
             removing = true;
             continue;
@@ -615,63 +688,26 @@ int acedSSGet(const ACHAR* mode, const void* pt1, const void* pt2, const resbuf*
             removing = false;
             continue;
         }
-        if (u == "ALL") {
-            for (AcDbEntity* e : spaceEntities()) found.push_back(e->objectId());
-        } else if (u == "L") {
-            ads_name last;
-            AcDbObjectId id;
-            if (acdbEntLast(last) == RTNORM && acdbGetObjectId(id, last) == Acad::eOk) found.push_back(id);
-        } else if (u == "P") {
-            found = ed().previousSet;
-        } else if ((u[0] == 'W' || u[0] == 'C') && u.size() > 2 && u[1] == ' ') {
-            std::string rest = toolbase::Trim(a.substr(2));
-            size_t sp = rest.find(' ');
-            if (sp == std::string::npos || !arxParsePoint(rest.substr(0, sp), ed().lastPoint, p) ||
-                !arxParsePoint(rest.substr(sp + 1), p, q)) {
-                ed().print("需要点或窗口(W)/上一个(L)/窗交(C)/全部(ALL)/删除(R)/添加(A)/上一个(P)\n");
-                continue;
-            }
-            window(p, q, u[0] == 'C', found);
-        } else if (u == "W" || u == "C") {
-            ads_point first;
-            int rc = acedGetPoint(nullptr, "\n指定第一个角点: ", first);
-            if (rc == RTNORM) rc = oppositeCorner(asPoint(first), u == "W" ? ArxEditor::Box::kWindow : ArxEditor::Box::kCrossing, q);
-            if (rc == RTCAN) return RTCAN;
-            if (rc != RTNORM) continue;
-            window(asPoint(first), q, u == "C", found);
-        } else if (namedEntities(std::string(toolbase::Trim(a)), found)) {
-        } else if (arxParsePoint(a, ed().lastPoint, p)) {
-            if (AcDbEntity* e = pickAt(p)) {
-                found.push_back(e->objectId());
-            } else {
-                // Empty space opens a window to the next point; Enter there ends the selection
-                // as it would have at the selection prompt.
-                ed().lastPoint = p;
-                int rc = oppositeCorner(p, ArxEditor::Box::kByDirection, q);
-                if (rc == RTCAN) return RTCAN;
-                if (rc == RTNONE) break;
-                if (rc != RTNORM) continue;
-                window(p, q, q.x < p.x, found);
-            }
-        } else {
-            ed().print("需要点或窗口(W)/上一个(L)/窗交(C)/全部(ALL)/删除(R)/添加(A)/上一个(P)\n");
-            continue;
-        }
-        int n = 0;
-        for (const auto& id : found) {
-            if (!passes(id, filter)) continue;
-            auto it = std::find(ids.begin(), ids.end(), id);
-            if (removing && it != ids.end()) {
-                ids.erase(it);
-                ++n;
-            } else if (!removing && it == ids.end()) {
-                ids.push_back(id);
-                ++n;
-            }
-        }
+        const Answered answered = answerObjects(a, u, found);
+        if (answered == Answered::kCancel) return RTCAN;
+        if (answered == Answered::kDone) break;
+        if (answered == Answered::kAgain) continue;
+        addOrRemove(found, filter, removing, ids);
         ed().print("找到 " + std::to_string(found.size()) + " 个\n");
         if (single && !ids.empty()) break;
     }
+    return RTNORM;
+}
+
+}  // namespace
+
+int acedSSGet(const ACHAR* mode, const void* pt1, const void* pt2, const resbuf* filter, ads_name ss) {
+    std::string m = upper(mode ? mode : "");
+    ed().resetInitGet();
+    AcDbObjectIdArray ids;
+    int rc = RTNORM;
+    if (setOfMode(m, pt1, pt2, filter, ids, rc, ss)) return rc;
+    if (askSelection(m, pt1, filter, ids) == RTCAN) return RTCAN;
     return storeSet(ids, ss);
 }
 

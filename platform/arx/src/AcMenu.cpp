@@ -82,8 +82,10 @@ std::vector<std::string> arxMacroAnswers(const std::string& macro, bool* cancel)
     return out;
 }
 
-bool arxReadMenuFile(const std::string& path, ArxMenuGroup& out, std::string& error) {
-    std::string text;
+namespace {
+
+// The menu file's text in UTF-8 (a GBK file converted); false with the reason in |error|.
+bool menuText(const std::string& path, std::string& text, std::string& error) {
     if (!arxReadWholeFile(path, text)) {
         error = "无法打开菜单文件: " + path;
         return false;
@@ -101,6 +103,90 @@ bool arxReadMenuFile(const std::string& path, ArxMenuGroup& out, std::string& er
         }
         text = *utf8;
     }
+    return true;
+}
+
+// A line of a pull-down menu: its caption first, then items, separators and sub-menus opened
+// by "->" and closed by "<-" (|stack|); false where they nest too deep.
+bool addPopupItem(ArxMenuNode* popup, std::vector<ArxMenuNode*>& stack, const std::string& name, std::string label,
+                  const std::string& macro, const std::string& path, std::string& error) {
+    if (popup->caption.empty() && popup->items.empty() && stack.empty()) {
+        popup->caption = label;
+        return true;
+    }
+    ArxMenuNode* parent = stack.empty() ? popup : stack.back();
+    ArxMenuNode item;
+    if (label == "--" || label == "~--") {
+        item.separator = true;
+        parent->items.push_back(item);
+        return true;
+    }
+    int closes = 0;
+    bool opens = false;
+    while (label.compare(0, 2, "<-") == 0) label.erase(0, 2), ++closes;
+    if (label.compare(0, 2, "->") == 0) label.erase(0, 2), opens = true;
+    if (!label.empty() && label[0] == '~') label.erase(0, 1), item.enabled = false;
+    item.caption = label;
+    item.macro = opens ? "" : macro;
+    item.help = name;  // replaced by the help string below
+    item.popup = opens;
+    if (opens && stack.size() >= kMaxMenuDepth) {
+        error = "菜单文件的子菜单嵌套超过 " + std::to_string(kMaxMenuDepth) + " 层: " + path;
+        return false;
+    }
+    parent->items.push_back(item);
+    if (opens) stack.push_back(&parent->items.back());
+    for (int i = 0; i < closes && !stack.empty(); ++i) stack.pop_back();
+    return true;
+}
+
+// A line of a tool bar: its title and whether it shows, or a button.
+void addToolbarItem(ArxToolbar* toolbar, const std::string& name, const std::string& label, const std::string& macro) {
+    std::vector<std::string> args = callArgs(label);
+    std::string kind = upper(toolbase::Trim(label.substr(0, label.find('('))));
+    if (kind == "_TOOLBAR" || kind == "TOOLBAR") {
+        if (!args.empty()) toolbar->title = args[0];
+        toolbar->shown = args.size() < 3 || upper(args[2]) != "_HIDE";
+    } else if (kind == "_BUTTON" || kind == "BUTTON") {
+        ArxToolbarButton b;
+        b.name = name;
+        b.label = args.empty() ? name : args[0];
+        if (args.size() > 1) b.bitmap = args[1];
+        b.macro = macro;
+        toolbar->buttons.push_back(b);
+    }
+}
+
+// Help strings by name (the last of a name counts), put on the items level by level: a
+// search of the help list per item is items × strings.
+void applyHelpStrings(ArxMenuGroup& out, std::vector<std::pair<std::string, std::string>>& helps) {
+    std::unordered_map<std::string, std::string> helpOf;
+    for (auto& h : helps) helpOf[upper(h.first)] = std::move(h.second);
+    auto helpFor = [&](const std::string& name) {
+        if (name.empty()) return std::string();
+        auto it = helpOf.find(upper(name));
+        return it == helpOf.end() ? std::string() : it->second;
+    };
+    std::vector<std::vector<ArxMenuNode>*> levels;
+    for (auto& p : out.popups) levels.push_back(&p.items);
+    while (!levels.empty()) {
+        std::vector<ArxMenuNode>* items = levels.back();
+        levels.pop_back();
+        for (auto& i : *items) {
+            i.help = helpFor(i.help);
+            levels.push_back(&i.items);
+        }
+    }
+    for (auto& tb : out.toolbars)
+        for (auto& b : tb.buttons)
+            if (auto it = helpOf.find(upper(b.name)); it != helpOf.end()) b.help = it->second;
+}
+
+}  // namespace
+
+bool arxReadMenuFile(const std::string& path, ArxMenuGroup& out, std::string& error) {
+    std::string text;
+    if (!menuText(path, text, error)) return false;
     out = ArxMenuGroup();
     out.file = path;
     std::istringstream in(text);
@@ -142,48 +228,12 @@ bool arxReadMenuFile(const std::string& path, ArxMenuGroup& out, std::string& er
         std::string name, label, macro;
         splitItem(line, name, label, macro);
         if (popup) {
-            if (popup->caption.empty() && popup->items.empty() && stack.empty()) {
-                popup->caption = label;
-                continue;
-            }
-            ArxMenuNode* parent = stack.empty() ? popup : stack.back();
-            ArxMenuNode item;
-            if (label == "--" || label == "~--") {
-                item.separator = true;
-                parent->items.push_back(item);
-                continue;
-            }
-            int closes = 0;
-            bool opens = false;
-            while (label.compare(0, 2, "<-") == 0) label.erase(0, 2), ++closes;
-            if (label.compare(0, 2, "->") == 0) label.erase(0, 2), opens = true;
-            if (!label.empty() && label[0] == '~') label.erase(0, 1), item.enabled = false;
-            item.caption = label;
-            item.macro = opens ? "" : macro;
-            item.help = name;  // replaced by the help string below
-            item.popup = opens;
-            if (opens && stack.size() >= kMaxMenuDepth) {
-                error = "菜单文件的子菜单嵌套超过 " + std::to_string(kMaxMenuDepth) + " 层: " + path;
+            if (!addPopupItem(popup, stack, name, label, macro, path, error)) {
                 out = ArxMenuGroup();
                 return false;
             }
-            parent->items.push_back(item);
-            if (opens) stack.push_back(&parent->items.back());
-            for (int i = 0; i < closes && !stack.empty(); ++i) stack.pop_back();
         } else if (toolbar) {
-            std::vector<std::string> args = callArgs(label);
-            std::string kind = upper(toolbase::Trim(label.substr(0, label.find('('))));
-            if (kind == "_TOOLBAR" || kind == "TOOLBAR") {
-                if (!args.empty()) toolbar->title = args[0];
-                toolbar->shown = args.size() < 3 || upper(args[2]) != "_HIDE";
-            } else if (kind == "_BUTTON" || kind == "BUTTON") {
-                ArxToolbarButton b;
-                b.name = name;
-                b.label = args.empty() ? name : args[0];
-                if (args.size() > 1) b.bitmap = args[1];
-                b.macro = macro;
-                toolbar->buttons.push_back(b);
-            }
+            addToolbarItem(toolbar, name, label, macro);
         } else if (section == "HELPSTRINGS" && !name.empty()) {
             helps.emplace_back(name, label);
         }
@@ -192,28 +242,7 @@ bool arxReadMenuFile(const std::string& path, ArxMenuGroup& out, std::string& er
         error = "菜单文件没有菜单组: " + path;
         return false;
     }
-    // Help strings by name (the last of a name counts), put on the items level by level: a
-    // search of the help list per item is items × strings.
-    std::unordered_map<std::string, std::string> helpOf;
-    for (auto& h : helps) helpOf[upper(h.first)] = std::move(h.second);
-    auto helpFor = [&](const std::string& name) {
-        if (name.empty()) return std::string();
-        auto it = helpOf.find(upper(name));
-        return it == helpOf.end() ? std::string() : it->second;
-    };
-    std::vector<std::vector<ArxMenuNode>*> levels;
-    for (auto& p : out.popups) levels.push_back(&p.items);
-    while (!levels.empty()) {
-        std::vector<ArxMenuNode>* items = levels.back();
-        levels.pop_back();
-        for (auto& i : *items) {
-            i.help = helpFor(i.help);
-            levels.push_back(&i.items);
-        }
-    }
-    for (auto& tb : out.toolbars)
-        for (auto& b : tb.buttons)
-            if (auto it = helpOf.find(upper(b.name)); it != helpOf.end()) b.help = it->second;
+    applyHelpStrings(out, helps);
     return true;
 }
 

@@ -985,131 +985,19 @@ private:
             return std::make_unique<AcDbArc>(c, r, a0, a1);
         }
         if (t == "LWPOLYLINE") return readLwPolyline(s);
-        if (t == "TEXT" || t == "ATTDEF") {
-            std::unique_ptr<AcDbText> owned(t == "TEXT" ? new AcDbText : new AcDbAttributeDefinition);
-            AcDbText* x = owned.get();
-            readText(s, x);
-            if (auto* ad = AcDbAttributeDefinition::cast(x)) {
-                Span d = s.after("AcDbAttributeDefinition");
-                std::string tag = d.str(2);
-                if (ad->setTag(tag.c_str()) != Acad::eOk) ad->setTag("TAG");
-                ad->setPrompt(d.str(3).c_str());
-                long long f = d.integer(70, 0);
-                ad->setInvisible(f & 1);
-                ad->setConstant(f & 2);
-            }
-            return owned;
-        }
-        if (t == "MTEXT") {
-            auto owned = std::make_unique<AcDbMText>();
-            AcDbMText* m = owned.get();
-            Span d = s.after("AcDbMText");
-            // An embedded object (the columns of a 2018 text) is not the text's own data.
-            const Pair* embedded = d.find(101);
-            if (embedded) d.e = embedded;
-            m->setLocation(d.point(10));
-            double h = d.real(40, 2.5);
-            m->setTextHeight(h > 0 ? h : 2.5);
-            m->setWidth(std::max(0.0, d.real(41, 0)));
-            long long a = d.integer(71, 1);
-            m->setAttachment((AcDbMText::AttachmentPoint)(a >= 1 && a <= 9 ? a : 1));
-            std::string contents;
-            for (const Pair* p = d.b + 1; p < d.e; ++p)
-                if (p->code == 3) contents += text(*p);
-            contents += d.str(1);
-            m->setContents(contents.c_str());
-            m->setTextStyle(styleId(d.str(7, "Standard")));
-            if (d.has(11)) {
-                AcGePoint3d dir = d.point(11);
-                m->setRotation(acge::normalizeAngle(std::atan2(dir.y, dir.x)));
-            } else {
-                m->setRotation(acge::normalizeAngle(d.real(50, 0) * kRad));
-            }
-            double f = d.real(44, 1);
-            if (f >= 0.25 && f <= 4) m->setLineSpacingFactor(f);
-            return owned;
-        }
-        if (t == "INSERT") {
-            AcDbObjectId b = namedBlock(s.str(2));
-            if (b.isNull()) return nullptr;
-            AcGePoint3d at = s.point(10);
-            double sx = s.real(41, 1), sy = s.real(42, 1), sz = s.real(43, 1), rot = s.real(50, 0);
-            auto r = std::make_unique<AcDbBlockReference>(at, b);
-            if (sx != 0 && sy != 0 && sz != 0) r->setScaleFactors(AcGeScale3d(sx, sy, sz));
-            r->setRotation(acge::normalizeAngle(rot * kRad));
-            return r;
-        }
+        if (t == "TEXT" || t == "ATTDEF") return readTextOrAttdef(s, t);
+        if (t == "MTEXT") return readMText(s);
+        if (t == "INSERT") return readInsert(s);
         if (t == "DIMENSION" || t == "ARC_DIMENSION") return readDimension(s, t == "ARC_DIMENSION");
-        if (t == "LEADER") {
-            Span d = s.after("AcDbLeader");
-            auto ld = std::make_unique<AcDbLeader>();
-            for (const Pair* p = d.b + 1; p < d.e; ++p)
-                if (p->code == 10) ld->appendVertex(Span{p - 1, d.e}.point(10));
-            if (d.integer(71, 1) == 0) ld->disableArrowHead();
-            AcDbObjectId style = dimStyleId(d.str(3, "Standard"));
-            if (!style.isNull()) ld->setDimensionStyle(style);
-            return ld;
-        }
-        if (t == "ELLIPSE") {
-            Span d = s.after("AcDbEllipse");
-            AcGePoint3d c = d.point(10), major = d.point(11), normal = d.point(210, {0, 0, 1});
-            double ratio = d.real(40, 1), t0 = d.real(41, 0), t1 = d.real(42, acge::k2Pi);
-            AcGeVector3d n = normal - AcGePoint3d::kOrigin;
-            AcGeVector3d m = major - AcGePoint3d::kOrigin;
-            // A ratio above 1 is a major axis given as the minor one: the same ellipse with the
-            // axes swapped and its parameters a quarter turn back.
-            if (ratio > 1 && !n.isZeroLength()) {
-                AcGeVector3d minor = n.normal().crossProduct(m) * ratio;
-                m = minor;
-                ratio = 1 / ratio;
-                t0 -= acge::kPi / 2;
-                t1 -= acge::kPi / 2;
-                normalised = true;
-            }
-            auto el = std::make_unique<AcDbEllipse>();
-            if (el->set(c, n, m, ratio, t0, t1) != Acad::eOk) {
-                normalised = false;
-                return nullptr;
-            }
-            return el;
-        }
-        if (t == "SPLINE") {
-            Span d = s.after("AcDbSpline");
-            AcGeDoubleArray knots, weights;
-            AcGePoint3dArray ctrl, fitPts;
-            for (const Pair* p = d.b + 1; p < d.e; ++p) {
-                if (p->code == 40) knots.push_back(real(*p));
-                else if (p->code == 41) weights.push_back(real(*p));
-                else if (p->code == 10 || p->code == 11) (p->code == 10 ? ctrl : fitPts).push_back(Span{p - 1, d.e}.point(p->code));
-            }
-            long long degree = d.integer(71, 3);
-            auto sp = std::make_unique<AcDbSpline>();
-            if (degree >= 1 && degree <= 25 && sp->setNurbsData((int)degree, ctrl, knots, weights) == Acad::eOk) return sp;
-            if (fitPts.size() >= 2 && fitPts.size() <= 10000) return std::make_unique<AcDbSpline>(fitPts, 4);
-            return nullptr;
-        }
+        if (t == "LEADER") return readLeader(s);
+        if (t == "ELLIPSE") return readEllipse(s, normalised);
+        if (t == "SPLINE") return readSpline(s);
         if (t == "POINT") {
             AcGePoint3d p = s.point(10);
             return std::make_unique<AcDbPoint>(p);
         }
         if (t == "HATCH") return readHatch(s);
-        if (t == "MLINE") {
-            auto ml = std::make_unique<AcDbMline>();
-            double scale = s.real(40, 1);
-            if (scale != 0) ml->setScale(scale);
-            long long just = s.integer(70, 0);
-            ml->setJustification(just == 1 ? AcDbMline::kZero : just == 2 ? AcDbMline::kBottom : AcDbMline::kTop);
-            ml->setClosedMline(s.integer(71, 0) & 2);
-            // Each vertex: 11, 21, 31 among its directions and element parameters.
-            for (const Pair* p = s.b + 1; p < s.e; ++p) {
-                if (p->code != 11) continue;
-                AcGePoint3d v(arxdxf::real(*p), 0, 0);
-                if (p + 1 < s.e && p[1].code == 21) v.y = arxdxf::real(p[1]);
-                if (p + 2 < s.e && p[2].code == 31) v.z = arxdxf::real(p[2]);
-                ml->appendSeg(v);
-            }
-            return ml;
-        }
+        if (t == "MLINE") return readMline(s);
         if (t == "SHAPE") {
             double size = s.real(40, 1), width = s.real(41, 1);
             auto sh = std::make_unique<AcDbShape>(s.point(10), size > 0 ? size : 1, s.str(2).c_str(), s.real(50, 0) * kRad,
@@ -1126,6 +1014,133 @@ private:
         }
         if (t == "VIEWPORT") return readViewport(s);
         return custom(s);
+    }
+
+    std::unique_ptr<AcDbEntity> readTextOrAttdef(const Span& s, const std::string& t) {
+        std::unique_ptr<AcDbText> owned(t == "TEXT" ? new AcDbText : new AcDbAttributeDefinition);
+        AcDbText* x = owned.get();
+        readText(s, x);
+        if (auto* ad = AcDbAttributeDefinition::cast(x)) {
+            Span d = s.after("AcDbAttributeDefinition");
+            std::string tag = d.str(2);
+            if (ad->setTag(tag.c_str()) != Acad::eOk) ad->setTag("TAG");
+            ad->setPrompt(d.str(3).c_str());
+            long long f = d.integer(70, 0);
+            ad->setInvisible(f & 1);
+            ad->setConstant(f & 2);
+        }
+        return owned;
+    }
+
+    std::unique_ptr<AcDbEntity> readMText(const Span& s) {
+        auto owned = std::make_unique<AcDbMText>();
+        AcDbMText* m = owned.get();
+        Span d = s.after("AcDbMText");
+        // An embedded object (the columns of a 2018 text) is not the text's own data.
+        const Pair* embedded = d.find(101);
+        if (embedded) d.e = embedded;
+        m->setLocation(d.point(10));
+        double h = d.real(40, 2.5);
+        m->setTextHeight(h > 0 ? h : 2.5);
+        m->setWidth(std::max(0.0, d.real(41, 0)));
+        long long a = d.integer(71, 1);
+        m->setAttachment((AcDbMText::AttachmentPoint)(a >= 1 && a <= 9 ? a : 1));
+        std::string contents;
+        for (const Pair* p = d.b + 1; p < d.e; ++p)
+            if (p->code == 3) contents += text(*p);
+        contents += d.str(1);
+        m->setContents(contents.c_str());
+        m->setTextStyle(styleId(d.str(7, "Standard")));
+        if (d.has(11)) {
+            AcGePoint3d dir = d.point(11);
+            m->setRotation(acge::normalizeAngle(std::atan2(dir.y, dir.x)));
+        } else {
+            m->setRotation(acge::normalizeAngle(d.real(50, 0) * kRad));
+        }
+        double f = d.real(44, 1);
+        if (f >= 0.25 && f <= 4) m->setLineSpacingFactor(f);
+        return owned;
+    }
+
+    std::unique_ptr<AcDbEntity> readInsert(const Span& s) {
+        AcDbObjectId b = namedBlock(s.str(2));
+        if (b.isNull()) return nullptr;
+        AcGePoint3d at = s.point(10);
+        double sx = s.real(41, 1), sy = s.real(42, 1), sz = s.real(43, 1), rot = s.real(50, 0);
+        auto r = std::make_unique<AcDbBlockReference>(at, b);
+        if (sx != 0 && sy != 0 && sz != 0) r->setScaleFactors(AcGeScale3d(sx, sy, sz));
+        r->setRotation(acge::normalizeAngle(rot * kRad));
+        return r;
+    }
+
+    std::unique_ptr<AcDbEntity> readLeader(const Span& s) {
+        Span d = s.after("AcDbLeader");
+        auto ld = std::make_unique<AcDbLeader>();
+        for (const Pair* p = d.b + 1; p < d.e; ++p)
+            if (p->code == 10) ld->appendVertex(Span{p - 1, d.e}.point(10));
+        if (d.integer(71, 1) == 0) ld->disableArrowHead();
+        AcDbObjectId style = dimStyleId(d.str(3, "Standard"));
+        if (!style.isNull()) ld->setDimensionStyle(style);
+        return ld;
+    }
+
+    std::unique_ptr<AcDbEntity> readEllipse(const Span& s, bool& normalised) {
+        Span d = s.after("AcDbEllipse");
+        AcGePoint3d c = d.point(10), major = d.point(11), normal = d.point(210, {0, 0, 1});
+        double ratio = d.real(40, 1), t0 = d.real(41, 0), t1 = d.real(42, acge::k2Pi);
+        AcGeVector3d n = normal - AcGePoint3d::kOrigin;
+        AcGeVector3d m = major - AcGePoint3d::kOrigin;
+        // A ratio above 1 is a major axis given as the minor one: the same ellipse with the
+        // axes swapped and its parameters a quarter turn back.
+        if (ratio > 1 && !n.isZeroLength()) {
+            AcGeVector3d minor = n.normal().crossProduct(m) * ratio;
+            m = minor;
+            ratio = 1 / ratio;
+            t0 -= acge::kPi / 2;
+            t1 -= acge::kPi / 2;
+            normalised = true;
+        }
+        auto el = std::make_unique<AcDbEllipse>();
+        if (el->set(c, n, m, ratio, t0, t1) != Acad::eOk) {
+            normalised = false;
+            return nullptr;
+        }
+        return el;
+    }
+
+    std::unique_ptr<AcDbEntity> readSpline(const Span& s) {
+        Span d = s.after("AcDbSpline");
+        AcGeDoubleArray knots, weights;
+        AcGePoint3dArray ctrl, fitPts;
+        for (const Pair* p = d.b + 1; p < d.e; ++p) {
+            if (p->code == 40) knots.push_back(real(*p));
+            else if (p->code == 41) weights.push_back(real(*p));
+            else if (p->code == 10 || p->code == 11)
+                (p->code == 10 ? ctrl : fitPts).push_back(Span{p - 1, d.e}.point(p->code));
+        }
+        long long degree = d.integer(71, 3);
+        auto sp = std::make_unique<AcDbSpline>();
+        if (degree >= 1 && degree <= 25 && sp->setNurbsData((int)degree, ctrl, knots, weights) == Acad::eOk) return sp;
+        if (fitPts.size() >= 2 && fitPts.size() <= 10000) return std::make_unique<AcDbSpline>(fitPts, 4);
+        return nullptr;
+    }
+
+    std::unique_ptr<AcDbEntity> readMline(const Span& s) {
+        auto ml = std::make_unique<AcDbMline>();
+        double scale = s.real(40, 1);
+        if (scale != 0) ml->setScale(scale);
+        long long just = s.integer(70, 0);
+        ml->setJustification(just == 1 ? AcDbMline::kZero : just == 2 ? AcDbMline::kBottom : AcDbMline::kTop);
+        ml->setClosedMline(s.integer(71, 0) & 2);
+        // Each vertex: 11, 21, 31 among its directions and element parameters.
+        for (const Pair* p = s.b + 1; p < s.e; ++p) {
+            if (p->code != 11) continue;
+            AcGePoint3d v(arxdxf::real(*p), 0, 0);
+            if (p + 1 < s.e && p[1].code == 21) v.y = arxdxf::real(p[1]);
+            if (p + 2 < s.e && p[2].code == 31) v.z = arxdxf::real(p[2]);
+            ml->appendSeg(v);
+        }
+        return ml;
     }
 
     std::unique_ptr<AcDbEntity> readViewport(const Span& s) {

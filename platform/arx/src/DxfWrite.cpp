@@ -985,26 +985,7 @@ public:
             num(50, a->startAngle() * kDeg);
             num(51, a->endAngle() * kDeg);
         } else if (auto* pl = AcDbPolyline::cast(e)) {
-            str(100, "AcDbPolyline");
-            integer(90, pl->numVerts());
-            integer(70, pl->isClosed() ? 1 : 0);
-            if (pl->elevation() != 0) num(38, pl->elevation());
-            double cw;
-            bool constant = pl->getConstantWidth(cw) == Acad::eOk;
-            if (constant) num(43, cw);
-            for (unsigned i = 0; i < pl->numVerts(); ++i) {
-                AcGePoint2d p;
-                double b, w0, w1;
-                pl->getPointAt(i, p);
-                pl->getBulgeAt(i, b);
-                pl->getWidthsAt(i, w0, w1);
-                point2(10, p);
-                if (!constant) {
-                    num(40, w0);
-                    num(41, w1);
-                }
-                if (b != 0) num(42, b);
-            }
+            lwpolyline(pl);
         } else if (auto* ad = AcDbAttributeDefinition::cast(e)) {
             text(ad, true);
             str(100, "AcDbAttributeDefinition");
@@ -1023,36 +1004,9 @@ public:
         } else if (auto* t = AcDbText::cast(e)) {
             text(t, false);
         } else if (auto* mt = AcDbMText::cast(e)) {
-            str(100, "AcDbMText");
-            point(10, mt->location());
-            num(40, mt->textHeight());
-            num(41, mt->width());
-            integer(71, mt->attachment());
-            integer(72, 1);
-            // Contents in chunks of at most 250 bytes, cut between characters.
-            std::string c = mt->contents();
-            while (c.size() > 250) {
-                size_t n = 250;
-                while (n > 0 && ((unsigned char)c[n] & 0xC0) == 0x80) --n;
-                str(3, c.substr(0, n));
-                c.erase(0, n);
-            }
-            str(1, c);
-            std::string style = nameOf(mt->textStyle());
-            str(7, style.empty() ? "Standard" : style);
-            point(11, AcGePoint3d::kOrigin + mt->direction());
-            integer(73, 1);
-            num(44, mt->lineSpacingFactor());
+            mtext(mt);
         } else if (auto* br = AcDbBlockReference::cast(e)) {
-            str(100, "AcDbBlockReference");
-            if (!br->attributeIds().empty() || keptSeqend(br)) integer(66, 1);
-            str(2, nameOf(br->blockTableRecord()));
-            point(10, br->position());
-            AcGeScale3d s = br->scaleFactors();
-            if (s.sx != 1) num(41, s.sx);
-            if (s.sy != 1) num(42, s.sy);
-            if (s.sz != 1) num(43, s.sz);
-            if (br->rotation() != 0) num(50, br->rotation() * kDeg);
+            blockReference(br);
         } else if (auto* pt = AcDbPoint::cast(e)) {
             str(100, "AcDbPoint");
             point(10, pt->position());
@@ -1063,48 +1017,11 @@ public:
             point(10, r->basePoint());
             point(11, AcGePoint3d::kOrigin + r->unitDir());
         } else if (auto* el = AcDbEllipse::cast(e)) {
-            str(100, "AcDbEllipse");
-            point(10, el->center());
-            point(11, AcGePoint3d::kOrigin + el->majorAxis());
-            point(210, AcGePoint3d::kOrigin + el->normal());
-            num(40, el->radiusRatio());
-            num(41, el->startParam());
-            num(42, el->endParam());
+            ellipse(el);
         } else if (auto* sp = AcDbSpline::cast(e)) {
-            str(100, "AcDbSpline");
-            point(210, AcGePoint3d(0, 0, 1));
-            integer(70, 8 | (sp->isRational() ? 4 : 0) | (sp->isClosed() ? 1 : 0));
-            integer(71, sp->degree());
-            integer(72, (long long)sp->knots().size());
-            integer(73, sp->numControlPoints());
-            integer(74, sp->numFitPoints());
-            num(42, 1e-10);
-            num(43, 1e-10);
-            if (sp->hasFitData()) num(44, 1e-10);
-            for (double k : sp->knots()) num(40, k);
-            for (double wt : sp->weights()) num(41, wt);
-            AcGePoint3d p;
-            for (int i = 0; i < sp->numControlPoints(); ++i) {
-                sp->getControlPointAt(i, p);
-                point(10, p);
-            }
-            for (int i = 0; i < sp->numFitPoints(); ++i) {
-                sp->getFitPointAt(i, p);
-                point(11, p);
-            }
+            spline(sp);
         } else if (auto* ld = AcDbLeader::cast(e)) {
-            str(100, "AcDbLeader");
-            std::string style = nameOf(ld->dimensionStyle().isNull() ? m_db->dimstyle() : ld->dimensionStyle());
-            str(3, style.empty() ? "Standard" : style);
-            integer(71, ld->hasArrowHead() ? 1 : 0);
-            integer(72, 0);
-            bool annotated = live(ld->annotationObjId());
-            integer(73, annotated ? 0 : 3);
-            integer(74, 1);
-            integer(75, 0);
-            integer(76, ld->numVertices());
-            for (int i = 0; i < ld->numVertices(); ++i) point(10, ld->vertexAt(i));
-            if (annotated) handle(340, ld->annotationObjId());
+            leader(ld);
         } else if (auto* d = AcDbDimension::cast(e)) {
             dimension(d);
         } else if (auto* p2 = AcDb2dPolyline::cast(e)) {
@@ -1120,13 +1037,7 @@ public:
         } else if (auto* ml = AcDbMline::cast(e)) {
             mline(ml);
         } else if (auto* sh = AcDbShape::cast(e)) {
-            str(100, "AcDbShape");
-            point(10, sh->position());
-            num(40, sh->size());
-            str(2, sh->name());
-            if (sh->rotation() != 0) num(50, sh->rotation() * kDeg);
-            if (sh->widthFactor() != 1) num(41, sh->widthFactor());
-            if (sh->oblique() != 0) num(51, sh->oblique() * kDeg);
+            shape(sh);
         } else if (auto* vp = AcDbViewport::cast(e)) {
             viewport(vp);
         } else if (AcDbKeptEntity::cast(e)) {
@@ -1140,6 +1051,123 @@ public:
             c.name = e->isA()->name(), c.app = e->isA()->appName();
             ++c.count;
         }
+    }
+
+    void lwpolyline(const AcDbPolyline* pl) {
+        str(100, "AcDbPolyline");
+        integer(90, pl->numVerts());
+        integer(70, pl->isClosed() ? 1 : 0);
+        if (pl->elevation() != 0) num(38, pl->elevation());
+        double cw;
+        bool constant = pl->getConstantWidth(cw) == Acad::eOk;
+        if (constant) num(43, cw);
+        for (unsigned i = 0; i < pl->numVerts(); ++i) {
+            AcGePoint2d p;
+            double b, w0, w1;
+            pl->getPointAt(i, p);
+            pl->getBulgeAt(i, b);
+            pl->getWidthsAt(i, w0, w1);
+            point2(10, p);
+            if (!constant) {
+                num(40, w0);
+                num(41, w1);
+            }
+            if (b != 0) num(42, b);
+        }
+    }
+
+    void mtext(const AcDbMText* mt) {
+        str(100, "AcDbMText");
+        point(10, mt->location());
+        num(40, mt->textHeight());
+        num(41, mt->width());
+        integer(71, mt->attachment());
+        integer(72, 1);
+        // Contents in chunks of at most 250 bytes, cut between characters.
+        std::string c = mt->contents();
+        while (c.size() > 250) {
+            size_t n = 250;
+            while (n > 0 && ((unsigned char)c[n] & 0xC0) == 0x80) --n;
+            str(3, c.substr(0, n));
+            c.erase(0, n);
+        }
+        str(1, c);
+        std::string style = nameOf(mt->textStyle());
+        str(7, style.empty() ? "Standard" : style);
+        point(11, AcGePoint3d::kOrigin + mt->direction());
+        integer(73, 1);
+        num(44, mt->lineSpacingFactor());
+    }
+
+    void blockReference(const AcDbBlockReference* br) {
+        str(100, "AcDbBlockReference");
+        if (!br->attributeIds().empty() || keptSeqend(br)) integer(66, 1);
+        str(2, nameOf(br->blockTableRecord()));
+        point(10, br->position());
+        AcGeScale3d s = br->scaleFactors();
+        if (s.sx != 1) num(41, s.sx);
+        if (s.sy != 1) num(42, s.sy);
+        if (s.sz != 1) num(43, s.sz);
+        if (br->rotation() != 0) num(50, br->rotation() * kDeg);
+    }
+
+    void ellipse(const AcDbEllipse* el) {
+        str(100, "AcDbEllipse");
+        point(10, el->center());
+        point(11, AcGePoint3d::kOrigin + el->majorAxis());
+        point(210, AcGePoint3d::kOrigin + el->normal());
+        num(40, el->radiusRatio());
+        num(41, el->startParam());
+        num(42, el->endParam());
+    }
+
+    void spline(const AcDbSpline* sp) {
+        str(100, "AcDbSpline");
+        point(210, AcGePoint3d(0, 0, 1));
+        integer(70, 8 | (sp->isRational() ? 4 : 0) | (sp->isClosed() ? 1 : 0));
+        integer(71, sp->degree());
+        integer(72, (long long)sp->knots().size());
+        integer(73, sp->numControlPoints());
+        integer(74, sp->numFitPoints());
+        num(42, 1e-10);
+        num(43, 1e-10);
+        if (sp->hasFitData()) num(44, 1e-10);
+        for (double k : sp->knots()) num(40, k);
+        for (double wt : sp->weights()) num(41, wt);
+        AcGePoint3d p;
+        for (int i = 0; i < sp->numControlPoints(); ++i) {
+            sp->getControlPointAt(i, p);
+            point(10, p);
+        }
+        for (int i = 0; i < sp->numFitPoints(); ++i) {
+            sp->getFitPointAt(i, p);
+            point(11, p);
+        }
+    }
+
+    void leader(const AcDbLeader* ld) {
+        str(100, "AcDbLeader");
+        std::string style = nameOf(ld->dimensionStyle().isNull() ? m_db->dimstyle() : ld->dimensionStyle());
+        str(3, style.empty() ? "Standard" : style);
+        integer(71, ld->hasArrowHead() ? 1 : 0);
+        integer(72, 0);
+        bool annotated = live(ld->annotationObjId());
+        integer(73, annotated ? 0 : 3);
+        integer(74, 1);
+        integer(75, 0);
+        integer(76, ld->numVertices());
+        for (int i = 0; i < ld->numVertices(); ++i) point(10, ld->vertexAt(i));
+        if (annotated) handle(340, ld->annotationObjId());
+    }
+
+    void shape(const AcDbShape* sh) {
+        str(100, "AcDbShape");
+        point(10, sh->position());
+        num(40, sh->size());
+        str(2, sh->name());
+        if (sh->rotation() != 0) num(50, sh->rotation() * kDeg);
+        if (sh->widthFactor() != 1) num(41, sh->widthFactor());
+        if (sh->oblique() != 0) num(51, sh->oblique() * kDeg);
     }
 
     void entity(const AcDbEntity* e) {
@@ -1429,7 +1457,20 @@ public:
     void tables() {
         str(0, "SECTION");
         str(2, "TABLES");
-        // The viewport configurations: the file's, or the active viewport on what the host shows.
+        viewportTable();
+        linetypeTable();
+        layerTable();
+        textStyleTable();
+        viewTable();
+        ucsTable();
+        regAppTable();
+        dimStyleTable();
+        blockRecordTable();
+        str(0, "ENDSEC");
+    }
+
+    // The viewport configurations: the file's, or the active viewport on what the host shows.
+    void viewportTable() {
         auto vports = liveOf<AcDbViewportTableRecord>(table<AcDbViewportTable>(m_db->viewportTableId())->recordIds());
         if (!vports.empty()) {
             tableHead("VPORT", m_db->viewportTableId(), 0, vports.size());
@@ -1457,7 +1498,9 @@ public:
             num(41, 1.5);
         }
         str(0, "ENDTAB");
+    }
 
+    void linetypeTable() {
         auto lts = liveOf<AcDbLinetypeTableRecord>(table<AcDbLinetypeTable>(m_db->linetypeTableId())->recordIds());
         tableHead("LTYPE", m_db->linetypeTableId(), 0, lts.size());
         for (auto* r : lts)
@@ -1474,7 +1517,9 @@ public:
                 }
             });
         str(0, "ENDTAB");
+    }
 
+    void layerTable() {
         auto layers = liveOf<AcDbLayerTableRecord>(table<AcDbLayerTable>(m_db->layerTableId())->recordIds());
         // The definition points of dimensions drawn anew lie on Defpoints, as CAD puts them:
         // the drawing's layer of that name, or one the file gets, never plotted.
@@ -1511,7 +1556,9 @@ public:
             integer(370, -3);
         }
         str(0, "ENDTAB");
+    }
 
+    void textStyleTable() {
         auto styles = liveOf<AcDbTextStyleTableRecord>(table<AcDbTextStyleTable>(m_db->textStyleTableId())->recordIds());
         tableHead("STYLE", m_db->textStyleTableId(), 0, styles.size());
         for (auto* r : styles)
@@ -1527,7 +1574,9 @@ public:
                 str(4, r->bigFontFileName());
             });
         str(0, "ENDTAB");
+    }
 
+    void viewTable() {
         auto views = liveOf<AcDbViewTableRecord>(table<AcDbViewTable>(m_db->viewTableId())->recordIds());
         tableHead("VIEW", m_db->viewTableId(), 0, views.size());
         for (auto* r : views)
@@ -1542,7 +1591,9 @@ public:
                 num(50, r->viewTwist() * kDeg);
             });
         str(0, "ENDTAB");
+    }
 
+    void ucsTable() {
         auto ucss = liveOf<AcDbUCSTableRecord>(table<AcDbUCSTable>(m_db->ucsTableId())->recordIds());
         tableHead("UCS", m_db->ucsTableId(), m_ucsTable, ucss.size());
         for (auto* r : ucss)
@@ -1551,7 +1602,9 @@ public:
                 integer(70, 0);
             });
         str(0, "ENDTAB");
+    }
 
+    void regAppTable() {
         auto apps = liveOf<AcDbRegAppTableRecord>(table<AcDbRegAppTable>(m_db->regAppTableId())->recordIds());
         tableHead("APPID", m_db->regAppTableId(), 0, apps.size());
         for (auto* r : apps)
@@ -1560,7 +1613,9 @@ public:
                 integer(70, 0);
             });
         str(0, "ENDTAB");
+    }
 
+    void dimStyleTable() {
         auto dims = liveOf<AcDbDimStyleTableRecord>(table<AcDbDimStyleTable>(m_db->dimStyleTableId())->recordIds());
         tableHead("DIMSTYLE", m_db->dimStyleTableId(), 0, dims.size());
         for (auto* r : dims)
@@ -1574,7 +1629,10 @@ public:
                 arxWriteDimArrows(*r, m_db, [&](int code, const AcDbObjectId& id) { handle(code, id); });
             });
         str(0, "ENDTAB");
+    }
 
+    // The blocks the drawing uses, and those of the dimensions drawn anew.
+    void blockRecordTable() {
         auto blocks = liveOf<AcDbBlockTableRecord>(table<AcDbBlockTable>(m_db->blockTableId())->recordIds());
         std::erase_if(blocks, [&](const AcDbBlockTableRecord* r) { return unused(r); });
         size_t added = 0;
@@ -1601,7 +1659,6 @@ public:
             integer(281, 0);
         }
         str(0, "ENDTAB");
-        str(0, "ENDSEC");
     }
 
     // ---- blocks ----

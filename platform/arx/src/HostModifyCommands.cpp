@@ -299,66 +299,70 @@ int askCount(const std::string& prompt, int& value) {
     return rc == RTNONE ? RTNORM : rc;
 }
 
-void arrayCommand() {
-    static int rows = 1, columns = 1, items = 4;
-    static double rowStep = 0, columnStep = 0, fill = 2 * acge::kPi;
-    static bool polar = false, turnItems = true;
-    std::vector<AcDbObjectId> ids = arxSelectObjects();
-    if (ids.empty()) return;
-    acedInitGet(0, "Rectangular Polar");
-    char kw[32] = "";
-    int rc = acedGetKword(polar ? "\n输入阵列类型 [矩形(R)/环形(P)] <P>: " : "\n输入阵列类型 [矩形(R)/环形(P)] <R>: ", kw, sizeof kw);
-    if (rc == RTCAN) return;
-    if (rc == RTNORM) polar = std::string(kw) == "Polar";
-    LeftBehind left("阵列复制");
-    auto copies = [&](const AcGeMatrix3d& m) { transform(ids, m, true, left); };
-    if (!polar) {
-        if (askCount("\n输入行数 (---)", rows) != RTNORM || askCount("\n输入列数 (|||)", columns) != RTNORM) return;
-        if (rows * columns < 2) {
-            ed().print("一行一列的阵列不复制对象。\n");
-            return;
-        }
-        bool cell = false;
-        if (rows > 1) {
-            // A distance (negative rows go down), or the two corners of a unit cell giving both.
-            while (true) {
-                ads_point a;
-                acedInitGet(RSG_OTHER | (rowStep != 0 ? 0 : RSG_NONULL), nullptr);
-                const std::string def = rowStep != 0 ? " <" + shortNum(rowStep) + ">" : "";
-                rc = acedGetPoint(nullptr, ("\n输入行间距或指定单位单元 (---)" + def + ": ").c_str(), a);
-                if (rc == RTCAN) return;
-                if (rc == RTNORM) {
-                    ads_point b;
-                    if (acedGetCorner(a, "\n指定对角点: ", b) != RTNORM) return;
-                    rowStep = b[1] - a[1];
-                    columnStep = b[0] - a[0];
-                    cell = true;
-                } else if (rc == RTKWORD) {
-                    char* end = nullptr;
-                    const std::string typed = keyword();
-                    const double v = std::strtod(typed.c_str(), &end);
-                    if (end == typed.c_str() || *end || v == 0 || !std::isfinite(v)) {
-                        ed().print("需要非零的距离或单位单元的两个角点。\n");
-                        continue;
-                    }
-                    rowStep = v;
-                }
-                break;
-            }
-        }
-        if (columns > 1 && !cell) {
-            double v = columnStep;
-            acedInitGet(RSG_NOZERO | (columnStep != 0 ? 0 : RSG_NONULL), nullptr);
-            const std::string def = columnStep != 0 ? " <" + shortNum(columnStep) + ">" : "";
-            rc = acedGetDist(nullptr, ("\n指定列间距 (|||)" + def + ": ").c_str(), &v);
-            if (rc != RTNORM && rc != RTNONE) return;
-            columnStep = v;
-        }
-        for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < columns; ++c)
-                if (r || c) copies(AcGeMatrix3d::translation({c * columnStep, r * rowStep, 0}));
+// What the last ARRAY took, which the next offers.
+struct ArrayLast {
+    int rows = 1, columns = 1, items = 4;
+    double rowStep = 0, columnStep = 0, fill = 2 * acge::kPi;
+    bool polar = false, turnItems = true;
+};
+
+// Rows and columns, their spacing typed or given by the corners of a unit cell.
+void rectangularArray(ArrayLast& last, const std::vector<AcDbObjectId>& ids, LeftBehind& left) {
+    int &rows = last.rows, &columns = last.columns;
+    double &rowStep = last.rowStep, &columnStep = last.columnStep;
+    if (askCount("\n输入行数 (---)", rows) != RTNORM || askCount("\n输入列数 (|||)", columns) != RTNORM) return;
+    if (rows * columns < 2) {
+        ed().print("一行一列的阵列不复制对象。\n");
         return;
     }
+    bool cell = false;
+    if (rows > 1) {
+        // A distance (negative rows go down), or the two corners of a unit cell giving both.
+        while (true) {
+            ads_point a;
+            acedInitGet(RSG_OTHER | (rowStep != 0 ? 0 : RSG_NONULL), nullptr);
+            const std::string def = rowStep != 0 ? " <" + shortNum(rowStep) + ">" : "";
+            const int rc = acedGetPoint(nullptr, ("\n输入行间距或指定单位单元 (---)" + def + ": ").c_str(), a);
+            if (rc == RTCAN) return;
+            if (rc == RTNORM) {
+                ads_point b;
+                if (acedGetCorner(a, "\n指定对角点: ", b) != RTNORM) return;
+                rowStep = b[1] - a[1];
+                columnStep = b[0] - a[0];
+                cell = true;
+            } else if (rc == RTKWORD) {
+                char* end = nullptr;
+                const std::string typed = keyword();
+                const double v = std::strtod(typed.c_str(), &end);
+                if (end == typed.c_str() || *end || v == 0 || !std::isfinite(v)) {
+                    ed().print("需要非零的距离或单位单元的两个角点。\n");
+                    continue;
+                }
+                rowStep = v;
+            }
+            break;
+        }
+    }
+    if (columns > 1 && !cell) {
+        double v = columnStep;
+        acedInitGet(RSG_NOZERO | (columnStep != 0 ? 0 : RSG_NONULL), nullptr);
+        const std::string def = columnStep != 0 ? " <" + shortNum(columnStep) + ">" : "";
+        const int rc = acedGetDist(nullptr, ("\n指定列间距 (|||)" + def + ": ").c_str(), &v);
+        if (rc != RTNORM && rc != RTNONE) return;
+        columnStep = v;
+    }
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            if (r || c) transform(ids, AcGeMatrix3d::translation({c * columnStep, r * rowStep, 0}), true, left);
+}
+
+// Copies turned about a centre over a fill angle, themselves turned or moved with their base
+// points.
+void polarArray(ArrayLast& last, const std::vector<AcDbObjectId>& ids, LeftBehind& left) {
+    int& items = last.items;
+    double& fill = last.fill;
+    bool& turnItems = last.turnItems;
+    char kw[32] = "";
     ads_point centre;
     if (acedGetPoint(nullptr, "\n指定阵列的中心点: ", centre) != RTNORM) return;
     if (askCount("\n输入阵列中项目的数目", items) != RTNORM) return;
@@ -367,7 +371,7 @@ void arrayCommand() {
         return;
     }
     double a = fill;
-    rc = acedGetReal(("\n指定填充角度 (+=逆时针, -=顺时针)" + angleDefault(fill) + ": ").c_str(), &a);
+    int rc = acedGetReal(("\n指定填充角度 (+=逆时针, -=顺时针)" + angleDefault(fill) + ": ").c_str(), &a);
     if (rc == RTNORM) a = a * acge::kPi / 180;
     else if (rc == RTNONE) a = fill;
     else return;
@@ -386,7 +390,7 @@ void arrayCommand() {
     for (int i = 1; i < items; ++i) {
         AcGeMatrix3d m = AcGeMatrix3d::rotation(step * i, AcGeVector3d::kZAxis, P(centre));
         if (turnItems) {
-            copies(m);
+            transform(ids, m, true, left);
             continue;
         }
         // Unturned items move with the turn of their base point (the middle of their box).
@@ -404,6 +408,22 @@ void arrayCommand() {
             transform({id}, AcGeMatrix3d::translation(to - p), true, left);
         }
     }
+}
+
+void arrayCommand() {
+    static ArrayLast last;
+    std::vector<AcDbObjectId> ids = arxSelectObjects();
+    if (ids.empty()) return;
+    acedInitGet(0, "Rectangular Polar");
+    char kw[32] = "";
+    int rc = acedGetKword(
+        last.polar ? "\n输入阵列类型 [矩形(R)/环形(P)] <P>: " : "\n输入阵列类型 [矩形(R)/环形(P)] <R>: ", kw,
+        sizeof kw);
+    if (rc == RTCAN) return;
+    if (rc == RTNORM) last.polar = std::string(kw) == "Polar";
+    LeftBehind left("阵列复制");
+    if (last.polar) polarArray(last, ids, left);
+    else rectangularArray(last, ids, left);
 }
 
 // ---- EXPLODE ----

@@ -235,34 +235,29 @@ bool SupernodalFactor::prepare(const cholmod_sparse* A) {
   return true;
 }
 
-bool SupernodalFactor::factorize(const cholmod_sparse* A, int threads) {
-  factorised_ = false;
-  failedColumn_ = -1;
-  if (!analysed_ || static_cast<Index>(A->ncol) != n_) return false;
-  if (!x_) {
-    x_.reset(new (std::nothrow) double[static_cast<std::size_t>(std::max<Index>(px_.back(), 1))]);
-    if (!x_) return false;
-  }
-  const auto at = [](Index k) { return static_cast<std::size_t>(k); };
-  const Index* super = super_.data();
-  const Index* pi = pi_.data();
-  const Index* px = px_.data();
-  const Index* Ls = rows_.data();
-  double* Lx = x_.get();
-  const auto* Ax = static_cast<const double*>(A->x);
-  Index maxRows = 0;
-  for (Index s = 0; s < nsuper_; ++s) maxRows = std::max(maxRows, pi[s + 1] - pi[s]);
+// The numeric steps on one supernode of the factor: assembly of A's entries, the updates from
+// the supernodes below it, the diagonal block's factor and the rows below it.
+class SupernodalFactor::Steps {
+ public:
+  Steps(SupernodalFactor& f, const cholmod_sparse* A)
+      : f_(f),
+        super(f.super_.data()),
+        pi(f.pi_.data()),
+        px(f.px_.data()),
+        Ls(f.rows_.data()),
+        Lx(f.x_.get()),
+        Ax(static_cast<const double*>(A->x)) {}
 
   // The rows [r0, r1) of supernode s (its own columns' rows first) take the updates of the
   // supernodes below it.
-  const auto update = [&](Index s, Index r0, Index r1, Work& w) {
+  void update(Index s, Index r0, Index r1, Work& w) const {
     const Index rows = pi[s + 1] - pi[s];
     double* X = Lx + px[s];
     const Index* sr = Ls + pi[s];
     for (Index r = 0; r < rows; ++r) w.map[at(sr[r])] = static_cast<int>(r);
     const Index g0 = sr[r0], g1 = r1 < rows ? sr[r1] : std::numeric_limits<Index>::max();
-    for (Index u = updateStart_[at(s)]; u < updateStart_[at(s) + 1]; ++u) {
-      const Update& up = updates_[at(u)];
+    for (Index u = f_.updateStart_[at(s)]; u < f_.updateStart_[at(s) + 1]; ++u) {
+      const Update& up = f_.updates_[at(u)];
       const Index d = up.from, dcols = super[d + 1] - super[d], drows = pi[d + 1] - pi[d];
       const Index* dr = Ls + pi[d];
       const double* Ld = Lx + px[d];
@@ -293,18 +288,19 @@ bool SupernodalFactor::factorize(const cholmod_sparse* A, int threads) {
         for (Index ii = std::max(i0, jj); ii < i1; ++ii) column[w.rel[at(ii - i0)]] -= c[ii - i0];
       }
     }
-  };
+  }
+
   // Zeroes supernode s and puts A's entries in it.
-  const auto assemble = [&](Index s) {
+  void assemble(Index s) const {
     const Index rows = pi[s + 1] - pi[s], cols = super[s + 1] - super[s];
     double* X = Lx + px[s];
     std::memset(X, 0, static_cast<std::size_t>(rows * cols) * sizeof(double));
-    for (Index k = entryStart_[at(s)]; k < entryStart_[at(s) + 1]; ++k)
-      X[entryTarget_[at(k)]] += Ax[entrySource_[at(k)]];
-  };
+    for (Index k = f_.entryStart_[at(s)]; k < f_.entryStart_[at(s) + 1]; ++k)
+      X[f_.entryTarget_[at(k)]] += Ax[f_.entrySource_[at(k)]];
+  }
+
   // The diagonal block's Cholesky factor; false (and the failing column) where it is not positive definite.
-  std::atomic<Index> failedColumn{-1};
-  const auto pivot = [&](Index s) {
+  bool pivot(Index s) {
     const Index rows = pi[s + 1] - pi[s], cols = super[s + 1] - super[s];
     const int bc = blas(cols), ld = blas(rows);
     int info = 0;
@@ -313,9 +309,10 @@ bool SupernodalFactor::factorize(const cholmod_sparse* A, int threads) {
     Index expected = -1;
     failedColumn.compare_exchange_strong(expected, super[s] + info - 1);
     return false;
-  };
+  }
+
   // The rows [r0, r1) below the diagonal block: L21 = A21 L11^-T.
-  const auto solveRows = [&](Index s, Index r0, Index r1) {
+  void solveRows(Index s, Index r0, Index r1) const {
     const Index rows = pi[s + 1] - pi[s], cols = super[s + 1] - super[s];
     r0 = std::max(r0, cols);
     if (r1 <= r0) return;
@@ -323,48 +320,80 @@ bool SupernodalFactor::factorize(const cholmod_sparse* A, int threads) {
     const double one = 1.0;
     double* X = Lx + px[s];
     dtrsm_("R", "L", "T", "N", &bm, &bc, &one, X, &ld, X + r0, &ld);
-  };
+  }
 
   // All of supernode s on one thread; false where its pivot fails.
-  const auto whole = [&](Index s, Work& w) {
+  bool whole(Index s, Work& w) {
     const Index rows = pi[s + 1] - pi[s];
     assemble(s);
     update(s, 0, rows, w);
     if (!pivot(s)) return false;
     solveRows(s, 0, rows);
     return true;
-  };
+  }
 
-  threads = std::max(threads, 1);
-  if (threads == 1 || nsuper_ < 2) {
-    Work w(n_, maxRows, maxUpdate_);
-    for (Index s = 0; s < nsuper_ && whole(s, w);) ++s;
-  } else {
-    // Tasks: a supernode whose children are done starts (assembly, and for a small one all its
-    // work); a large one's shares of rows take their updates, the last share to finish factors
-    // the diagonal block, then the shares solve their rows below it, and the last one finishes
-    // the node.
-    enum Phase : int { kStart, kUpdate, kSolve, kSubtree };
-    struct Task {
-      Index s;
-      Phase phase;
-      Index share;
-    };
-    std::vector<std::atomic<Index>> pendingChildren(at(nsuper_));
-    std::vector<std::atomic<Index>> pendingShares(at(nsuper_));
+  // The first column whose pivot failed, -1 while none has.
+  std::atomic<Index> failedColumn{-1};
+
+ private:
+  static std::size_t at(Index k) { return static_cast<std::size_t>(k); }
+  SupernodalFactor& f_;
+  const Index* super;
+  const Index* pi;
+  const Index* px;
+  const Index* Ls;
+  double* Lx;
+  const double* Ax;
+};
+
+// The factorisation on several threads. Tasks: a supernode whose children are done starts
+// (assembly, and for a small one all its work); a large one's shares of rows take their updates,
+// the last share to finish factors the diagonal block, then the shares solve their rows below
+// it, and the last one finishes the node.
+class SupernodalFactor::Scheduler {
+ public:
+  Scheduler(const SupernodalFactor& f, Steps& steps, int threads, Index maxRows)
+      : f_(f),
+        steps(steps),
+        threads(threads),
+        maxRows(maxRows),
+        nsuper_(f.nsuper_),
+        pi(f.pi_.data()),
+        parent_(f.parent_),
+        pendingChildren(at(nsuper_)),
+        pendingShares(at(nsuper_)),
+        size(at(nsuper_), 1) {
     for (Index s = 0; s < nsuper_; ++s) pendingChildren[at(s)].store(0, std::memory_order_relaxed);
     for (Index s = 0; s < nsuper_; ++s)
       if (parent_[at(s)] >= 0) pendingChildren[at(parent_[at(s)])].fetch_add(1, std::memory_order_relaxed);
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::vector<Task> ready;
-    Index finished = 0;
-    bool stop = false;
-    // The bottom of the tree as whole subtrees, each a task of its own, on one thread: a subtree
-    // is its root and the supernodes just before it (the analysis numbers them in postorder).
-    // Above them the supernodes go one by one.
-    std::vector<Index> size(at(nsuper_), 1);
-    std::vector<double> work(flops_);
+    ready = firstTasks();
+  }
+
+  // The helpers and this thread work until every supernode is done.
+  void run() {
+    std::vector<std::thread> pool;
+    const int helpers = static_cast<int>(std::min<Index>(threads, nsuper_)) - 1;
+    pool.reserve(static_cast<std::size_t>(helpers));
+    for (int t = 0; t < helpers; ++t) pool.emplace_back([this] { worker(); });
+    worker();
+    for (std::thread& t : pool) t.join();
+  }
+
+ private:
+  enum Phase : int { kStart, kUpdate, kSolve, kSubtree };
+  struct Task {
+    Index s;
+    Phase phase;
+    Index share;
+  };
+
+  static std::size_t at(Index k) { return static_cast<std::size_t>(k); }
+
+  // The bottom of the tree as whole subtrees, each a task of its own, on one thread: a subtree
+  // is its root and the supernodes just before it (the analysis numbers them in postorder).
+  // Above them the supernodes go one by one.
+  std::vector<Task> firstTasks() {
+    std::vector<double> work(f_.flops_);
     for (Index s = 0; s < nsuper_; ++s)
       if (const Index p = parent_[at(s)]; p >= 0) {
         size[at(p)] += size[at(s)];
@@ -385,110 +414,150 @@ bool SupernodalFactor::factorize(const cholmod_sparse* A, int threads) {
     // The largest last, so that they are taken first.
     std::sort(subtrees.begin(), subtrees.end(),
               [&](const Task& a, const Task& b) { return work[at(a.s)] < work[at(b.s)]; });
-    ready = subtrees;
-    const auto runSubtree = [&](Index root, Work& w) {
-      for (Index s = root - size[at(root)] + 1; s <= root; ++s)
-        if (failedColumn.load(std::memory_order_relaxed) >= 0 || !whole(s, w)) return;
-    };
+    return subtrees;
+  }
 
-    const auto shares = [&](Index s) {
-      const Index rows = pi[s + 1] - pi[s];
-      const auto byWork = static_cast<Index>(flops_[at(s)] / kShareFrom);
-      return std::clamp<Index>(std::min(byWork, rows / kRowsPerShare), 1, 4 * static_cast<Index>(threads));
-    };
-    const auto shareRows = [&](Index s, Index k, Index count, Index& r0, Index& r1) {
-      const Index rows = pi[s + 1] - pi[s];
-      r0 = rows * k / count;
-      r1 = rows * (k + 1) / count;
-    };
-    const auto push = [&](std::vector<Task>& tasks) {
-      if (tasks.empty()) return;
+  void runSubtree(Index root, Work& w) {
+    for (Index s = root - size[at(root)] + 1; s <= root; ++s)
+      if (steps.failedColumn.load(std::memory_order_relaxed) >= 0 || !steps.whole(s, w)) return;
+  }
+
+  Index shares(Index s) const {
+    const Index rows = pi[s + 1] - pi[s];
+    const auto byWork = static_cast<Index>(f_.flops_[at(s)] / kShareFrom);
+    return std::clamp<Index>(std::min(byWork, rows / kRowsPerShare), 1, 4 * static_cast<Index>(threads));
+  }
+
+  void shareRows(Index s, Index k, Index count, Index& r0, Index& r1) const {
+    const Index rows = pi[s + 1] - pi[s];
+    r0 = rows * k / count;
+    r1 = rows * (k + 1) / count;
+  }
+
+  void push(std::vector<Task>& tasks) {
+    if (tasks.empty()) return;
+    {
+      const std::lock_guard lock(mutex);
+      ready.insert(ready.end(), tasks.begin(), tasks.end());
+    }
+    if (tasks.size() == 1) wake.notify_one();
+    else wake.notify_all();
+    tasks.clear();
+  }
+
+  // Hands shares 1 ... count - 1 of the phase to the others; share 0 is the caller's.
+  Task share(Index s, Phase phase, Index count, std::vector<Task>& spawned) {
+    pendingShares[at(s)].store(count);
+    for (Index k = 1; k < count; ++k) spawned.push_back({s, phase, k});
+    push(spawned);
+    return Task{s, phase, 0};
+  }
+
+  void worker() {
+    Work w(f_.n_, maxRows, f_.maxUpdate_);
+    std::vector<Task> spawned;
+    for (;;) {
+      Task task;
       {
-        const std::lock_guard lock(mutex);
-        ready.insert(ready.end(), tasks.begin(), tasks.end());
+        std::unique_lock lock(mutex);
+        wake.wait(lock, [&] { return !ready.empty() || stop; });
+        if (stop) return;
+        task = ready.back();
+        ready.pop_back();
       }
-      if (tasks.size() == 1) wake.notify_one();
-      else wake.notify_all();
-      tasks.clear();
-    };
-    // Hands shares 1 ... count - 1 of the phase to the others; share 0 is the caller's.
-    const auto share = [&](Index s, Phase phase, Index count, std::vector<Task>& spawned) {
-      pendingShares[at(s)].store(count);
-      for (Index k = 1; k < count; ++k) spawned.push_back({s, phase, k});
-      push(spawned);
-      return Task{s, phase, 0};
-    };
-    const auto worker = [&] {
-      Work w(n_, maxRows, maxUpdate_);
-      std::vector<Task> spawned;
-      for (;;) {
-        Task task;
-        {
-          std::unique_lock lock(mutex);
-          wake.wait(lock, [&] { return !ready.empty() || stop; });
-          if (stop) return;
-          task = ready.back();
-          ready.pop_back();
-        }
-        // Runs the task and what it makes ready on this thread, handing the rest to the others.
-        for (bool more = true; more;) {
-          more = false;
-          const Index s = task.s;
-          const Index count = shares(s);
-          bool nodeDone = false;
-          if (task.phase == kSubtree) {
-            runSubtree(s, w);
-            nodeDone = true;
-          } else if (failedColumn.load(std::memory_order_relaxed) >= 0) {
-            nodeDone = task.phase == kStart || pendingShares[at(s)].fetch_sub(1) == 1;
-          } else if (task.phase == kStart && count == 1) {
-            whole(s, w);
-            nodeDone = true;
-          } else if (task.phase == kStart) {
-            assemble(s);
-            task = share(s, kUpdate, count, spawned);
-            more = true;
-            continue;
-          } else {
-            Index r0, r1;
-            shareRows(s, task.share, count, r0, r1);
-            if (task.phase == kUpdate) update(s, r0, r1, w);
-            else solveRows(s, r0, r1);
-            if (pendingShares[at(s)].fetch_sub(1) == 1) {
-              if (task.phase == kUpdate) {
-                if (pivot(s)) {
-                  task = share(s, kSolve, count, spawned);
-                  more = true;
-                  continue;
-                }
-              }
-              nodeDone = true;
+      runChain(task, w, spawned);
+    }
+  }
+
+  // Runs the task and what it makes ready on this thread, handing the rest to the others.
+  void runChain(Task task, Work& w, std::vector<Task>& spawned) {
+    for (bool more = true; more;) {
+      more = false;
+      const Index s = task.s;
+      const Index count = shares(s);
+      bool nodeDone = false;
+      if (task.phase == kSubtree) {
+        runSubtree(s, w);
+        nodeDone = true;
+      } else if (steps.failedColumn.load(std::memory_order_relaxed) >= 0) {
+        nodeDone = task.phase == kStart || pendingShares[at(s)].fetch_sub(1) == 1;
+      } else if (task.phase == kStart && count == 1) {
+        steps.whole(s, w);
+        nodeDone = true;
+      } else if (task.phase == kStart) {
+        steps.assemble(s);
+        task = share(s, kUpdate, count, spawned);
+        more = true;
+        continue;
+      } else {
+        Index r0, r1;
+        shareRows(s, task.share, count, r0, r1);
+        if (task.phase == kUpdate) steps.update(s, r0, r1, w);
+        else steps.solveRows(s, r0, r1);
+        if (pendingShares[at(s)].fetch_sub(1) == 1) {
+          if (task.phase == kUpdate) {
+            if (steps.pivot(s)) {
+              task = share(s, kSolve, count, spawned);
+              more = true;
+              continue;
             }
           }
-          if (!nodeDone) continue;
-          const Index nodes = task.phase == kSubtree ? size[at(s)] : 1;
-          const Index p = parent_[at(s)];
-          if (p >= 0 && pendingChildren[at(p)].fetch_sub(1) == 1) {
-            task = {p, kStart, 0};
-            more = true;
-          }
-          const std::lock_guard lock(mutex);
-          finished += nodes;
-          if (finished == nsuper_) {
-            stop = true;
-            wake.notify_all();
-          }
+          nodeDone = true;
         }
       }
-    };
-    std::vector<std::thread> pool;
-    const int helpers = static_cast<int>(std::min<Index>(threads, nsuper_)) - 1;
-    pool.reserve(static_cast<std::size_t>(helpers));
-    for (int t = 0; t < helpers; ++t) pool.emplace_back(worker);
-    worker();
-    for (std::thread& t : pool) t.join();
+      if (!nodeDone) continue;
+      const Index nodes = task.phase == kSubtree ? size[at(s)] : 1;
+      const Index p = parent_[at(s)];
+      if (p >= 0 && pendingChildren[at(p)].fetch_sub(1) == 1) {
+        task = {p, kStart, 0};
+        more = true;
+      }
+      const std::lock_guard lock(mutex);
+      finished += nodes;
+      if (finished == nsuper_) {
+        stop = true;
+        wake.notify_all();
+      }
+    }
   }
-  failedColumn_ = failedColumn.load();
+
+  const SupernodalFactor& f_;
+  Steps& steps;
+  const int threads;
+  const Index maxRows;
+  const Index nsuper_;
+  const Index* pi;
+  const std::vector<Index>& parent_;
+  std::vector<std::atomic<Index>> pendingChildren;
+  std::vector<std::atomic<Index>> pendingShares;
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::vector<Task> ready;
+  Index finished = 0;
+  bool stop = false;
+  std::vector<Index> size;  // the supernodes of the subtree each supernode is the root of
+};
+
+bool SupernodalFactor::factorize(const cholmod_sparse* A, int threads) {
+  factorised_ = false;
+  failedColumn_ = -1;
+  if (!analysed_ || static_cast<Index>(A->ncol) != n_) return false;
+  if (!x_) {
+    x_.reset(new (std::nothrow) double[static_cast<std::size_t>(std::max<Index>(px_.back(), 1))]);
+    if (!x_) return false;
+  }
+  const Index* pi = pi_.data();
+  Index maxRows = 0;
+  for (Index s = 0; s < nsuper_; ++s) maxRows = std::max(maxRows, pi[s + 1] - pi[s]);
+  Steps steps(*this, A);
+  threads = std::max(threads, 1);
+  if (threads == 1 || nsuper_ < 2) {
+    Work w(n_, maxRows, maxUpdate_);
+    for (Index s = 0; s < nsuper_ && steps.whole(s, w);) ++s;
+  } else {
+    Scheduler(*this, steps, threads, maxRows).run();
+  }
+  failedColumn_ = steps.failedColumn.load();
   factorised_ = failedColumn_ < 0;
   return factorised_;
 }

@@ -54,6 +54,8 @@ class SupernodalFactor {
     Index k1, k2;  // its rows (positions in its row list) in the updated supernode's columns
   };
   struct Work;
+  class Steps;
+  class Scheduler;
 
   bool prepare(const cholmod_sparse* A);
 

@@ -166,14 +166,82 @@ void CFeInfoDocument::Write(std::ostream& out) const {
   out << "END\n";
 }
 
+// A result read before the document's nodes are all known.
+struct CFeInfoDocument::PendingResult {
+  long node;
+  int slot;
+  std::vector<double> values;
+};
+
+std::string CFeInfoDocument::ReadRecord(const std::vector<std::string>& tok, std::vector<PendingResult>& results) {
+  const std::string& key = tok[0];
+  if (key == "ITER") {
+    long v;
+    if (tok.size() != 2 || !toLong(tok[1], v) || v < 0) return "bad iteration count";
+    m_nIterCount = static_cast<int>(v);
+  } else if (key == "MATERIAL") {
+    if (tok.size() != 2) return "bad material line";
+    AddMaterial(tok[1] == "-" ? std::string() : tok[1]);
+  } else if (key == "PROP") {
+    double v;
+    if (tok.size() != 3 || materials_.empty() || !toDouble(tok[2], v)) return "bad material property";
+    materials_.back().SetPropInfo(tok[1], v);
+  } else if (key == "NODE") {
+    double x, y, z;
+    long b;
+    if (tok.size() != 5 || !toDouble(tok[1], x) || !toDouble(tok[2], y) || !toDouble(tok[3], z) || !toLong(tok[4], b))
+      return "bad node";
+    AddNode(x, y, z, static_cast<int>(b));
+  } else if (key == "BOUNDARY") {
+    long n;
+    if (tok.size() < 2 || !toLong(tok[1], n) || n < 0 || n > kMaxPairs ||
+        tok.size() != static_cast<std::size_t>(2 + 2 * n))
+      return "bad boundary";
+    std::vector<int> flags;
+    std::vector<double> values;
+    for (long i = 0; i < n; ++i) {
+      long f;
+      double v;
+      if (!toLong(tok[2 + 2 * i], f) || !toDouble(tok[3 + 2 * i], v)) return "bad boundary entry";
+      flags.push_back(static_cast<int>(f));
+      values.push_back(v);
+    }
+    AddBoundary(std::move(flags), std::move(values));
+  } else if (key == "ELEMENT") {
+    long n;
+    if (tok.size() < 3 || !toLong(tok[2], n) || n < 0 || n > kMaxElementNodes ||
+        tok.size() != static_cast<std::size_t>(3 + n))
+      return "bad element";
+    std::vector<int> nodes;
+    for (long i = 0; i < n; ++i) {
+      long k;
+      if (!toLong(tok[3 + i], k)) return "bad element node";
+      nodes.push_back(static_cast<int>(k));
+    }
+    AddElement(std::move(nodes), tok[1] == "-" ? std::string() : tok[1]);
+  } else if (key == "RESULT") {
+    long k;
+    int slot = -1;
+    if (tok.size() != 9 || !toLong(tok[1], k) || k < 0) return "bad result";
+    for (int s = 0; s < CNodeInfo::kResultSlots; ++s)
+      if (tok[2] == CNodeInfo::ResultSlotName(s)) slot = s;
+    if (slot < 0) return "bad result slot";
+    PendingResult r{k, slot, {}};
+    for (int i = 0; i < 6; ++i) {
+      double v;
+      if (!toDouble(tok[3 + i], v)) return "bad result value";
+      r.values.push_back(v);
+    }
+    results.push_back(std::move(r));
+  } else {
+    return "unknown record " + key;
+  }
+  return {};
+}
+
 bool CFeInfoDocument::Read(std::istream& in, std::string* error) {
   Clear();
-  struct Result {
-    long node;
-    int slot;
-    std::vector<double> values;
-  };
-  std::vector<Result> results;
+  std::vector<PendingResult> results;
   auto fail = [&](long line, const std::string& what) {
     Clear();
     if (error) *error = "line " + std::to_string(line) + ": " + what;
@@ -207,64 +275,8 @@ bool CFeInfoDocument::Read(std::istream& in, std::string* error) {
     }
     if (key == "END") {
       ended = true;
-    } else if (key == "ITER") {
-      long v;
-      if (tok.size() != 2 || !toLong(tok[1], v) || v < 0) return fail(lineNo, "bad iteration count");
-      m_nIterCount = static_cast<int>(v);
-    } else if (key == "MATERIAL") {
-      if (tok.size() != 2) return fail(lineNo, "bad material line");
-      AddMaterial(tok[1] == "-" ? std::string() : tok[1]);
-    } else if (key == "PROP") {
-      double v;
-      if (tok.size() != 3 || materials_.empty() || !toDouble(tok[2], v)) return fail(lineNo, "bad material property");
-      materials_.back().SetPropInfo(tok[1], v);
-    } else if (key == "NODE") {
-      double x, y, z;
-      long b;
-      if (tok.size() != 5 || !toDouble(tok[1], x) || !toDouble(tok[2], y) || !toDouble(tok[3], z) || !toLong(tok[4], b))
-        return fail(lineNo, "bad node");
-      AddNode(x, y, z, static_cast<int>(b));
-    } else if (key == "BOUNDARY") {
-      long n;
-      if (tok.size() < 2 || !toLong(tok[1], n) || n < 0 || n > kMaxPairs || tok.size() != static_cast<std::size_t>(2 + 2 * n))
-        return fail(lineNo, "bad boundary");
-      std::vector<int> flags;
-      std::vector<double> values;
-      for (long i = 0; i < n; ++i) {
-        long f;
-        double v;
-        if (!toLong(tok[2 + 2 * i], f) || !toDouble(tok[3 + 2 * i], v)) return fail(lineNo, "bad boundary entry");
-        flags.push_back(static_cast<int>(f));
-        values.push_back(v);
-      }
-      AddBoundary(std::move(flags), std::move(values));
-    } else if (key == "ELEMENT") {
-      long n;
-      if (tok.size() < 3 || !toLong(tok[2], n) || n < 0 || n > kMaxElementNodes || tok.size() != static_cast<std::size_t>(3 + n))
-        return fail(lineNo, "bad element");
-      std::vector<int> nodes;
-      for (long i = 0; i < n; ++i) {
-        long k;
-        if (!toLong(tok[3 + i], k)) return fail(lineNo, "bad element node");
-        nodes.push_back(static_cast<int>(k));
-      }
-      AddElement(std::move(nodes), tok[1] == "-" ? std::string() : tok[1]);
-    } else if (key == "RESULT") {
-      long k;
-      int slot = -1;
-      if (tok.size() != 9 || !toLong(tok[1], k) || k < 0) return fail(lineNo, "bad result");
-      for (int s = 0; s < CNodeInfo::kResultSlots; ++s)
-        if (tok[2] == CNodeInfo::ResultSlotName(s)) slot = s;
-      if (slot < 0) return fail(lineNo, "bad result slot");
-      Result r{k, slot, {}};
-      for (int i = 0; i < 6; ++i) {
-        double v;
-        if (!toDouble(tok[3 + i], v)) return fail(lineNo, "bad result value");
-        r.values.push_back(v);
-      }
-      results.push_back(std::move(r));
-    } else {
-      return fail(lineNo, "unknown record " + key);
+    } else if (const std::string why = ReadRecord(tok, results); !why.empty()) {
+      return fail(lineNo, why);
     }
   }
   if (!header) return fail(lineNo, "empty document");

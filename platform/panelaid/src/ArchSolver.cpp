@@ -127,35 +127,130 @@ ArchGeometry ArchGeometryOf(const ArchShape& shape) {
   return ArchSolver(shape, ArchSupport::TwoHinged, 1, 1, 1, 4).Geometry();
 }
 
-ArchResult ArchSolver::Solve(const std::vector<ArchLoad>& loads, double W, bool buckling) const {
+namespace {
+
+void checkLoads(const std::vector<ArchLoad>& loads) {
   if (static_cast<int>(loads.size()) > kMaxLoads) throw ArchError("荷载项过多");
   for (const ArchLoad& l : loads)
     if (!std::isfinite(l.w) || !std::isfinite(l.from) || !std::isfinite(l.to) || l.from < 0 || l.to > 1 ||
         !(l.to > l.from))
       throw ArchError("荷载的数值或作用范围无效");
+}
+
+// The supports' dofs: the left end always held; the right held, or only across the chord on
+// rollers; the rotations too of a fixed arch.
+std::vector<char> fixedDofs(ArchSupport support, int n, int nDof) {
+  std::vector<char> fixed(nDof, 0);
+  fixed[0] = fixed[1] = 1;
+  if (support == ArchSupport::Fixed) fixed[2] = 1;
+  if (support == ArchSupport::Simple) {
+    fixed[3 * n + 1] = 1;
+  } else {
+    fixed[3 * n] = fixed[3 * n + 1] = 1;
+    if (support == ArchSupport::Fixed) fixed[3 * n + 2] = 1;
+  }
+  return fixed;
+}
+
+struct ArchElement {
+  int dof[6];
+  Mat6 k, T;  // T: element dofs (node frames) to local
+  Vec6 feq;
+  double L, a, p;
+  double follow;  // the part of p that turns with the element (pressure on its face)
+};
+
+// The loads on the element between s0 and s1 along the arch: along it (a) and across it (p),
+// per length of the element, with the part of p that turns with it.
+void loadElement(ArchElement& d, const std::vector<ArchLoad>& loads, double s0, double s1, double dx, double c,
+                 double s) {
+  double gx = 0, gy = 0, pn = 0;
+  for (const ArchLoad& l : loads) {
+    const double part = std::max(0.0, std::min(l.to, s1) - std::max(l.from, s0)) / (s1 - s0);
+    if (part <= 0) continue;
+    switch (l.kind) {
+      case ArchLoad::Kind::Gravity: gy -= l.w * part; break;
+      case ArchLoad::Kind::GravityPlan: gy -= l.w * part * std::fabs(dx) / d.L; break;
+      case ArchLoad::Kind::Normal: pn -= l.w * part; break;
+      case ArchLoad::Kind::Horizontal: gx += l.w * part; break;
+    }
+  }
+  d.a = gx * c + gy * s;
+  d.p = -gx * s + gy * c + pn;
+  d.follow = pn;
+}
+
+// A section's forces into the extremes of the result.
+void considerSection(ArchResult& r, double W, double A, double at, double N, double V, double M) {
+  if (std::fabs(M) > r.maxMoment + 1e-12) {
+    r.maxMoment = std::fabs(M);
+    r.momentAt = at;
+    r.axialAtMaxMoment = N;
+  }
+  r.maxShear = std::max(r.maxShear, std::fabs(V));
+  r.maxAxial = std::max(r.maxAxial, std::fabs(N));
+  r.maxCompression = std::max(r.maxCompression, -N);
+  if (W > 0) {
+    const double sig = std::fabs(N) * 1e3 / A + std::fabs(M) * 1e6 / W;
+    if (sig > r.maxStress + 1e-12) {
+      r.maxStress = sig;
+      r.stressAxial = N;
+      r.stressMoment = M;
+      r.stressAt = at;
+    }
+  }
+}
+
+// The smallest positive factor of the loads at which the arch buckles; |none| where there is
+// no such factor.
+double bucklingFactor(const std::vector<ArchElement>& el, const std::vector<double>& axial,
+                      const frame::FreeSolve& solved, double none) {
+  const int n = static_cast<int>(el.size());
+  const int nFree = solved.nFree;
+  const std::vector<int>& freeIndex = solved.freeIndex;
+  // (K + λ·(Kg + Kp))φ = 0 on the free dofs: Kg of the element axial forces, Kp of the pressure
+  // that stays normal to the turning face (without it the wind's critical load would be too
+  // high). The factors are -1/μ of the real eigenvalues μ of K⁻¹(Kg + Kp); the smallest
+  // positive factor comes from the most negative μ.
+  Eigen::MatrixXd Kd = Eigen::MatrixXd::Zero(nFree, nFree), Gd = Eigen::MatrixXd::Zero(nFree, nFree);
+  for (const auto& t : solved.reduced) Kd(t.row(), t.col()) += t.value();
+  for (int e = 0; e < n; ++e) {
+    const ArchElement& d = el[e];
+    Mat6 local = frame::geometricStiffness(axial[e], d.L);
+    for (int row : {0, 3}) {
+      local(row, 1) -= d.follow / 2;
+      local(row, 4) += d.follow / 2;
+    }
+    const Mat6 g = d.T.transpose() * local * d.T;
+    for (int i = 0; i < 6; ++i)
+      for (int j = 0; j < 6; ++j) {
+        const int a = freeIndex[d.dof[i]], b = freeIndex[d.dof[j]];
+        if (a >= 0 && b >= 0) Gd(a, b) += g(i, j);
+      }
+  }
+  Eigen::LLT<Eigen::MatrixXd> llt(Kd);
+  if (llt.info() != Eigen::Success) throw ArchError("计算模型为几何可变体系（支座或铰接不足）");
+  const Eigen::MatrixXd C = llt.solve(Gd);
+  Eigen::EigenSolver<Eigen::MatrixXd> es(C, false);
+  const double scale = std::max(1e-300, es.eigenvalues().cwiseAbs().maxCoeff());
+  double mu = 0;
+  for (const auto& v : es.eigenvalues())
+    if (std::fabs(v.imag()) <= 1e-9 * scale && v.real() < mu) mu = v.real();
+  return mu < -1e-12 * scale ? -1 / mu : none;
+}
+
+}  // namespace
+
+ArchResult ArchSolver::Solve(const std::vector<ArchLoad>& loads, double W, bool buckling) const {
+  checkLoads(loads);
   const int n = static_cast<int>(x_.size()) - 1;
   const int crown = support_ == ArchSupport::ThreeHinged ? n / 2 : -1;
   const int nDof = 3 * (n + 1) + (crown >= 0 ? 1 : 0);
   const double chord = std::atan2(y_[n] - y_[0], x_[n] - x_[0]);
   const double betaRight = support_ == ArchSupport::Simple ? chord : 0.0;
 
-  std::vector<char> fixed(nDof, 0);
-  fixed[0] = fixed[1] = 1;
-  if (support_ == ArchSupport::Fixed) fixed[2] = 1;
-  if (support_ == ArchSupport::Simple) {
-    fixed[3 * n + 1] = 1;
-  } else {
-    fixed[3 * n] = fixed[3 * n + 1] = 1;
-    if (support_ == ArchSupport::Fixed) fixed[3 * n + 2] = 1;
-  }
-
-  struct Elem {
-    int dof[6];
-    Mat6 k, T;  // T: element dofs (node frames) to local
-    Vec6 feq;
-    double L, a, p;
-    double follow;  // the part of p that turns with the element (pressure on its face)
-  };
+  const std::vector<char> fixed = fixedDofs(support_, n, nDof);
+  using Elem = ArchElement;
   std::vector<Elem> el(n);
   std::vector<Eigen::Triplet<double>> trip;
   Eigen::VectorXd F = Eigen::VectorXd::Zero(nDof);
@@ -173,21 +268,7 @@ ArchResult ArchSolver::Solve(const std::vector<ArchLoad>& loads, double W, bool 
     const int p = 3 * e, q = 3 * (e + 1);
     const int dof[6] = {p, p + 1, e == crown ? 3 * (n + 1) : p + 2, q, q + 1, q + 2};
     std::copy(dof, dof + 6, d.dof);
-    // Loads on the element, global (gx, gy) and across it (p), per length of the element.
-    double gx = 0, gy = 0, pn = 0;
-    for (const ArchLoad& l : loads) {
-      const double part = std::max(0.0, std::min(l.to, s_[e + 1]) - std::max(l.from, s_[e])) / (s_[e + 1] - s_[e]);
-      if (part <= 0) continue;
-      switch (l.kind) {
-        case ArchLoad::Kind::Gravity: gy -= l.w * part; break;
-        case ArchLoad::Kind::GravityPlan: gy -= l.w * part * std::fabs(dx) / d.L; break;
-        case ArchLoad::Kind::Normal: pn -= l.w * part; break;
-        case ArchLoad::Kind::Horizontal: gx += l.w * part; break;
-      }
-    }
-    d.a = gx * c + gy * s;
-    d.p = -gx * s + gy * c + pn;
-    d.follow = pn;
+    loadElement(d, loads, s_[e], s_[e + 1], dx, c, s);
     d.feq = frame::equivalentLoads(d.L, d.a, d.a, d.p, d.p);
     const Mat6 kg = d.T.transpose() * d.k * d.T;
     const Vec6 fg = d.T.transpose() * d.feq;
@@ -201,8 +282,6 @@ ArchResult ArchSolver::Solve(const std::vector<ArchLoad>& loads, double W, bool 
   frame::FreeSolve solved;
   if (!frame::solveFree(trip, F, fixed, 1e-13, solved)) throw ArchError("计算模型为几何可变体系（支座或铰接不足）");
   const Eigen::VectorXd& u = solved.u;
-  const std::vector<int>& freeIndex = solved.freeIndex;
-  const int nFree = solved.nFree;
 
   ArchResult r;
   Eigen::VectorXd Ku = Eigen::VectorXd::Zero(nDof);
@@ -213,25 +292,6 @@ ArchResult ArchSolver::Solve(const std::vector<ArchLoad>& loads, double W, bool 
   const Eigen::Matrix3d qr = nodeFrame(betaRight);
   r.reactionRight = qr(1, 0) * R(3 * n) + qr(1, 1) * R(3 * n + 1);
 
-  const auto consider = [&](double at, double N, double V, double M) {
-    if (std::fabs(M) > r.maxMoment + 1e-12) {
-      r.maxMoment = std::fabs(M);
-      r.momentAt = at;
-      r.axialAtMaxMoment = N;
-    }
-    r.maxShear = std::max(r.maxShear, std::fabs(V));
-    r.maxAxial = std::max(r.maxAxial, std::fabs(N));
-    r.maxCompression = std::max(r.maxCompression, -N);
-    if (W > 0) {
-      const double sig = std::fabs(N) * 1e3 / A_ + std::fabs(M) * 1e6 / W;
-      if (sig > r.maxStress + 1e-12) {
-        r.maxStress = sig;
-        r.stressAxial = N;
-        r.stressMoment = M;
-        r.stressAt = at;
-      }
-    }
-  };
   std::vector<double> axial(n);
   r.at = s_;
   r.N.assign(n + 1, 0);
@@ -247,7 +307,7 @@ ArchResult ArchSolver::Solve(const std::vector<ArchLoad>& loads, double W, bool 
       const double xl = L * k / 2;
       const auto [N, V, M] = frame::sectionForces(end, L, xl, d.a, d.a, d.p, d.p);
       const double at = s_[e] + (s_[e + 1] - s_[e]) * k / 2;
-      consider(at, N, V, M);
+      considerSection(r, W, A_, at, N, V, M);
       if (k == 0 && e == 0) r.N[0] = N, r.M[0] = M;
       if (k == 2) r.N[e + 1] = N, r.M[e + 1] = M;
       r.maxDeflection = std::max(r.maxDeflection, std::fabs(frame::crossDisplacement(ul, L, xl, d.p, EI_)) * 1000);
@@ -255,37 +315,7 @@ ArchResult ArchSolver::Solve(const std::vector<ArchLoad>& loads, double W, bool 
     axial[e] = -end(0) - d.a * L / 2;
   }
 
-  if (buckling) {
-    // (K + λ·(Kg + Kp))φ = 0 on the free dofs: Kg of the element axial forces, Kp of the pressure
-    // that stays normal to the turning face (without it the wind's critical load would be too
-    // high). The factors are -1/μ of the real eigenvalues μ of K⁻¹(Kg + Kp); the smallest
-    // positive factor comes from the most negative μ.
-    Eigen::MatrixXd Kd = Eigen::MatrixXd::Zero(nFree, nFree), Gd = Eigen::MatrixXd::Zero(nFree, nFree);
-    for (const auto& t : solved.reduced) Kd(t.row(), t.col()) += t.value();
-    for (int e = 0; e < n; ++e) {
-      const Elem& d = el[e];
-      Mat6 local = frame::geometricStiffness(axial[e], d.L);
-      for (int row : {0, 3}) {
-        local(row, 1) -= d.follow / 2;
-        local(row, 4) += d.follow / 2;
-      }
-      const Mat6 g = d.T.transpose() * local * d.T;
-      for (int i = 0; i < 6; ++i)
-        for (int j = 0; j < 6; ++j) {
-          const int a = freeIndex[d.dof[i]], b = freeIndex[d.dof[j]];
-          if (a >= 0 && b >= 0) Gd(a, b) += g(i, j);
-        }
-    }
-    Eigen::LLT<Eigen::MatrixXd> llt(Kd);
-    if (llt.info() != Eigen::Success) throw ArchError("计算模型为几何可变体系（支座或铰接不足）");
-    const Eigen::MatrixXd C = llt.solve(Gd);
-    Eigen::EigenSolver<Eigen::MatrixXd> es(C, false);
-    const double scale = std::max(1e-300, es.eigenvalues().cwiseAbs().maxCoeff());
-    double mu = 0;
-    for (const auto& v : es.eigenvalues())
-      if (std::fabs(v.imag()) <= 1e-9 * scale && v.real() < mu) mu = v.real();
-    if (mu < -1e-12 * scale) r.bucklingFactor = -1 / mu;
-  }
+  if (buckling) r.bucklingFactor = bucklingFactor(el, axial, solved, r.bucklingFactor);
   return r;
 }
 

@@ -234,6 +234,12 @@ class CMainFrame {
 
  private:
   void BuildCommands();
+  void BuildFileCommands();
+  void BuildEditCommands();
+  void BuildViewCommands();
+  void BuildOptimCommands();
+  void BuildToolCommands();  // settings, companion programs, library, window, help
+  CommandRow& AddCommand(CommandRow r);
   CommandRow* Row(int id);
   bool CopyCheckPoint();
   bool SetCalculations(bool all);

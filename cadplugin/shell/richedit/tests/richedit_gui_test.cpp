@@ -8,9 +8,11 @@
 #include <testsupport/WxTestEnvironment.h>
 
 #include <wx/clipbrd.h>
+#include <wx/dcgraph.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
 
+#include "LayoutDC.h"
 #include "NewRichEditCtrl.h"
 
 using namespace linewright::richedit;
@@ -318,6 +320,74 @@ TEST(RichEditControl, ALargeDocumentIsOneInsertionAndComesBackWhole) {
   w.edit->Clear();
   ASSERT_TRUE(w.edit->ReplaceSelRTF(rtf, &why)) << why;
   EXPECT_EQ(w.edit->GetValue().utf8_string(), text);
+}
+
+// The layout measures text as the window's own DC does, character by character: what the
+// control lays out, and so what it shows, is what the window's DC would make of it. Its own
+// measures of ideographs are checked against the toolkit's for the first pieces of each font,
+// so every text is measured again after the others, once those checks are past.
+TEST(RichEditLayout, MeasuresTextAsTheWindowsOwnDC) {
+  Window w;
+  wxClientDC window(w.edit);
+  wxGCDC own(window);
+  linewright::richedit::LayoutDC layout(window, own);
+  const wxString texts[] = {
+      wxString::FromUTF8("幕"),
+      wxString::FromUTF8("幕墙立柱横梁"),
+      wxString::FromUTF8("幕幕幕墙墙墙结构胶宽度验算"),
+      wxString::FromUTF8("钢化玻璃面板强度挠度验算满足要求不满足要求锚栓后置埋件焊缝"),
+      wxString::FromUTF8("𠮷野家丼"),  // beyond the basic plane
+      wxString::FromUTF8("立柱，第12段。"),
+      wxString::FromUTF8("Mullion at grid C, level 12"),
+      wxString::FromUTF8("AV Ta fi"),
+  };
+  struct Font {
+    const char* face;
+    double points;
+    wxFontWeight weight;
+    wxFontStyle style;
+  };
+  // A raised or lowered piece's font is two thirds of its base, and new for every piece.
+  const Font fonts[] = {{"宋体", 10, wxFONTWEIGHT_NORMAL, wxFONTSTYLE_NORMAL},
+                        {"宋体", 10 / 1.5, wxFONTWEIGHT_NORMAL, wxFONTSTYLE_NORMAL},
+                        {"黑体", 13, wxFONTWEIGHT_BOLD, wxFONTSTYLE_NORMAL},
+                        {"黑体", 13 / 1.5, wxFONTWEIGHT_BOLD, wxFONTSTYLE_NORMAL},
+                        {"WenQuanYi Micro Hei", 9, wxFONTWEIGHT_NORMAL, wxFONTSTYLE_ITALIC},
+                        {"DejaVu Serif", 20, wxFONTWEIGHT_NORMAL, wxFONTSTYLE_NORMAL}};
+  for (double scale : {1.0, 1.25}) {
+    own.SetUserScale(scale, scale);
+    layout.SetUserScale(scale, scale);
+    for (int round = 0; round < 3; ++round)
+      for (const Font& f : fonts)
+        for (const wxString& text : texts) {
+          wxFont font(wxFontInfo(f.points).FaceName(wxString::FromUTF8(f.face)).Weight(f.weight).Style(f.style));
+          font.SetFractionalPointSize(f.points);
+          own.SetFont(font);
+          layout.SetFont(font);
+          const std::string what = std::string(f.face) + " " + std::to_string(f.points) + " pt at " +
+                                   std::to_string(scale) + ": " + text.utf8_string();
+          wxArrayInt expected, measured;
+          ASSERT_TRUE(own.GetPartialTextExtents(text, expected));
+          ASSERT_TRUE(layout.GetPartialTextExtents(text, measured));
+          ASSERT_EQ(measured.GetCount(), expected.GetCount()) << what;
+          for (size_t i = 0; i < expected.GetCount(); ++i)
+            EXPECT_EQ(measured[i], expected[i]) << what << " [" << i << "]";
+          // The line's height and descent, from one character of the piece's font.
+          for (const wxString& one : {wxString("X"), text.Left(1)}) {
+            wxCoord x0 = 0, y0 = 0, d0 = 0, x1 = 0, y1 = 0, d1 = 0;
+            own.GetTextExtent(one, &x0, &y0, &d0);
+            layout.GetTextExtent(one, &x1, &y1, &d1);
+            EXPECT_EQ(wxSize(x1, y1), wxSize(x0, y0)) << what << " " << one.utf8_string();
+            EXPECT_EQ(d1, d0) << what << " " << one.utf8_string();
+          }
+        }
+    // Their ideographs were measured by their advances, which agreed with the toolkit's measures.
+    for (const Font& f : fonts) {
+      wxFont font(wxFontInfo(f.points).FaceName(wxString::FromUTF8(f.face)).Weight(f.weight).Style(f.style));
+      font.SetFractionalPointSize(f.points);
+      EXPECT_TRUE(layout.MeasuresIdeographsAlone(font)) << f.face << " " << f.points << " pt at " << scale;
+    }
+  }
 }
 
 }  // namespace

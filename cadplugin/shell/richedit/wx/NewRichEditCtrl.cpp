@@ -1,5 +1,7 @@
 #include "NewRichEditCtrl.h"
 
+#include "LayoutDC.h"
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -7,7 +9,6 @@
 
 #include <wx/clipbrd.h>
 #include <wx/dcclient.h>
-#include <wx/dcgraph.h>
 #include <wx/menu.h>
 #include <wx/module.h>
 #include <wx/utils.h>
@@ -261,93 +262,6 @@ void CNewRichEditCtrl::SetCharsPerLine(int chars) {
   Refresh();
 }
 
-namespace {
-
-// The window's DC as the layout needs it, with its resolution read once. The layout asks for the
-// resolution several times a paragraph (every indent and box it converts, every font it sets),
-// and on GTK the window's DC answers each time with a round trip to the X server: a document of a
-// few thousand paragraphs took seconds to lay out waiting on the display. Text is measured by the
-// same cairo context a window's DC has, so the layout is the one the window's DC makes; its fonts
-// take the control's resolution (GetDPI), also asked once.
-//
-// The layout also measures one character for every piece of text it places (the line's height
-// and descent, with the piece's font), each measure a new text layout of the font, which for
-// many short lines cost more than measuring their text: a character's extent is kept per font
-// for the layout. A font is known by its data, which the entry holds so that no other font
-// takes its place; the fonts of a layout are few, and one made anew for every piece (a raised
-// piece's smaller font) only passes through the last few entries.
-class ResolutionKeepingImpl : public wxGCDCImpl {
- public:
-  ResolutionKeepingImpl(wxDC* owner, const wxWindowDC& window, wxSize ppi) : wxGCDCImpl(owner, window), ppi_(ppi) {}
-  wxSize GetPPI() const override { return ppi_; }
-  void SetUserScale(double x, double y) override {
-    fonts_.clear();  // extents are in the scale's units
-    wxGCDCImpl::SetUserScale(x, y);
-  }
-  void DoGetTextExtent(const wxString& text, wxCoord* x, wxCoord* y, wxCoord* descent, wxCoord* leading,
-                       const wxFont* font) const override {
-    const wxFont& measured = font && font->IsOk() ? *font : m_font;
-    if (text.length() != 1 || !measured.IsOk()) return wxGCDCImpl::DoGetTextExtent(text, x, y, descent, leading, font);
-    Extent e = ExtentOf(measured, text[0]);
-    if (!e.known) {
-      wxGCDCImpl::DoGetTextExtent(text, &e.x, &e.y, &e.descent, &e.leading, font);
-      e.known = true;
-      ExtentOf(measured, text[0]) = e;
-    }
-    if (x) *x = e.x;
-    if (y) *y = e.y;
-    if (descent) *descent = e.descent;
-    if (leading) *leading = e.leading;
-  }
-
- private:
-  struct Extent {
-    wxUniChar::value_type c = 0;
-    bool known = false;
-    wxCoord x = 0, y = 0, descent = 0, leading = 0;
-  };
-  struct FontExtents {
-    wxFont font;
-    std::vector<Extent> characters;
-  };
-  static constexpr std::size_t kFonts = 16;
-  Extent& ExtentOf(const wxFont& font, wxUniChar c) const {
-    FontExtents* entry = nullptr;
-    for (FontExtents& f : fonts_)
-      if (f.font.GetRefData() == font.GetRefData()) entry = &f;
-    if (!entry) {
-      if (fonts_.size() == kFonts) fonts_.erase(fonts_.begin());
-      entry = &fonts_.emplace_back(FontExtents{font, {}});
-    }
-    for (Extent& e : entry->characters)
-      if (e.c == c.GetValue()) return e;
-    Extent& e = entry->characters.emplace_back();
-    e.c = c.GetValue();
-    return e;
-  }
-
-  wxSize ppi_;
-  mutable std::vector<FontExtents> fonts_;
-};
-
-class ResolutionKeepingDC : public wxDC {
- public:
-  ResolutionKeepingDC(const wxWindowDC& window, wxDC& like)
-      : wxDC(new ResolutionKeepingImpl(this, window, like.GetPPI())) {
-    SetFont(like.GetFont());
-    double x = 1, y = 1;
-    like.GetUserScale(&x, &y);
-    SetUserScale(x, y);
-    wxCoord lx = 0, ly = 0;
-    like.GetLogicalOrigin(&lx, &ly);
-    SetLogicalOrigin(lx, ly);
-    const wxPoint device = like.GetDeviceOrigin();
-    SetDeviceOrigin(device.x, device.y);
-  }
-};
-
-}  // namespace
-
 wxSize CNewRichEditCtrl::GetDPI() const {
   if (m_dpi == wxSize()) m_dpi = wxRichTextCtrl::GetDPI();
   return m_dpi;
@@ -357,7 +271,7 @@ void CNewRichEditCtrl::DoLayoutBuffer(wxRichTextBuffer& buffer, wxDC& dc, wxRich
                                       const wxRect& rect, const wxRect& parentRect, int flags) {
   auto* window = wxDynamicCast(&dc, wxWindowDC);
   if (!window) return wxRichTextCtrl::DoLayoutBuffer(buffer, dc, context, rect, parentRect, flags);
-  ResolutionKeepingDC fast(*window, dc);
+  LayoutDC fast(*window, dc);
   wxRichTextCtrl::DoLayoutBuffer(buffer, fast, context, rect, parentRect, flags);
 }
 

@@ -94,6 +94,9 @@ public:
     bool dropWindow();
 
 private:
+    void onMove(const ArxPointerEvent& e, const State& w, std::vector<ArxPointerAction>& out);
+    void onLeftDown(const ArxPointerEvent& e, const State& w, std::vector<ArxPointerAction>& out);
+    void onLeftUp(const ArxPointerEvent& e, const State& w, std::vector<ArxPointerAction>& out);
     // Where a point clicked or dragged to lands: snapped, or held to the axes from `base`.
     AcGePoint3d placed(const AcGePoint3d& w, const AcGePoint3d* base, bool snaps, std::optional<ArxSnapMarker>* marker) const;
     bool asksPoint(const State& w) const;

@@ -97,6 +97,9 @@ class CFeInfoDocument {
   bool ReadFile(const std::string& path, std::string* error = nullptr);
 
  private:
+  struct PendingResult;
+  // One record of a document read into it; what is wrong with the record, or nothing.
+  std::string ReadRecord(const std::vector<std::string>& tok, std::vector<PendingResult>& results);
   template <class T>
   static T* next(const std::vector<T>& v, const T* current) {
     if (!current || v.empty() || current < v.data() || current >= v.data() + v.size() - 1) return nullptr;
