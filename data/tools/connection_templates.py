@@ -39,8 +39,9 @@ HEADER = {
 # Written by data/tools/connection_templates.py: edit that script, not this file.
 """,
     "chembolt": """# Bonded rebars (化学植筋) to JGJ 145-2013 and GB 50367-2013: steel of the bar in tension and shear, bond
-# between adhesive and concrete (hole wall) and between adhesive and bar, combined action and detailing.
-# CHEMBOLT_Nv is the shear force, CHEMBOLT_Qv the force normal to the plate (kN), FORCEGM the moment (kN·m).
+# between adhesive and concrete (hole wall) and between adhesive and bar, concrete edge failure in
+# shear (JGJ 145-2013 6.2, as for the anchors), combined action and detailing (the plate's holes by
+# JGJ 145-2013 表5.3.1). CHEMBOLT_Nv is the shear force, CHEMBOLT_Qv the force normal to the plate (kN), FORCEGM the moment (kN·m).
 # The forces are taken γ0 times (DC_A145GAMMA0, JGJ 145-2013 4.3.3, whose γ0·S ≤ R holds for every
 # post-installed connection, bonded rebars as anchors). Bond strength f_bd from 植筋粘结强度表 (to be
 # checked, docs/data.md). The bar's bond is GB 50367-2013's anchorage rule (15.2.3-15.2.5): the
@@ -386,6 +387,25 @@ ${let sbar = nt > 1 ? ssum/nt : 0}$
 MECH_KEYS = "'类型', KIND, '直径', d, '有效锚固深度', hef"
 
 
+# Concrete edge failure in shear (JGJ 145-2013 6.2) of the group |p| (its layout L, diameter d,
+# depth hef, member thickness h): the edge checked is the one the spacing s_2 runs along
+# ({p}ORIENTATIONS2: 0 along the plate's length, the lower edge C2 that the shear points to; 1
+# along its width, the nearer of the left and right edges C1, C3), the shear at {p}ANGLE to that
+# edge's normal, the edge reinforcement {p}SIDECONTYPE. |cr| and |fcu| name the cracked flag and
+# f_cu,k. Leaves V_Rk,c in VRkc.
+def edge_shear(p, cr, fcu):
+    return f"""
+${{let S2W = {p}ORIENTATIONS2 != 0; c1 = S2W ? min({p}C1, {p}C3) : {p}C2; c2 = S2W ? min({p}C2, {p}C4) : min({p}C1, {p}C3); ca = S2W ? {p}C2 : {p}C1; cb = S2W ? {p}C4 : {p}C3; s2 = S2W ? boltSpanY(L) : boltSpanX(L); lf = min({p}LF, hef, 8*d); α = 0.1*(lf/c1)^0.5; β = 0.1*(d/c1)^0.2; kv = {cr} ? DC_A145VKCR : DC_A145VKUCR; θ = {p}ANGLE}}$
+${{if S2W}}参数 s_2 沿底板宽度方向: 验算${{{p}C1 <= {p}C3 ? '左' : '右'}}边缘, c_1 = min(C1, C3) = ${{c1}} mm, 垂直方向边距 c_2 = min(C2, C4) = ${{c2}} mm${{else}}参数 s_2 沿底板长度方向: 剪力指向下边缘, c_1 = C2 = ${{c1}} mm, 垂直方向边距 c_2 = min(C1, C3) = ${{c2}} mm${{end}}; l_f = min(给定值, h_ef, 8d) = min(${{{p}LF}}, ${{hef}}, 8×${{d}}) = ${{lf}} mm; α = 0.1(l_f/c_1)^0.5 = ${{α#4}}, β = 0.1(d/c_1)^0.2 = ${{β#4}}
+V_Rk,c^0 = ${{kv}}·d^α·l_f^β·√f_cu,k·c_1^1.5 = ${{kv}}×${{d}}^${{α#4}}×${{lf}}^${{β#4}}×√${{{fcu}}}×${{c1}}^1.5 = ${{V0c = kv*d^α*lf^β*sqrt({fcu})*c1^1.5#0}} N
+A_c,V^0 = 4.5c_1^2 = ${{A0v = 4.5*c1^2#0}} mm^2; A_c,V = (min(${{S2W ? 'C2' : 'C1'}}, 1.5c_1) + min(s_2, 3c_1) + min(${{S2W ? 'C4' : 'C3'}}, 1.5c_1))·min(h, 1.5c_1) = (min(${{ca}}, ${{1.5*c1#1}}) + min(${{s2#1}}, ${{3*c1#1}}) + min(${{cb}}, ${{1.5*c1#1}}))×min(${{h}}, ${{1.5*c1#1}}) = ${{Acv = (min(ca, 1.5*c1) + min(s2, 3*c1) + min(cb, 1.5*c1))*min(h, 1.5*c1)#0}} mm^2
+ψ_s,V = min(0.7 + 0.3c_2/(1.5c_1), 1) = ${{ψsv = min(0.7 + 0.3*c2/(1.5*c1), 1)#3}}; ψ_h,V = max((1.5c_1/h)^0.5, 1) = ${{ψhv = max((1.5*c1/h)^0.5, 1)#3}}
+ψ_α,V = max(√(1/(cos^2θ + (sinθ/2.5)^2)), 1) = ${{ψav = max(sqrt(1/(cosd(θ)^2 + (sind(θ)/2.5)^2)), 1)#3}} (剪力与垂直于该边缘方向的夹角 θ = ${{θ}}°); ψ_ec,V = 1/(1 + 2e_v/(3c_1)) = ${{ψecv = 1/(1 + 2*{p}EV/(3*c1))#3}}
+ψ_re,V = ${{ψrev = DC_A145PSIREV[{p}SIDECONTYPE + 1]}} (${{{p}SIDECONTYPEDESC}})
+V_Rk,c = V_Rk,c^0·(A_c,V/A_c,V^0)·ψ_s,V·ψ_h,V·ψ_α,V·ψ_ec,V·ψ_re,V = ${{VRkc = V0c*Acv/A0v*ψsv*ψhv*ψav*ψecv*ψrev#0}} N """
+
+
+
 def anchor_rows(family, p, s, chemical):
     kind = "化学锚栓" if chemical else "膨胀/扩孔锚栓"
     C = anchor_common(p)
@@ -505,15 +525,7 @@ ${{if {p}PULLLESS}}锚栓受拉承载力满足要求.{missing}${{else}}锚栓受
 """ + capped("V_R%s,s", "VRks", "γv", "γ_Rs,V", "VRds") + f"""${{let {p}VRDS = VRds; {p}SHEARSTEEL = OKL and Vh <= VRds ? 1 : 0}}$
 ${{if {p}SHEARSTEEL}}V_sd^h = ${{Vh#0}} N ≤ V_Rd,s = ${{VRds#0}} N, 锚栓钢材受剪承载力满足要求.${{elif OKL}}V_sd^h = ${{Vh#0}} N > V_Rd,s = ${{VRds#0}} N, 锚栓钢材受剪承载力不满足要求.${{else}}{NOLAYOUT}, 不满足要求.${{end}}
 """)
-    ready_row(family, s + "WEDGESHEARCHECK", "混凝土楔形体受剪破坏验算", C + f"""
-${{let c1 = {p}C2; c2 = min({p}C1, {p}C3); lf = min({p}LF, hef, 8*d); α = 0.1*(lf/c1)^0.5; β = 0.1*(d/c1)^0.2; kv = CR ? DC_A145VKCR : DC_A145VKUCR; θ = {p}ANGLE}}$
-剪力指向下边缘: c_1 = C2 = ${{c1}} mm, 垂直方向边距 c_2 = min(C1, C3) = ${{c2}} mm; l_f = min(l_f, h_ef, 8d) = ${{lf}} mm; α = 0.1(l_f/c_1)^0.5 = ${{α#4}}, β = 0.1(d/c_1)^0.2 = ${{β#4}}
-V_Rk,c^0 = ${{kv}}·d^α·l_f^β·√f_cu,k·c_1^1.5 = ${{kv}}×${{d}}^${{α#4}}×${{lf}}^${{β#4}}×√${{fcu}}×${{c1}}^1.5 = ${{V0c = kv*d^α*lf^β*sqrt(fcu)*c1^1.5#0}} N
-A_c,V^0 = 4.5c_1^2 = ${{A0v = 4.5*c1^2#0}} mm^2; A_c,V = (min(C1, 1.5c_1) + min(s_2, 3c_1) + min(C3, 1.5c_1))·min(h, 1.5c_1) = ${{Acv = (min({p}C1, 1.5*c1) + min(boltSpanX(L), 3*c1) + min({p}C3, 1.5*c1))*min(h, 1.5*c1)#0}} mm^2
-ψ_s,V = min(0.7 + 0.3c_2/(1.5c_1), 1) = ${{ψsv = min(0.7 + 0.3*c2/(1.5*c1), 1)#3}}; ψ_h,V = max((1.5c_1/h)^0.5, 1) = ${{ψhv = max((1.5*c1/h)^0.5, 1)#3}}
-ψ_α,V = max(√(1/(cos^2θ + (sinθ/2.5)^2)), 1) = ${{ψav = max(sqrt(1/(cosd(θ)^2 + (sind(θ)/2.5)^2)), 1)#3}} (θ = ${{θ}}°); ψ_ec,V = 1/(1 + 2e_v/(3c_1)) = ${{ψecv = 1/(1 + 2*{p}EV/(3*c1))#3}}
-ψ_re,V = ${{ψrev = DC_A145PSIREV[{p}SIDECONTYPE + 1]}} (${{{p}SIDECONTYPEDESC}})
-V_Rk,c = V_Rk,c^0·(A_c,V/A_c,V^0)·ψ_s,V·ψ_h,V·ψ_α,V·ψ_ec,V·ψ_re,V = ${{VRkc = V0c*Acv/A0v*ψsv*ψhv*ψav*ψecv*ψrev#0}} N (γ_Rc,V = ${{DC_A145GRCV[ST]}})
+    ready_row(family, s + "WEDGESHEARCHECK", "混凝土楔形体受剪破坏验算", C + edge_shear(p, "CR", "fcu") + f"""(γ_Rc,V = ${{DC_A145GRCV[ST]}})
 """ + capped("V_R%s,c", "VRkc", "DC_A145GRCV[ST]", "γ_Rc,V", "VRdc") + f"""${{let {p}BETAVC = Vg/VRdc; {p}WEDGE = OKL and Vg <= VRdc ? 1 : 0}}$
 ${{if {p}WEDGE}}V_sd^g = ${{Vg#0}} N ≤ V_Rd,c = ${{VRdc#0}} N, 混凝土楔形体受剪承载力满足要求.${{else}}V_sd^g = ${{Vg#0}} N > V_Rd,c = ${{VRdc#0}} N, 混凝土楔形体受剪承载力不满足要求.${{end}}
 """)
@@ -563,9 +575,11 @@ anchor_rows("expabolt", "EXABOLT_", "EXPABOLT_", False)
 
 # ---------------------------------------------------------------------------------------------
 # Bonded rebars: the bars of a grid; the bars that take shear are counted by CHEMBOLT_NY (shear
-# along Y, the vertical load).
+# along Y, the vertical load). Under shear the concrete edge is checked as for the anchors, the
+# bars' effective length CHEMBOLT_LF in place of the anchor's; the plate's holes (CHEMBOLT_Df) must
+# fit the bars for them to share the shear.
 p = "CHEMBOLT_"
-RB = f"""${{let L = {p}Layout; d = {p}D; hef = {p}HEF; h = {p}H; G0 = DC_A145GAMMA0; V0 = abs({p}Nv); N0 = {p}TYPE == 1 ? -abs({p}Qv) : abs({p}Qv); V = G0*V0; N = G0*N0; M = G0*({p}FORCEGM*1e6 + V0*1000*{p}em2 + ({p}TYPE != 0 ? abs({p}Qv)*1000*{p}em1 : 0)); T = G0*({p}FORCET + V0*1000*{p}EV); GRADE = gradeName({p}CONLEVEL); SG = gradeName({p}STEELLEVEL); ROD = SG >= 'Q' and SG < 'R'; n = boltCount(L); nv = {p}NY}}$
+RB = f"""${{let L = {p}Layout; d = {p}D; hef = {p}HEF; h = {p}H; G0 = DC_A145GAMMA0; V0 = abs({p}Nv); N0 = {p}TYPE == 1 ? -abs({p}Qv) : abs({p}Qv); V = G0*V0; N = G0*N0; M = G0*({p}FORCEGM*1e6 + V0*1000*{p}em2 + ({p}TYPE != 0 ? abs({p}Qv)*1000*{p}em1 : 0)); T = G0*({p}FORCET + V0*1000*{p}EV); GRADE = gradeName({p}CONLEVEL); SG = gradeName({p}STEELLEVEL); ROD = SG >= 'Q' and SG < 'R'; n = boltCount(L); nv = {p}NY; CR = {p}COPEN == 1; ST = {p}STRUCT ? 1 : 2}}$
 ${{let OKL = n > 0 and nv > 0 and (M == 0 or boltIx(L) > 0) and (T == 0 or boltIp(L) > 0); TT = OKL ? boltTensions(L, N*1000, M) : [0]; Nh = max(TT); Vh = OKL ? V*1000/nv + (T != 0 ? boltShearMax(L, 0, 0, T) : 0) : 0}}$
 ${{let As = ROD ? pi*(d - DC_THREADK*tableValue('螺纹螺距表', '螺距', '直径', d))^2/4 : pi*d^2/4; fy = ROD ? tableValue('钢材强度表', '压弯拉强度', '牌号', SG) : tableValue('钢筋强度表', 'fy', '牌号', SG); fv = ROD ? tableValue('钢材强度表', '抗剪强度', '牌号', SG) : fy/sqrt(3); fbd = tableValue('植筋粘结强度表', 'fbd', '混凝土', GRADE)}}$
 """
@@ -574,7 +588,7 @@ row("chembolt", p + "DESC", "化学植筋设计参数", RB + f"""
 植筋: ${{{p}STEELLEVEL}}, 直径 d = ${{d}} mm, 锚固深度 h_ef = ${{hef}} mm, 钻孔直径 D = ${{{p}DH}} mm, 锚固胶 ${{{p}GLUE}}
 植筋布置: ${{L[2][1]}} 行 × ${{L[2][2]}} 列, 共 ${{n}} 根; 承受 X 向剪力 ${{{p}NX}} 根, Y 向剪力 ${{{p}NY}} 根
 混凝土基材: ${{GRADE}}, 厚度 h = ${{h}} mm, ${{{p}COPEN == 1 ? '开裂混凝土' : '不开裂混凝土'}}; 边距 C1 = ${{{p}C1}}, C2 = ${{{p}C2}}, C3 = ${{{p}C3}}, C4 = ${{{p}C4}} mm
-底板 ${{{p}LENGTH}} × ${{{p}WIDTH}} × ${{{p}BT}} mm; 被连接构件为${{{p}STRUCT ? '结构构件' : '非结构构件'}}
+底板 ${{{p}LENGTH}} × ${{{p}WIDTH}} × ${{{p}BT}} mm, 植筋孔径 d_f = ${{{p}Df}} mm; 被连接构件为${{{p}STRUCT ? '结构构件' : '非结构构件'}}
 荷载设计值 S: 剪力 V = ${{V0}} kN, 法向力 N = ${{N0}} kN (拉为正), 弯矩 M = ${{{p}FORCEGM}} kN·m, e_1 = ${{{p}em1}} mm, e_2 = ${{{p}em2}} mm
 锚固连接重要性系数 γ0 = ${{G0}} (JGJ 145-2013 第4.3.3条, 植筋与锚栓同为后锚固连接, 锚固连接安全等级为二级): 以下各项按 γ0·S ≤ R 验算, 植筋内力取 γ0 倍荷载设计值: V = ${{G0}}×${{V0}} = ${{V#3}} kN, N = ${{G0}}×${{N0}} = ${{N#3}} kN
 """, mg=False)
@@ -607,28 +621,35 @@ ${{else}}$
 锚固深度设计值 l_d = ψ_N·ψ_ae·l_s = ${{psiN#2}}×${{psiae#2}}×${{ls#1}} = ${{ld = psiN*psiae*ls#1}} mm; h_ef = ${{hef}} mm ${{if hef >= ld}}≥ l_d, 满足${{else}}< l_d, 不满足${{end}}
 ${{let okd = hef >= ld}}$
 ${{end}}$
-${{let {p}NRD = min(NRds, NRdgc); {p}GLUECONLESS = Nh <= NRdgc ? 1 : 0; {p}GLUESTEELLESS = okd ? 1 : 0; {p}PULLLESS = Nh <= NRds and {p}GLUECONLESS and {p}GLUESTEELLESS ? 1 : 0}}$
+${{let {p}NRD = min(NRds, NRdgc); {p}NRDGC = NRdgc; {p}GLUECONLESS = Nh <= NRdgc ? 1 : 0; {p}GLUESTEELLESS = okd ? 1 : 0; {p}PULLLESS = Nh <= NRds and {p}GLUECONLESS and {p}GLUESTEELLESS ? 1 : 0}}$
 ${{else}}$
 {NORB}.
-${{let {p}NRD = 1; {p}GLUECONLESS = 0; {p}GLUESTEELLESS = 0; {p}PULLLESS = 0}}$
+${{let {p}NRD = 1; {p}NRDGC = 1; {p}GLUECONLESS = 0; {p}GLUESTEELLESS = 0; {p}PULLLESS = 0}}$
 ${{end}}$
 ${{if {p}PULLLESS}}植筋受拉承载力满足要求.${{else}}植筋受拉承载力不满足要求.${{end}}
 """)
 row("chembolt", p + "SHEARCHECK", "化学植筋受剪承载力验算", RB + f"""
 ${{if OKL}}$
 f_v = ${{ROD ? '钢材抗剪强度设计值' : 'f_y/√3'}} = ${{fv#1}} N/mm^2; V_Rd,s = f_v·A_s = ${{fv#1}}×${{As#1}} = ${{VRds = fv*As#0}} N
-${{let {p}VRD = VRds; {p}SHEARLESS = Vh <= VRds ? 1 : 0}}$
-V_sd^h = ${{Vh#0}} N ${{if {p}SHEARLESS}}≤${{else}}>${{end}} V_Rd,s = ${{VRds#0}} N
+${{let {p}VRD = VRds; STEELOK = Vh <= VRds}}$
+植筋钢材: V_sd^h = ${{Vh#0}} N ${{if STEELOK}}≤${{else}}>${{end}} V_Rd,s = ${{VRds#0}} N
+混凝土楔形体受剪破坏 (JGJ 145-2013 第6.2节, 全部植筋的剪力 V_sd^g = γ0·V = ${{Vg = V*1000#0}} N 作用于验算边缘):
+${{let fcu = tableValue('混凝土强度表', 'fcuk', '名称', GRADE)}}$""" + edge_shear(p, "CR", "fcu") + f"""(${{CR ? '开裂' : '不开裂'}}混凝土, ${{ST == 1 ? '结构构件' : '非结构构件'}})
+V_Rd,c = V_Rk,c/γ_Rc,V = ${{VRkc#0}}/${{DC_A145GRCV[ST]}} = ${{VRdc = VRkc/DC_A145GRCV[ST]#0}} N (JGJ 145-2013 表4.3.10)
+${{let {p}VRDC = VRdc; {p}SHEARLESS = STEELOK and Vg <= VRdc ? 1 : 0}}$
+V_sd^g = ${{Vg#0}} N ${{if Vg <= VRdc}}≤${{else}}>${{end}} V_Rd,c = ${{VRdc#0}} N, 混凝土边缘受剪承载力${{Vg <= VRdc ? '满足' : '不满足'}}要求
 ${{else}}$
 {NORB}.
-${{let {p}VRD = 1; {p}SHEARLESS = 0}}$
+${{let {p}VRD = 1; {p}VRDC = 1; {p}SHEARLESS = 0}}$
 ${{end}}$
 ${{if {p}SHEARLESS}}植筋受剪承载力满足要求.${{else}}植筋受剪承载力不满足要求.${{end}}
 """)
 row("chembolt", p + "COMPCHECK", "化学植筋拉剪复合受力验算", RB + f"""
 ${{if OKL}}$
-(N_sd^h/N_Rd)^2 + (V_sd^h/V_Rd)^2 = (${{Nh#0}}/${{{p}NRD#0}})^2 + (${{Vh#0}}/${{{p}VRD#0}})^2 = ${{β = (Nh/{p}NRD)^2 + (Vh/{p}VRD)^2#3}} ${{if β <= 1}}≤${{else}}>${{end}} 1
-${{let {p}COMPLESS = β <= 1 ? 1 : 0}}$
+钢材破坏: (N_sd^h/N_Rd)^2 + (V_sd^h/V_Rd)^2 = (${{Nh#0}}/${{{p}NRD#0}})^2 + (${{Vh#0}}/${{{p}VRD#0}})^2 = ${{β = (Nh/{p}NRD)^2 + (Vh/{p}VRD)^2#3}} ${{if β <= 1}}≤${{else}}>${{end}} 1
+混凝土破坏 (JGJ 145-2013 第6.3节): 受拉 β_N = N_sd^h/N_Rd,gc = ${{Nh#0}}/${{{p}NRDGC#0}} = ${{βN = max(Nh, 0)/{p}NRDGC#3}} (胶与混凝土的粘结, 孔壁), 受剪 β_V = V_sd^g/V_Rd,c = ${{V*1000#0}}/${{{p}VRDC#0}} = ${{βV = V*1000/{p}VRDC#3}} (混凝土楔形体)
+β_N^1.5 + β_V^1.5 = ${{βN#3}}^1.5 + ${{βV#3}}^1.5 = ${{βc = βN^DC_A145COMB[2] + βV^DC_A145COMB[2]#3}} ${{if βc <= 1}}≤${{else}}>${{end}} 1
+${{let {p}COMPLESS = β <= 1 and βc <= 1 ? 1 : 0}}$
 ${{else}}$
 {NORB}.
 ${{let {p}COMPLESS = 0}}$
@@ -636,11 +657,13 @@ ${{end}}$
 ${{if {p}COMPLESS}}植筋拉剪复合受力满足要求.${{else}}植筋拉剪复合受力不满足要求.${{end}}
 """)
 row("chembolt", p + "BASECHECK", "化学植筋构造要求验算", RB + f"""
-${{let cmin = min({p}C1, {p}C2, {p}C3, {p}C4); smin = n >= 2 ? boltMinSpacing(L) : 1e9; hefmin = max(DC_A145REBAR[1]*d, DC_A145REBAR[2])}}$
+${{let cmin = min({p}C1, {p}C2, {p}C3, {p}C4); smin = n >= 2 ? boltMinSpacing(L) : 1e9; hefmin = max(DC_A145REBAR[1]*d, DC_A145REBAR[2]); dfmax = 0}}$
+${{for k, dk in DC_A145DFD}}${{if dk == d}}${{let dfmax = DC_A145DF[k]}}${{end}}${{end}}$
 锚固深度 h_ef = ${{hef}} mm ${{if hef >= hefmin}}≥${{else}}<${{end}} max(10d, 100) = ${{hefmin#0}} mm; 基材厚度 h = ${{h}} mm ${{if h > hef}}>${{else}}≤${{end}} h_ef
 ${{let ks = DC_REBARBOND[1]; kc = DC_REBARBOND[2]}}$
 ${{if n >= 2}}植筋最小间距 s = ${{smin#1}} mm ${{if smin >= ks*d}}≥${{else}}<${{end}} ${{ks}}d = ${{ks*d#0}} mm${{else}}单根植筋, 无间距要求${{end}}; 最小边距 c = ${{cmin}} mm ${{if cmin >= kc*d}}≥${{else}}<${{end}} ${{kc}}d = ${{kc*d#1}} mm (f_bd 取值的构造条件, GB 50367-2013 表15.2.4)
-${{let {p}BASECHECKLESS = hef >= hefmin and h > hef and smin >= ks*d and cmin >= kc*d ? 1 : 0}}$
+${{if dfmax > 0}}底板孔径 d_f = ${{{p}Df}} mm ${{if {p}Df <= dfmax}}≤${{else}}>${{end}} [d_f] = ${{dfmax}} mm (d = ${{d}} mm, JGJ 145-2013 表5.3.1: 孔径不大于此值时剪力由各植筋共同承担${{if {p}Df > dfmax}}; 孔径过大, 植筋不能共同受剪${{end}})${{else}}底板孔径 d_f = ${{{p}Df}} mm: JGJ 145-2013 表5.3.1 没有 d = ${{d}} mm 的孔径限值, 不能确认剪力由各植筋共同承担${{end}}
+${{let HOLEOK = dfmax > 0 and {p}Df <= dfmax; {p}BASECHECKLESS = hef >= hefmin and h > hef and smin >= ks*d and cmin >= kc*d and HOLEOK ? 1 : 0}}$
 ${{let {p}LBFORCE = round({p}SAFERATIO*Nh/1000, 2)}}$
 ${{if Nh > 0}}现场拉拔试验荷载 N = ${{{p}SAFERATIO}}×N_sd^h = ${{{p}LBFORCE}} kN${{else}}植筋不受拉 (N_sd^h = 0): 现场拉拔试验荷载不能由植筋拉力确定, 应按 JGJ 145-2013 锚固质量检验的规定确定${{end}}
 ${{if {p}BASECHECKLESS}}植筋构造要求满足.${{else}}植筋构造要求不满足.${{end}}

@@ -206,7 +206,11 @@ void CWContextAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNWallConte
     case kProvince: ReadSiteData(list, o, true, text); break;
     case kWindYears: ReadReturnPeriod(list, o); break;
     case kBaseWind: o.SetBaseWindPressure(value); break;
-    case kTempDiff: o.SetTemperatureDiff(value); break;
+    // The kernel's setter only stores; the books open now must take the new range at once.
+    case kTempDiff:
+      o.SetTemperatureDiff(value);
+      o.Process_TempDiff(nullptr);
+      break;
     case kSunLight: o.SetSunLight(value); break;
     case kAntiWind: {
       o.SetAntiWindLevel(IndexOf(o.GetAntiWindStringList(), text) - 4);
@@ -294,6 +298,7 @@ void CWContextAdaptor::ReadSiteData(QUNWPropListEx& list, QUNWallContext& o, boo
   if (!known) climate = o.GetClimateDistribution();
   o.SetBaseWindPressure(wind);
   o.SetTemperatureDiff(temperature);
+  o.Process_TempDiff(nullptr);
   o.SetSnowPressure(snow);
   o.SetSnowRegion(regionIndex);
   o.SetClimateDistribution(climate);

@@ -179,8 +179,11 @@ bool CStandPoleInfoAdaptor::Fill(QUNWPropListEx& list, QUNPole& o) {
   auto fixing = Group("立柱安装固定方式");
   const auto& modes = QUNGlobalInfos::GetPoleFixedModeArray();
   AddChoice(*fixing, "固定方式", Entry(modes, o.GetPoleFixedMode()), Options(modes), "立柱的安装固定方式", kFixedMode);
-  AddChoice(*fixing, "校核支座", o.GetReactionID(), Options(o.GetSupports()),
-            "确定后面计算需要对哪个支座的荷载进行校核", kReaction);
+  // Every check that follows the mullion (the connection to the main structure, the embedded plate,
+  // the anchors) takes the support chosen in 校核主结构连接; none reads this one.
+  ShowNotRead(*AddChoice(*fixing, "校核支座", o.GetReactionID(), Options(o.GetSupports()),
+                         "确定后面计算需要对哪个支座的荷载进行校核", kReaction),
+              "后面的计算均取「校核主结构连接」所选支座的荷载");
   AddChoice(*fixing, "校核主结构连接", o.GetLinkRID(), Options(o.GetSupports()),
             "确定后面计算需要采用哪个支座的荷载进行连接校核", kLinkReaction);
 

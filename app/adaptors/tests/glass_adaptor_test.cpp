@@ -115,9 +115,10 @@ TEST_F(GlassAdaptor, UValueSeasonCoatingAndWallItems) {
   ASSERT_TRUE(list.Edit(K::kCalcWall, "否"));
   EXPECT_FALSE(list.Item(K::kPoleArea).IsEnabled());
   EXPECT_FALSE(list.Item(K::kWallK).IsEnabled());
-  EXPECT_TRUE(list.Item(K::kGlassArea).IsEnabled());
+  EXPECT_FALSE(list.Item(K::kGlassArea).IsEnabled());  // only the wall's U value weighs it
   ASSERT_TRUE(list.Edit(K::kCalcWall, "是"));
   EXPECT_TRUE(list.Item(K::kPoleHeat).IsEnabled());
+  EXPECT_TRUE(list.Item(K::kGlassArea).IsEnabled());
   ASSERT_TRUE(list.Edit(K::kSeason, "冬季"));
   EXPECT_EQ(list.Item(K::kInterK).GetNumber(), 3.6);
   ASSERT_TRUE(list.Edit(K::kSeason, "夏季"));

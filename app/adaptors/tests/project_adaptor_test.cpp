@@ -107,6 +107,17 @@ TEST_F(ProjectAdaptor, GradeIntensityAndRegionEdits) {
   EXPECT_EQ(project->GetLoadCodeYear(), 2012);
 }
 
+// The temperature range reaches the check points' books when it is typed and when a city brings
+// its own (the expansion gap and the structural glue read it).
+TEST_F(ProjectAdaptor, TheTemperatureRangeReachesTheCheckPointsAtOnce) {
+  auto* c = new QUNWallCheck(new QUNWallStruct(project.get(), "幕墙"), "点");
+  list.Show(project.get());
+  ASSERT_TRUE(list.Edit(A::kTempDiff, "80"));
+  EXPECT_EQ(Value(c, "GLOB_TEMPDIFF"), "80");
+  ASSERT_TRUE(list.Edit(A::kCity, "北京"));
+  EXPECT_EQ(Value(c, "GLOB_TEMPDIFF"), "49");
+}
+
 // 北京: 50-year wind 0.45, snow 0.40; 100-year wind 0.50, snow 0.45.
 TEST_F(ProjectAdaptor, CityAndReturnPeriodTakeBothValuesOfThePeriodInForce) {
   list.Show(project.get());

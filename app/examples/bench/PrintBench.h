@@ -42,6 +42,44 @@ inline std::string RepeatedCheckPoints(int n) {
   return out;
 }
 
+// The same example with |n| check points whose inputs all differ: the elevation, the panel's
+// width and height, the mullion's span and the widths it carries are each check point's own, so
+// that no check point's calculation text repeats another's (a print then renders every text
+// anew, as a real project's varied check points make it).
+inline std::string DistinctCheckPoints(int n) {
+  const std::string text = ReadAll(fs::path(LUMORA_EXAMPLES_DIR) / "立柱计算示例.txt");
+  const std::size_t check = text.find("[check ");
+  const std::size_t nameEnd = text.find(']', check);
+  std::string out = text.substr(0, check);
+  const std::string body = text.substr(nameEnd);
+  const auto set = [](std::string& section, const std::string& key, const std::string& value) {
+    const std::string head = "\n" + key + " = ";
+    const std::size_t at = section.find(head);
+    if (at == std::string::npos) return;
+    const std::size_t from = at + head.size();
+    section.replace(from, section.find('\n', from) - from, value);
+  };
+  const auto fixed = [](double v, int digits) {
+    char s[32];
+    std::snprintf(s, sizeof s, "%.*f", digits, v);
+    return std::string(s);
+  };
+  for (int i = 0; i < n; ++i) {
+    std::string one = body;
+    // 40 widths by 25 heights by 37 elevations cover 1,000 check points without a repeat.
+    const double width = 1.0 + 0.01 * (i % 40), height = 1.5 + 0.02 * ((i / 40) % 25);
+    set(one, "Elevation", fixed(12.0 + 0.9 * (i % 37) + 0.001 * i, 3));
+    set(one, "Width", fixed(width, 2));
+    set(one, "Height", fixed(height, 2));
+    set(one, "LeftWidth", fixed(width, 2));
+    set(one, "RightWidth", fixed(width, 2));
+    set(one, "CalcLength", fixed(3.3 + 0.05 * (i % 13), 2));
+    set(one, "HighOfStandLayer", fixed(3.3 + 0.05 * (i % 13), 2));
+    out += "[check 立柱" + std::to_string(i + 1) + one + "\n";
+  }
+  return out;
+}
+
 // How the settings lay the books out (the setting "输出选择").
 enum class Layout { PerCheckPoint = 0, Sequence = 2 };
 
@@ -70,13 +108,15 @@ inline fs::path MakeWorkFolder(const std::string& name) {
   return work;
 }
 
-// The project of |n| check points, written into the work folder.
-inline fs::path WriteProject(const fs::path& work, int n) {
+// The project of |n| check points, written into the work folder: copies of one check point, or
+// with |distinct| check points that differ (DistinctCheckPoints).
+inline fs::path WriteProject(const fs::path& work, int n, bool distinct = false) {
   using namespace pylex::examples;
   const fs::path project = work / ("book" + std::to_string(n) + ".cwx");
   KernelSession kernel(kBin);
+  const std::string description = distinct ? DistinctCheckPoints(n) : RepeatedCheckPoints(n);
   std::ofstream(project, std::ios::binary)
-      << pylex::StoreProjectFile(*BuildProject(ReadDescription(RepeatedCheckPoints(n), "bench.txt")), nullptr);
+      << pylex::StoreProjectFile(*BuildProject(ReadDescription(description, "bench.txt")), nullptr);
   return project;
 }
 

@@ -8,6 +8,7 @@
 // `book_bench --prepare N...` only writes the projects of N check points into a new work folder
 // (bookN.cwx beside home/, the private home, whose settings print one book in sequence), keeps it
 // and prints its path: bench/book_floor_instructions counts the print's instructions there.
+// `book_bench --prepare-distinct N...` does the same with check points that all differ.
 #include "PrintBench.h"
 
 #include <cstdio>
@@ -18,12 +19,14 @@
 int main(int argc, char** argv) {
   using namespace printbench;
   std::vector<int> counts;
-  const bool prepare = argc > 1 && std::string(argv[1]) == "--prepare";
+  const std::string mode = argc > 1 ? argv[1] : "";
+  const bool distinct = mode == "--prepare-distinct";
+  const bool prepare = distinct || mode == "--prepare";
   for (int i = prepare ? 2 : 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
   if (prepare) {
     const fs::path work = MakeWorkFolder("book_floor");
     if (work.empty()) return 1;
-    for (const int n : counts) WriteProject(work, n);
+    for (const int n : counts) WriteProject(work, n, distinct);
     std::printf("%s\n", work.c_str());
     return 0;
   }

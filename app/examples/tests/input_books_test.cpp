@@ -246,6 +246,143 @@ TEST_F(InputBooks, TheFixingModeTheCoverAndTheDrawingSizeActWhereTheBookSaysThey
   ExpectInOrder(hung, "锚筋锚固长度计算", {"c = 30 mm = 2.50d", "ζc = 1", "= 422.9 mm", "锚筋锚固长度不满足要求."});
 }
 
+// Bonded rebars near an edge: the concrete edge in shear (JGJ 145-2013 6.2, as the anchors take it).
+// 2 × 2 rods M12 (100 apart) with h_ef = l_f = 120 in cracked C30, h = 300, 100 mm above the lower
+// edge and 300 from the others, V = 7 kN, no tension: γ0·V = 1.1 × 7 = 7700 N on the edge.
+// s_2 along the plate's length, the lower edge: c_1 = 100, c_2 = 300, l_f = min(120, 120, 8 × 12) =
+// 96; α = 0.1 × (96/100)^0.5 = 0.0980, β = 0.1 × (12/100)^0.2 = 0.0654; V⁰ = 1.35 × 12^0.0980 ×
+// 96^0.0654 × √30 × 100^1.5 = 1.35 × 1.2757 × 1.3481 × 5.4772 × 1000 = 12716 N; A_c,V = (150 + 100
+// + 150) × 150 = 60 000 over 4.5 × 100² = 45 000; ψ_s,V = min(0.7 + 0.3 × 300/150, 1) = 1, ψ_h,V =
+// ψ_α,V = ψ_ec,V = 1. Unreinforced edge (ψ_re,V = 1.0): V_Rk,c = 12716 × 1.333 = 16955, V_Rd,c =
+// 16955/2.5 = 6782 < 7700 N fails, and so does the combined β_V^1.5 = (7700/6782)^1.5 = 1.210 > 1;
+// an edge with bars and stirrups (ψ_re,V = 1.4): 16 954.6 × 1.4 = 23 736, /2.5 = 9495 ≥ 7700 passes (β_V^1.5 = 0.730).
+// s_2 along the width, the left edge: c_1 = 300, c_2 = min(100, 300) = 100; α = 0.0566, β = 0.0525,
+// V⁰ = 1.35 × 1.1509 × 1.2709 × 5.4772 × 5196.2 = 56 202 N; A_c,V = (100 + 100 + 300) × 300 =
+// 150 000 over 405 000, ψ_s,V = 0.7 + 0.3 × 100/450 = 0.767, ψ_h,V = (450/300)^0.5 = 1.225:
+// V_Rk,c = 56 202 × 0.3704 × 0.767 × 1.225 = 19 545, V_Rd,c = 7818 ≥ 7700 passes. At 60° to that
+// edge's normal ψ_α,V = √(1/(0.25 + (0.866/2.5)²)) = 1.644: 19 545 × 1.644 = 32 132, /2.5 = 12 853. The plate's holes:
+// 13 mm ≤ 14 mm for M12 (JGJ 145-2013 表5.3.1) lets the rods share the shear; 15 mm does not.
+std::string EdgeRebars(int side, int s2, double angle, double hole) {
+  return std::string(kSite) + R"(
+[structure 独立计算]
+StructType = 幕墙
+WallType = 独立计算条目
+
+[check 植筋]
+calculate = QUNChemicalBolt
+
+[QUNChemicalBolt]
+D = 12
+Df = )" + std::to_string(hole) +
+         R"(
+Hef = 120
+Lf = 120
+H = 300
+C1 = 300
+C2 = 100
+C3 = 300
+C4 = 300
+Ev = 0
+E2 = 0
+ConcreteLevel = 混凝土-C30
+ConcreteOpenState = 1
+SideConcreteType = )" +
+         std::to_string(side) + R"(
+Orientations2 = )" +
+         std::to_string(s2) + R"(
+Angle = )" +
+         std::to_string(angle) + R"(
+ForceN = 7
+ForceV = 0
+ForceM = 0
+)";
+}
+
+TEST_F(InputBooks, BondedRebarsNearAnEdgeAreCheckedForTheConcreteEdgeInShear) {
+  const std::string bare = Book(EdgeRebars(0, 0, 0, 13), "无筋边缘");
+  EXPECT_EQ(bare.find("计算出错"), std::string::npos) << bare;
+  ExpectInOrder(bare, "化学植筋受剪承载力验算",
+                {"Vsdg = γ0·V = 7700 N",
+                 "参数 s2 沿底板长度方向: 剪力指向下边缘, c1 = C2 = 100 mm",
+                 "c2 = min(C1, C3) = 300 mm",
+                 "lf = min(给定值, hef, 8d) = min(120, 120, 8×12) = 96 mm",
+                 "α = 0.1(lf/c1)0.5 = 0.0980",
+                 "β = 0.1(d/c1)0.2 = 0.0654",
+                 "= 12716 N",
+                 "Ac,V0 = 4.5c12 = 45000 mm2",
+                 "= 60000 mm2",
+                 "ψs,V = min(0.7 + 0.3c2/(1.5c1), 1) = 1.000",
+                 "θ = 0°",
+                 "ψre,V = 1 (边缘为无筋的开裂混凝土)",
+                 "= 16955 N",
+                 "VRd,c = VRk,c/γRc,V = 16955/2.5 = 6782 N",
+                 "Vsdg = 7700 N > VRd,c = 6782 N, 混凝土边缘受剪承载力不满足要求",
+                 "植筋受剪承载力不满足要求.",
+                 "βV = Vsdg/VRd,c = 7700/6782 = 1.135",
+                 "= 1.210 > 1",
+                 "植筋拉剪复合受力不满足要求.",
+                 "底板孔径 df = 13 mm ≤ [df] = 14 mm (d = 12 mm, JGJ 145-2013 表5.3.1",
+                 "植筋构造要求满足."});
+  ExpectInOrder(Book(EdgeRebars(2, 0, 0, 13), "箍筋边缘"), "化学植筋受剪承载力验算",
+                {"ψre,V = 1.4 (未裂混凝土,或边缘配有ф≥12mm直筋及а≤100mm箍筋的开裂混凝土)", "= 23736 N",
+                 "23736/2.5 = 9495 N", "Vsdg = 7700 N ≤ VRd,c = 9495 N, 混凝土边缘受剪承载力满足要求",
+                 "植筋受剪承载力满足要求.", "= 0.730 ≤ 1", "植筋拉剪复合受力满足要求."});
+  ExpectInOrder(Book(EdgeRebars(0, 1, 0, 15), "宽度方向"), "化学植筋受剪承载力验算",
+                {"参数 s2 沿底板宽度方向: 验算左边缘, c1 = min(C1, C3) = 300 mm", "c2 = min(C2, C4) = 100 mm",
+                 "α = 0.1(lf/c1)0.5 = 0.0566", "β = 0.1(d/c1)0.2 = 0.0525", "= 56202 N", "Ac,V0 = 4.5c12 = 405000 mm2",
+                 "= 150000 mm2", "ψs,V = min(0.7 + 0.3c2/(1.5c1), 1) = 0.767", "ψh,V = max((1.5c1/h)0.5, 1) = 1.225",
+                 "= 19545 N", "19545/2.5 = 7818 N", "Vsdg = 7700 N ≤ VRd,c = 7818 N", "植筋受剪承载力满足要求.",
+                 "底板孔径 df = 15 mm > [df] = 14 mm", "孔径过大, 植筋不能共同受剪", "植筋构造要求不满足."});
+  ExpectInOrder(Book(EdgeRebars(0, 1, 60, 13), "斜向剪力"), "化学植筋受剪承载力验算",
+                {"= 1.644 (剪力与垂直于该边缘方向的夹角 θ = 60°)", "= 32132 N", "32132/2.5 = 12853 N"});
+}
+
+// The city's annual temperature range (城市年温差) is the ΔT of the expansion gap between mullions
+// (JGJ 102-2003 6.3.3): a 6063-T6 mullion of 4.2 m, α = 2.35 × 10⁻⁵ /°C (表5.2.10), construction
+// error 2 mm, shortening of the structure 3 mm, half the gap free to move, 20 mm built. ΔT = 80 °C:
+// d_1 = 2.35 × 10⁻⁵ × 80 × 4200 = 7.90 mm, d = (7.90 + 2 + 3)/0.5 = 25.79 mm > 20 fails; ΔT = 40 °C:
+// d_1 = 3.95 mm, d = 17.90 mm ≤ 20 passes.
+TEST_F(InputBooks, TheCitysTemperatureRangeWidensTheExpansionGap) {
+  const auto gap = [&](int range) {
+    return Book(std::string(kSite) + "TemperatureDiff = " + std::to_string(range) + R"(
+
+[structure 南立面明框玻璃幕墙]
+StructType = 幕墙
+WallType = 明框幕墙
+MaterialVertical = 铝-6063-T6
+
+[check 伸缩缝]
+calculate = QUNRetractileGap
+
+[QUNRetractileGap]
+PoleLength = 4.2
+ConstructError = 2
+BuildingError = 3
+AdjustRatio = 0.5
+RealGap = 20
+)",
+                "年温差" + std::to_string(range));
+  };
+  ExpectInOrder(
+      gap(80), "伸缩缝计算",
+      {"α = 2.35×10-5 /°C (JGJ 102-2003 表5.2.10), 温度变化 ΔT = 80 °C", "d1 = α·ΔT·L = 2.35×10-5×80×4200 = 7.90 mm",
+       "= (7.90 + 2 + 3)/0.5 = 25.79 mm", "实际缝宽 20 mm < 25.79 mm, 伸缩缝不满足要求."});
+  ExpectInOrder(gap(40), "伸缩缝计算",
+                {"温度变化 ΔT = 40 °C", "= 3.95 mm", "= 17.90 mm", "实际缝宽 20 mm ≥ 17.90 mm, 伸缩缝满足要求."});
+}
+
+// Where the user keeps his own subordinate area or panel weight over what the members or the glass
+// give, the load step says the figure is his: otherwise the mullion's storey of 4.0 m × its
+// panel width of 1.5 m = 6.0 m².
+TEST_F(InputBooks, TheLoadStepSaysWhichAreaIsTheUsers) {
+  const std::string computed = Book(FixedWall(1, 48, 180), "按构件");
+  ExpectInOrder(computed, "风荷载标准值计算", {"立柱: 从属面积 A = 6.000 m2, 折减系数"});
+  EXPECT_EQ(computed.find("输入值, 不按"), std::string::npos) << computed;
+  const std::string kept =
+      Book(FixedWall(1, 48, 180) + "\n[QUNLoadInfoPHB]\nAutoChangeArea = 0\nSubordinationAreaPole = 8\n", "输入面积");
+  ExpectInOrder(kept, "风荷载标准值计算", {"立柱: 从属面积 A = 8.000 m2 (输入值, 不按立柱、横梁尺寸计算), 折减系数"});
+}
+
 // Values outside their tables or lists are refused where they are read, naming the value and the
 // table or range: a description at its line; a stored project when `pylex /p` opens it (the
 // fixing mode 2 printed mode 1's book; a calculation mode outside 0/1 was taken as one of them;

@@ -125,20 +125,9 @@ bool IsInput(const CQUNPProp& item) {
 }
 
 // Inputs the walk finds taken and changing no book in any state it walks, with what is known of
-// each: still to be made to count, or shown read-only where they are not read.
-const std::map<std::string, const char*> kNotYetRead = {
-    {"QUNWallContext 「城市年温差」", "read by the expansion gap and the structural glue, which no walked point holds"},
-    {"QUNPole 「校核支座」", "open: the finite-element mode's support checked"},
-    {"QUNLoadInfoPHB 「从属面积取值」", "computed or typed: the same book where the typed area is the computed one"},
-    {"QUNGlassKValue 「玻璃面积(m^2)」", "open"},
-    {"QUNChemAnchorBolt 「参数S2的方向」", "open"},
-    {"QUNExpandAnchorBolt 「参数S2的方向」", "open"},
-    {"QUNChemicalBolt 「参数S2的方向」", "open"},
-    {"QUNChemicalBolt 「剪力角度」", "open"},
-    {"QUNChemicalBolt 「植筋孔径」", "open"},
-    {"QUNChemicalBolt 「植筋有效长度(mm)」", "open"},
-    {"QUNChemicalBolt 「边缘配筋类别」", "open"},
-};
+// each: still to be made to count, or shown read-only where they are not read. None is left; one
+// added here must say why it is still read nowhere.
+const std::map<std::string, const char*> kNotYetRead = {};
 
 class InputWalk : public ::testing::Test {
  protected:

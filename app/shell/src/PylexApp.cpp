@@ -155,7 +155,9 @@ void CPylexApp::ExitInstance() {
 }
 
 int CPylexApp::PrintProject(const fs::path& project, const std::string& out) {
-  // Printing saves nothing: a project open in a window prints as it was last saved.
+  // Printing saves nothing: a project open in a window prints as it was last saved. A print ends
+  // with its project: each check point is published when its book is written.
+  const calccore::DeferPublishingScope deferred;
   if (!document_.OnOpenDocument(project, CPylexDoc::OpenMode::ReadOnly)) return kExitBadProject;
   QUNWallContext& p = *document_.GetProject();
   OutputSettings output = LoadOutputSettings(settings_, project, folders_.program);

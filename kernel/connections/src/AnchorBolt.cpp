@@ -323,6 +323,11 @@ bool QUNFreeBoltLayout<Owner, Self>::GetPlate(double& length, double& width) con
 }
 
 template <class Owner, class Self>
+QUNWallCheck* QUNFreeBoltLayout<Owner, Self>::LoadPublishingCheck() const {
+  return m_pOwner ? m_pOwner->GetQUNWallCheck() : nullptr;
+}
+
+template <class Owner, class Self>
 void QUNFreeBoltLayout<Owner, Self>::Process_All() {
   QUNWallCheck* check = m_pOwner ? m_pOwner->GetQUNWallCheck() : nullptr;
   if (!check) return;

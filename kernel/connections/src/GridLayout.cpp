@@ -62,6 +62,11 @@ void QUNGridLayout::ResetInfo() {
   Process_All();
 }
 
+QUNWallCheck* QUNGridLayout::LoadPublishingCheck() const {
+  const QUNInfoBase* owner = GetOwnerInfo();
+  return owner ? owner->GetQUNWallCheck() : nullptr;
+}
+
 void QUNGridLayout::Process_All() {
   QUNInfoBase* owner = GetOwnerInfo();
   QUNWallCheck* check = owner ? owner->GetQUNWallCheck() : nullptr;

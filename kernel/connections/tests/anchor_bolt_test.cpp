@@ -371,11 +371,19 @@ TEST_F(AnchorBolt, TheDefaultChemicalAnchorIsCalculatedAsItsKindSays) {
   const std::string text = Listing(a);
   ExpectLines(text, {"锚栓: 化学锚栓(缺省粘结强度), 钢材 不锈钢锚栓-A2-70, 直径 d = 10 mm, 有效锚固深度 h_ef = 60 mm",
                      "受剪计算的锚栓有效长度 l_f = min(给定值, h_ef, 8d) = min(120, 60, 8×10) = 60 mm",
-                     "τ_Rk = 5.0 N/mm^2 (化学锚栓类别表, 化学锚栓(缺省粘结强度): 缺省取值 (C20/25 混凝土中注射式化学锚栓的典型粘结强度)，JGJ 145-2013 未规定此值",
-                     "N_Rk,p^0 = π·d·h_ef·τ_Rk = π×10×60×5", "l_f = min(l_f, h_ef, 8d) = 60 mm",
+                     "τ_Rk = 5.0 N/mm^2 (化学锚栓类别表, 化学锚栓(缺省粘结强度): 缺省取值 (C20/25 "
+                     "混凝土中注射式化学锚栓的典型粘结强度)，JGJ 145-2013 未规定此值",
+                     "N_Rk,p^0 = π·d·h_ef·τ_Rk = π×10×60×5", "l_f = min(给定值, h_ef, 8d) = min(120, 60, 8×10) = 60 mm",
                      "V_Rk,c^0 = 1.35·d^α·l_f^β·√f_cu,k·c_1^1.5 = 1.35×10^0.0707×60^0.0608×√25×120^1.5 = 13396 N"});
   EXPECT_EQ(text.find("l_f = 120 mm"), std::string::npos) << text;
   EXPECT_EQ(text.find("JGJ 145-2013 缺省取值"), std::string::npos) << text;  // the code gives no τ_Rk
+  // With s_2 along the plate's width the edge checked is the nearer of C1 = 120 and C3 = 75:
+  // c_1 = 75, c_2 = min(C2, C4) = min(120, 100) = 100; α = 0.1(60/75)^0.5 = 0.0894, β =
+  // 0.1(10/75)^0.2 = 0.0668.
+  a->SetOrientations2(1);
+  ExpectLines(Listing(a), {"参数 s_2 沿底板宽度方向: 验算右边缘, c_1 = min(C1, C3) = 75 mm, 垂直方向边距 c_2 = min(C2, "
+                           "C4) = 100 mm",
+                           "α = 0.1(l_f/c_1)^0.5 = 0.0894, β = 0.1(d/c_1)^0.2 = 0.0668"});
 }
 
 // Four expansion anchors M12 grade 5.8 (f_stk 500, f_yk 400) 2 × 2 at 150 mm on the 250 mm plate,
@@ -510,7 +518,12 @@ TEST_F(AnchorBolt, AGroupWithoutTensionIsNotCheckedInTension) {
 // C30 is not above C30 and the site lies in 8 degrees: ψ_ae = 1.25; l_d = 1.25 × 311.4 = 389.2 mm.
 // h_ef = 160 mm < 389.2 mm fails (π × 16 × 160 × 3.7 = 29 757 N ≥ 11 000 N passed it before);
 // h_ef = 400 mm (base 500 mm) passes, the hole wall π × 20 × 400 × 3.7 = 92 991 N, and
-// (11 000/72 382)² + (2750/41 790)² = 0.0231 + 0.0043 = 0.027 ≤ 1.
+// (11 000/72 382)² + (2750/41 790)² = 0.0231 + 0.0043 = 0.027 ≤ 1. Its edges 300 mm away hold the
+// 11 kN of shear (JGJ 145-2013 6.2, cracked, l_f = 120): α = 0.1 × (120/300)^0.5 = 0.0632, β = 0.1 ×
+// (16/300)^0.2 = 0.0556, V⁰ = 1.35 × 1.1917 × 1.3052 × √30 × 300^1.5 = 59 761 N; A_c,V = (300 + 100 +
+// 300) × 450 = 315 000 over 405 000, ψ_s,V = 0.7 + 0.3 × 300/450 = 0.9: V_Rk,c = 41 833, V_Rd,c =
+// 41 833/2.5 = 16 733 N; combined with the hole wall, (11 000/92 991)^1.5 + (11 000/16 733)^1.5 =
+// 0.041 + 0.533 = 0.574 ≤ 1.
 // C40 (f_bd 4.0) is above C30: ψ_ae = 1.0, l_d = l_s = 0.2 × 16 × 360/4.0 = 288.0 mm ≤ 300 mm.
 // d = 25 (in C40) between the table's 20 and 32 takes α_spt = 1.10: l_s = 0.2 × 1.10 × 25 × 360/4.0 = 495.0 mm.
 // A plain bar has no f_bd in GB 50367-2013 and is not passed.
@@ -540,9 +553,14 @@ TEST_F(AnchorBolt, BondedRebarBondWorkedExample) {
   EXPECT_EQ(r->GetChemicalBoltPullOK(), "不满足");
   r->SetH(500);
   r->SetHef(400);
+  r->SetC1(300);  // far enough from every edge for the concrete edge to hold the shear
+  r->SetC2(300);
+  r->SetC3(300);
+  r->SetC4(300);
   text = Listing(r);
-  ExpectLines(text, {"h_ef = 400 mm ≥ l_d, 满足", "植筋受拉承载力满足要求.",
-                     "(11000/72382)^2 + (2750/41790)^2 = 0.027 ≤ 1", "植筋构造要求满足."});
+  ExpectLines(text, {"h_ef = 400 mm ≥ l_d, 满足", "植筋受拉承载力满足要求.", "= 59761 N", "= 315000 mm^2",
+                     "V_Rd,c = V_Rk,c/γ_Rc,V = 41833/2.5 = 16733 N", "β_V = V_sd^g/V_Rd,c = 11000/16733 = 0.657",
+                     "= 0.574 ≤ 1", "(11000/72382)^2 + (2750/41790)^2 = 0.027 ≤ 1", "植筋构造要求满足."});
   EXPECT_EQ(r->GetGlueSteelOK(), "满足");
   EXPECT_EQ(r->GetChemicalBoltPullOK(), "满足");
   EXPECT_EQ(r->GetChemicalBoltCompOK(), "满足");

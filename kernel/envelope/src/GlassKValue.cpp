@@ -115,7 +115,9 @@ const calccore::FieldTable<QUNGlassKValue>& QUNGlassKValue::Fields() {
                  .label = "玻璃面积(m^2)",
                  .unit = "m^2",
                  .describe = "幕墙平面上玻璃的面积",
-                 .rule = Rule::Positive()}),
+                 .rule = Rule::Positive(),
+                 // Only the wall's U value weighs the glass by its area.
+                 .enabled = wallK}),
       Field("CalTotalK", &C::m_nCalTotalK)
           .Since(80)
           .Publish("CalAll")

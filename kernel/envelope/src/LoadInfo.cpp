@@ -162,7 +162,15 @@ const calccore::FieldTable<QUNLoadInfo>& QUNLoadInfo::Fields() {
                  .enabled = ownAreas}),
       Field("HasPoleArea", &C::m_bHasPoleArea).Since(217).Publish("HASPOLEAREA").PublishAt(15),
       Field("HasBeamArea", &C::m_bHasBeamArea).Since(217).Publish("HASBEAMAREA").PublishAt(14),
-      Field("AutoChangeArea", &C::m_bAutoChangeArea).Since(263),
+      // The book says where the user keeps his own area or weight over what the members or the
+      // glass would give (the pane's 从属面积取值 and 幕墙构件自重取值).
+      Field("AutoChangeArea", &C::m_bAutoChangeArea)
+          .Since(263)
+          .PublishWith([](C& o, const Sink& run) {
+            run(calccore::Assignment::Integer("", "LOAD_AREAKEPT", o.MembersWrite() && !o.m_bAutoChangeArea ? 1 : 0));
+          })
+          .PublishAt(20)
+          .AlsoBeforeCalculation(),
       Field("WindPosition", &C::m_nWindPosition)
           .Since(302)
           .Publish("WINDPOS")
@@ -205,7 +213,13 @@ const calccore::FieldTable<QUNLoadInfo>& QUNLoadInfo::Fields() {
               [](C& o, const Sink& run) { run(calccore::Assignment::Number("", "ψE", o.m_dEarthQuakeCombCoef)); })
           .PublishAt(19)
           .Pane({.id = 139, .group = kOther, .at = 210, .label = "地震组合系数", .describe = "地震效应组合系数"}),
-      Field("GivenBaseWeight", &C::m_bGivenBaseWeight).Since(478),
+      Field("GivenBaseWeight", &C::m_bGivenBaseWeight)
+          .Since(478)
+          .PublishWith([](C& o, const Sink& run) {
+            run(calccore::Assignment::Integer("", "LOAD_WEIGHTKEPT", o.GlassWrites() && o.m_bGivenBaseWeight ? 1 : 0));
+          })
+          .PublishAt(21)
+          .AlsoBeforeCalculation(),
   };
   return table;
 }

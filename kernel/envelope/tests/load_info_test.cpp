@@ -14,11 +14,27 @@ namespace {
 using Statements = std::vector<std::string>;
 using LoadInfo = CheckPointFixture;
 
-const Statements kAll{"LOAD_SUBAREA=1",       "LOAD_SHAPECOEFPOS=1",  "LOAD_SHAPECOEFNEG=-1", "LOAD_INNERCALC=0",
-                      "LOAD_IMPORTANTCOEF=1", "LOAD_ELEVATION=10",    "LOAD_CLOSED=1",        "LOAD_BWEIGHT=0.5",
-                      "LOAD_GIVENSHAPECOEF=0", "LOAD_SHAPECOEFP=1.2", "LOAD_SHAPECOEFN=-1.2", "LOAD_SUBAREAPOLE=4",
-                      "LOAD_SUBAREABEAM=1",   "LOAD_HASBEAMAREA=0",   "LOAD_HASPOLEAREA=0",   "LOAD_WINDPOS=0",
-                      "LOAD_INTERFACTOR=1",   "LOAD_SCALEFACTOR=1",   "ψE=0.5"};
+const Statements kAll{"LOAD_SUBAREA=1",
+                      "LOAD_SHAPECOEFPOS=1",
+                      "LOAD_SHAPECOEFNEG=-1",
+                      "LOAD_INNERCALC=0",
+                      "LOAD_IMPORTANTCOEF=1",
+                      "LOAD_ELEVATION=10",
+                      "LOAD_CLOSED=1",
+                      "LOAD_BWEIGHT=0.5",
+                      "LOAD_GIVENSHAPECOEF=0",
+                      "LOAD_SHAPECOEFP=1.2",
+                      "LOAD_SHAPECOEFN=-1.2",
+                      "LOAD_SUBAREAPOLE=4",
+                      "LOAD_SUBAREABEAM=1",
+                      "LOAD_HASBEAMAREA=0",
+                      "LOAD_HASPOLEAREA=0",
+                      "LOAD_WINDPOS=0",
+                      "LOAD_INTERFACTOR=1",
+                      "LOAD_SCALEFACTOR=1",
+                      "ψE=0.5",
+                      "LOAD_AREAKEPT=0",
+                      "LOAD_WEIGHTKEPT=0"};
 
 TEST_F(LoadInfo, PublishesEveryFieldButThePositionAndCreatesItsSteps) {
   StatementLog log;
@@ -49,9 +65,12 @@ TEST_F(LoadInfo, PublishesEveryFieldButThePositionAndCreatesItsSteps) {
     c.set();
     EXPECT_EQ(one.Of(check), Statements{c.statement});
   }
-  StatementLog none;
+  // The source switches publish whether the book calls the value the user's: only where the
+  // members or the glass would write it in (here no member does, so the area is always typed).
+  StatementLog kept;
   load->SetAutoChangeArea(false);
-  EXPECT_TRUE(none.Of(check).empty());
+  load->SetGivenBaseWeight(true);
+  EXPECT_EQ(kept.Of(check), (Statements{"LOAD_AREAKEPT=0", "LOAD_WEIGHTKEPT=0"}));
 }
 
 TEST_F(LoadInfo, SubclassesSetTheirAreaFlags) {

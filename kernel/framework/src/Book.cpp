@@ -314,11 +314,16 @@ std::string StructName(const QUNWallCheck& check) {
 namespace {
 thread_local StepFailureScope* g_failureScope = nullptr;
 thread_local bool g_releaseWritten = false;
+thread_local bool g_deferPublishing = false;
 }  // namespace
 
 ReleaseWrittenScope::ReleaseWrittenScope() : previous_(g_releaseWritten) { g_releaseWritten = true; }
 ReleaseWrittenScope::~ReleaseWrittenScope() { g_releaseWritten = previous_; }
 bool ReleasingWritten() { return g_releaseWritten; }
+
+DeferPublishingScope::DeferPublishingScope() : previous_(g_deferPublishing) { g_deferPublishing = true; }
+DeferPublishingScope::~DeferPublishingScope() { g_deferPublishing = previous_; }
+bool DeferringPublishing() { return g_deferPublishing; }
 
 StepFailureScope::StepFailureScope() : previous_(g_failureScope) { g_failureScope = this; }
 StepFailureScope::~StepFailureScope() { g_failureScope = previous_; }
@@ -363,12 +368,23 @@ void ReportStepFailure(const QUNInfoBase& object, int number, const QUNResultGen
   scope->failures_.push_back(std::move(f));
 }
 
+void ReportPublishingFailure(const QUNWallCheck& check, const std::string& reason) {
+  StepFailureScope* scope = g_failureScope;
+  if (!scope) return;
+  StepFailure f;
+  const std::string structure = StructName(check);
+  f.checkPoint = OneLine(structure.empty() ? check.GetName() : structure + " / " + check.GetName());
+  f.object = "计算点数据";
+  f.reason = Flat(reason);
+  scope->failures_.push_back(std::move(f));
+}
+
 std::string StepFailureScope::Describe(std::size_t maxLines) const {
   std::string out;
   for (std::size_t i = 0; i < failures_.size() && i < maxLines; ++i) {
     const StepFailure& f = failures_[i];
-    out += "计算点 " + (f.checkPoint.empty() ? std::string("(无名)") : f.checkPoint) + ": " + f.object + " 第 " +
-           std::to_string(f.number) + " 步";
+    out += "计算点 " + (f.checkPoint.empty() ? std::string("(无名)") : f.checkPoint) + ": " + f.object;
+    if (f.number > 0) out += " 第 " + std::to_string(f.number) + " 步";
     if (!f.caption.empty()) out += " " + f.caption;
     out += ": " + f.reason + "\n";
   }

@@ -236,6 +236,11 @@ void QUNDrawingBase::PostProcessLoad() {
   if (GetOwnerInfo()) Process_All();
 }
 
+QUNWallCheck* QUNDrawingBase::LoadPublishingCheck() const {
+  const QUNInfoBase* info = GetOwnerInfo();
+  return info ? info->GetQUNWallCheck() : nullptr;
+}
+
 // ---- named drawings ---------------------------------------------------------------------------
 
 QUN_IMPLEMENT_REGISTRATION(QUNDrawingBaseSt)

@@ -16,6 +16,7 @@
 #include <exprcalc/Interpreter.h>
 #include <toolbase/Trim.h>
 #include <cstdlib>
+#include <unordered_map>
 
 namespace {
 using InfoRelation = basekit::OneToMany<QUNCheckInfos>;
@@ -210,6 +211,18 @@ bool QUNInfoBase::SchemaIsLimited() const {
   return schema && schema->IsLimited();
 }
 
+namespace {
+// A limited schema's formulas run in every check point of its structure, twice for each object
+// listed: each text is parsed once for all of them (bounded, so that edited formulas cannot pile
+// up), and runs in each check point as its text does.
+QZUtil::CXInterpreter::CompiledStatement& CompiledFormula(const std::string& text) {
+  thread_local std::unordered_map<std::string, QZUtil::CXInterpreter::CompiledStatement> kept;
+  if (const auto it = kept.find(text); it != kept.end()) return it->second;
+  if (kept.size() >= 1024) kept.clear();
+  return kept.try_emplace(text, text).first->second;
+}
+}  // namespace
+
 void QUNInfoBase::FormulaPass(bool begin) {
   if (!SchemaIsLimited()) return;
   QUNWallCheck* check = GetQUNWallCheck();
@@ -228,7 +241,17 @@ void QUNInfoBase::FormulaPass(bool begin) {
       // gave. The text is the interpreter's own: a formula that fails or leaves no value gives
       // the empty text.
       std::string value;
-      check->Process(it.Value(), value);
+      if (QZUtil::CXInterpreter* ip = check->GetInterpreter()) {
+        // As QUNWallCheck::Process(text, value): a formula that fails leaves the empty text.
+        QZUtil::String result;
+        try {
+          ip->setFlagEvaluateFunctions(true);
+          ip->process(CompiledFormula(it.Value()), result);
+          value = result.str();
+        } catch (const std::exception&) {
+          value.clear();
+        }
+      }
       // Typed, the assignment is not written and parsed back; a statement hook still sees its text.
       double number = 0;
       if (ReadsWhollyAsNumber(value, number))
@@ -236,7 +259,7 @@ void QUNInfoBase::FormulaPass(bool begin) {
       else
         check->Process(calccore::Assignment::Text("", var, value));
     } else {
-      check->Process(var + "=" + it.Value() + "*1", false);
+      check->Process(CompiledFormula(var + "=" + it.Value() + "*1"));
     }
   }
 }

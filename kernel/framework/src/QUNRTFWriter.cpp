@@ -6,6 +6,8 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
+#include <deque>
 #include <filesystem>
 
 #include <sketchlib/QUNMemFile.h>
@@ -442,15 +444,20 @@ class SegmentWriter {
         failedWords_(IsControlWords(failed) ? std::string_view(failed) : std::string_view()),
         out_(&out) {}
 
+  // What opens a table after a paragraph and what closes it before the next paragraph.
+  static constexpr std::string_view kTableOpenBook = "\n\\par \\pard\\plain\n";
+  static constexpr std::string_view kTableOpenView = "\n \\par \\pard\\plain\n";
+  static constexpr std::string_view kTableClose = "\\pard\\plain ";
+
   void operator()(std::string_view segment, int kind) {
     if (kind == QUNRTFWriter::kTableRow) {
-      if (!inTable_) *out_ += book_ ? "\n\\par \\pard\\plain\n" : "\n \\par \\pard\\plain\n";
+      if (!inTable_) *out_ += book_ ? kTableOpenBook : kTableOpenView;
       inTable_ = true;
       Row(segment);
       return;
     }
     if (inTable_) {
-      *out_ += "\\pard\\plain ";
+      *out_ += kTableClose;
       inTable_ = false;
     }
     if (kind == QUNRTFWriter::kParagraph) {
@@ -461,7 +468,7 @@ class SegmentWriter {
   }
 
   void Finish() {
-    if (inTable_) *out_ += "\\pard\\plain ";
+    if (inTable_) *out_ += kTableClose;
     *out_ += "\n";
   }
 
@@ -556,6 +563,170 @@ void QUNRTFWriter::RenderText(std::string_view text, bool superscriptN, const st
 
 namespace {
 
+// A book's texts are its templates expanded: a check point's numbers differ from the next one's,
+// but most of its lines (captions, explanations, the clauses cited, formulas before their values)
+// are the same in every check point. A line is rendered the same wherever it stands, but for the
+// table around it and a few forms that read across a line end, so a text whose lines are all of
+// the other kind is rendered a line at a time, and a line met again takes the RTF it gave before.
+
+// The lines of a text as the segment parser meets them, or false when one of them could render
+// otherwise in the text than alone: a lone CR; a line after the first that opens with "^" or "_"
+// (special only after the text's first character); a line ending in a "^" (which a line end
+// after it leaves as text); a "_(" or "^(" group that does not close in its line (it runs on to
+// the next). |line| gets each line without its line end, |ended| whether a line end follows it.
+template <class Line>
+bool ForEachRenderLine(std::string_view text, Line&& line) {
+  const char* const data = text.data();
+  const std::size_t size = text.size();
+  std::size_t start = 0;
+  while (start < size) {
+    // The line's end: the first line end that no "\" escapes (LineEnd's), found a line end at a
+    // time. A line end is escaped when an odd number of backslashes stands before it: each
+    // backslash of the run escapes the next, and what stands before the run is no escape.
+    std::size_t from = start, end = size;
+    for (;;) {
+      const void* lf = std::memchr(data + from, '\n', size - from);
+      const std::size_t at = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) : size;
+      std::size_t candidate = at;
+      if (const void* cr = std::memchr(data + from, '\r', at - from)) {
+        candidate = static_cast<std::size_t>(static_cast<const char*>(cr) - data);
+        if (candidate + 1 != at) return false;  // a CR that is not a CR LF's
+      }
+      if (candidate == size) break;
+      std::size_t slashes = 0;
+      while (candidate - slashes > start && data[candidate - slashes - 1] == '\\') ++slashes;
+      if (slashes % 2 == 0) {
+        end = candidate;
+        break;
+      }
+      from = at + 1;  // an escaped line end: the line goes on after it
+      if (from >= size) break;
+    }
+    const std::string_view one = text.substr(start, end - start);
+    const bool ended = end < size;
+    if (!one.empty() && one[0] != '|') {
+      if (start > 0 && (one[0] == '^' || one[0] == '_')) return false;
+      if (ended && one.back() == '^') return false;
+      for (const void* open = std::memchr(one.data(), '(', one.size()); open;) {
+        const std::size_t p = static_cast<std::size_t>(static_cast<const char*>(open) - one.data());
+        if (p > 0 && (one[p - 1] == '_' || one[p - 1] == '^')) {
+          int depth = 0;
+          std::size_t j = p;
+          for (; j < one.size(); ++j) {
+            if (one[j] == '(') ++depth;
+            if (one[j] == ')' && --depth == 0) break;
+          }
+          if (j == one.size()) return false;
+        }
+        open = p + 1 < one.size() ? std::memchr(one.data() + p + 1, '(', one.size() - p - 1) : nullptr;
+      }
+    }
+    line(one, ended);
+    start = ended ? SkipLineEnd(text, end) : size;
+  }
+  return true;
+}
+
+// The RTF of the lines met more than once under one rendering's settings.
+class LineMemo {
+ public:
+  // The RTF of |line| as a writer outside a table writes it (a table row with the table's
+  // opening), rendered by |render| when it is not held.
+  template <class Render>
+  const std::string& Find(std::string_view line, Render&& render) {
+    const std::uint64_t hash = std::hash<std::string_view>{}(line);
+    if (!table_.empty()) {
+      for (std::size_t k = hash & (table_.size() - 1);; k = (k + 1) & (table_.size() - 1)) {
+        const std::uint32_t e = table_[k];
+        if (e == 0) break;
+        const Entry& entry = entries_[e - 1];
+        if (entry.hash == hash && entry.text == line) return entry.rtf;
+      }
+    }
+    scratch_.clear();
+    render(line, scratch_);
+    // A line is held from its second time on: the lines that carry a check point's numbers come
+    // once, and holding them would only push out those that come again.
+    std::uint64_t& seen = seen_[hash & (kSeen - 1)];
+    if (seen != hash) {
+      seen = hash;
+      return scratch_;
+    }
+    const std::size_t size = line.size() + scratch_.size();
+    if (size > kBudget / 64) return scratch_;
+    if (held_ + size > kBudget) Clear();
+    if (2 * (entries_.size() + 1) > table_.size()) Grow();
+    held_ += size;
+    entries_.push_back(Entry{hash, std::string(line), scratch_});
+    std::size_t k = hash & (table_.size() - 1);
+    while (table_[k] != 0) k = (k + 1) & (table_.size() - 1);
+    table_[k] = static_cast<std::uint32_t>(entries_.size());
+    return entries_.back().rtf;
+  }
+
+ private:
+  // The bytes of lines and their RTF held: the lines of every template of a print fit.
+  static constexpr std::size_t kBudget = std::size_t{4} << 20;
+  static constexpr std::size_t kSeen = 4096;
+  struct Entry {
+    std::uint64_t hash;
+    std::string text, rtf;
+  };
+
+  void Clear() {
+    entries_.clear();
+    std::fill(table_.begin(), table_.end(), 0u);
+    held_ = 0;
+  }
+  void Grow() {
+    std::vector<std::uint32_t> table(table_.empty() ? 1024 : 2 * table_.size(), 0u);
+    for (std::size_t e = 0; e < entries_.size(); ++e) {
+      std::size_t k = entries_[e].hash & (table.size() - 1);
+      while (table[k] != 0) k = (k + 1) & (table.size() - 1);
+      table[k] = static_cast<std::uint32_t>(e + 1);
+    }
+    table_ = std::move(table);
+  }
+
+  std::deque<Entry> entries_;         // an entry stays where it is until the memo is cleared
+  std::vector<std::uint32_t> table_;  // entry number + 1 by hash, 0 where none; a power of two
+  std::vector<std::uint64_t> seen_ = std::vector<std::uint64_t>(kSeen, 0);
+  std::size_t held_ = 0;
+  std::string scratch_;
+};
+
+// What RenderText writes, put together from the lines' RTF; the lines' RTF from |lines|. A text
+// with a line that renders otherwise alone is rendered whole.
+void RenderByLines(std::string_view text, bool superscriptN, const std::string& style, const std::string& font,
+                   bool book, const std::string& failed, LineMemo& lines, std::string& out) {
+  const std::size_t begin = out.size();
+  const std::string_view open = book ? SegmentWriter::kTableOpenBook : SegmentWriter::kTableOpenView;
+  bool inTable = false;
+  const auto render = [&](std::string_view line, std::string& rtf) {
+    SegmentWriter writer(style, font, book, superscriptN, rtf, failed);
+    if (line.empty()) writer(line, QUNRTFWriter::kParagraph);  // an empty line is an empty paragraph
+    else ForEachSegment(line, superscriptN, writer);
+  };
+  const bool whole = ForEachRenderLine(text, [&](std::string_view line, bool) {
+    const std::string& rtf = lines.Find(line, render);
+    if (!line.empty() && line[0] == '|') {
+      out.append(rtf, inTable ? open.size() : 0, std::string::npos);
+      inTable = true;
+    } else {
+      if (inTable) out += SegmentWriter::kTableClose;
+      out += rtf;
+      inTable = false;
+    }
+  });
+  if (!whole) {
+    out.resize(begin);
+    QUNRTFWriter::RenderText(text, superscriptN, style, font, book, out, failed);
+    return;
+  }
+  if (inTable) out += SegmentWriter::kTableClose;
+  out += "\n";
+}
+
 // A print renders the same texts again and again: every check point of a book repeats the
 // captions, titles and fixed lines of its templates, and check points of one wall under one load
 // repeat whole results. The rendering is a function of the text and the rendering's settings
@@ -569,7 +740,7 @@ class RenderMemo {
     Settings& settings = SettingsFor(superscriptN, style, font, book, failed);
     const auto render = [&]() -> std::string& {
       scratch_.clear();
-      QUNRTFWriter::RenderText(text, superscriptN, style, font, book, scratch_, failed);
+      RenderByLines(text, superscriptN, style, font, book, failed, settings.lines, scratch_);
       return scratch_;
     };
     if (settings.skip > 0) {
@@ -619,6 +790,7 @@ class RenderMemo {
     bool superscriptN, book;
     std::string style, font, failed;
     std::unordered_map<std::string_view, std::unique_ptr<Entry>> rendered;
+    LineMemo lines;
     std::size_t held = 0, hitBytes = 0, missBytes = 0;
     unsigned skip = 0, backOff = 0;
   };
@@ -654,7 +826,7 @@ class RenderMemo {
       settings_.clear();
       held_ = 0;
     }
-    settings_.push_back(std::make_unique<Settings>(Settings{superscriptN, book, style, font, failed, {}}));
+    settings_.push_back(std::make_unique<Settings>(Settings{superscriptN, book, style, font, failed, {}, {}}));
     return *settings_.back();
   }
 

@@ -89,7 +89,10 @@ QUNWallCheck*& QUNCheckCalcIP::owner(QUNCalc_IP* p) { return p->m_pCheck; }
 void QUNWallCheck::SetStatementHook(StatementHook hook) { Hook() = std::move(hook); }
 
 QUNWallCheck::QUNWallCheck() {
-  InitInterpreter();
+  // A check point read in a print takes its structure's interpreter (DeferPublishing) or makes one
+  // when first asked: none is made here only to be replaced.
+  if (calccore::DeferringPublishing()) m_pPending = std::make_unique<PendingPublishing>();
+  else InitInterpreter();
   if (!m_pCalcIP) new QUNCalc_IP(this);
 }
 
@@ -108,7 +111,7 @@ QUNWallCheck::QUNWallCheck(QUNWallCheck* other)
       m_pRuntimeFilter(other->m_pRuntimeFilter),
       m_nCalcIndex(other->m_nCalcIndex),
       m_strName(other->m_strName),
-      m_pInterpreter(std::move(other->m_pInterpreter)) {
+      m_pInterpreter((other->GetInterpreter(), std::move(other->m_pInterpreter))) {
   if (QUNWallStruct* s = other->GetQUNWallStruct()) CheckRelation::replace(s, other, this);
   while (QUNInfoBase* i = other->GetFirstQUNInfoBase()) InfoRelation::moveLast(this, i);
   if (QUNSchemaCalcInfo* c = other->m_pCalcInfo) CalcInfoRelation::move(this, c);
@@ -146,7 +149,48 @@ void AddFunctionSetsTo(QZUtil::CXInterpreter* ip) {
 }
 }  // namespace
 
-void QUNWallCheck::InitInterpreter() { m_pInterpreter = NewInterpreter(); }
+void QUNWallCheck::InitInterpreter() {
+  m_pPending.reset();
+  m_pInterpreter = NewInterpreter();
+}
+
+void QUNWallCheck::DeferPublishing(std::shared_ptr<QZUtil::CXInterpreter> shared) {
+  m_pInterpreter.reset();
+  m_pPending = std::make_unique<PendingPublishing>();
+  m_pPending->from = std::move(shared);
+}
+
+bool QUNWallCheck::DeferLoadPublishing(QUNWallContextObject* object) {
+  if (m_pInterpreter || !m_pPending || !m_pPending->from) return false;
+  m_pPending->objects.push_back(object);
+  return true;
+}
+
+bool QUNWallCheck::DeferPreProcess() {
+  if (m_pInterpreter || !m_pPending || !m_pPending->from) return false;
+  m_pPending->preProcess = true;
+  return true;
+}
+
+QZUtil::CXInterpreter* QUNWallCheck::PublishPending() const {
+  // Taken first: what publishes below asks for the interpreter again and finds it.
+  const std::unique_ptr<PendingPublishing> pending = std::move(m_pPending);
+  m_pInterpreter = pending->from ? pending->from->copy() : NewInterpreter();
+  try {
+    for (QUNWallContextObject* o : pending->objects) o->PostProcessLoad();
+    if (pending->preProcess) {
+      auto* self = const_cast<QUNWallCheck*>(this);
+      for (QUNInfoBase* i = self->GetFirstQUNInfoBase(); i; i = self->GetNextQUNInfoBase(i)) i->PreProcessInfo();
+    }
+  } catch (const std::exception& e) {
+    // What failed the read of the project in a window fails the book here, whoever asked: a caller
+    // that goes on without the value must not make a book of a check point published in part.
+    calccore::ReportPublishingFailure(*this, e.what());
+    throw;
+  }
+  if (pending->from) m_pInterpreter->trim();
+  return m_pInterpreter.get();
+}
 
 std::unique_ptr<QZUtil::CXInterpreter> QUNWallCheck::NewInterpreter() {
   return calccore::NewPreparedInterpreter(AddFunctionSetsTo);
@@ -305,6 +349,12 @@ void QUNWallCheck::WriteRTF(QUNRTFWriter& writer, std::ostream& out) {
   });
   // A book of many check points would otherwise hold every one's parsed templates at once, or,
   // in a print that ends with its project, every one's values.
+  if (calccore::ReleasingWritten() && m_pPending) {
+    // Nothing it calculates asked for its values: the values are never made.
+    m_pInterpreter = m_pPending->from ? m_pPending->from->bare() : NewInterpreter()->bare();
+    m_pPending.reset();
+    return;
+  }
   if (!m_pInterpreter) return;
   if (calccore::ReleasingWritten()) m_pInterpreter = m_pInterpreter->bare();
   else m_pInterpreter->trim();

@@ -50,7 +50,8 @@ void PreProcessUnlimited(QUNWallStruct* s) {
   QUNSchemaBase* schema = s->GetQUNSchemaBase();
   if (!schema || schema->IsLimited()) return;
   for (QUNWallCheck* c = s->GetFirstQUNWallCheck(); c; c = s->GetNextQUNWallCheck(c))
-    for (QUNInfoBase* i = c->GetFirstQUNInfoBase(); i; i = c->GetNextQUNInfoBase(i)) i->PreProcessInfo();
+    if (!c->DeferPreProcess())
+      for (QUNInfoBase* i = c->GetFirstQUNInfoBase(); i; i = c->GetNextQUNInfoBase(i)) i->PreProcessInfo();
 }
 }  // namespace
 
@@ -470,14 +471,19 @@ void QUNWallContext::AfterSerializeLoad() {
   QUNGlobalInfos::InitGlassStrength();
   const std::vector<QUNWallContextObject*> shared = PublishSharedOnce();
   SetCodeInfo(true);
-  for (QUNWallContextObject* o = GetFirstQUNWallContextObject(); o; o = GetNextQUNWallContextObject(o))
-    if (std::find(shared.begin(), shared.end(), o) == shared.end()) o->PostProcessLoad();
+  for (QUNWallContextObject* o = GetFirstQUNWallContextObject(); o; o = GetNextQUNWallContextObject(o)) {
+    if (std::find(shared.begin(), shared.end(), o) != shared.end()) continue;
+    // In a print an object that publishes into one check point alone waits for that check point
+    // to be used (a check point published before then, by anything else, takes it at once).
+    if (QUNWallCheck* c = o->LoadPublishingCheck(); c && c->DeferLoadPublishing(o)) continue;
+    o->PostProcessLoad();
+  }
   for (QUNWallStruct* s = GetFirstQUNWallStruct(); s; s = GetNextQUNWallStruct(s)) {
     PreProcessUnlimited(s);
     // Publishing filled every check point's cache of parsed statements; in a large project
     // those caches together outweigh the project, and a calculation parses what it needs again.
     for (QUNWallCheck* c = s->GetFirstQUNWallCheck(); c; c = s->GetNextQUNWallCheck(c))
-      if (QZUtil::CXInterpreter* ip = c->GetInterpreter()) ip->trim();
+      if (QZUtil::CXInterpreter* ip = c->PublishedInterpreter()) ip->trim();
   }
   m_bModified = false;
 }
@@ -496,7 +502,7 @@ std::vector<QUNWallContextObject*> QUNWallContext::PublishSharedOnce() {
   for (QUNWallStruct* s = GetFirstQUNWallStruct(); s; s = GetNextQUNWallStruct(s)) {
     if (!s->GetFirstQUNWallCheck()) continue;
     // The check points were just read: nothing has been published into them yet.
-    const std::unique_ptr<QZUtil::CXInterpreter> shared = QUNWallCheck::NewInterpreter();
+    const std::shared_ptr<QZUtil::CXInterpreter> shared = QUNWallCheck::NewInterpreter();
     Process_All(shared.get());
     s->PostProcessLoad(shared.get());
     done.push_back(s);
@@ -504,8 +510,11 @@ std::vector<QUNWallContextObject*> QUNWallContext::PublishSharedOnce() {
       schema->PostProcessLoad(shared.get());
       done.push_back(schema);
     }
+    // A print copies it into a check point when the check point is first used.
+    const bool defer = calccore::DeferringPublishing();
     for (QUNWallCheck* c = s->GetFirstQUNWallCheck(); c; c = s->GetNextQUNWallCheck(c))
-      c->TakeInterpreter(shared->copy());
+      if (defer) c->DeferPublishing(shared);
+      else c->TakeInterpreter(shared->copy());
   }
   return done;
 }

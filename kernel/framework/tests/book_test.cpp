@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 namespace {
 
@@ -141,6 +142,82 @@ TEST_F(Books, APrintLetsGoOfWrittenCheckPointsTheWindowKeepsThem) {
     EXPECT_EQ(stepText(c), 0) << c->GetName();
   }
   EXPECT_FALSE(calccore::ReleasingWritten());
+}
+
+// A print reads its project without publishing a check point into its interpreter: each is
+// published when its book text is written (or anything else first asks for its values), and then
+// holds what a project read in a window holds, so the book is the same.
+TEST_F(Books, APrintPublishesACheckPointItReadWhenItIsFirstUsed) {
+  dynamic_cast<TestItem*>(second->GetTheObject(TestItem::Desc(), ""))->SetValue(4);
+  writer.SetOutStyle(2);
+  const auto book = outDir / "东方{大厦}#A.doc";
+  const auto books = [&](QUNWallContext& read) {
+    writer.GetCheckPointArray().setLogicalLength(0);
+    for (QUNWallCheck* c = read.GetFirstQUNWallStruct()->GetFirstQUNWallCheck(); c;
+         c = read.GetFirstQUNWallStruct()->GetNextQUNWallCheck(c))
+      writer.GetCheckPointArray().append(c);
+    return calccore::WriteBook(read, writer);
+  };
+  const auto write = [&](QUNWallContext& read) {
+    books(read);
+    return ReadFile(book);
+  };
+
+  const std::unique_ptr<QUNWallContext> window = RoundTrip(*project);
+  std::vector<QUNWallCheck*> windowChecks;
+  for (QUNWallCheck* c = window->GetFirstQUNWallStruct()->GetFirstQUNWallCheck(); c;
+       c = window->GetFirstQUNWallStruct()->GetNextQUNWallCheck(c)) {
+    ASSERT_NE(c->PublishedInterpreter(), nullptr);
+    windowChecks.push_back(c);
+  }
+  ASSERT_EQ(windowChecks.size(), 2u);
+  const std::string windowBook = write(*window);
+  ASSERT_NE(windowBook.find("w=4 mm"), std::string::npos);
+
+  const calccore::DeferPublishingScope deferred;
+  const std::unique_ptr<QUNWallContext> print = RoundTrip(*project);
+  QUNWallStruct* s = print->GetFirstQUNWallStruct();
+  QUNWallCheck* a = s->GetFirstQUNWallCheck();
+  QUNWallCheck* b = s->GetNextQUNWallCheck(a);
+  ASSERT_NE(b, nullptr);
+  for (QUNWallCheck* c : {a, b}) EXPECT_EQ(c->PublishedInterpreter(), nullptr) << c->GetName();
+  // Asked for, the second is published alone, with its own value and its structure's; the first
+  // still waits.
+  EXPECT_EQ(Value(b, "TST_VALUE"), "4");
+  EXPECT_EQ(Value(b, "PROJECTNAME"), Value(windowChecks[1], "PROJECTNAME"));
+  EXPECT_EQ(a->PublishedInterpreter(), nullptr);
+  {
+    const calccore::ReleaseWrittenScope release;
+    EXPECT_EQ(write(*print), windowBook);
+  }
+  for (QUNWallCheck* c : {a, b}) EXPECT_FALSE(c->GetInterpreter()->isDefined("TST_VALUE")) << c->GetName();
+
+  // What fails while a check point is published fails the book, as it fails the read in a window,
+  // whoever asked for the values first: no book is put in place.
+  std::filesystem::remove(book);
+  const std::unique_ptr<QUNWallContext> failing = RoundTrip(*project);
+  struct Hooked {
+    Hooked() {
+      QUNWallCheck::SetStatementHook([](QZUtil::CXInterpreter*, const std::string& statement) {
+        if (statement.rfind("TST_VALUE=4", 0) == 0) throw std::runtime_error("存储空间不足");
+      });
+    }
+    ~Hooked() { QUNWallCheck::SetStatementHook({}); }
+  } hooked;
+  std::vector<calccore::BookResult> results;
+  bool thrown = false;
+  try {
+    results = books(*failing);
+  } catch (const std::exception&) {
+    thrown = true;
+  }
+  if (!thrown) {
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_TRUE(results.front().calculationFailed);
+    EXPECT_NE(results.front().error.find("计算点 S\\1 / C{2}: 计算点数据: 存储空间不足"), std::string::npos)
+        << results.front().error;
+  }
+  EXPECT_FALSE(std::filesystem::exists(book));
 }
 
 TEST_F(Books, GroupedLayoutWithoutItsClassesWritesTheFrameOnly) {

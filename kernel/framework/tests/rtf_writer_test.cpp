@@ -264,6 +264,68 @@ TEST(RtfWriterRender, RenderedAgainIsRenderedUnderTheSameSettings) {
   }
 }
 
+// A book's check points repeat most lines of their texts among lines that differ, and a line met
+// again takes the RTF it gave before: every text must still be what rendering it whole writes,
+// with lines between and around tables, empty lines, escaped line ends, and the forms that read
+// across a line end (a line opening with "^" or "_", one ending in "^", an unclosed group, a lone
+// CR) wherever they stand.
+TEST(RtfWriterRender, TextsOfRepeatedLinesAreRenderedAsWhole) {
+  const std::vector<std::string> lines = {
+      "标题：立柱强度验算",
+      "|面积|A = 2 m^2|",
+      "|a|b|c|",
+      "",
+      "σ = N/A = 12.5 N/mm^2 ≤ f = 90 N/mm^2，满足要求",
+      "δ不满足",
+      "a\\",
+      "x\\\r\nnext half",
+      "a\\\\",
+      "^2 at the start",
+      "_1 at the start",
+      "ends in ^",
+      "ends in x^",
+      "d_(f,lim) closed",
+      "d_(f,lim open",
+      "still open) here",
+      "lone\rCR",
+      "β_gz·μ_z·w_0 = 0.45 kN/m^2",
+      "\\|not a row",
+      "t_1^3 + N_Rk,c^0·ψ_α,V",
+      "|x_1|y^2|不满足|",
+      "esc\\\rlone CR",
+  };
+  // Texts of five of those lines, each line in turn first, before and after its neighbours and
+  // others, with CR LF and with LF, with and without a line end after the last.
+  std::vector<std::string> texts;
+  for (std::size_t k = 0; k < lines.size(); ++k)
+    for (const std::size_t step : {1, 7})
+      for (const char* eol : {"\r\n", "\n"})
+        for (const bool last : {true, false}) {
+          std::string text;
+          for (std::size_t j = 0; j < 5; ++j) {
+            if (j > 0) text += eol;
+            text += lines[(k + j * step) % lines.size()];
+          }
+          if (last) text += eol;
+          texts.push_back(text);
+        }
+  texts.push_back("");
+  texts.push_back("\r\n");
+  texts.push_back("\n\n|a|\n");
+  for (int round = 0; round < 3; ++round)
+    for (const std::string& text : texts)
+      for (const bool book : {true, false})
+        for (const bool superscriptN : {true, false})
+          for (const std::string failed : {"", "\\cs20\\b\\cf2 "}) {
+            // A number that differs every time keeps the text itself from being held whole.
+            const std::string numbered = text + "\r\n第" + std::to_string(round) + "次";
+            std::string expected;
+            QUNRTFWriter::RenderText(numbered, superscriptN, "\\s1 ", "\\f17 ", book, expected, failed);
+            ASSERT_EQ(QUNRTFWriter::Rendered(numbered, superscriptN, "\\s1 ", "\\f17 ", book, failed), expected)
+                << numbered << " book " << book << " superscriptN " << superscriptN;
+          }
+}
+
 // The failed style comes from the template: its character style "Failed Check", else bold in
 // the red of its colour table, else bold alone; a style given as control words stays.
 TEST(RtfWriterStyles, FailedStyleFromTheTemplate) {

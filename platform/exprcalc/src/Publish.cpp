@@ -78,6 +78,21 @@ bool readBackNumber6(double value, double& out) {
     out = value;
     return true;
   }
+  // A short decimal (a length of 1.2, a factor of 0.45) is the number nearest to at most six
+  // digits over a power of ten; "%g" writes those digits, which read back as the same number.
+  // The division is exact to the nearest number, so it tells whether |value| is that nearest one.
+  if (value != 0) {
+    static constexpr double kPow10[] = {1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    for (const double scale : kPow10) {
+      const double digits = value * scale;
+      if (std::fabs(digits) >= 1e6) break;
+      if (std::trunc(digits) == digits) {
+        if (digits / scale != value) break;
+        out = value;
+        return true;
+      }
+    }
+  }
   // Otherwise the text, read as the statement reads it: from_chars, which is what the
   // interpreter's own reading of plain decimals gives too. The text fits the small buffer of a
   // string, so nothing is allocated.

@@ -129,15 +129,41 @@ TEST(ExprcalcPublishTest, ALiteralAssignedWithoutItsTextHasTheStatementsEffect) 
 
   // Numbers: the value "%lg" reads back as, rounded to six digits; a whole number below a
   // million exactly; what is not finite only by its statement.
-  std::vector<double> numbers = {0.0, -0.0, 1.0, -1.0, 999999.0, 1e6, 1234567.0, 0.1 + 0.2, 123.4567891, -0.000123456789,
-                                 9.9999995, 1e-5, 4.9e-324, 1e300, std::numeric_limits<double>::max(),
-                                 std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+  std::vector<double> numbers = {0.0,
+                                 -0.0,
+                                 1.0,
+                                 -1.0,
+                                 999999.0,
+                                 1e6,
+                                 1234567.0,
+                                 0.1 + 0.2,
+                                 123.4567891,
+                                 -0.000123456789,
+                                 9.9999995,
+                                 1e-5,
+                                 4.9e-324,
+                                 1e300,
+                                 std::numeric_limits<double>::max(),
+                                 1.2,
+                                 -0.45,
+                                 3.9,
+                                 99999.9,
+                                 0.000123,
+                                 1.0000001,
+                                 123456.5,
+                                 0.30000000000000004,
+                                 std::nextafter(3.9, 4.0),
+                                 std::nextafter(0.7, 1.0),
+                                 std::nextafter(0.45, 0.0),
+                                 std::numeric_limits<double>::infinity(),
+                                 std::numeric_limits<double>::quiet_NaN()};
   std::mt19937_64 random(78);
   for (int i = 0; i < 2000; ++i) {
     const std::uint64_t bits = random();
     double v;
     std::memcpy(&v, &bits, sizeof v);
-    numbers.push_back(i % 2 ? v : static_cast<double>(static_cast<std::int64_t>(bits % 2000000) - 1000000) / 1000.0);
+    numbers.push_back(
+        i % 2 ? v : static_cast<double>(static_cast<std::int64_t>(bits % 2000000) - 1000000) / (i % 4 ? 1000.0 : 1e7));
   }
   for (const double v : numbers) {
     double read = 0;

@@ -50,6 +50,7 @@ class QUNFreeBoltLayout : public QUNWallContextObject {
 
   void Process_All();
   void PostProcessLoad() override { Process_All(); }
+  QUNWallCheck* LoadPublishingCheck() const override;
   virtual std::string GetDescString() const;
   // Four anchors 50 mm from the plate edges (one at the centre of a plate under 100 mm), the
   // resultant points at the plate centre; published.

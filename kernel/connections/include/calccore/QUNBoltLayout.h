@@ -48,6 +48,7 @@ class QUNGridLayout : public QUNWallContextObject {
   std::string Misfit(double length, double width) const;
   void Process_All();
   void PostProcessLoad() override { Process_All(); }
+  QUNWallCheck* LoadPublishingCheck() const override;
 
  protected:
   // The owning design object (null between loading and linking, and after release).

@@ -68,6 +68,11 @@ class QUNGlass : public QUNDesignObject<QUNGlass, QUNGlassBase>, public QUNStepO
   std::string GetCalcTitle() const override { return "玻璃计算"; }
   void InitCalcInfo() override;
   void PostProcessLoad() override;
+  // A glass of an older file takes its kinds' names when it is read (PostProcessLoad), before
+  // anything checks them.
+  QUNWallCheck* LoadPublishingCheck() const override {
+    return m_nFormatVersion < 430 ? nullptr : QUNInfoBase::LoadPublishingCheck();
+  }
 
   // The panel's dead weight into the load object (framed glass walls only).
   void CalcGlassWeight();

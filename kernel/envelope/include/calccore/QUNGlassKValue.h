@@ -30,6 +30,10 @@ class QUNGlassKValue : public QUNDesignObject<QUNGlassKValue> {
   std::string GetCalcTitle() const override { return "幕墙玻璃U值计算"; }
   void InitCalcInfo() override;
   void PostProcessLoad() override;
+  // An older file's single frame profile becomes the list when it is read (PostProcessLoad).
+  QUNWallCheck* LoadPublishingCheck() const override {
+    return m_nFormatVersion <= 300 ? nullptr : QUNInfoBase::LoadPublishingCheck();
+  }
 
   std::string GetGlassKValue();
   std::string GetWallKValue();

@@ -102,9 +102,10 @@ class QUNLoadInfo : public QUNDesignObject<QUNLoadInfo, QUNLoadBase> {
   void SetShapeCoefN(double v) { SetField(&QUNLoadInfo::m_dShapeCoefN, v); }
   void SetSubordinationAreaPole(double v) { SetField(&QUNLoadInfo::m_dSubordinationAreaPole, v); }
   void SetSubordinationAreaBeam(double v) { SetField(&QUNLoadInfo::m_dSubordinationAreaBeam, v); }
-  // The switches only store: calccore::UpdateDerivedLoads writes the members' values in.
-  void SetAutoChangeArea(bool v) { m_bAutoChangeArea = v; }
-  void SetGivenBaseWeight(bool v) { m_bGivenBaseWeight = v; }
+  // The switches publish only whether the book says the value is the user's:
+  // calccore::UpdateDerivedLoads writes the members' values in.
+  void SetAutoChangeArea(bool v) { SetField(&QUNLoadInfo::m_bAutoChangeArea, v); }
+  void SetGivenBaseWeight(bool v) { SetField(&QUNLoadInfo::m_bGivenBaseWeight, v); }
   void SetScalefactor(double v) { SetField(&QUNLoadInfo::m_dScalefactor, v); }
   void SetInterferenceFactor(double v) { SetField(&QUNLoadInfo::m_dInterferenceFactor, v); }
   void SetEarthQuakeCombCoef(double v) { SetField(&QUNLoadInfo::m_dEarthQuakeCombCoef, v); }

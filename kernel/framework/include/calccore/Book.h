@@ -62,6 +62,7 @@ class StepFailureScope {
 
  private:
   friend void ReportStepFailure(const QUNInfoBase&, int, const QUNResultGenerator&, const std::string&);
+  friend void ReportPublishingFailure(const QUNWallCheck&, const std::string&);
   std::vector<StepFailure> failures_;
   std::vector<const QUNResultGenerator*> steps_;
   StepFailureScope* previous_;
@@ -69,6 +70,9 @@ class StepFailureScope {
 // Records a failed step in the innermost scope; nothing outside a scope.
 void ReportStepFailure(const QUNInfoBase& object, int number, const QUNResultGenerator& step,
                        const std::string& reason);
+// Records in the innermost scope that a check point's data could not be published into it
+// (number 0: no step); nothing outside a scope.
+void ReportPublishingFailure(const QUNWallCheck& check, const std::string& reason);
 
 // Within this scope (a print that ends with its project) a check point lets go of its
 // calculation once its book text is written: the values, formulas and names its interpreter
@@ -87,6 +91,25 @@ class ReleaseWrittenScope {
 };
 // Whether a ReleaseWrittenScope is open on this thread.
 bool ReleasingWritten();
+
+// Within this scope (a print, opened before its project is read) a check point read is published
+// into only when its interpreter is first asked for, not as the project is read: a print of
+// thousands of check points then holds the values of those it is writing, not of all of them at
+// once. What the check point holds once published is what the read would have given it (the
+// objects that publish into it alone wait, in the order they were read; QUNWallCheck). A project
+// read outside it (a window) is published as it is read.
+class DeferPublishingScope {
+ public:
+  DeferPublishingScope();
+  ~DeferPublishingScope();
+  DeferPublishingScope(const DeferPublishingScope&) = delete;
+  DeferPublishingScope& operator=(const DeferPublishingScope&) = delete;
+
+ private:
+  bool previous_;
+};
+// Whether a DeferPublishingScope is open on this thread.
+bool DeferringPublishing();
 
 // Writes the book(s) the writer asks for: layout 1 grouped by object class, layout 2 the check
 // points in sequence, otherwise one book per check point (which also sets each check point's

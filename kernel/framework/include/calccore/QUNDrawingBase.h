@@ -45,6 +45,7 @@ class QUNDrawingBase : public QUNWallContextObject {
 
   void Serialize(CbArchive& ar) override;
   void PostProcessLoad() override;
+  QUNWallCheck* LoadPublishingCheck() const override;
 
   void SetID(long id);
   long GetID() const { return m_nID; }

@@ -99,6 +99,7 @@ class QUNInfoBase : public QUNWallContextObject {
   void Serialize(CbArchive& ar) override;
   void SerializeRelations(CbArchive& ar, QUNObjectTable* table) override;
   void PostProcessLoad() override { Process_All(); }
+  QUNWallCheck* LoadPublishingCheck() const override { return GetQUNWallCheck(); }
   // The item name of an object created for a schema item.
   void SetCreationName(const char* name) override { m_strName = name ? name : ""; }
 

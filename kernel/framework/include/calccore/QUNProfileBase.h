@@ -174,6 +174,9 @@ class QUNProfileBase : public QUNWallContextObject, public QUNSectionValues {
   void Serialize(CbArchive& ar) override;
   void SerializeRelations(CbArchive& ar, QUNObjectTable* table) override;
   void PostProcessLoad() override;
+  QUNWallCheck* LoadPublishingCheck() const override {
+    return GetInfo() || GetCompoundInfo() ? GetPublishCheck() : nullptr;
+  }
 
   // Loads a library entry: plain or composite, building or dropping the parts. 1 when read,
   // 0 on a database error or a missing entry (the profile then keeps every value it had).
@@ -323,6 +326,7 @@ class QUNSubProfileBase : public QUNWallContextObject, public QUNSectionValues {
   void RunAssignment(const calccore::Assignment& assignment) override;
   void Serialize(CbArchive& ar) override;
   void PostProcessLoad() override;
+  QUNWallCheck* LoadPublishingCheck() const override { return GetInsulationProfile() ? GetQUNWallCheck() : nullptr; }
 
  private:
   friend class QUNProfileBase;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QUNInfoBase;
 class QUNSchemaCalcInfo;
@@ -64,7 +65,10 @@ class QUNWallCheck : public QUNWallContextObject {
   void ReplaceCalc_IP(QUNCalc_IP* o, QUNCalc_IP* n);
 
   QUNWallStruct* GetQUNWallStruct() const { return m_checkLink.owner; }
-  QZUtil::CXInterpreter* GetInterpreter() const { return m_pInterpreter.get(); }
+  // A check point whose publishing waits (DeferPublishing) is published here first.
+  QZUtil::CXInterpreter* GetInterpreter() const {
+    return m_pInterpreter || !m_pPending ? m_pInterpreter.get() : PublishPending();
+  }
   // An interpreter as every check point's starts: the function sets, the design constants and the
   // map formulas.
   static std::unique_ptr<QZUtil::CXInterpreter> NewInterpreter();
@@ -73,7 +77,22 @@ class QUNWallCheck : public QUNWallContextObject {
   static bool InterpretersCopied();
   // Takes |ip| in place of the interpreter the check point was made with, before anything has been
   // published into that one.
-  void TakeInterpreter(std::unique_ptr<QZUtil::CXInterpreter> ip) { m_pInterpreter = std::move(ip); }
+  void TakeInterpreter(std::unique_ptr<QZUtil::CXInterpreter> ip) {
+    m_pPending.reset();
+    m_pInterpreter = std::move(ip);
+  }
+  // As TakeInterpreter(shared->copy()), made when the interpreter is first asked for: the copy,
+  // then the objects' publishing that waits for it (DeferLoadPublishing, DeferPreProcess), in the
+  // order the project's read met them, then its cache trimmed as the read trims it. Only for a
+  // check point just read, into which nothing has been published (calccore::DeferPublishingScope).
+  void DeferPublishing(std::shared_ptr<QZUtil::CXInterpreter> shared);
+  // Whether the read's post-processing of |object| (its LoadPublishingCheck is this check point),
+  // and the unlimited schema's pre-processing of this check point's objects, wait for the check
+  // point's publishing; false when it has been published (the caller then does them at once).
+  bool DeferLoadPublishing(QUNWallContextObject* object);
+  bool DeferPreProcess();
+  // The interpreter without publishing a check point whose publishing waits (null then).
+  QZUtil::CXInterpreter* PublishedInterpreter() const { return m_pInterpreter.get(); }
 
   // Interpreter access. Process with a flag runs a statement (errors are logged and dropped so
   // that one bad formula does not stop the rest); the String form throws the interpreter's
@@ -156,11 +175,21 @@ class QUNWallCheck : public QUNWallContextObject {
   friend struct QUNStructChecks;
   void InitInterpreter();
   void AddFunctionSets();
+  QZUtil::CXInterpreter* PublishPending() const;
+
+  // What a check point's publishing waits for: the interpreter it copies (a new one when null),
+  // and the post-processing of the read that publishes into it.
+  struct PendingPublishing {
+    std::shared_ptr<QZUtil::CXInterpreter> from;
+    std::vector<QUNWallContextObject*> objects;
+    bool preProcess = false;
+  };
 
   const CXRuntimeClass* m_pRuntimeFilter = nullptr;
   int m_nCalcIndex = 0;
   std::string m_strName;
-  std::unique_ptr<QZUtil::CXInterpreter> m_pInterpreter;
+  mutable std::unique_ptr<QZUtil::CXInterpreter> m_pInterpreter;
+  mutable std::unique_ptr<PendingPublishing> m_pPending;  // null once published
   basekit::RelationHead<QUNInfoBase> m_infos;
   QUNSchemaCalcInfo* m_pCalcInfo = nullptr;
   QUNCalc_IP* m_pCalcIP = nullptr;

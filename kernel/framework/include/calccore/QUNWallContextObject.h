@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class QUNWallCheck;
 class QUNWallContext;
 class QUNWallContextObject;
 
@@ -61,6 +62,12 @@ class QUNWallContextObject : public CbObject {
   int GetFormatVersion() const { return m_nFormatVersion; }
   int GetObjectIndex() const { return m_nObjectIndex; }
   void SetObjectIndex(int index) { m_nObjectIndex = index; }
+
+  // The check point whose interpreter alone PostProcessLoad publishes into, when publishing is
+  // all it does that a reader of the project may need before that check point is used: in a print
+  // (calccore::DeferPublishingScope) the object is then post-processed only when the check point
+  // is first used. Null (the default): post-processed as the project is read.
+  virtual QUNWallCheck* LoadPublishingCheck() const { return nullptr; }
 
   bool IsDrawingBase() const;
   bool IsProfileBase() const;
