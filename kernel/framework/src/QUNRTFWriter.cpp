@@ -630,6 +630,11 @@ bool ForEachRenderLine(std::string_view text, Line&& line) {
 // The RTF of the lines met more than once under one rendering's settings.
 class LineMemo {
  public:
+  LineMemo() = default;
+  LineMemo(const LineMemo&) = delete;
+  LineMemo& operator=(const LineMemo&) = delete;
+  ~LineMemo() { HeldByAll() -= held_; }
+
   // The RTF of |line| as a writer outside a table writes it (a table row with the table's
   // opening), rendered by |render| when it is not held.
   template <class Render>
@@ -654,9 +659,11 @@ class LineMemo {
     }
     const std::size_t size = line.size() + scratch_.size();
     if (size > kBudget / 64) return scratch_;
-    if (held_ + size > kBudget) Clear();
+    if (HeldByAll() + size > kBudget) Clear();
+    if (HeldByAll() + size > kBudget) return scratch_;  // the other settings' lines fill it
     if (2 * (entries_.size() + 1) > table_.size()) Grow();
     held_ += size;
+    HeldByAll() += size;
     entries_.push_back(Entry{hash, std::string(line), scratch_});
     std::size_t k = hash & (table_.size() - 1);
     while (table_[k] != 0) k = (k + 1) & (table_.size() - 1);
@@ -665,8 +672,13 @@ class LineMemo {
   }
 
  private:
-  // The bytes of lines and their RTF held: the lines of every template of a print fit.
+  // The bytes of lines and their RTF held by all the settings of a thread: the lines of every
+  // template of a print fit.
   static constexpr std::size_t kBudget = std::size_t{4} << 20;
+  static std::size_t& HeldByAll() {
+    thread_local std::size_t held = 0;
+    return held;
+  }
   static constexpr std::size_t kSeen = 4096;
   struct Entry {
     std::uint64_t hash;
@@ -676,6 +688,7 @@ class LineMemo {
   void Clear() {
     entries_.clear();
     std::fill(table_.begin(), table_.end(), 0u);
+    HeldByAll() -= held_;
     held_ = 0;
   }
   void Grow() {
@@ -787,7 +800,7 @@ class RenderMemo {
     std::string rtf;
   };
   struct Settings {
-    bool superscriptN, book;
+    bool superscriptN = false, book = false;
     std::string style, font, failed;
     std::unordered_map<std::string_view, std::unique_ptr<Entry>> rendered;
     LineMemo lines;
@@ -826,7 +839,13 @@ class RenderMemo {
       settings_.clear();
       held_ = 0;
     }
-    settings_.push_back(std::make_unique<Settings>(Settings{superscriptN, book, style, font, failed, {}, {}}));
+    auto settings = std::make_unique<Settings>();  // made in place: its line memo does not move
+    settings->superscriptN = superscriptN;
+    settings->book = book;
+    settings->style = style;
+    settings->font = font;
+    settings->failed = failed;
+    settings_.push_back(std::move(settings));
     return *settings_.back();
   }
 

@@ -324,6 +324,17 @@ TEST(RtfWriterRender, TextsOfRepeatedLinesAreRenderedAsWhole) {
             ASSERT_EQ(QUNRTFWriter::Rendered(numbered, superscriptN, "\\s1 ", "\\f17 ", book, failed), expected)
                 << numbered << " book " << book << " superscriptN " << superscriptN;
           }
+  // Long lines, each given three times under two settings in turn, hold far more than is kept:
+  // what is let go of is rendered again, and nothing held is given for another line.
+  for (int k = 0; k < 300; ++k)
+    for (int again = 0; again < 3; ++again)
+      for (const bool book : {true, false}) {
+        const std::string text = "第" + std::to_string(k) + "行" + std::string(std::size_t{12} << 10, 'x') +
+                                 "\r\nx_1 = " + std::to_string(again) + "\r\n";
+        std::string expected;
+        QUNRTFWriter::RenderText(text, true, "\\s1 ", "\\f17 ", book, expected);
+        ASSERT_EQ(QUNRTFWriter::Rendered(text, true, "\\s1 ", "\\f17 ", book), expected) << k;
+      }
 }
 
 // The failed style comes from the template: its character style "Failed Check", else bold in

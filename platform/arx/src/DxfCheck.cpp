@@ -102,7 +102,7 @@ private:
     const std::string& m_codePage;
     std::vector<Record> m_records;                                               // in the file's order
     std::vector<size_t> m_byHandle;                                              // their indexes by handle
-    std::vector<std::pair<Adesk::UInt64, std::vector<Adesk::UInt64>>> m_blocks;  // each block's entities, by its record
+    std::vector<std::pair<Adesk::UInt64, size_t>> m_blocks;      // (a block record, one of its entities' records)
     std::vector<std::pair<size_t, Adesk::UInt64>> m_attributes;  // a reference's (its record's index), in order
 
     static bool live(const AcDbObject* o) { return o && !o->isErased(); }
@@ -152,38 +152,47 @@ private:
     // 67; a polyline's vertices and a reference's attributes (and the SEQEND ending them) after
     // the entity they belong to.
     void index() {
+        // Every list is reserved at its size, counted by a first walk over the sections: grown by
+        // doubling, the lists of a large drawing held more than the open does at its peak.
         std::vector<Span> tables, blocks, entities, objects;
         m_records.reserve(
             size_t(std::count_if(m_pairs.begin(), m_pairs.end(), [](const Pair& p) { return p.code == 0; })));
-        for (size_t i = 0; i < m_pairs.size();) {
-            const Pair& p = m_pairs[i];
-            if (p.code == 0 && toolbase::Trim(p.value) == "EOF") break;
-            if (!(p.code == 0 && toolbase::Trim(p.value) == "SECTION" && i + 1 < m_pairs.size() &&
-                  m_pairs[i + 1].code == 2)) {
-                ++i;
-                continue;
-            }
-            const std::string_view name = toolbase::Trim(m_pairs[i + 1].value);
-            i += 2;
-            if (name == "HEADER") continue;  // its groups up to the next 0 group
-            std::vector<Span>* into = name == "TABLES"     ? &tables
-                                      : name == "BLOCKS"   ? &blocks
-                                      : name == "ENTITIES" ? &entities
-                                      : name == "OBJECTS"  ? &objects
-                                                           : nullptr;
-            while (i < m_pairs.size()) {
-                if (m_pairs[i].code != 0) {
+        size_t counts[4] = {};
+        auto walk = [&](auto&& take) {
+            for (size_t i = 0; i < m_pairs.size();) {
+                const Pair& p = m_pairs[i];
+                if (p.code == 0 && toolbase::Trim(p.value) == "EOF") break;
+                if (!(p.code == 0 && toolbase::Trim(p.value) == "SECTION" && i + 1 < m_pairs.size() &&
+                      m_pairs[i + 1].code == 2)) {
                     ++i;
                     continue;
                 }
-                const std::string_view v = toolbase::Trim(m_pairs[i].value);
-                if (v == "ENDSEC" || v == "EOF") break;
-                size_t j = i + 1;
-                while (j < m_pairs.size() && m_pairs[j].code != 0) ++j;
-                if (into) into->push_back({&m_pairs[i], m_pairs.data() + j});
-                i = j;
+                const std::string_view name = toolbase::Trim(m_pairs[i + 1].value);
+                i += 2;
+                if (name == "HEADER") continue;  // its groups up to the next 0 group
+                const int into = name == "TABLES"     ? 0
+                                 : name == "BLOCKS"   ? 1
+                                 : name == "ENTITIES" ? 2
+                                 : name == "OBJECTS"  ? 3
+                                                      : -1;
+                while (i < m_pairs.size()) {
+                    if (m_pairs[i].code != 0) {
+                        ++i;
+                        continue;
+                    }
+                    const std::string_view v = toolbase::Trim(m_pairs[i].value);
+                    if (v == "ENDSEC" || v == "EOF") break;
+                    size_t j = i + 1;
+                    while (j < m_pairs.size() && m_pairs[j].code != 0) ++j;
+                    if (into >= 0) take(into, Span{&m_pairs[i], m_pairs.data() + j});
+                    i = j;
+                }
             }
-        }
+        };
+        walk([&](int into, const Span&) { ++counts[into]; });
+        std::vector<Span>* lists[4] = {&tables, &blocks, &entities, &objects};
+        for (int k = 0; k < 4; ++k) lists[k]->reserve(counts[k]);
+        walk([&](int into, const Span& s) { lists[into]->push_back(s); });
         auto add = [&](const Span& s, Adesk::UInt64 block) {
             Record r;
             r.span = s;
@@ -193,6 +202,8 @@ private:
             m_records.push_back(r);
         };
         std::vector<std::pair<std::string, Adesk::UInt64>> byName;  // block records
+        byName.reserve(size_t(
+            std::count_if(tables.begin(), tables.end(), [](const Span& s) { return s.kind() == "BLOCK_RECORD"; })));
         for (const Span& s : tables) {
             if (s.kind() == "ENDTAB") continue;
             add(s, 0);
@@ -246,19 +257,22 @@ private:
         }
         place(entities, 0, entities.size(), true, 0);
         for (const Span& s : objects) add(s, 0);
+        // The records hold their spans: the lists and the names go before the indexes come.
+        for (std::vector<Span>* list : lists) std::vector<Span>().swap(*list);
+        decltype(byName)().swap(byName);
 
         m_byHandle.resize(m_records.size());
         for (size_t k = 0; k < m_byHandle.size(); ++k) m_byHandle[k] = k;
-        // A handle two records give names the first.
-        std::stable_sort(m_byHandle.begin(), m_byHandle.end(),
-                         [&](size_t a, size_t b) { return m_records[a].handle < m_records[b].handle; });
-        for (const Record& r : m_records)
-            if (r.block) {
-                if (m_blocks.empty() || m_blocks.back().first != r.block) m_blocks.push_back({r.block, {}});
-                m_blocks.back().second.push_back(r.handle);
-            }
-        std::stable_sort(m_blocks.begin(), m_blocks.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        // A handle two records give names the first. Ordered in place, by the handle and then the
+        // place in the file, rather than by a stable sort, which takes a copy of what it orders.
+        std::sort(m_byHandle.begin(), m_byHandle.end(), [&](size_t a, size_t b) {
+            return m_records[a].handle != m_records[b].handle ? m_records[a].handle < m_records[b].handle : a < b;
+        });
+        m_blocks.reserve(
+            size_t(std::count_if(m_records.begin(), m_records.end(), [](const Record& r) { return r.block; })));
+        for (size_t k = 0; k < m_records.size(); ++k)
+            if (m_records[k].block) m_blocks.emplace_back(m_records[k].block, k);
+        std::sort(m_blocks.begin(), m_blocks.end());
     }
 
     // The reader takes a record's first 67 (or 66) as a number, wherever it stands.
@@ -289,7 +303,7 @@ private:
         auto first = std::lower_bound(m_blocks.begin(), m_blocks.end(), block,
                                       [](const auto& b, Adesk::UInt64 v) { return b.first < v; });
         for (auto it = first; it != m_blocks.end() && it->first == block; ++it)
-            out.insert(out.end(), it->second.begin(), it->second.end());
+            out.push_back(m_records[it->second].handle);
         return out;
     }
 

@@ -907,6 +907,12 @@ TEST(KeptRecords, ASaveThatDoesNotHoldTheDrawingIsRefusedNamingWhatItLacks) {
     records.codes.clear();
     records.digests.clear();
     const std::string h = AcDbHandle(id.handle()).text();
+    // The line's record and the circle's after it, each from its 0 group.
+    const size_t lineAt = text.find("\n  0\nLINE\n") + 1, circleAt = text.find("\n  0\nCIRCLE\n", lineAt) + 1,
+                 circleEnd = text.find("\n  0\n", circleAt) + 1;
+    ASSERT_TRUE(lineAt > 0 && circleAt > lineAt && circleEnd > circleAt);
+    const std::string lineRecord = text.substr(lineAt, circleAt - lineAt),
+                      circleRecord = text.substr(circleAt, circleEnd - circleAt);
     struct Case {
         const char* what;
         std::string from, to, asMeant, asDrawn;
@@ -919,6 +925,11 @@ TEST(KeptRecords, ASaveThatDoesNotHoldTheDrawingIsRefusedNamingWhatItLacks) {
          "LINE " + h + " 的组码读回为 340, 写出的是 10", "指向不存在的对象 9999"},
         {"a group left out", " 31\n0.0\n  0\nCIRCLE\n", "  0\nCIRCLE\n", "的组码读回为 0, 写出的是 31", ""},
         {"the file cut short", "  0\nEOF\n", "", "读回的文件少了写出的 1 组", ""},
+        // Every record there, at its handle and of its kind, but not where the drawing has it.
+        {"an entity in paper space", "100\nAcDbLine\n", " 67\n1\n100\nAcDbLine\n",
+         "LINE " + h + " 的组码读回为 67, 写出的是 100", "块 *Model_Space 读回时实体不同"},
+        {"two entities in the other order", lineRecord + circleRecord, circleRecord + lineRecord,
+         "的组 0 读回为“CIRCLE”, 与写出的不同", "块 *Model_Space 读回时实体不同"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
