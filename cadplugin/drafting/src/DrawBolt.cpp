@@ -213,10 +213,10 @@ CDlg_DrawBolt::CDlg_DrawBolt() : AcEdModalDialog("螺栓绘制") {
   addChoice("function", "", buttons, "", true);
   addGroup("螺栓相关参数");
   addChoice("size", "螺栓规格(&W):", std::vector<std::string>(std::begin(kSizeList), std::end(kSizeList)));
-  addHistoryField("length", "螺杆长度(&G):", {});
+  addNumberHistory("length", "螺杆长度(&G):", 1, {});
   addGroup("绘制参数");
-  addHistoryField("scale", "绘制比例(&S):", {});
-  addHistoryField("angle", "插入角度(&A):", {});
+  addNumberHistory("scale", "绘制比例(&S):", 3, {});
+  addNumberHistory("angle", "插入角度(&A):", 3, {});
   addButton("pick", "指定", [this] { pickAngle(); });
   addCheck("centre", "绘制中心线(&T)");
   addCheck("block", "图块(&K)");

@@ -120,6 +120,30 @@ TEST(BoltCommand, OutlinesExistForTheTabledSizesOnly) {
   acdbSetCurDwg(nullptr);
 }
 
+// The shank length, scale and angle are number fields: what is no number is refused and the
+// field keeps its value, a number is shown with the field's decimal places.
+TEST(BoltCommand, TheNumberFieldsTakeOnlyNumbers) {
+  HostRun run("lw_bolt_numbers", facadeDetail);
+  const fs::path saved = run.dir / "numbers.dxf";
+  const std::string out = run.host(
+      "DBOLT\nfunction=部分螺纹螺栓\nlength=12a\nscale=x\nangle=9.5.1\nlength=80\nscale=1.5\n\n-100,-100\n", saved);
+  ASSERT_TRUE(contains(out, "status=0")) << out;
+  for (const char* refused : {"“length”只能是数字。", "“scale”只能是数字。", "“angle”只能是数字。"}) {
+    const size_t at = out.find(refused);
+    EXPECT_NE(at, std::string::npos) << refused << "\n" << out;
+    EXPECT_EQ(out.find(refused, at + 1), std::string::npos) << "the number after it is taken\n" << out;
+  }
+  // Drawn with what was taken: scale 1.5, the default angle 0.
+  AcDbDatabase db;
+  ASSERT_EQ(arxDxfIn(&db, saved.string()), Acad::eOk);
+  std::vector<AcDbBlockReference*> refs = all<AcDbBlockReference>(db);
+  ASSERT_EQ(refs.size(), 1u);
+  EXPECT_NEAR(refs[0]->scaleFactors().sx, 1.5, 1e-12);
+  EXPECT_NEAR(refs[0]->rotation(), 0, 1e-12);
+  // The M12 shank of 80 scaled by 1.5, held by the underside of the head: the tip 120 below.
+  EXPECT_TRUE(near(refs[0]->position(), -100, -100 - 80 * 1.5));
+}
+
 TEST(BoltCommand, CancelAtEachPromptLeavesTheDrawingAsItWas) {
   HostRun run("lw_bolts", facadeDetail);
   const fs::path untouched = run.dir / "untouched.dxf", cancelled = run.dir / "cancelled.dxf";

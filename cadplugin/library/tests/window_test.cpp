@@ -86,15 +86,35 @@ TEST(CProEditFrame, ShowsTreeThumbnailsAndRemark) {
   EXPECT_TRUE(window->Button(profilelib::ProEditCommand::DeleteItem)->IsEnabled());
   EXPECT_FALSE(window->Button(profilelib::ProEditCommand::DeleteFolder)->IsEnabled()) << "the folder holds drawings";
 
-  // 增加目录 under the selected folder, then 删除目录 on the new, empty folder.
-  window->askFolderName = [] { return std::string("新目录"); };
-  window->Run(profilelib::ProEditCommand::AddFolder);
+  // 增加目录 puts an empty folder under the selected one and lets the user name it in place:
+  // Escape names nothing and the folder goes; a name (trimmed) is stored. Then 删除目录 on the
+  // new, empty folder.
   CADOEXDatabase db;
   ASSERT_TRUE(db.Open(lib.c_str()));
+  const wxTreeItemId four = panel.FindFolder(4);
+  const size_t children = panel.Tree()->GetChildrenCount(four, false);
+  const long long folders = Scalar(db, "SELECT COUNT(*) FROM 图库目录表");
+  auto nameInPlace = [&](const wxString& typed, int key) {
+    window->Run(profilelib::ProEditCommand::AddFolder);
+    ASSERT_TRUE(WaitFor([&] { return panel.Tree()->GetEditControl() != nullptr; }));
+    EXPECT_EQ(panel.Tree()->GetChildrenCount(four, false), children + 1);
+    wxTextCtrl* edit = panel.Tree()->GetEditControl();
+    edit->SetValue(typed);
+    wxKeyEvent press(wxEVT_CHAR);
+    press.m_keyCode = key;
+    edit->ProcessWindowEvent(press);
+    ASSERT_TRUE(WaitFor([&] { return !panel.Tree()->NewDirectoryItem().IsOk(); }));
+  };
+  nameInPlace(wxString::FromUTF8("没用"), WXK_ESCAPE);
+  EXPECT_EQ(panel.Tree()->GetChildrenCount(four, false), children);
+  EXPECT_EQ(Scalar(db, "SELECT COUNT(*) FROM 图库目录表"), folders);
+  nameInPlace(wxString::FromUTF8("  新目录 "), WXK_RETURN);
   const long long added = Scalar(db, "SELECT IID FROM 图库目录表 WHERE PARENTIID = 4 AND 名称 = '新目录' AND CANDEL = 1");
   ASSERT_GT(added, 0);
   const wxTreeItemId item = panel.FindFolder(static_cast<int>(added));
   ASSERT_TRUE(item.IsOk());
+  EXPECT_EQ(panel.Tree()->GetItemText(item), wxString::FromUTF8("新目录"));
+  EXPECT_EQ(panel.Tree()->GetChildrenCount(four, false), children + 1);
   panel.Tree()->SelectItem(item);
   ASSERT_TRUE(WaitIdle());
   EXPECT_TRUE(window->Button(profilelib::ProEditCommand::DeleteFolder)->IsEnabled());

@@ -99,6 +99,12 @@ void LibraryPanel::OnBeginLabelEdit(wxTreeEvent& e) {
 
 void LibraryPanel::OnEndLabelEdit(wxTreeEvent& e) {
   e.Veto();  // the tree shows what was stored, trimmed
+  if (e.GetItem() == tree_->NewDirectoryItem()) {
+    // Escape, or Enter on the empty text, names nothing. The item goes once the edit has ended.
+    const std::string name = e.IsEditCancelled() ? std::string() : toolbase::Trim(e.GetLabel().utf8_string());
+    tree_->CallAfter([this, name] { tree_->EndNewDirectory(db_, name); });
+    return;
+  }
   if (e.IsEditCancelled()) return;
   wxString label = e.GetLabel();
   const std::string name = toolbase::Trim(label.utf8_string());
@@ -201,11 +207,39 @@ void CLibDirTreeView::ReloadChildren(CADOEXDatabase& db, const wxTreeItemId& ite
   Expand(item);
 }
 
-bool CLibDirTreeView::AddDirectory(CADOEXDatabase& db, const std::string& name) {
+bool CLibDirTreeView::AddDirectory(CADOEXDatabase& db) {
   const wxTreeItemId parent = GetSelection();
+  if (!parent.IsOk() || newFolder_.IsOk()) return false;
+  // Its children first, so that the new folder cannot appear twice.
+  LoadChildDirectories(db, parent);
+  Expand(parent);
+  const wxTreeItemId item = AppendItem(parent, "", 0, 1);
+  if (!item.IsOk()) return false;
+  SetFocus();
+  savedChildren_ = ItemHasChildren(parent);
+  SetItemHasChildren(parent, true);
+  Expand(parent);
+  EnsureVisible(item);
+  newFolder_ = item;
+  EditLabel(item);
+  return true;
+}
+
+bool CLibDirTreeView::EndNewDirectory(CADOEXDatabase& db, const std::string& name) {
+  const wxTreeItemId item = newFolder_;
+  newFolder_ = wxTreeItemId();
+  if (!item.IsOk()) return false;
+  const wxTreeItemId parent = GetItemParent(item);
   const int folder = FolderOf(parent);
-  if (folder < 0 || profilelib::AddNamedDirectory(db, folder, name) <= 0) return false;
-  ReloadChildren(db, parent);
+  const int id = name.empty() ? 0 : profilelib::AddNamedDirectory(db, folder < 0 ? 0 : folder, name);
+  if (id <= 0) {
+    Delete(item);
+    SetItemHasChildren(parent, savedChildren_);
+    return false;
+  }
+  SetItemText(item, W(name));
+  SetItemData(item, new DirItemRecord(id, true));
+  SetItemHasChildren(item, false);
   return true;
 }
 

@@ -34,9 +34,15 @@ class CLibDirTreeView : public wxTreeCtrl {
   void LoadChildDirectories(CADOEXDatabase& db, const wxTreeItemId& item);
   // Reads the children of |item| anew (after a folder arrived there) and shows them.
   void ReloadChildren(CADOEXDatabase& db, const wxTreeItemId& item);
-  // A new folder of that name under the selected one, shown there; false when none is selected
-  // or the row could not be stored.
-  bool AddDirectory(CADOEXDatabase& db, const std::string& name);
+  // 增加目录: an empty child of the selected folder that the user names in place; the folder is
+  // stored when the naming ends (EndNewDirectory). False when no folder is selected.
+  bool AddDirectory(CADOEXDatabase& db);
+  // The item AddDirectory made that is being named, or a null id.
+  wxTreeItemId NewDirectoryItem() const { return newFolder_; }
+  // Ends the naming: a name stores the folder under its parent (CANDEL 1); no name (an empty
+  // text, Escape) or a row that cannot be stored takes the item away and gives the parent its
+  // plus button as before. True when the folder was stored.
+  bool EndNewDirectory(CADOEXDatabase& db, const std::string& name);
   // Removes the folder's row (the row goes, it is not flagged) and then its item; false, and the
   // tree unchanged, when the row could not be deleted.
   bool DeleteDirectory(CADOEXDatabase& db, const wxTreeItemId& item);
@@ -50,6 +56,8 @@ class CLibDirTreeView : public wxTreeCtrl {
 
   std::unique_ptr<wxImageList> folderImages_;
   wxTreeItemId lit_;
+  wxTreeItemId newFolder_;
+  bool savedChildren_ = false;  // the new folder's parent had a plus button before
 };
 
 // The thumbnails of one folder's drawings in rows that wrap to the view's width: names at once,

@@ -4,8 +4,6 @@
 #include <profilelib/LibraryEdit.h>
 
 #include <wx/tglbtn.h>
-#include <wx/textdlg.h>
-#include <toolbase/Trim.h>
 
 #include "ModalFrame.h"
 #include "RemarkDialogs.h"
@@ -76,10 +74,6 @@ CProEditFrame::CProEditFrame(wxWindow* parent, const std::string& library, winap
     });
     bar->Add(b, 0, wxRIGHT, 4);
   }
-  askFolderName = [this]() {
-    wxTextEntryDialog dlg(this, W("目录名称:"), W(ProEditCommands::MenuText(ProEditCommand::AddFolder)));
-    return dlg.ShowModal() == wxID_OK ? toolbase::Trim(dlg.GetValue().utf8_string()) : std::string();
-  };
   auto* outer = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE | wxSP_3D);
   auto* inner = new wxSplitterWindow(outer, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_LIVE_UPDATE | wxSP_3D);
   panel_ = std::make_unique<LibraryPanel>(new CLibDirTreeView(outer), new CSldThumbListView(inner));
@@ -156,11 +150,7 @@ void CProEditFrame::Run(ProEditCommand c) {
   if (!commands_.Enabled(c, s)) return;
   CLibDirTreeView* tree = panel_->Tree();
   switch (c) {
-    case ProEditCommand::AddFolder: {
-      const std::string name = askFolderName ? askFolderName() : std::string();
-      if (!name.empty()) tree->AddDirectory(panel_->Db(), name);
-      return;
-    }
+    case ProEditCommand::AddFolder: tree->AddDirectory(panel_->Db()); return;
     case ProEditCommand::EditFolder:
       tree->EditLabel(tree->GetSelection());
       return;

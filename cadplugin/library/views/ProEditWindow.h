@@ -40,8 +40,6 @@ class CProEditFrame : public wxFrame {
   wxMenuItem* MenuItem(ProEditCommand c) const { return GetMenuBar()->FindItem(WindowId(c)); }
   // Runs a command as its button does.
   void Run(ProEditCommand c);
-  // Asks the new folder's name (a text box unless a test answers).
-  std::function<std::string()> askFolderName;
   // Carries out the commands that work on the drawing (adding items, inserting one, adding a disk
   // folder's drawings); the host's module sets it.
   std::function<void(ProEditCommand, const ProEditSelection&)> onDrawingCommand;

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <toolbase/Debug.h>
+
+#include "LineKit.h"
 #include "ModelFormat.h"
 #include "StructModel.h"
 #include "ModelFile.h"
@@ -126,8 +129,15 @@ std::string formatShellModel(const ShellModel& m) {
   for (std::size_t i = 0; i < nodes.nodes.size(); ++i) line(std::to_string(i) + " " + point(nodes.nodes[i]) + " ");
   line("# Segment Type Node1 Node2 ");
   line("elementlist");
-  for (std::size_t i = 0; i < m.segments.size(); ++i)
+  for (std::size_t i = 0; i < m.segments.size(); ++i) {
+    // An arc from a node back to itself is a whole circle drawn as an arc: the developer's trace
+    // names it; the file takes it as any arc.
+    if (m.segments[i].kind == ShellSegment::kArc && ends[i].first == ends[i].second) {
+      QZUtil::Debug::log(("Current Index is " + std::to_string(i)).c_str(), 0, __FILE__, __LINE__);
+      LWRAPI::Print_Pt(nodes.nodes[ends[i].first]);
+    }
     line(elementLine(i, m.segments[i], ends[i].first, ends[i].second));
+  }
   line("#loadregion ind Nb segind ...");
   line("loadregion");
   for (std::size_t i = 0; i < m.loadPoints.size(); ++i) line(std::to_string(i) + " " + point(m.loadPoints[i]) + " ");

@@ -3,10 +3,13 @@
 // numbers that must survive the file; and the command's cancel paths.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "ModelCommands.h"
@@ -142,6 +145,38 @@ TEST(ShellModelFile, ArcsAndLargeCoordinatesKeepEveryDigit) {
   EXPECT_EQ(a1, M_PI / 2);
   EXPECT_EQ(cx, 123456.789);
   EXPECT_EQ(cy, 9999999.999);
+}
+
+// An arc whose two ends are one node is written as any arc, and the developer's trace names it
+// with the node in the debug log (asked for with LUMORA_DEBUG_LOG), never on the command line.
+TEST(ShellModelFile, AnArcFromANodeBackToItselfIsTracedInTheDebugLog) {
+  ShellModel m;
+  ShellSegment line;
+  line.kind = ShellSegment::kLine;
+  line.start = {0, 0, 0};
+  line.end = {100, 0, 0};
+  ShellSegment round;
+  round.kind = ShellSegment::kArc;
+  round.center = {50, 0, 0};
+  round.radius = 50;
+  round.startAngle = 0;
+  round.endAngle = 2 * M_PI;
+  round.start = round.end = {100, 0, 0};
+  m.segments = {line, round};
+  const char* tmp = std::getenv("TEST_TMPDIR");
+  const std::string log = std::string(tmp ? tmp : "/tmp") + "/shell_debug_" + std::to_string(::getpid()) + ".log";
+  std::remove(log.c_str());
+  ::setenv("LUMORA_DEBUG_LOG", log.c_str(), 1);
+  const std::string text = formatShellModel(m);
+  ::unsetenv("LUMORA_DEBUG_LOG");
+  EXPECT_NE(text.find("\r\n1 A 1 1 "), std::string::npos) << text;
+  std::ifstream in(log);
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("Current Index is 1"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("The pt is 100.000000,0.000000,0.000000."), std::string::npos) << lines[1];
+  std::remove(log.c_str());
 }
 
 }  // namespace

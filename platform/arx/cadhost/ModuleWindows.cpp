@@ -185,6 +185,21 @@ int widestCharacter(wxWindow* w) {
     return cw;
 }
 
+// Whether a text typed into a number field can still become a number with |decimals| places:
+// a sign first, digits, at most one decimal point followed by at most |decimals| digits.
+bool beginsNumber(const std::string& t, int decimals) {
+    size_t i = 0;
+    if (i < t.size() && t[i] == '-') ++i;
+    bool point = false;
+    int after = 0;
+    for (; i < t.size(); ++i) {
+        if (t[i] == '.' && !point && decimals > 0) point = true;
+        else if (t[i] >= '0' && t[i] <= '9') after += point ? 1 : 0;
+        else return false;
+    }
+    return after <= decimals;
+}
+
 wxArrayString entriesOf(const AcEdModalDialog::Control& c) {
     wxArrayString a;
     for (const auto& e : c.entries) a.Add(U(e));
@@ -204,7 +219,16 @@ void pushFields(AcEdModalDialog& d) {
         const auto* c = controlOf(d, name);
         if (!c) continue;
         if (box->GetStrings() != entriesOf(*c)) box->Set(entriesOf(*c));
-        if (S(box->GetValue()) != c->value) box->ChangeValue(U(c->value));
+        // A number being typed stays as typed: a beginning that is no number yet ("12.", "-"),
+        // or one that reads as the dialog's value ("12.5" for 12.50).
+        bool typing = false;
+        if (c->kind == AcEdModalDialog::Control::kNumber) {
+            const std::string text = S(box->GetValue());
+            std::string number;
+            typing =
+                beginsNumber(text, c->decimals) && (!arxNumberText(c->decimals, text, number) || number == c->value);
+        }
+        if (S(box->GetValue()) != c->value && !typing) box->ChangeValue(U(c->value));
         box->Enable(c->enabled);
     }
     for (auto& [name, box] : s.checks) {
@@ -271,7 +295,23 @@ wxWindow* makeHistory(wxWindow* parent, wxSizer* row, AcEdModalDialog& d, const 
     auto changed = [&d](const std::string& name) { changeValue(d, name); };
     auto* box = new wxComboBox(parent, wxID_ANY, U(c.value), wxDefaultPosition, wxDefaultSize, entriesOf(c));
     s.histories[c.name] = box;
-    box->Bind(wxEVT_TEXT, [changed, name = c.name](wxCommandEvent&) { changed(name); });
+    if (c.kind == AcEdModalDialog::Control::kNumber) {
+        // What is typed must still be able to become a number of the field's decimal places;
+        // anything else is taken back as it arrives.
+        auto last = std::make_shared<wxString>(box->GetValue());
+        box->Bind(wxEVT_TEXT, [box, last, changed, name = c.name, decimals = c.decimals](wxCommandEvent&) {
+            if (beginsNumber(S(box->GetValue()), decimals)) {
+                *last = box->GetValue();
+                changed(name);
+                return;
+            }
+            const long at = box->GetInsertionPoint();
+            box->ChangeValue(*last);
+            box->SetInsertionPoint(std::min<long>(at > 0 ? at - 1 : 0, long(last->length())));
+        });
+    } else {
+        box->Bind(wxEVT_TEXT, [changed, name = c.name](wxCommandEvent&) { changed(name); });
+    }
     box->Bind(wxEVT_COMBOBOX, [changed, name = c.name](wxCommandEvent&) { changed(name); });
     // A field that comes back with the last run's text holds it selected when it takes
     // the focus, by a click too: what the user types replaces it. (After the click has
@@ -448,7 +488,7 @@ void makeControls(wxDialog* dlg, wxSizer* sizer, wxSizer* buttons, AcEdModalDial
             into->Add(row, 0, wxEXPAND | wxALL, 4);
         }
         wxWindow* made = nullptr;
-        if (c.kind == Control::kField && c.alternate) {
+        if ((c.kind == Control::kField || c.kind == Control::kNumber) && c.alternate) {
             made = makeHistory(parent, row, d, c, s);
         } else if (c.kind == Control::kNumber) {
             auto* n = new CXNumericEdit(parent, wxID_ANY, c.decimals, c.value);

@@ -13,6 +13,15 @@
 #include "toolbase/SystemError.h"
 #include "toolbase/Trim.h"
 
+bool arxNumberText(int decimals, const std::string& text, std::string& out) {
+    CXNumericMask mask;
+    mask.setDecimalSeparator('.');
+    mask.setDecimalDigits(decimals);
+    if (!mask.setText(text)) return false;
+    out = mask.readText();
+    return true;
+}
+
 namespace {
 
 ArxEditor& ed() { return ArxEditor::instance(); }
@@ -44,15 +53,7 @@ bool holdsText(AcEdModalDialog::Control::Kind k) {
     return k == C::kField || k == C::kNumber || k == C::kChoice || k == C::kText;
 }
 
-// A number as the masked edit keeps it, or false for what is no number.
-bool numberText(int decimals, const std::string& text, std::string& out) {
-    CXNumericMask mask;
-    mask.setDecimalSeparator('.');
-    mask.setDecimalDigits(decimals);
-    if (!mask.setText(text)) return false;
-    out = mask.readText();
-    return true;
-}
+bool numberText(int decimals, const std::string& text, std::string& out) { return arxNumberText(decimals, text, out); }
 
 // The entry that is the value, else the first beginning with it, case ignored.
 const std::string* findEntry(const std::vector<std::string>& entries, const std::string& value) {
@@ -487,6 +488,21 @@ void AcEdModalDialog::addHistoryField(const std::string& name, const std::string
     m_controls.push_back(std::move(c));
 }
 
+void AcEdModalDialog::addNumberHistory(const std::string& name, const std::string& caption, int decimals,
+                                       std::vector<std::string> recent, const std::string& value) {
+    Control c{Control::kNumber, name, caption, "", {}};
+    c.decimals = decimals;
+    // An empty field stays empty until something is typed or chosen.
+    if (!value.empty() && !numberText(decimals, value, c.value)) c.value.clear();
+    // Recent entries that are no number would be refused when picked: they are not offered.
+    for (const auto& r : recent) {
+        std::string shown;
+        if (numberText(decimals, r, shown)) c.entries.push_back(shown);
+    }
+    c.alternate = true;
+    m_controls.push_back(std::move(c));
+}
+
 void AcEdModalDialog::addRowButton(const std::string& name, const std::string& caption, std::function<void()> onClick) {
     Control c{Control::kButton, name, caption, "", std::move(onClick)};
     c.alternate = true;
@@ -525,7 +541,17 @@ bool AcEdModalDialog::setChoice(const std::string& name, const std::string& entr
 
 void AcEdModalDialog::setEntries(const std::string& name, std::vector<std::string> entries) {
     for (auto& c : m_controls) {
-        if (c.name != name || (c.kind != Control::kChoice && c.kind != Control::kField)) continue;
+        if (c.name != name || (c.kind != Control::kChoice && c.kind != Control::kField && c.kind != Control::kNumber))
+            continue;
+        if (c.kind == Control::kNumber) {
+            // A number field's recent entries as it shows numbers; what is no number is left out.
+            c.entries.clear();
+            for (const auto& e : entries) {
+                std::string shown;
+                if (numberText(c.decimals, e, shown)) c.entries.push_back(shown);
+            }
+            return;
+        }
         c.entries = std::move(entries);
         // A choice stays while it is still an entry; radio buttons always show one.
         if (c.kind == Control::kChoice && std::find(c.entries.begin(), c.entries.end(), c.value) == c.entries.end())

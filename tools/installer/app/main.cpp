@@ -33,7 +33,11 @@ bool HasDisplay() {
 
 class CKitstartApp : public uiframe::GuardedApp {
  public:
-  bool OnInit() override {
+  bool OnInit() override { return InitInstance(); }
+
+  // The start-up: the library made ready, then the one dialog. Always false: the program ends
+  // when the dialog closes.
+  bool InitInstance() {
     uiframe::UseChineseTexts();  // the boxes' buttons speak Chinese as the rest of the window
     kitstart::Kitstart logic(kitstart::Environment::Current());
     logic.message = [](const std::string& text) { wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(kitstart::kTitle)); };

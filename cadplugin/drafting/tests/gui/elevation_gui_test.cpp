@@ -2,6 +2,11 @@
 // the point is clicked, the mark follows the real pointer (moved through XTest) below and to the
 // left, and the picture shows it there; a dialog's number field refuses what is no number typed
 // on the keyboard.
+#include <wx/combobox.h>
+
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 #include <testsupport/WxTestEnvironment.h>
 
@@ -198,6 +203,55 @@ TEST_F(ElevationWindow, ANumberFieldRefusesWhatIsNoNumber) {
   EXPECT_EQ(shown, "-15.5");
   EXPECT_EQ(g_result, kArxIdOk);
   EXPECT_EQ(g_pitch, "15.5");
+}
+
+// A number field with recent entries (the bolt dialog's length, scale and angle): what is typed
+// goes in only while it can still be a number of the field's places; letters, a second point
+// or a third decimal are refused as they come.
+class RecentRateDialog : public AcEdModalDialog {
+ public:
+  RecentRateDialog() : AcEdModalDialog("螺钉间距") { addNumberHistory("pitch", "间距(mm):", 1, {"10", "x", "7.5"}); }
+};
+
+std::vector<std::string> g_offered;
+void recentRateCommand() {
+  RecentRateDialog d;
+  for (const auto& c : d.controls())
+    if (c.name == "pitch") g_offered = c.entries;
+  g_result = d.doModal();
+  g_pitch = d.field("pitch");
+}
+
+TEST_F(ElevationWindow, ANumberFieldWithRecentEntriesTakesOnlyWhatCanBeANumber) {
+  acedRegCmds()->addCommand("ELEV_TEST", "RECENTRATE", "RECENTRATE", 0, recentRateCommand);
+  g_result = 0;
+  std::string typed;
+  Script s({
+      {[] { return true; }, [this] { frame->Submit("RECENTRATE"); }},
+      {[] { return Child("pitch") != nullptr; },
+       [] {
+         ModuleDialog()->Raise();
+         Child("pitch")->SetFocus();
+       }},
+      {[] { return Child("pitch") && (Child("pitch")->HasFocus() || wxWindow::FindFocus() == Child("pitch")); },
+       [] {
+         TypeKeys({XK_a, XK_1, XK_2, XK_x, XK_period, XK_5, XK_period, XK_5});
+       }},
+      {[] {
+         auto* box = dynamic_cast<wxComboBox*>(Child("pitch"));
+         return box && box->GetValue() == "12.5";
+       },
+       [&] {
+         typed = std::string(dynamic_cast<wxComboBox*>(Child("pitch"))->GetValue().utf8_str());
+         Press(ModuleDialog()->FindWindow(wxID_OK));
+       }},
+      {[] { return g_result != 0; }, [] {}},
+  });
+  ASSERT_TRUE(WaitFor([&] { return s.done(); })) << ArxEditor::instance().transcript();
+  EXPECT_EQ(typed, "12.5");
+  EXPECT_EQ(g_result, kArxIdOk);
+  EXPECT_EQ(g_pitch, "12.5");
+  EXPECT_EQ(g_offered, (std::vector<std::string>{"10.0", "7.5"}));  // what is no number is not offered
 }
 
 }  // namespace

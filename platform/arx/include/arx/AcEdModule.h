@@ -65,6 +65,8 @@ enum : int { kArxIdOk = 1, kArxIdCancel = 2, kArxIdRetry = 4, kArxIdYes = 6, kAr
 
 // Shows a message box and returns the button chosen (kArxId*).
 int arxMessageBox(const std::string& text, const std::string& caption, unsigned type = kArxMbOk);
+// A number as a number field keeps it ("-12.50" for two places), or false for what is no number.
+bool arxNumberText(int decimals, const std::string& text, std::string& out);
 // Tells in a message box that a save may not write |name|, with the reason (the refusal of
 // toolbase::SaveRefusal), as a file dialog does before it asks for another name.
 void arxTellSaveRefusal(const std::string& name, int refusal);
@@ -150,6 +152,11 @@ public:
     // A field that offers recent entries below it (most recent first).
     void addHistoryField(const std::string& name, const std::string& caption, std::vector<std::string> recent,
                          const std::string& value = "");
+    // A number field (decimal places as addNumber) that offers recent entries below it: the
+    // window takes only what can begin a number there, a script's text that is no number is
+    // refused.
+    void addNumberHistory(const std::string& name, const std::string& caption, int decimals,
+                          std::vector<std::string> recent, const std::string& value = "");
     // A button in the row of OK and Cancel, before them.
     void addRowButton(const std::string& name, const std::string& caption, std::function<void()> onClick);
     // The controls added next are framed under the caption (beside the group before it when
