@@ -760,6 +760,7 @@ class TextWriter {
       const char* const stop = end - p > static_cast<std::ptrdiff_t>(kBlock) ? p + kBlock : end;
       sink_.room(6 * static_cast<std::size_t>(stop - p) + toolbase::rtf::kMaxCharRtf);
       char* w = sink_.at();
+      toolbase::rtf::Written written;
       while (p < stop) {
         const unsigned char c = static_cast<unsigned char>(*p);
         switch (kClasses[c]) {
@@ -773,10 +774,20 @@ class TextWriter {
           }
           case kLead3:
             if (c == kVerdictLead && marksVerdict && VerdictAt(p, end)) goto stopped;  // a run of its own
-            p = toolbase::rtf::writeLead3(p, end, book, w, pages);
+            written = toolbase::rtf::writeLead3(p, end, book, w, pages);
+            p = written.next;
+            w = written.w;
             break;
-          case kLead2: p = toolbase::rtf::writeLead2(p, end, book, w, pages); break;
-          case kHigh: p = toolbase::rtf::writeSequence(p, end, book, w); break;
+          case kLead2:
+            written = toolbase::rtf::writeLead2(p, end, book, w, pages);
+            p = written.next;
+            w = written.w;
+            break;
+          case kHigh:
+            written = toolbase::rtf::writeSequence(p, end, book, w);
+            p = written.next;
+            w = written.w;
+            break;
           case kEscaped:
             w[0] = '\\';
             w[1] = static_cast<char>(c);
@@ -982,13 +993,6 @@ bool SplitRenderLines(std::string_view text, std::vector<LineSpan>& lines) {
   return true;
 }
 
-// The hash of a text of |size| bytes from the hashes of its lines: its bytes are not hashed again.
-std::uint64_t HashOfLines(const std::vector<LineSpan>& lines, std::size_t size) {
-  std::uint64_t h = size * 0x9E3779B97F4A7C15ull;
-  for (const LineSpan& line : lines) h = std::rotl(h ^ line.hash, 23) * 0xFF51AFD7ED558CCDull;
-  return h ^ (h >> 31);
-}
-
 // Texts and their RTF, found by the hash of a text and then its bytes.
 class HeldTexts {
  public:
@@ -1123,11 +1127,10 @@ class RenderMemo {
   const std::string& Rendered(std::string_view text, bool superscriptN, const std::string& style,
                               const std::string& font, bool book, const std::string& failed) {
     Settings& settings = SettingsFor(superscriptN, style, font, book, failed);
-    // A text whose lines all render as they do alone is put together from them.
-    const bool byLines = SplitRenderLines(text, lines_);
     const auto render = [&]() -> std::string& {
       scratch_.clear();
-      if (byLines) {
+      // A text whose lines all render as they do alone is put together from them.
+      if (SplitRenderLines(text, lines_)) {
         RenderByLines(text, lines_, settings.forms, settings.lines, scratch_);
       } else {
         TextWriter writer(settings.forms, scratch_);
@@ -1140,7 +1143,7 @@ class RenderMemo {
       --settings.skip;
       return render();
     }
-    const std::uint64_t hash = byLines ? HashOfLines(lines_, text.size()) : HashBytes(text.data(), text.size());
+    const std::uint64_t hash = HashBytes(text.data(), text.size());
     if (const std::string* rtf = settings.rendered.Find(hash, text)) {
       settings.hitBytes += text.size();
       return *rtf;
@@ -1149,6 +1152,13 @@ class RenderMemo {
     const std::size_t size = text.size() + rtf.size();
     if (size > kBudget) return rtf;  // a text too long to hold is rendered each time
     if (!Pays(settings, text.size())) return rtf;
+    // A text is held from its second time on: most texts of a book whose check points differ
+    // come once, and copying them in only to let them go again costs more than rendering them.
+    std::uint64_t& seen = settings.seen[hash & (kSeen - 1)];
+    if (seen != hash) {
+      seen = hash;
+      return rtf;
+    }
     // Texts that do not come again (every number differs) must not pile up: the memo is
     // emptied when full, and the texts that do repeat are soon held again.
     if (held_ + size > kBudget) {
@@ -1173,6 +1183,7 @@ class RenderMemo {
   // how long it then renders without it at most (in texts).
   static constexpr std::size_t kJudgeBytes = std::size_t{256} << 10;
   static constexpr unsigned kMaxSkip = 1u << 16;
+  static constexpr std::size_t kSeen = 4096;  // the hashes of texts met once, by their low bits
 
   struct Settings {
     Settings(bool superscriptN, const std::string& style, const std::string& font, bool book, const std::string& failed)
@@ -1186,6 +1197,7 @@ class RenderMemo {
     const std::string style, font, failed;
     const RenderForms forms;
     HeldTexts rendered;
+    std::vector<std::uint64_t> seen = std::vector<std::uint64_t>(kSeen, 0);
     LineMemo lines;
     std::size_t held = 0, hitBytes = 0, missBytes = 0;
     unsigned skip = 0, backOff = 0;

@@ -94,7 +94,7 @@ const UnitEscape* makeUnitEscapePage(unsigned page) {
 
 }  // namespace detail
 
-const char* writeSequence(const char* p, const char* end, bool unicodeEscapes, char*& w) {
+Written writeSequence(const char* p, const char* end, bool unicodeEscapes, char* w) {
   const char* q = p + 1;
   while (q < end && (static_cast<unsigned char>(*q) & 0xC0) == 0x80 && q - p < 4) ++q;
   const std::string_view sequence(p, static_cast<std::size_t>(q - p));
@@ -109,11 +109,11 @@ const char* writeSequence(const char* p, const char* end, bool unicodeEscapes, c
     } else {
       w = writeUnit(w, static_cast<unsigned>(cp));
     }
-    return q;
+    return {q, w};
   }
   // Invalid bytes come out as U+FFFD.
   for (char16_t unit : utf8ToUtf16(sequence)) w = writeUnit(w, unit);
-  return q;
+  return {q, w};
 }
 
 void StringSink::grow(std::size_t n) {
@@ -145,7 +145,9 @@ void appendText(std::string& out, std::string_view text, TextOptions options) {
       }
       const unsigned char c = static_cast<unsigned char>(*p);
       if (c >= 0x80) {
-        p = writeNonAscii(p, end, options.unicodeEscapes, w);
+        const Written written = writeNonAscii(p, end, options.unicodeEscapes, w);
+        p = written.next;
+        w = written.w;
         continue;
       }
       ++p;

@@ -83,18 +83,25 @@ extern std::atomic<const UnitEscape*> unitEscapePages[256];
 const UnitEscape* makeUnitEscapePage(unsigned page);
 }  // namespace detail
 
-// The escape of a UTF-16 unit written to |w|, from |pages| (detail::unitEscapePages).
-[[gnu::always_inline]] inline void putUnit(unsigned unit, char*& w, std::atomic<const UnitEscape*>* pages) {
+// Where a writer of one character stopped: the next character of the text, the next byte of
+// the output. Returned by value, so that a writer's pointers stay in registers.
+struct Written {
+  const char* next;
+  char* w;
+};
+
+// The escape of a UTF-16 unit written at |w|, from |pages| (detail::unitEscapePages); returns the
+// end of what it wrote.
+[[gnu::always_inline]] inline char* putUnit(unsigned unit, char* w, std::atomic<const UnitEscape*>* pages) {
   const UnitEscape* page = pages[unit >> 8].load(std::memory_order_acquire);
   if (page == nullptr) page = detail::makeUnitEscapePage(unit >> 8);
   const UnitEscape& e = page[unit & 0xFF];
   std::memcpy(w, &e, sizeof e);
-  w += e.length;
+  return w + e.length;
 }
 
-// What the general decoder makes of the bytes at |p| (a byte of 0x80 or above): writes them to
-// |w| and returns where the next character starts.
-const char* writeSequence(const char* p, const char* end, bool unicodeEscapes, char*& w);
+// What the general decoder makes of the bytes at |p| (a byte of 0x80 or above), written at |w|.
+Written writeSequence(const char* p, const char* end, bool unicodeEscapes, char* w);
 
 // The lead bytes of the characters decoded at once: of two bytes (U+0080 to U+07FF), and of three
 // that can be neither overlong nor a surrogate (E1 to EC, EE, EF). A book's Chinese, Greek and
@@ -116,37 +123,32 @@ constexpr bool isLead3(unsigned char c) { return c >= 0xE1 && c <= 0xEF && c != 
   return x;
 }
 
-// The character whose lead byte |p| holds, written to |w| (room for kMaxCharRtf bytes) as
-// appendText writes it; returns where the next character starts. A lead of two or three bytes
-// followed by its continuation bytes and no stray one is decoded here at once; anything else
-// goes to the general decoder.
-[[gnu::always_inline]] inline const char* writeLead3(const char* p, const char* end, bool unicodeEscapes, char*& w,
-                                                     std::atomic<const UnitEscape*>* pages) {
+// The character whose lead byte |p| holds (isLead3, isLead2), written at |w| (room for
+// kMaxCharRtf bytes) as appendText writes it. Followed by its continuation bytes and no stray
+// one it is decoded here at once; anything else goes to the general decoder.
+[[gnu::always_inline]] inline Written writeLead3(const char* p, const char* end, bool unicodeEscapes, char* w,
+                                                 std::atomic<const UnitEscape*>* pages) {
   const std::uint32_t x = loadFour(p, end);
   if ((x & 0x00C0C000u) != 0x00808000u || (x & 0xC0000000u) == 0x80000000u || end - p < 3)
     return writeSequence(p, end, unicodeEscapes, w);
-  if (unicodeEscapes) {
-    putUnit(((x & 0x0Fu) << 12) | ((x >> 2) & 0x0FC0u) | ((x >> 16) & 0x3Fu), w, pages);
-  } else {
+  if (!unicodeEscapes) {
     std::memcpy(w, p, 3);
-    w += 3;
+    return {p + 3, w + 3};
   }
-  return p + 3;
+  return {p + 3, putUnit(((x & 0x0Fu) << 12) | ((x >> 2) & 0x0FC0u) | ((x >> 16) & 0x3Fu), w, pages)};
 }
-[[gnu::always_inline]] inline const char* writeLead2(const char* p, const char* end, bool unicodeEscapes, char*& w,
-                                                     std::atomic<const UnitEscape*>* pages) {
+[[gnu::always_inline]] inline Written writeLead2(const char* p, const char* end, bool unicodeEscapes, char* w,
+                                                 std::atomic<const UnitEscape*>* pages) {
   const std::uint32_t x = loadFour(p, end);
   if ((x & 0xC000u) != 0x8000u || (x & 0xC00000u) == 0x800000u || end - p < 2)
     return writeSequence(p, end, unicodeEscapes, w);
-  if (unicodeEscapes) {
-    putUnit(((x & 0x1Fu) << 6) | ((x >> 8) & 0x3Fu), w, pages);
-  } else {
+  if (!unicodeEscapes) {
     std::memcpy(w, p, 2);
-    w += 2;
+    return {p + 2, w + 2};
   }
-  return p + 2;
+  return {p + 2, putUnit(((x & 0x1Fu) << 6) | ((x >> 8) & 0x3Fu), w, pages)};
 }
-inline const char* writeNonAscii(const char* p, const char* end, bool unicodeEscapes, char*& w) {
+inline Written writeNonAscii(const char* p, const char* end, bool unicodeEscapes, char* w) {
   const auto c = static_cast<unsigned char>(*p);
   if (isLead3(c)) return writeLead3(p, end, unicodeEscapes, w, detail::unitEscapePages);
   if (isLead2(c)) return writeLead2(p, end, unicodeEscapes, w, detail::unitEscapePages);
