@@ -484,7 +484,9 @@ void QUNInfoBase::WriteRTF(QUNRTFWriter& writer, std::ostream& out) {
     const bool caption = marked ? indices[i] < 0 : i % 2 == 0;
     if (caption) {
       std::string& t = texts[i];
-      t = toolbase::Trim(std::move(t));
+      // Most captions have nothing to trim: those are written as they are.
+      if (const std::string_view kept = toolbase::Trim(std::string_view(t)); kept.size() != t.size())
+        t = std::string(kept);
       QUNWallContext::WriteRTF(t, c2 ? writer.GetStyleSubItemC2() : writer.GetStyleSubItem(),
                                c2 ? writer.GetFontSubItemC2() : writer.GetFontSubItem(), out);
     } else {

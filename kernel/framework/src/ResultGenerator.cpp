@@ -78,7 +78,8 @@ QUNWallCheck* QUNResultGenerator::GetWallCheck() const {
 QUNStringArray QUNResultGenerator::ListedResult() {
   if (!calccore::ReleasingWritten()) return m_aResult;
   QUNStringArray result = std::move(m_aResult);
-  m_aResult = QUNStringArray(0, 8);
+  // The next solve gives one text: room for it alone, not for eight.
+  m_aResult = QUNStringArray(0, 1);
   return result;
 }
 
