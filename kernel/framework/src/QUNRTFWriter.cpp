@@ -710,7 +710,6 @@ class TextWriter {
   }
 
  private:
-  static constexpr std::size_t kBlock = 128;  // input bytes between two checks for room
   // The most bytes of text copied as one item, and the room one item takes at most (a copy
   // moves 16 bytes at least, a character's RTF is at most kMaxCharRtf).
   static constexpr std::ptrdiff_t kRun = 64;
@@ -876,95 +875,12 @@ class TextWriter {
       started_ = runOpen_ = segmentBytes_ = false;
       return;
     }
-    if (!run.empty()) Escape<true>(run.data(), run.data() + run.size());
-    Store();
-  }
-
-  // Writes the bytes from |p| as text of the segment, up to the next byte the parser reads
-  // (all of them when |kRaw|), and returns where it stopped. A failed verdict is a run of its
-  // own; a run opens before the first byte after it.
-  template <bool kRaw>
-  const char* Escape(const char* p, const char* const end) {
-    if (p >= end || (!kRaw && ClassOf(*p) == kParsed)) return p;
+    // Else as the segments' writer writes it.
     Start();
-    segmentBytes_ = true;
-    const bool book = forms_.book, marksVerdict = forms_.marksVerdict;
-    std::atomic<const toolbase::rtf::UnitEscape*>* const pages = toolbase::rtf::detail::unitEscapePages;
-    while (p < end && (kRaw || ClassOf(*p) != kParsed)) {
-      if (VerdictAt(p, end)) {
-        if (runOpen_) sink_.put('}');
-        runOpen_ = false;
-        forms_.failedOpen[kind_].PutTo(sink_);
-        forms_.verdict.PutTo(sink_);
-        p += kVerdictSize;
-        continue;
-      }
-      if (!runOpen_) OpenRun();
-      const char* const stop = end - p > static_cast<std::ptrdiff_t>(kBlock) ? p + kBlock : end;
-      sink_.room(6 * static_cast<std::size_t>(stop - p) + toolbase::rtf::kMaxCharRtf);
-      char* w = sink_.at();
-      toolbase::rtf::Written written;
-      while (p < stop) {
-        const unsigned char c = static_cast<unsigned char>(*p);
-        switch (kClasses[c]) {
-          case kCopy: {
-            const char* q = p + 1;
-            while (q < stop && ClassOf(*q) == kCopy) ++q;
-            std::memcpy(w, p, static_cast<std::size_t>(q - p));
-            w += q - p;
-            p = q;
-            break;
-          }
-          case kLead3:
-            if (c == kVerdictLead && marksVerdict && VerdictAt(p, end)) goto stopped;  // a run of its own
-            written = toolbase::rtf::writeLead3(p, end, book, w, pages);
-            p = written.next;
-            w = written.w;
-            break;
-          case kLead2:
-            written = toolbase::rtf::writeLead2(p, end, book, w, pages);
-            p = written.next;
-            w = written.w;
-            break;
-          case kHigh:
-            written = toolbase::rtf::writeSequence(p, end, book, w);
-            p = written.next;
-            w = written.w;
-            break;
-          case kEscaped:
-            w[0] = '\\';
-            w[1] = static_cast<char>(c);
-            w += 2;
-            ++p;
-            break;
-          case kTab:
-            std::memcpy(w, "\\tab ", 5);
-            w += 5;
-            ++p;
-            break;
-          case kDropped:
-            ++p;  // other control characters have no place in a document
-            break;
-          case kParsed:
-            if (!kRaw) goto stopped;  // the parser's
-            ++p;
-            if (c == '\r' || c == '\n') {
-              if (c == '\r' && p < end && *p == '\n') ++p;
-              std::memcpy(w, "\\line ", 6);
-              w += 6;
-            } else if (c == '\\') {
-              std::memcpy(w, "\\\\", 2);
-              w += 2;
-            } else {
-              *w++ = static_cast<char>(c);
-            }
-            break;
-        }
-      }
-    stopped:
-      sink_.at() = w;
-    }
-    return p;
+    std::string& out = sink_.done();
+    SegmentWriter(forms_.style, forms_.font, forms_.book, forms_.superscriptN, out, forms_.failed)(run, kind);
+    sink_.resume();
+    started_ = runOpen_ = segmentBytes_ = false;
   }
 
   void Row(std::string_view rowText) {
