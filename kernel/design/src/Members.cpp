@@ -470,7 +470,7 @@ std::string QUNPole::GetMemberMaterial() const {
 // The stability step is listed for a standing mullion in the formula mode, and in the
 // finite-element mode when the model needs it.
 int QUNPole::StepFilter(QUNResultGenerator* step) {
-  if (!dynamic_cast<QUNCalc_PoleStability*>(step)) return 1;
+  if (!calccore::CastByClass<QUNCalc_PoleStability>(step)) return 1;  // asked of every step a book lists
   return HasStabilityStep() ? 1 : 0;
 }
 
