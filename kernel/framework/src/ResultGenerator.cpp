@@ -270,6 +270,8 @@ void QUNCalc_IP::FormatValue(const QZUtil::Value& value, int decimals, std::stri
     else calccore::AppendEngineeringNumber(out, number);
     return;
   }
+  // A text without a format goes out as it stands, without a copy.
+  if (decimals < 0 && value.isText()) return QUNRTFWriter::AppendLiteralResultText(out, value.text());
   std::string text;
   if (decimals >= 0) {
     text = applyDecimals(value.toText(), decimals);
