@@ -1959,23 +1959,31 @@ template <class Assign>
 }
 }  // namespace
 
-bool CXInterpreter::assignLiteral(std::string_view prefix, std::string_view name, double value) {
-  Impl& impl = *impl_;
-  if (impl.isNextPublished(prefix, name)) [[likely]] {
-    impl.assignNextNumber(value);
-    return true;
-  }
+namespace {
+// assignLiteral of a number whose name is not the next of its order: a name published again, or
+// one the order does not hold. Apart, so that the usual case stays short.
+[[gnu::noinline]] bool assignOtherNumber(CXInterpreter::Impl& impl, std::string_view prefix, std::string_view name,
+                                         double value) {
   if (const std::int32_t slot = impl.hintedSlot(prefix, name); slot >= 0) {
-    impl.assignNumber(Impl::PublishedName{HashedName{}, slot, false}, value);
+    impl.assignNumber(CXInterpreter::Impl::PublishedName{HashedName{}, slot, false}, value);
     return true;
   }
   return joined(prefix, name, [&](std::string_view whole) {
-    Impl::PublishedName published;
+    CXInterpreter::Impl::PublishedName published;
     if (!impl.lookUpPublished(whole, published)) return false;
     if (published.known >= 0) impl.rememberSlot(prefix, name, whole, published.known);
     impl.assignNumber(published, value);
     return true;
   });
+}
+}  // namespace
+
+bool CXInterpreter::assignLiteral(std::string_view prefix, std::string_view name, double value) {
+  Impl& impl = *impl_;
+  if (!impl.isNextPublished(prefix, name)) [[unlikely]]
+    return assignOtherNumber(impl, prefix, name, value);
+  impl.assignNextNumber(value);
+  return true;
 }
 
 bool CXInterpreter::assignLiteral(std::string_view prefix, std::string_view name, std::string_view text) {
