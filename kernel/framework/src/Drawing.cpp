@@ -16,8 +16,10 @@ namespace {
 // Slide handles: small integers that the drawing functions look up here, never addresses.
 // Drawings and profiles draw them from one pool.
 std::unordered_map<std::int32_t, const QUNMemFile*>& Handles() {
-  static std::unordered_map<std::int32_t, const QUNMemFile*> handles;
-  return handles;
+  // Never destroyed: a print ends with thousands of handles its project still holds, which the
+  // process lets go of at once when it ends.
+  static auto* const handles = new std::unordered_map<std::int32_t, const QUNMemFile*>();
+  return *handles;
 }
 }  // namespace
 
