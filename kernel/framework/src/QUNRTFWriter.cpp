@@ -303,7 +303,7 @@ bool IsControlWords(const std::string& style) { return !style.empty() && style[0
 
 // The length of the character at text[k] that a subscript takes (0 for none). The project's rule
 // also lowers Greek and Chinese letters ("ψ_α", "c_左").
-std::size_t SubscriptLength(std::string_view text, std::size_t k, bool superscriptN) {
+[[gnu::always_inline]] inline std::size_t SubscriptLength(std::string_view text, std::size_t k, bool superscriptN) {
   if (k >= text.size()) return 0;
   if (IsSubscriptChar(text[k])) return 1;
   return superscriptN ? LetterLength(text, k) : 0;
@@ -604,7 +604,7 @@ class TextWriter {
     std::atomic<const toolbase::rtf::UnitEscape*>* const pages = toolbase::rtf::detail::unitEscapePages;
     kind_ = QUNRTFWriter::kParagraph;
     ended_ = false;
-    const char* p = Rows(text, b);
+    const char* p = b < end && *b == '|' ? Rows(text, b) : b;
     // Out-of-line work writes through the sink: the pointer is handed over (sink_.at() = w) and
     // taken back after. No lambda takes it by reference, which would keep it out of a register.
     char* w = sink_.at();
@@ -806,7 +806,7 @@ class TextWriter {
       Store();
       std::string_view sub;
       j = SubscriptRun(text, i, forms_.superscriptN, sub);
-      Index(sub, QUNRTFWriter::kSubscript);
+      Index(sub, QUNRTFWriter::kSubscript, b + n);
     } else {
       if (i + 1 >= n) {  // a trailing "^" ends the text
         Store();
@@ -819,7 +819,7 @@ class TextWriter {
         return p + 1;
       }
       Store();
-      Index(text.substr(i + 1, j - (i + 1)), QUNRTFWriter::kSuperscript);
+      Index(text.substr(i + 1, j - (i + 1)), QUNRTFWriter::kSuperscript, b + n);
     }
     kind_ = QUNRTFWriter::kRun;
     if (j < n && (b[j] == '\r' || b[j] == '\n')) {  // the line ends with the index: no empty run
@@ -859,18 +859,19 @@ class TextWriter {
   }
 
   // A superscript or subscript: its text as it stands, escapes included.
-  void Index(std::string_view run, int kind) {
+  // |textEnd|: the end of the text the run lies in, up to which it may be read.
+  void Index(std::string_view run, int kind, const char* textEnd) {
     kind_ = kind;
     // Most are a few letters or digits ("2", "gz", "Rk,c"): their run written at once.
     if (!run.empty() && run.size() <= kRun &&
         std::all_of(run.begin(), run.end(), [](char c) { return ClassOf(c) == kCopy; })) {
       Start();
-      const std::string& open = forms_.open[kind].text;
-      sink_.room(open.size() + run.size() + 1);
+      forms_.open[kind].PutTo(sink_);
+      sink_.room(kRun + 1);
       char*& w = sink_.at();
-      std::memcpy(w, open.data(), open.size());
-      std::memcpy(w + open.size(), run.data(), run.size());
-      w += open.size() + run.size();
+      if (run.size() <= 16 && textEnd - run.data() >= 16) std::memcpy(w, run.data(), 16);  // the room holds it
+      else std::memcpy(w, run.data(), run.size());
+      w += run.size();
       *w++ = '}';
       started_ = runOpen_ = segmentBytes_ = false;
       return;
@@ -1035,22 +1036,28 @@ bool SplitRenderLines(std::string_view text, std::vector<LineSpan>& lines) {
     if (!one.empty() && one[0] != '|') {
       if (start > 0 && (one[0] == '^' || one[0] == '_')) return false;
       if (ended && one.back() == '^') return false;
-      for (const void* open = std::memchr(one.data(), '(', one.size()); open;) {
-        const std::size_t p = static_cast<std::size_t>(static_cast<const char*>(open) - one.data());
-        if (p > 0 && (one[p - 1] == '_' || one[p - 1] == '^')) {
-          int depth = 0;
-          std::size_t j = p;
-          for (; j < one.size(); ++j) {
-            if (one[j] == '(') ++depth;
-            if (one[j] == ')' && --depth == 0) break;
-          }
-          if (j == one.size()) return false;
-        }
-        open = p + 1 < one.size() ? std::memchr(one.data() + p + 1, '(', one.size() - p - 1) : nullptr;
-      }
     }
     lines.push_back(LineSpan{start, one.size(), HashBytes(one.data(), one.size())});
     start = ended ? SkipLineEnd(text, end) : size;
+  }
+  // The groups, looked for in the whole text at once: a "_(" or "^(" of a line (not a table row)
+  // must close in it.
+  std::size_t line = 0;
+  for (const void* open = std::memchr(data, '(', size); open;) {
+    const std::size_t p = static_cast<std::size_t>(static_cast<const char*>(open) - data);
+    while (line < lines.size() && lines[line].start + lines[line].size <= p) ++line;
+    if (line < lines.size() && p > lines[line].start && data[lines[line].start] != '|' &&
+        (data[p - 1] == '_' || data[p - 1] == '^')) {
+      const std::size_t lineEnd = lines[line].start + lines[line].size;
+      int depth = 0;
+      std::size_t j = p;
+      for (; j < lineEnd; ++j) {
+        if (data[j] == '(') ++depth;
+        if (data[j] == ')' && --depth == 0) break;
+      }
+      if (j == lineEnd) return false;
+    }
+    open = p + 1 < size ? std::memchr(data + p + 1, '(', size - p - 1) : nullptr;
   }
   return true;
 }
@@ -1063,16 +1070,15 @@ class HeldTexts {
     const auto check = static_cast<std::uint32_t>(hash >> 32);
     for (std::size_t k = hash & (table_.size() - 1);; k = (k + 1) & (table_.size() - 1)) {
       const Slot slot = table_[k];
-      if (slot.entry == 0) return nullptr;
+      if (slot.entry == nullptr) return nullptr;
       if (slot.check != check) continue;
-      const Entry& entry = entries_[slot.entry - 1];
-      if (entry.hash == hash && entry.text == text) return &entry.rtf;
+      if (slot.entry->hash == hash && slot.entry->text == text) return &slot.entry->rtf;
     }
   }
   const std::string& Add(std::uint64_t hash, std::string_view text, std::string_view rtf) {
     if (2 * (entries_.size() + 1) > table_.size()) Grow();
     entries_.push_back(Entry{hash, std::string(text), std::string(rtf)});
-    Place(table_, hash, static_cast<std::uint32_t>(entries_.size()));
+    Place(table_, &entries_.back());
     return entries_.back().rtf;
   }
   void Clear() {
@@ -1093,23 +1099,24 @@ class HeldTexts {
     std::uint64_t hash;
     std::string text, rtf;
   };
-  // An entry's number + 1 (0 where none) and the high bits of its hash, so that a probe passes
-  // most other entries without reading them.
+  // An entry (none where null) and the high bits of its hash, so that a probe passes most other
+  // entries without reading them.
   struct Slot {
-    std::uint32_t entry = 0, check = 0;
+    const Entry* entry = nullptr;
+    std::uint32_t check = 0;
   };
-  static void Place(std::vector<Slot>& table, std::uint64_t hash, std::uint32_t entry) {
-    std::size_t k = hash & (table.size() - 1);
-    while (table[k].entry != 0) k = (k + 1) & (table.size() - 1);
-    table[k] = Slot{entry, static_cast<std::uint32_t>(hash >> 32)};
+  static void Place(std::vector<Slot>& table, const Entry* entry) {
+    std::size_t k = entry->hash & (table.size() - 1);
+    while (table[k].entry != nullptr) k = (k + 1) & (table.size() - 1);
+    table[k] = Slot{entry, static_cast<std::uint32_t>(entry->hash >> 32)};
   }
   void Grow() {
     std::vector<Slot> table(table_.empty() ? 1024 : 2 * table_.size());
-    for (std::size_t e = 0; e < entries_.size(); ++e) Place(table, entries_[e].hash, static_cast<std::uint32_t>(e + 1));
+    for (const Entry& entry : entries_) Place(table, &entry);
     table_ = std::move(table);
   }
 
-  std::deque<Entry> entries_;  // an entry stays where it is until the table is cleared
+  std::deque<Entry> entries_;  // an entry stays where it is until the table is cleared: slots point at it
   std::vector<Slot> table_;    // by hash; a power of two
 };
 
