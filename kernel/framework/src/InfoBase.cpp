@@ -223,44 +223,91 @@ QZUtil::CXInterpreter::CompiledStatement& CompiledFormula(const std::string& tex
 }
 }  // namespace
 
+namespace {
+// One of a limited schema's formulas that an object's pass runs: its variable, the formula, and
+// the assignment the end of the pass runs.
+struct FormulaUse {
+  const std::string* variable;
+  QZUtil::CXInterpreter::CompiledStatement formula;
+  QZUtil::CXInterpreter::CompiledStatement assignment;
+};
+using FormulaUses = std::vector<FormulaUse>;
+
+// Whether the schema's formula for |var| is one of the object's (of the prefix) that it runs.
+bool RunsFormula(const std::string& prefix, const std::string& var, const std::string& formula) {
+  // Most of the schema's formulas are other objects' and part from the prefix at its first
+  // letter, which is told without comparing the rest.
+  const bool mine = var.size() >= prefix.size() && (prefix.empty() || var[0] == prefix[0]) &&
+                    var.compare(0, prefix.size(), prefix) == 0;
+  return mine && QUNSchemaBase::IsUsableOverride(var, formula);
+}
+
+// Within a book (nothing edits a schema while one is written) each prefix's formulas are picked
+// from the map and parsed once, not again twice for every object listed.
+using KeptFormulas = std::unordered_map<std::string, FormulaUses>;
+const char kKeptFormulasTag = 0;
+
+FormulaUses* KeptFormulasOf(const QUNSchemaBase* schema, const std::string& prefix) {
+  auto kept = std::static_pointer_cast<KeptFormulas>(calccore::RememberedForBook(schema, &kKeptFormulasTag));
+  if (!kept)
+    kept = std::static_pointer_cast<KeptFormulas>(
+        calccore::RememberForBook(schema, &kKeptFormulasTag, std::make_shared<KeptFormulas>()));
+  if (!kept) return nullptr;  // no book is written
+  // The scope holds the map until the book is written; its elements stay where they are.
+  auto it = kept->find(prefix);
+  if (it != kept->end()) return &it->second;
+  FormulaUses uses;
+  const auto& map = schema->GetMapOfFormula();
+  for (TCollection_DataMapIterator<std::string, std::string> f(map); f.More(); f.Next())
+    if (RunsFormula(prefix, f.Key(), f.Value()))
+      uses.push_back({&f.Key(), QZUtil::CXInterpreter::CompiledStatement(f.Value()),
+                      QZUtil::CXInterpreter::CompiledStatement(f.Key() + "=" + f.Value() + "*1")});
+  return &kept->emplace(prefix, std::move(uses)).first->second;
+}
+
+// The beginning of a pass for one formula: the variable takes the formula's value.
+void BeginFormula(QUNWallCheck* check, const std::string& var, QZUtil::CXInterpreter::CompiledStatement& formula) {
+  // The value's text (a number to ten digits, as the books show it) is put back as a value,
+  // never as code, and with all its digits, so the variable holds exactly the value the text
+  // gave. The text is the interpreter's own: a formula that fails or leaves no value gives
+  // the empty text.
+  std::string value;
+  if (QZUtil::CXInterpreter* ip = check->GetInterpreter()) {
+    // As QUNWallCheck::Process(text, value): a formula that fails leaves the empty text.
+    QZUtil::String result;
+    try {
+      ip->setFlagEvaluateFunctions(true);
+      ip->process(formula, result);
+      value = result.str();
+    } catch (const std::exception&) {
+      value.clear();
+    }
+  }
+  // Typed, the assignment is not written and parsed back; a statement hook still sees its text.
+  double number = 0;
+  if (ReadsWhollyAsNumber(value, number)) check->Process(calccore::Assignment::ExactNumber("", var, number));
+  else check->Process(calccore::Assignment::Text("", var, value));
+}
+}  // namespace
+
 void QUNInfoBase::FormulaPass(bool begin) {
   if (!SchemaIsLimited()) return;
   QUNWallCheck* check = GetQUNWallCheck();
   const std::string prefix = GetPrefixText();
-  const auto& map = check->GetQUNWallStruct()->GetQUNSchemaBase()->GetMapOfFormula();
+  const QUNSchemaBase* schema = check->GetQUNWallStruct()->GetQUNSchemaBase();
+  if (FormulaUses* uses = KeptFormulasOf(schema, prefix)) {
+    for (FormulaUse& use : *uses) {
+      if (begin) BeginFormula(check, *use.variable, use.formula);
+      else check->Process(use.assignment);
+    }
+    return;
+  }
+  const auto& map = schema->GetMapOfFormula();
   for (TCollection_DataMapIterator<std::string, std::string> it(map); it.More(); it.Next()) {
     const std::string& var = it.Key();
-    // Most of the schema's formulas are other objects' and part from the prefix at its first
-    // letter, which is told without comparing the rest.
-    const bool mine = var.size() >= prefix.size() && (prefix.empty() || var[0] == prefix[0]) &&
-                      var.compare(0, prefix.size(), prefix) == 0;
-    if (!mine || !QUNSchemaBase::IsUsableOverride(var, it.Value())) continue;
-    if (begin) {
-      // The value's text (a number to ten digits, as the books show it) is put back as a value,
-      // never as code, and with all its digits, so the variable holds exactly the value the text
-      // gave. The text is the interpreter's own: a formula that fails or leaves no value gives
-      // the empty text.
-      std::string value;
-      if (QZUtil::CXInterpreter* ip = check->GetInterpreter()) {
-        // As QUNWallCheck::Process(text, value): a formula that fails leaves the empty text.
-        QZUtil::String result;
-        try {
-          ip->setFlagEvaluateFunctions(true);
-          ip->process(CompiledFormula(it.Value()), result);
-          value = result.str();
-        } catch (const std::exception&) {
-          value.clear();
-        }
-      }
-      // Typed, the assignment is not written and parsed back; a statement hook still sees its text.
-      double number = 0;
-      if (ReadsWhollyAsNumber(value, number))
-        check->Process(calccore::Assignment::ExactNumber("", var, number));
-      else
-        check->Process(calccore::Assignment::Text("", var, value));
-    } else {
-      check->Process(CompiledFormula(var + "=" + it.Value() + "*1"));
-    }
+    if (!RunsFormula(prefix, var, it.Value())) continue;
+    if (begin) BeginFormula(check, var, CompiledFormula(it.Value()));
+    else check->Process(CompiledFormula(var + "=" + it.Value() + "*1"));
   }
 }
 

@@ -1,6 +1,8 @@
 #include <calccore/LibraryReads.h>
 
 #include <atomic>
+#include <map>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -100,6 +102,7 @@ namespace {
 struct Refusals {
   int depth = 0;
   std::unordered_map<const void*, std::vector<std::string>> kept;
+  std::map<std::pair<const void*, const void*>, std::shared_ptr<void>> derived;
 };
 Refusals& ThisThreadRefusals() {
   thread_local Refusals refusals;
@@ -111,7 +114,9 @@ InputRefusalScope::InputRefusalScope() { ++ThisThreadRefusals().depth; }
 
 InputRefusalScope::~InputRefusalScope() {
   Refusals& r = ThisThreadRefusals();
-  if (--r.depth == 0) r.kept.clear();
+  if (--r.depth > 0) return;
+  r.kept.clear();
+  r.derived.clear();
 }
 
 const std::vector<std::string>* RememberedRefusals(const void* owner) {
@@ -130,6 +135,19 @@ const std::vector<std::string>* RememberRefusals(const void* owner, std::vector<
 void ForgetRefusals(const void* owner) {
   Refusals& r = ThisThreadRefusals();
   if (r.depth > 0) r.kept.erase(owner);
+}
+
+std::shared_ptr<void> RememberedForBook(const void* owner, const void* tag) {
+  Refusals& r = ThisThreadRefusals();
+  if (r.depth == 0) return nullptr;
+  const auto it = r.derived.find({owner, tag});
+  return it == r.derived.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<void> RememberForBook(const void* owner, const void* tag, std::shared_ptr<void> kept) {
+  Refusals& r = ThisThreadRefusals();
+  if (r.depth == 0) return nullptr;
+  return r.derived.insert_or_assign({owner, tag}, std::move(kept)).first->second;
 }
 
 }  // namespace calccore

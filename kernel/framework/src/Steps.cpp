@@ -4,6 +4,12 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
 #include <typeinfo>
 
 #include "calccore/QUNWallCheck.h"
@@ -67,8 +73,38 @@ StepSituation StepSituationOf(const QUNResultGenerator& step) {
   return s;
 }
 
+namespace {
+// StepSymbol(className, s), kept by the name's address and what of the situation the catalogue
+// reads: every check point of a book solves the same few dozen steps in the same few situations,
+// and the catalogue never changes. What is kept is never let go (so a symbol handed out stays
+// where it is); names beyond the bound are looked up each time.
+const std::optional<std::string>& KeptStepSymbol(const char* className, const StepSituation& s,
+                                                 std::optional<std::string>& looked) {
+  const std::uint32_t read = (s.bookOutput ? 1u : 0u) | (s.checkIndex > 0 ? 2u : 0u) | (s.code2006 ? 4u : 0u) |
+                             (s.feMode ? 8u : 0u) | (s.compositeSection ? 16u : 0u) | (s.twoSidesSupported ? 32u : 0u) |
+                             (s.threeLayer ? 64u : 0u) | (s.insulatingProfile ? 128u : 0u) |
+                             (s.anchorFixedMode1 ? 256u : 0u);
+  struct Kept {
+    std::string name;  // the name as it was, should another text come to lie at its address
+    std::optional<std::string> symbol;
+  };
+  struct KeyHash {
+    std::size_t operator()(const std::pair<const char*, std::uint32_t>& k) const noexcept {
+      return std::hash<const void*>{}(k.first) ^ (std::size_t{k.second} * 0x9E3779B97F4A7C15u);
+    }
+  };
+  thread_local std::unordered_map<std::pair<const char*, std::uint32_t>, Kept, KeyHash> kept;
+  const auto key = std::make_pair(className, read);
+  if (const auto it = kept.find(key); it != kept.end() && it->second.name == className) return it->second.symbol;
+  looked = StepSymbol(className, s);
+  if (kept.size() >= 4096 || kept.count(key)) return looked;
+  return kept.emplace(key, Kept{className, looked}).first->second.symbol;
+}
+}  // namespace
+
 int SolveCatalogueStep(QUNResultGenerator& step, const char* className) {
-  const std::optional<std::string> symbol = StepSymbol(className, StepSituationOf(step));
+  std::optional<std::string> looked;
+  const std::optional<std::string>& symbol = KeptStepSymbol(className, StepSituationOf(step), looked);
   // No template in this situation (the project description in brief books): the step keeps
   // its caption and lines as they were.
   if (!symbol) return 1;

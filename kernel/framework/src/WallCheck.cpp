@@ -20,7 +20,7 @@
 
 #include <memory>
 #include <set>
-
+#include <vector>
 
 namespace {
 using CheckRelation = basekit::OneToMany<QUNStructChecks>;
@@ -328,16 +328,54 @@ void QUNWallCheck::SetResultToView(QUNREditInnerFunc* view, int) {
   if (view) view->SetWndText("");
 }
 
+namespace {
+// The objects a check point lists, with whether each is calculated, as the open solve pass found
+// them: a book's listing visits them again for every object whose formulas read the ones before
+// it, and nothing a pass reads changes while it is open. One check point is kept at a time.
+struct ListedObject {
+  const CXRuntimeClass* cls;
+  QUNInfoBase* object;  // null: the class has no object here
+  bool calculated;
+};
+struct ListedObjects {
+  const QUNWallCheck* check = nullptr;
+  std::vector<ListedObject> objects;
+};
+thread_local std::shared_ptr<const ListedObjects> g_listed;
+thread_local bool t_passOpen = false;
+}  // namespace
+
 void QUNWallCheck::VisitListedObjects(const std::function<bool(QUNInfoBase*, bool)>& visit) {
   QUNWallStruct* structure = GetQUNWallStruct();
   QUNSchemaBase* schema = structure ? structure->GetQUNSchemaBase() : nullptr;
   if (!schema || !m_pCalcInfo) return;
   const auto& classes = schema->GetClassSequence();
   const auto& names = schema->GetClassnameSequence();
-  for (int i = 1; i <= classes.Length(); ++i) {
-    const std::string name = i <= names.Length() ? names.Value(i) : std::string();
-    QUNInfoBase* o = GetTheObject(classes.Value(i), name);
-    if (o && !visit(o, m_pCalcInfo->GetHasClass(classes.Value(i), name))) return;
+  static const std::string kNoName;
+  if (!t_passOpen) {
+    for (int i = 1; i <= classes.Length(); ++i) {
+      const std::string& name = i <= names.Length() ? names.Value(i) : kNoName;
+      QUNInfoBase* o = GetTheObject(classes.Value(i), name);
+      if (o && !visit(o, m_pCalcInfo->GetHasClass(classes.Value(i), name))) return;
+    }
+    return;
+  }
+  // Held here: a visit may list another check point, which the pass then keeps instead.
+  std::shared_ptr<const ListedObjects> listed = g_listed && g_listed->check == this ? g_listed : nullptr;
+  if (!listed) {
+    auto found = std::make_shared<ListedObjects>();
+    found->check = this;
+    found->objects.reserve(static_cast<std::size_t>(classes.Length()));
+    for (int i = 1; i <= classes.Length(); ++i) {
+      const std::string& name = i <= names.Length() ? names.Value(i) : kNoName;
+      QUNInfoBase* o = GetTheObject(classes.Value(i), name);
+      found->objects.push_back({classes.Value(i), o, o && m_pCalcInfo->GetHasClass(classes.Value(i), name)});
+    }
+    g_listed = listed = std::move(found);
+  }
+  for (const ListedObject& l : listed->objects) {
+    m_pRuntimeFilter = l.cls;  // as the look-up of its class leaves it
+    if (l.object && !visit(l.object, l.calculated)) return;
   }
 }
 
@@ -366,13 +404,17 @@ thread_local std::set<const QUNInfoBase*>* g_solved = nullptr;
 }  // namespace
 
 QUNWallCheck::SolvePass::SolvePass() : outer_(g_solved == nullptr) {
-  if (outer_) g_solved = new std::set<const QUNInfoBase*>();
+  if (!outer_) return;
+  g_solved = new std::set<const QUNInfoBase*>();
+  t_passOpen = true;
 }
 
 QUNWallCheck::SolvePass::~SolvePass() {
   if (!outer_) return;
   delete g_solved;
   g_solved = nullptr;
+  t_passOpen = false;
+  g_listed.reset();
 }
 
 bool QUNWallCheck::SolvePass::MarkSolved(const QUNInfoBase* object) {

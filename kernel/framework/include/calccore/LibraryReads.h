@@ -5,6 +5,7 @@
 #include <exprcalc/Value.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -64,5 +65,11 @@ const std::vector<std::string>* RememberedRefusals(const void* owner);
 const std::vector<std::string>* RememberRefusals(const void* owner, std::vector<std::string> refusals);
 // An owner that goes lets go of what was kept for it.
 void ForgetRefusals(const void* owner);
+
+// What a caller works out from such inputs once for a book, kept in the same scope under its
+// owner and a tag of the caller's own (the address of something of its): null outside a scope or
+// when not kept yet. Keep returns what it kept (null outside a scope, which keeps nothing).
+std::shared_ptr<void> RememberedForBook(const void* owner, const void* tag);
+std::shared_ptr<void> RememberForBook(const void* owner, const void* tag, std::shared_ptr<void> kept);
 
 }  // namespace calccore
