@@ -38,19 +38,7 @@ bool Assignment::AssignTo(QZUtil::CXInterpreter& ip) const {
     case Kind::Text: break;
     case Kind::None: return false;
   }
-  // prefix+name joined on the stack rather than in a string a statement (names are short).
-  const std::size_t size = m_prefix.size() + m_name.size();
-  char joined[256];
-  std::string longer;
-  char* at = joined;
-  if (size > sizeof joined) {
-    longer.resize(size);
-    at = longer.data();
-  }
-  if (!m_prefix.empty()) std::memcpy(at, m_prefix.data(), m_prefix.size());
-  if (!m_name.empty()) std::memcpy(at + m_prefix.size(), m_name.data(), m_name.size());
-  const std::string_view name(at, size);
-  return m_kind == Kind::Text ? ip.assignLiteral(name, m_text) : ip.assignLiteral(name, number);
+  return m_kind == Kind::Text ? ip.assignLiteral(m_prefix, m_name, m_text) : ip.assignLiteral(m_prefix, m_name, number);
 }
 
 std::string FormatNumber(double value) { return QZUtil::formatNumber6(value); }

@@ -28,10 +28,9 @@ using InfoRelation = basekit::OneToMany<QUNCheckInfos>;
 using CalcInfoRelation = basekit::OneToOne<QUNCheckCalcInfo>;
 using CalcIPRelation = basekit::OneToOne<QUNCheckCalcIP>;
 
-QUNWallCheck::StatementHook& Hook() {
-  static QUNWallCheck::StatementHook hook;
-  return hook;
-}
+// Constant-initialised (an empty std::function), so asking it costs no guard on every statement.
+QUNWallCheck::StatementHook g_hook;
+QUNWallCheck::StatementHook& Hook() { return g_hook; }
 
 QUNGlobalWindowFunc* Window() { return QUNGlobalInfos::m_gWindowFunc; }
 void Status(const char* text) {

@@ -163,6 +163,7 @@ class SiblingOrder {
         parent_(parent),
         forkAt_(forkAt),
         names_(new const char*[kCapacity]),
+        sizes_(new std::uint32_t[kCapacity]),
         table_(new std::atomic<std::uint64_t>[kTable]()) {}
 
   const void* sharedIndex() const { return sharedIndex_.get(); }
@@ -172,6 +173,7 @@ class SiblingOrder {
   std::uint32_t count() const { return count_.load(std::memory_order_acquire); }
   // Valid for k below a count this thread has seen.
   const char* name(std::uint32_t k) const { return names_[k]; }
+  std::uint32_t size(std::uint32_t k) const { return sizes_[k]; }
 
   // The position of the name among the first |limit|, or -1; |next| tells that it is the one at
   // |limit|.
@@ -194,9 +196,10 @@ class SiblingOrder {
   }
   // Appends the name (its process-wide copy) as the one at |k|, the count; false when full.
   // The caller holds the family's lock.
-  bool append(const char* pooled, std::size_t hash, std::uint32_t k) {
+  bool append(std::string_view pooled, std::size_t hash, std::uint32_t k) {
     if (k >= kCapacity || count_.load(std::memory_order_relaxed) != k) return false;
-    names_[k] = pooled;
+    names_[k] = pooled.data();
+    sizes_[k] = static_cast<std::uint32_t>(pooled.size());
     place(hash, k);
     count_.store(k + 1, std::memory_order_release);
     return true;
@@ -206,6 +209,7 @@ class SiblingOrder {
     auto out = std::make_unique<SiblingOrder>(sharedIndex_, first_, this, k);
     for (std::uint32_t j = 0; j < k; ++j) {
       out->names_[j] = names_[j];
+      out->sizes_[j] = sizes_[j];
       out->place(NameHash{}(std::string_view(names_[j])), j);
     }
     out->count_.store(k, std::memory_order_release);
@@ -231,6 +235,7 @@ class SiblingOrder {
   const SiblingOrder* parent_;               // the order it was forked from, or null
   std::uint32_t forkAt_;                     // the position where it parts from its parent
   std::unique_ptr<const char*[]> names_;
+  std::unique_ptr<std::uint32_t[]> sizes_;               // of the names, in bytes
   std::unique_ptr<std::atomic<std::uint64_t>[]> table_;  // tag << 32 | position + 1, 0 when empty
   std::atomic<std::uint32_t> count_{0};
 };
@@ -300,6 +305,15 @@ class NameIndex {
     const char* next = nextOfOrder(slot);
     return next && next == pooled;
   }
+  // Whether prefix+name is the next name of the order (isNextOfOrder without joining them).
+  bool isNextOfOrder(std::string_view prefix, std::string_view name, std::int32_t slot) const {
+    if (!nextOfOrder(slot) || order_->size(followed_) != prefix.size() + name.size()) return false;
+    const char* next = order_->name(followed_);
+    return std::memcmp(next, prefix.data(), prefix.size()) == 0 &&
+           std::memcmp(next + prefix.size(), name.data(), name.size()) == 0;
+  }
+  // The next name of the order taken, as add does for it (nextOfOrder told it).
+  void followNext() { ++followed_; }
   // The order's name that |slot| (the one after the last) would take, or null.
   const char* nextOfOrder(std::int32_t slot) const {
     return keeping_ && order_ && slot == first_ + static_cast<std::int32_t>(followed_) && followed_ < order_->count()
@@ -380,7 +394,7 @@ class NameIndex {
     if (!family_) return false;
     const std::lock_guard<std::mutex> lock(family_->guard);
     auto& orders = family_->orders;
-    const char* pooled = nullptr;
+    std::string_view pooled;
     if (!order_) {
       // The first name: the order of the copies that share this index, made by the first of them.
       for (const auto& o : orders)
@@ -393,7 +407,7 @@ class NameIndex {
     }
     const std::uint32_t k = followed_;
     if (order_->count() == k) {
-      pooled = sharedName(name).data();
+      pooled = sharedName(name);
       if (!order_->append(pooled, name.hash, k)) return false;
       ++followed_;
       return true;
@@ -410,7 +424,7 @@ class NameIndex {
         return true;
       }
     if (orders.size() >= CopyFamily::kOrders) return false;
-    pooled = sharedName(name).data();
+    pooled = sharedName(name);
     std::unique_ptr<SiblingOrder> fork = order_->fork(k);
     if (!fork->append(pooled, name.hash, k)) return false;
     orders.push_back(std::move(fork));
@@ -854,6 +868,69 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     assign(idx, v);
     setLast(std::move(v));
     return true;
+  }
+
+  // Whether prefix+name, not joined, is the next name of the order this dictionary keeps to
+  // (lookUpPublished's short way, which needs no joined name).
+  bool isNextPublished(std::string_view prefix, std::string_view name) const {
+    return slotIndex.isNextOfOrder(prefix, name, static_cast<std::int32_t>(slots.size()));
+  }
+  // newSlot of the next name of the order, once isNextPublished has told it: most of what a check
+  // point publishes, so it stays inline and indexes nothing.
+  std::int32_t nextSlot() {
+    if (slots.size() == slots.capacity()) [[unlikely]]
+      return newSlot(HashedName{}, true);
+    const auto idx = static_cast<std::int32_t>(slots.size());
+    if (siblings && siblings->size.load(std::memory_order_relaxed) < slots.size() + 1)
+      siblings->size.store(slots.size() + 1, std::memory_order_relaxed);
+    slots.emplace_back();
+    slotIndex.followNext();
+    return idx;
+  }
+  // A published number's effect without its text: as assignPlain, with no value made on the way.
+  // |slotOf| gives the slot (a known name's, or a new one).
+  template <class SlotOf>
+  void storeNumber(double v, const SlotOf& slotOf) {
+    formulaDepth = 0;
+    try {
+      Slot& s = slots[static_cast<std::size_t>(slotOf())];
+      dropDefine(s);
+      dropFormula(s);
+      s.state = State::Plain;
+      s.value.setNumber(v);
+    } catch (const std::bad_alloc&) {
+      clearLast();
+      throw;
+    }
+    last.setNumber(v);
+    lastTextValid = false;
+  }
+  void assignNumber(const PublishedName& name, double v) {
+    storeNumber(v, [&] { return name.known >= 0 ? name.known : newSlot(name.hashed, name.next); });
+  }
+  // assignNumber of the next name of the order (isNextPublished held).
+  void assignNextNumber(double v) {
+    storeNumber(v, [&] { return nextSlot(); });
+  }
+  // Check points publish the same few texts (materials, codes, names of parts) in each of them:
+  // a text published a moment ago is shared, not made again (texts are immutable, so nothing
+  // tells a shared one from a copy). Per thread, as values are not shared between threads.
+  static Value sharedText(std::string_view text) {
+    // Long texts (member models, descriptions) are seldom the same twice and would hold memory.
+    if (text.size() > 256) return Value::text(std::string(text));
+    struct Kept {
+      std::shared_ptr<const std::string> text;
+    };
+    static constexpr std::size_t kKept = 256;
+    thread_local std::array<Kept, kKept> kept{};
+    std::array<Kept, kKept>& table = kept;  // the thread's table found once
+    // The place from the length and the first and last bytes; the whole text is compared.
+    const TextKey key(text);
+    constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
+    const std::uint64_t h = ((key.head * kMul) ^ key.tail ^ text.size()) * kMul;
+    Kept& k = table[static_cast<std::size_t>(h >> 56)];
+    if (!k.text || *k.text != text) k.text = std::make_shared<const std::string>(text);
+    return Value::text(k.text);
   }
 
   // A published literal's effect without its text (assignLiteral): as tryPlainAssignment and
@@ -1753,7 +1830,7 @@ void CXInterpreter::define(std::string_view statement) { impl_->runGuarded(state
 bool CXInterpreter::assignLiteral(std::string_view name, double value) {
   Impl::PublishedName published;
   if (!impl_->lookUpPublished(name, published)) return false;
-  impl_->assignPlain(published, value);
+  impl_->assignNumber(published, value);
   return true;
 }
 
@@ -1761,7 +1838,40 @@ bool CXInterpreter::assignLiteral(std::string_view name, std::string_view text) 
   // A text beyond a value's limit fails in the statement, with its message.
   Impl::PublishedName published;
   if (text.size() > Value::kMaxText || !impl_->lookUpPublished(name, published)) return false;
-  impl_->assignPlain(published, Value::text(std::string(text)));
+  impl_->assignPlain(published, Impl::sharedText(text));
+  return true;
+}
+
+namespace {
+// prefix+name joined on the stack (names are short), for the look-up of a name that is not the
+// next of its order.
+template <class Assign>
+[[gnu::noinline]] bool joined(std::string_view prefix, std::string_view name, const Assign& assign) {
+  const std::size_t size = prefix.size() + name.size();
+  char small[256];
+  std::string longer;
+  char* at = small;
+  if (size > sizeof small) {
+    longer.resize(size);
+    at = longer.data();
+  }
+  if (!prefix.empty()) std::memcpy(at, prefix.data(), prefix.size());
+  if (!name.empty()) std::memcpy(at + prefix.size(), name.data(), name.size());
+  return assign(std::string_view(at, size));
+}
+}  // namespace
+
+bool CXInterpreter::assignLiteral(std::string_view prefix, std::string_view name, double value) {
+  if (!impl_->isNextPublished(prefix, name)) [[unlikely]]
+    return joined(prefix, name, [&](std::string_view whole) { return assignLiteral(whole, value); });
+  impl_->assignNextNumber(value);
+  return true;
+}
+
+bool CXInterpreter::assignLiteral(std::string_view prefix, std::string_view name, std::string_view text) {
+  if (text.size() > Value::kMaxText || !impl_->isNextPublished(prefix, name)) [[unlikely]]
+    return joined(prefix, name, [&](std::string_view whole) { return assignLiteral(whole, text); });
+  impl_->assignPlain(Impl::PublishedName{HashedName{name, 0}, -1, true}, Impl::sharedText(text));
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include <exprcalc/Publish.h>
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 
 #include <exprcalc/Value.h>
@@ -74,7 +75,9 @@ bool readBackNumber6(double value, double& out) {
   if (!std::isfinite(value)) return false;
   // A whole number below a million is written with all its digits, which read back as itself;
   // most of what a project publishes is one (lengths, counts, codes).
-  if (const double a = std::fabs(value); a < 1e6 && std::trunc(value) == value && (value != 0 || !std::signbit(value))) {
+  // Below a million a conversion to an integer tells a whole number as trunc does, without a call.
+  const auto whole = [](double v) { return static_cast<double>(static_cast<std::int64_t>(v)) == v; };
+  if (const double a = std::fabs(value); a < 1e6 && whole(value) && (value != 0 || !std::signbit(value))) {
     out = value;
     return true;
   }
@@ -86,7 +89,7 @@ bool readBackNumber6(double value, double& out) {
     for (const double scale : kPow10) {
       const double digits = value * scale;
       if (std::fabs(digits) >= 1e6) break;
-      if (std::trunc(digits) == digits) {
+      if (whole(digits)) {
         if (digits / scale != value) break;
         out = value;
         return true;

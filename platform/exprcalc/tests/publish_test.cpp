@@ -210,6 +210,37 @@ TEST(ExprcalcPublishTest, ALiteralAssignedWithoutItsTextHasTheStatementsEffect) 
       EXPECT_EQ(in->value("K_1").number(), 3.0);
     }
   }
+  // A name given as prefix and name is the joined name, however it is split, in copies that keep
+  // to their order and in those that do not; texts that look alike to the table of recent texts
+  // (same length, first and last bytes) each keep their own.
+  {
+    const std::string a = "abcdefgh-1-12345678", b = "abcdefgh-2-12345678";
+    auto first = typed.copy();
+    ASSERT_TRUE(first->assignLiteral("S_X", 1.5));
+    ASSERT_TRUE(first->assignLiteral("S_T", a));
+    ASSERT_TRUE(first->assignLiteral("S_Y", 2.0));
+    for (int round = 0; round < 2; ++round) {
+      auto copy = typed.copy();
+      if (round == 1) {
+        ASSERT_TRUE(copy->assignLiteral("S_Z", 0.0));  // parts from the order at once
+      }
+      ASSERT_TRUE(copy->assignLiteral("S", "_X", 1.5));
+      ASSERT_TRUE(copy->assignLiteral("S_", "T", b));
+      ASSERT_TRUE(copy->assignLiteral("", "S_Y", 2.0));
+      ASSERT_TRUE(copy->assignLiteral("S_", "", 3.0));    // shorter than the order's next name
+      ASSERT_TRUE(copy->assignLiteral("S_", "XX", 4.0));  // longer
+      EXPECT_FALSE(copy->assignLiteral("S ", "X", 5.0));  // a name the language refuses
+      EXPECT_FALSE(copy->assignLiteral("", "", "t"));
+      ASSERT_TRUE(copy->assignLiteral("S_", "X", 6.0));  // known now
+      EXPECT_EQ(copy->value("S_X").number(), 6.0);
+      EXPECT_EQ(copy->value("S_T").text(), b);
+      EXPECT_EQ(copy->value("S_Y").number(), 2.0);
+      EXPECT_EQ(copy->value("S_").number(), 3.0);
+      EXPECT_EQ(copy->value("S_XX").number(), 4.0);
+      EXPECT_STREQ(copy->result(), "6");
+      EXPECT_EQ(first->value("S_T").text(), a);
+    }
+  }
   EXPECT_TRUE(typed.assignLiteral("名称_1", 2.0));
   byText.define("名称_1=2");
   same(byText, typed, "名称_1");

@@ -85,6 +85,9 @@ class CXInterpreter : public interpreterIface {
   // for a value): the statement gives those their message. Throws only std::bad_alloc.
   bool assignLiteral(std::string_view name, double value);
   bool assignLiteral(std::string_view name, std::string_view text);
+  // The same for the name prefix+name, which need not be joined first.
+  bool assignLiteral(std::string_view prefix, std::string_view name, double value);
+  bool assignLiteral(std::string_view prefix, std::string_view name, std::string_view text);
 
   // Direct access to the dictionary.
   void setValue(std::string_view name, Value value);
