@@ -2,10 +2,13 @@
 
 #include <calccore/QUNAnchorBolt.h>
 #include <calccore/QUNBoltLink.h>
+#include <calccore/Statement.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -71,10 +74,23 @@ void QUNGridLayout::Process_All() {
   QUNInfoBase* owner = GetOwnerInfo();
   QUNWallCheck* check = owner ? owner->GetQUNWallCheck() : nullptr;
   if (!check) return;
-  char text[256];
-  std::snprintf(text, sizeof text, "=[[%g,%g],[%d,%d],[%g,%g],%d]", m_dPositionX, m_dPositionY, m_nRows, m_nCols,
-                m_dRowDist, m_dColDist, m_nInterleaving);
-  check->Process(m_strName + text, false);
+  // Every check point publishes its layouts: "%g" by the publishing's own formatter, which writes
+  // what printf writes of a finite number without its format parsing.
+  const double numbers[] = {m_dPositionX, m_dPositionY, m_dRowDist, m_dColDist};
+  if (!std::all_of(std::begin(numbers), std::end(numbers), [](double v) { return std::isfinite(v); })) {
+    char text[256];
+    std::snprintf(text, sizeof text, "=[[%g,%g],[%d,%d],[%g,%g],%d]", m_dPositionX, m_dPositionY, m_nRows, m_nCols,
+                  m_dRowDist, m_dColDist, m_nInterleaving);
+    check->Process(m_strName + text, false);
+    return;
+  }
+  using calccore::FormatNumber;
+  std::string statement = m_strName;
+  statement.append("=[[").append(FormatNumber(m_dPositionX)).append(",").append(FormatNumber(m_dPositionY));
+  statement.append("],[").append(std::to_string(m_nRows)).append(",").append(std::to_string(m_nCols));
+  statement.append("],[").append(FormatNumber(m_dRowDist)).append(",").append(FormatNumber(m_dColDist));
+  statement.append("],").append(std::to_string(m_nInterleaving)).append("]");
+  check->Process(statement, false);
 }
 
 void QUNGridLayout::SerializeGrid(CbArchive& ar, bool nameFirst, int gate) {

@@ -191,12 +191,30 @@ QUNWinBeamDivInfo& QUNWinBeamDivInfo::operator=(const QUNWinBeamDivInfo& other) 
   return *this;
 }
 
+namespace {
+// The force type a member model's text gives (0 for a text that is no model). Check points of a
+// structure hold the same model, and reading it was most of publishing it: the last text read is
+// kept with its answer.
+int ForceTypeOf(const std::string& text) {
+  thread_local std::string lastText;
+  thread_local int lastType = 0;
+  thread_local bool known = false;
+  if (!known || text != lastText) {
+    CXPoleDataIOInfo model;
+    const int type = model.ReadData(text) ? model.GetForceType() : 0;
+    known = false;
+    lastText = text;
+    lastType = type;
+    known = true;
+  }
+  return lastType;
+}
+}  // namespace
+
 void QUNWinBeamDivInfo::ProcessInfo(QUNWallCheck* check, const std::string& name) const {
   if (!check) return;
   check->AddStringDefine(name, m_strContext);
-  CXPoleDataIOInfo model;
-  const int type = model.ReadData(m_strContext) ? model.GetForceType() : 0;
-  check->Process(name + "CALTYPE=" + std::to_string(type), false);
+  check->Process(name + "CALTYPE=" + std::to_string(ForceTypeOf(m_strContext)), false);
 }
 
 void QUNWinBeamDivInfo::Serialize(CbArchive& ar) {

@@ -412,7 +412,7 @@ void QUNInfoBase::ListStepResults(QUNStringArray& texts, QUNIntArray& indices, i
     const int first = texts.length();
     texts.setLogicalLength(first + lines.length());
     for (int i = 0; i < lines.length(); ++i) texts[first + i] = std::move(lines[i]);
-    const QUNIntArray calc = step->GetCalIndexs();
+    const QUNIntArray& calc = step->CalIndexs();
     for (int i = 0; i < calc.length(); ++i) indices.append(calc[i]);
     for (int i = calc.length(); i < lines.length(); ++i) indices.append(step->GetCalcIndex());
     // A book tells what it could not calculate; a missing template is not shown in the listing,
@@ -484,7 +484,9 @@ void QUNInfoBase::WriteRTF(QUNRTFWriter& writer, std::ostream& out) {
     const bool caption = marked ? indices[i] < 0 : i % 2 == 0;
     if (caption) {
       std::string& t = texts[i];
-      t = toolbase::Trim(std::move(t));
+      // Most captions have nothing to trim: those are written as they are.
+      if (const std::string_view kept = toolbase::Trim(std::string_view(t)); kept.size() != t.size())
+        t = std::string(kept);
       QUNWallContext::WriteRTF(t, c2 ? writer.GetStyleSubItemC2() : writer.GetStyleSubItem(),
                                c2 ? writer.GetFontSubItemC2() : writer.GetFontSubItem(), out);
     } else {

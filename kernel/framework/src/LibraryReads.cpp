@@ -12,7 +12,7 @@ namespace {
 
 struct Reads {
   int depth = 0;
-  std::unordered_map<std::string, std::pair<std::string, std::string>> templates;
+  std::unordered_map<std::string, RememberedTemplateText> templates;
   std::unordered_map<std::string, QZUtil::Value> lookUps;
   std::optional<ConstantRows> constants;
   std::uint64_t constantsSerial = 0;
@@ -56,7 +56,7 @@ void RememberDesignConstants(const ConstantRows& rows) {
 // Set only with the rows, inside a scope, and reset with them when the last scope closes.
 std::uint64_t RememberedDesignConstantsSerial() { return ThisThread().constantsSerial; }
 
-const std::pair<std::string, std::string>* RememberedTemplate(const std::string& symbol) {
+const RememberedTemplateText* RememberedTemplate(const std::string& symbol) {
   Reads& r = ThisThread();
   if (r.depth == 0) return nullptr;
   auto it = r.templates.find(symbol);
@@ -66,7 +66,7 @@ const std::pair<std::string, std::string>* RememberedTemplate(const std::string&
 
 void RememberTemplate(const std::string& symbol, std::string title, std::string text) {
   Reads& r = ThisThread();
-  if (r.depth > 0) r.templates.insert_or_assign(symbol, std::make_pair(std::move(title), std::move(text)));
+  if (r.depth > 0) r.templates.insert_or_assign(symbol, RememberedTemplateText{std::move(title), std::move(text), {}});
 }
 
 std::optional<QZUtil::Value> RememberedLookUp(const std::string& key) {

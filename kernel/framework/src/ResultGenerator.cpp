@@ -78,7 +78,8 @@ QUNWallCheck* QUNResultGenerator::GetWallCheck() const {
 QUNStringArray QUNResultGenerator::ListedResult() {
   if (!calccore::ReleasingWritten()) return m_aResult;
   QUNStringArray result = std::move(m_aResult);
-  m_aResult = QUNStringArray(0, 8);
+  // The next solve gives one text: room for it alone, not for eight.
+  m_aResult = QUNStringArray(0, 1);
   return result;
 }
 
@@ -92,7 +93,7 @@ int QUNResultGenerator::DoMySolve(const std::string& symbol) {
   std::optional<CADOEXRecordset> rs;  // only a template not remembered is read
   try {
     // The template remembered within the book is taken where it lies, not copied for each step.
-    const std::pair<std::string, std::string>* found = calccore::RememberedTemplate(symbol);
+    const calccore::RememberedTemplateText* found = calccore::RememberedTemplate(symbol);
     std::optional<std::pair<std::string, std::string>> read;
     if (!found) {
       // The symbol goes in as a bound parameter, never into the statement text.
@@ -108,21 +109,28 @@ int QUNResultGenerator::DoMySolve(const std::string& symbol) {
         // Texts of another code page would come out as stray characters or nothing at all.
         if (!toolbase::isValidUtf8(title) || !toolbase::isValidUtf8(text))
           throw std::runtime_error("计算模板中该模板的标题或内容不是 UTF-8 文字");
-        read.emplace(std::move(title), std::move(text));
-        calccore::RememberTemplate(symbol, read->first, read->second);
-        found = &*read;
+        calccore::RememberTemplate(symbol, title, text);
+        found = calccore::RememberedTemplate(symbol);
+        if (!found) read.emplace(std::move(title), std::move(text));  // outside a book
       }
       rs->Close();
     }
-    if (found) {
+    if (found || read) {
       // The caption first: a template that fails still shows under its own heading.
-      m_strCaption = found->first;
-      const std::string& text = found->second;
+      m_strCaption = found ? found->title : read->first;
+      const std::string& text = found ? found->text : read->second;
       // The step's result is the expanded text itself, made in place and moved in: a book's
       // steps write megabytes, which copies would only move about.
       std::string result;
-      if (expander) expander->ExpandTemplate(text, result);
-      else result = text;
+      if (expander && found) {
+        // Prepared once for the book: every check point expands the same text.
+        if (!found->prepared) found->prepared = QZUtil::CXExpRex::Prepare(text);
+        expander->ExpandTemplate(found->prepared, result);
+      } else if (expander) {
+        expander->ExpandTemplate(text, result);
+      } else {
+        result = text;
+      }
       result += "\r\n";
       m_aResult.setLogicalLength(1);
       m_aResult[0] = std::move(result);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <unordered_map>
 #include <vector>
 
@@ -557,6 +558,19 @@ void CXExpRex::Expand(std::string_view t, String& out) {
 
 void CXExpRex::ExpandTemplate(std::string_view templateText, std::string& out) {
   unescaped_ = KeptUnescaping(templateText, false);
+  const std::shared_ptr<Unescaped> u = unescaped_;  // a nested expansion may replace unescaped_
+  ExpandText(u->text, u.get(), out);
+}
+
+CXExpRex::Prepared CXExpRex::Prepare(std::string_view templateText) {
+  Prepared p;
+  p.unescaped_ = KeptUnescaping(templateText, false);
+  return p;
+}
+
+void CXExpRex::ExpandTemplate(const Prepared& prepared, std::string& out) {
+  if (!prepared) throw std::logic_error("CXExpRex::ExpandTemplate: the template was not prepared");
+  unescaped_ = prepared.unescaped_;
   const std::shared_ptr<Unescaped> u = unescaped_;  // a nested expansion may replace unescaped_
   ExpandText(u->text, u.get(), out);
 }

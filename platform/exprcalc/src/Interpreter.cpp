@@ -309,8 +309,25 @@ class NameIndex {
   bool isNextOfOrder(std::string_view prefix, std::string_view name, std::int32_t slot) const {
     if (!nextOfOrder(slot) || order_->size(followed_) != prefix.size() + name.size()) return false;
     const char* next = order_->name(followed_);
-    return std::memcmp(next, prefix.data(), prefix.size()) == 0 &&
-           std::memcmp(next + prefix.size(), name.data(), name.size()) == 0;
+    return sameBytes(next, prefix.data(), prefix.size()) && sameBytes(next + prefix.size(), name.data(), name.size());
+  }
+  // Whether the |n| bytes at |a| and |b| are the same: names and prefixes are short, so most are
+  // told by two overlapping words, without a call.
+  static bool sameBytes(const char* a, const char* b, std::size_t n) {
+    const auto same = [&](auto word) {
+      decltype(word) x, y, z, w;
+      std::memcpy(&x, a, sizeof x);
+      std::memcpy(&y, b, sizeof y);
+      std::memcpy(&z, a + n - sizeof z, sizeof z);
+      std::memcpy(&w, b + n - sizeof w, sizeof w);
+      return x == y && z == w;
+    };
+    if (n > 16) return std::memcmp(a, b, n) == 0;
+    if (n >= 8) return same(std::uint64_t{});
+    if (n >= 4) return same(std::uint32_t{});
+    for (std::size_t i = 0; i < n; ++i)
+      if (a[i] != b[i]) return false;
+    return true;
   }
   // The next name of the order taken, as add does for it (nextOfOrder told it).
   void followNext() { ++followed_; }
@@ -911,6 +928,20 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
   // assignNumber of the next name of the order (isNextPublished held).
   void assignNextNumber(double v) {
     storeNumber(v, [&] { return nextSlot(); });
+  }
+  // assignPlain of a text to the next name of the order (isNextPublished held).
+  void assignNextText(Value v) {
+    formulaDepth = 0;
+    try {
+      Slot& s = slots[static_cast<std::size_t>(nextSlot())];
+      s.state = State::Plain;
+      s.value = v;
+      last = std::move(v);
+    } catch (const std::bad_alloc&) {
+      clearLast();
+      throw;
+    }
+    lastTextValid = false;
   }
   // Check points publish the same few texts (materials, codes, names of parts) in each of them:
   // a text published a moment ago is shared, not made again (texts are immutable, so nothing
@@ -1802,8 +1833,8 @@ std::unique_ptr<CXInterpreter> CXInterpreter::copy() {
   if (!from.copies) from.copies = std::make_shared<CopyFamily>();
   to.siblings = from.copies;
   to.slots.reserve(std::max(from.slots.size() + from.slots.size() / 2 + 16, from.copies->size.load(std::memory_order_relaxed)));
-  for (const Impl::Slot& s : from.slots) {
-    Impl::Slot& c = to.slots.emplace_back(s);
+  to.slots.insert(to.slots.end(), from.slots.begin(), from.slots.end());
+  for (Impl::Slot& c : to.slots) {
     c.busy = false;
     c.hasDefine = false;  // the macro stays with its owner; the copy reads its text as a value
   }
@@ -1871,7 +1902,7 @@ bool CXInterpreter::assignLiteral(std::string_view prefix, std::string_view name
 bool CXInterpreter::assignLiteral(std::string_view prefix, std::string_view name, std::string_view text) {
   if (text.size() > Value::kMaxText || !impl_->isNextPublished(prefix, name)) [[unlikely]]
     return joined(prefix, name, [&](std::string_view whole) { return assignLiteral(whole, text); });
-  impl_->assignPlain(Impl::PublishedName{HashedName{name, 0}, -1, true}, Impl::sharedText(text));
+  impl_->assignNextText(Impl::sharedText(text));
   return true;
 }
 

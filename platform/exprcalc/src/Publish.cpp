@@ -1,7 +1,9 @@
 #include <exprcalc/Publish.h>
 
+#include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <cmath>
 
 #include <exprcalc/Value.h>
@@ -98,11 +100,27 @@ bool readBackNumber6(double value, double& out) {
   }
   // Otherwise the text, read as the statement reads it: from_chars, which is what the
   // interpreter's own reading of plain decimals gives too. The text fits the small buffer of a
-  // string, so nothing is allocated.
-  std::string text;
-  if (!printSix(value, text)) text = print(value, 6);
-  const auto r = std::from_chars(text.data(), text.data() + text.size(), out);
-  return r.ec == std::errc() && r.ptr == text.data() + text.size();
+  // string, so nothing is allocated. Check points publish the same section values, strengths and
+  // factors again and again: the few numbers read back last are kept by their bits.
+  struct Kept {
+    std::uint64_t bits = 0;
+    double out = 0;
+    bool valid = false, taken = false;
+  };
+  static constexpr std::size_t kKept = 64;
+  thread_local std::array<Kept, kKept> kept{};
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  Kept& k = kept[static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 58)];
+  if (!k.valid || k.bits != bits) {
+    std::string text;
+    if (!printSix(value, text)) text = print(value, 6);
+    double read = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), read);
+    k = Kept{bits, read, true, r.ec == std::errc() && r.ptr == text.data() + text.size()};
+  }
+  out = k.out;
+  return k.taken;
 }
 
 namespace {

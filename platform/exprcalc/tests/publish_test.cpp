@@ -165,6 +165,9 @@ TEST(ExprcalcPublishTest, ALiteralAssignedWithoutItsTextHasTheStatementsEffect) 
     numbers.push_back(
         i % 2 ? v : static_cast<double>(static_cast<std::int64_t>(bits % 2000000) - 1000000) / (i % 4 ? 1000.0 : 1e7));
   }
+  // Twice: check points publish the same numbers again, which are then read back from memory.
+  const std::size_t distinct = numbers.size();
+  for (std::size_t i = 0; i < distinct; ++i) numbers.push_back(numbers[i]);
   for (const double v : numbers) {
     double read = 0;
     byText.define(QZUtil::formatNumberStatement("P_", "N", v));

@@ -2,6 +2,7 @@
 // What templates read from the library while a book is written or a project is read. Nothing
 // writes to the library meanwhile, and every check point reads the same template texts, table
 // values and design constants as the others of its kind, so within a scope each is read once.
+#include <exprcalc/ExpRex.h>
 #include <exprcalc/Value.h>
 
 #include <cstdint>
@@ -24,10 +25,17 @@ class LibraryReadScope {
   LibraryReadScope& operator=(const LibraryReadScope&) = delete;
 };
 
+// A template as a scope keeps it: its title and text, and the text made ready for expansion
+// by the first that expands it.
+struct RememberedTemplateText {
+  std::string title;
+  std::string text;
+  mutable QZUtil::CXExpRex::Prepared prepared;
+};
 // A template's title and text as read before in this scope, where the scope keeps them (valid
 // until it ends or remembers that template again); null outside a scope or when not read yet.
 // Remember records one read (nothing outside a scope).
-const std::pair<std::string, std::string>* RememberedTemplate(const std::string& symbol);
+const RememberedTemplateText* RememberedTemplate(const std::string& symbol);
 void RememberTemplate(const std::string& symbol, std::string title, std::string text);
 
 // A file of the program folder (a book's RTF template) as read before in this scope; null outside

@@ -32,6 +32,7 @@ class QUNResultGenerator : public QUNWallContextObject {
   void SetIsDone(int v) { m_nIsDone = v; }
   const std::string& GetCaption() const { return m_strCaption; }
   QUNIntArray GetCalIndexs() const { return m_aCalIndexs; }
+  const QUNIntArray& CalIndexs() const { return m_aCalIndexs; }
   void SetCalIndexs(QUNIntArray v) { m_aCalIndexs = std::move(v); }
   QUNStringArray GetResult() const { return m_aResult; }
   // The result as the listing that solved the step shows or writes it: in a print that lets go

@@ -25,6 +25,9 @@ namespace QZUtil {
 class CXInterpreter;
 
 class CXExpRex {
+ private:
+  struct Unescaped;
+
  public:
   CXExpRex();
   static void* operator new(std::size_t size) { return MMgt::Allocate(size); }
@@ -66,6 +69,20 @@ class CXExpRex {
   // again by its bytes. What a book does with each stored template. On failure out is left as
   // it was.
   void ExpandTemplate(std::string_view templateText, std::string& out);
+  // A stored template made ready for ExpandTemplate: a caller that keeps a template's text as it
+  // is (a book reads each template once) holds this beside it, so that no expansion has to find
+  // the template again by its bytes. Empty until made.
+  class Prepared {
+   public:
+    explicit operator bool() const { return static_cast<bool>(unescaped_); }
+
+   private:
+    friend class CXExpRex;
+    std::shared_ptr<Unescaped> unescaped_;
+  };
+  static Prepared Prepare(std::string_view templateText);
+  // As ExpandTemplate of the text |prepared| was made from.
+  void ExpandTemplate(const Prepared& prepared, std::string& out);
 
   // A value text with the given decimals; non-numeric texts are returned unchanged.
   static std::string applyDecimals(std::string_view value, int decimals);
@@ -73,7 +90,6 @@ class CXExpRex {
  private:
   struct Expansion;
   friend struct Expansion;
-  struct Unescaped;
   static std::shared_ptr<Unescaped> Unescaping(std::string_view templateText, bool keepLineEnds);
   // The kept unescaping of a template, made on its first use.
   static std::shared_ptr<Unescaped> KeptUnescaping(std::string_view templateText, bool keepLineEnds);
