@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
@@ -140,7 +141,24 @@ class CbArchive {
     value = static_cast<char>(ReadFixed<std::uint8_t>());
     return *this;
   }
-  CbArchive& operator>>(std::string& text);
+  // Nearly every text has a one-byte length and lies whole in the stream: it is taken inline
+  // (a project is a hundred thousand texts). Anything else (a longer length, UTF-16, a stream
+  // that ends) is read the general way from the same place, which fails with the reason.
+  CbArchive& operator>>(std::string& text) {
+    if (!m_storing) {
+      const std::string_view stream = m_file->View();
+      const std::size_t position = m_file->GetPosition();
+      if (position < stream.size()) {
+        const std::size_t small = static_cast<unsigned char>(stream[position]);
+        if (small < 0xFF && stream.size() - position - 1 >= small) {
+          const char* at = m_file->Take(1 + small);
+          text.assign(at + 1, small);
+          return *this;
+        }
+      }
+    }
+    return ReadText(text);
+  }
   CbArchive& operator>>(QZUtil::String& text);
   CbArchive& operator>>(QUNMemFile& file);
   CbArchive& operator>>(CbObject*& object);
@@ -245,6 +263,7 @@ class CbArchive {
   }
   template <class U>
   U ReadFixedChecked();
+  CbArchive& ReadText(std::string& text);
   void WriteLength(std::size_t length);
   std::size_t ReadLength(bool* utf16);
   void WriteCount(std::size_t count);
