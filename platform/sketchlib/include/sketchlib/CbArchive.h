@@ -43,38 +43,48 @@ class CbArchiveException : public CXException {
 // that does not fit a word is cast every time. The classes stored live in the program's own
 // libraries, loaded for the whole process (no plug-in module defines one), so a table
 // remembered never goes away.
+namespace sketchlib_detail {
+template <class T>
+struct CastSlots {
+  static constexpr std::size_t kSlots = 256, kTries = 8;
+  static constexpr int kOffsetBits = 15;
+  static inline std::atomic<std::uint64_t> slots[kSlots];
+  static std::size_t Home(std::uintptr_t table) {
+    return static_cast<std::size_t>((table * 0x9E3779B97F4A7C15ull) >> 56);
+  }
+  // A table pointer not remembered yet: cast, and remembered where it fits.
+  [[gnu::noinline]] static T* Cast(CbObject* object, std::uintptr_t table, std::atomic<std::uint64_t>* empty) {
+    char* const at = reinterpret_cast<char*>(object);
+    T* const typed = dynamic_cast<T*>(object);
+    const std::ptrdiff_t offset = typed ? reinterpret_cast<char*>(typed) - at : 0;
+    if (table >> 48 == 0 && offset >= -(std::ptrdiff_t{1} << (kOffsetBits - 1)) &&
+        offset < (std::ptrdiff_t{1} << (kOffsetBits - 1)))
+      (empty ? *empty : slots[Home(table)])
+          .store(static_cast<std::uint64_t>(table) << 16 |
+                     static_cast<std::uint16_t>(static_cast<std::int16_t>(offset * 2)) | (typed ? 1u : 0u),
+                 std::memory_order_relaxed);
+    return typed;
+  }
+};
+}  // namespace sketchlib_detail
+
 template <class T>
 T* CbObjectCast(CbObject* object) {
+  using Slots = sketchlib_detail::CastSlots<T>;
   if (!object) return nullptr;
-  constexpr std::size_t kSlots = 256, kTries = 8;
-  constexpr int kOffsetBits = 15;
-  static std::atomic<std::uint64_t> slots[kSlots];
   std::uintptr_t table;
   std::memcpy(&table, static_cast<const void*>(object), sizeof table);
-  char* const at = reinterpret_cast<char*>(object);
-  const std::size_t home = static_cast<std::size_t>((table * 0x9E3779B97F4A7C15ull) >> 56);
-  std::atomic<std::uint64_t>* empty = nullptr;
-  for (std::size_t t = 0; t < kTries; ++t) {
-    std::atomic<std::uint64_t>& slot = slots[(home + t) % kSlots];
+  const std::size_t home = Slots::Home(table);
+  for (std::size_t t = 0; t < Slots::kTries; ++t) {
+    std::atomic<std::uint64_t>& slot = Slots::slots[(home + t) % Slots::kSlots];
     const std::uint64_t known = slot.load(std::memory_order_relaxed);
-    if (!known) {
-      empty = &slot;
-      break;
-    }
+    if (!known) return Slots::Cast(object, table, &slot);
     if (known >> 16 != table) continue;
     if (!(known & 1)) return nullptr;
     const auto offset = static_cast<std::int16_t>(static_cast<std::uint16_t>(known)) >> 1;
-    return reinterpret_cast<T*>(at + offset);
+    return reinterpret_cast<T*>(reinterpret_cast<char*>(object) + offset);
   }
-  T* const typed = dynamic_cast<T*>(object);
-  const std::ptrdiff_t offset = typed ? reinterpret_cast<char*>(typed) - at : 0;
-  if (table >> 48 == 0 && offset >= -(std::ptrdiff_t{1} << (kOffsetBits - 1)) &&
-      offset < (std::ptrdiff_t{1} << (kOffsetBits - 1)))
-    (empty ? *empty : slots[home])
-        .store(static_cast<std::uint64_t>(table) << 16 |
-                   static_cast<std::uint16_t>(static_cast<std::int16_t>(offset * 2)) | (typed ? 1u : 0u),
-               std::memory_order_relaxed);
-  return typed;
+  return Slots::Cast(object, table, nullptr);
 }
 template <class T>
 const T* CbObjectCast(const CbObject* object) {
