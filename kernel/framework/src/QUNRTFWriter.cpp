@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -507,7 +508,9 @@ class SegmentWriter {
     if (!rest.empty() || segment.empty()) PlainRun(kind, rest, {});
   }
 
-  // Each cell is parsed as a text of its own and written as its runs.
+ public:
+  // A table row's RTF (its cells after the leading "|"), without the table's opening: each cell
+  // is parsed as a text of its own and written as its runs.
   void Row(std::string_view rowText) {
     toolbase::rtf::Row row;
     std::string* const outer = out_;
@@ -522,6 +525,7 @@ class SegmentWriter {
     toolbase::rtf::appendRow(*out_, row);
   }
 
+ private:
   const toolbase::rtf::TextOptions literal_;
   const bool book_;
   const bool superscriptN_;
@@ -529,6 +533,311 @@ class SegmentWriter {
   const std::string_view paragraphStyle_;
   const std::string_view failedWords_;
   std::string* out_;
+  bool inTable_ = false;
+};
+
+// What a rendering's settings make of each part of the RTF, put together once.
+struct RenderForms {
+  RenderForms(const std::string& style, const std::string& font, bool book, bool superscriptN,
+              const std::string& failed)
+      : style(style),
+        font(font),
+        failed(failed),
+        book(book),
+        superscriptN(superscriptN),
+        marksVerdict(IsControlWords(failed)) {
+    paragraph = book ? "\n\\par \\pard\\plain " : "\n \\par \\pard\\plain ";
+    if (IsControlWords(style)) paragraph += style;
+    const char* const opens[] = {"{", "{", "{\\super ", "{\\sub "};
+    for (int kind = 0; kind < 4; ++kind) {
+      open[kind] = opens[kind] + font;
+      failedOpen[kind] = open[kind] + (marksVerdict ? failed : std::string());
+    }
+    verdict = toolbase::rtf::text(kVerdict, {book, false}) + "}";
+  }
+
+  static constexpr std::string_view kVerdict = "不满足";
+  const std::string &style, &font, &failed;  // as SegmentWriter takes them, for table rows
+  const bool book, superscriptN, marksVerdict;
+  std::string paragraph;      // what opens a paragraph, its style included
+  std::string open[4];        // what opens a run, by segment kind
+  std::string failedOpen[4];  // the same for a failed verdict's run
+  std::string verdict;        // the failed verdict's text and the run's close
+};
+
+// The segment parser and SegmentWriter in one pass: each byte of a text is read once and its RTF
+// written straight into the output, a run's opening written when its first byte comes. It writes
+// what ForEachSegment gives a SegmentWriter, byte for byte.
+class TextWriter {
+ public:
+  TextWriter(const RenderForms& forms, std::string& out) : forms_(forms), sink_(out) {}
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
+  ~TextWriter() { sink_.done(); }
+
+  // What ForEachSegment(text, superscriptN, writer) writes.
+  void Text(std::string_view text) {
+    const char* const b = text.data();
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    bool lineStart = true;
+    kind_ = QUNRTFWriter::kParagraph;
+    while (i < n) {
+      if (lineStart) {
+        lineStart = false;
+        if (b[i] == '|') {
+          const std::size_t end = LineEnd(text, i);
+          Row(text.substr(i + 1, end - i - 1));
+          i = SkipLineEnd(text, end);
+          lineStart = true;
+          continue;
+        }
+      }
+      const char c = b[i];
+      if (!MaySignify(c)) {
+        i = static_cast<std::size_t>(Escape<false>(b + i, b + n) - b);
+        continue;
+      }
+      if (c == '\\' && i + 1 < n && Escapable(b[i + 1])) {
+        const char d = b[i + 1];
+        if (d == '\r' || d == '\n') {
+          Literal("\\line ");
+          i = SkipLineEnd(text, i + 1);
+        } else {
+          Literal(d == '\\' ? std::string_view("\\\\") : std::string_view(&b[i + 1], 1));
+          i += 2;
+        }
+        continue;
+      }
+      if (c == '\r' || c == '\n') {
+        Store();
+        kind_ = QUNRTFWriter::kParagraph;
+        i = SkipLineEnd(text, i);
+        lineStart = true;
+        continue;
+      }
+      const bool subscript =
+          c == '_' && i > 0 && i + 1 < n && (SubscriptLength(text, i + 1, forms_.superscriptN) > 0 || b[i + 1] == '(');
+      if ((c != '^' && !subscript) || i == 0) {
+        // A character that means nothing here is text, and so is what follows it up to the next
+        // character that can mean anything.
+        Literal(c == '\\' ? std::string_view("\\\\") : std::string_view(&b[i], 1));
+        i = static_cast<std::size_t>(Escape<false>(b + i + 1, b + n) - b);
+        continue;
+      }
+      std::size_t j;
+      if (subscript) {
+        Store();
+        std::string_view sub;
+        j = SubscriptRun(text, i, forms_.superscriptN, sub);
+        Index(sub, QUNRTFWriter::kSubscript);
+      } else {
+        if (i + 1 >= n) {  // a trailing "^" ends the text
+          Store();
+          return;
+        }
+        j = SuperscriptEnd(text, i, forms_.superscriptN);
+        if (j == i) {
+          Literal("^");  // not a superscript: the segment goes on
+          ++i;
+          continue;
+        }
+        Store();
+        Index(text.substr(i + 1, j - (i + 1)), QUNRTFWriter::kSuperscript);
+      }
+      kind_ = QUNRTFWriter::kRun;
+      i = j;
+      if (i < n && (b[i] == '\r' || b[i] == '\n')) {  // the line ends with the index: no empty run
+        kind_ = QUNRTFWriter::kParagraph;
+        i = SkipLineEnd(text, i);
+        lineStart = true;
+      }
+    }
+    if (segmentBytes_) Store();
+  }
+
+  // What a SegmentWriter writes for an empty paragraph.
+  void EmptyParagraph() {
+    kind_ = QUNRTFWriter::kParagraph;
+    Store();
+  }
+
+  // What SegmentWriter::Finish writes.
+  void Finish() {
+    if (inTable_) sink_.put(SegmentWriter::kTableClose);
+    sink_.put('\n');
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 128;  // input bytes between two checks for room
+  static constexpr std::size_t kVerdictSize = RenderForms::kVerdict.size();
+  static constexpr unsigned char kVerdictLead = static_cast<unsigned char>(RenderForms::kVerdict[0]);
+
+  // What the writer does with each byte: copy it, leave it to the parser, escape it, write a tab,
+  // drop it, or decode the character it leads.
+  enum ByteClass : unsigned char { kCopy, kParsed, kEscaped, kTab, kDropped, kLead2, kLead3, kHigh };
+  static constexpr std::array<ByteClass, 256> kClasses = [] {
+    std::array<ByteClass, 256> classes{};
+    for (int c = 0; c < 256; ++c) {
+      const auto b = static_cast<unsigned char>(c);
+      classes[c] = toolbase::rtf::isLead3(b)   ? kLead3
+                   : toolbase::rtf::isLead2(b) ? kLead2
+                   : c >= 0x80                 ? kHigh
+                   : c == '\t'                 ? kTab
+                   : c < 0x20 || c == 0x7F     ? kDropped
+                                               : kCopy;
+    }
+    for (unsigned char c : {'\\', '\r', '\n', '^', '_'}) classes[c] = kParsed;
+    for (unsigned char c : {'{', '}'}) classes[c] = kEscaped;
+    return classes;
+  }();
+  static ByteClass ClassOf(char c) { return kClasses[static_cast<unsigned char>(c)]; }
+
+  bool VerdictAt(const char* p, const char* end) const {
+    return forms_.marksVerdict && end - p >= static_cast<std::ptrdiff_t>(kVerdictSize) &&
+           std::memcmp(p, RenderForms::kVerdict.data(), kVerdictSize) == 0;
+  }
+
+  // The segment's opening, when it is the first thing of it written.
+  void Start() {
+    if (started_) return;
+    started_ = true;
+    if (inTable_) {
+      sink_.put(SegmentWriter::kTableClose);
+      inTable_ = false;
+    }
+    if (kind_ == QUNRTFWriter::kParagraph) sink_.put(forms_.paragraph);
+  }
+  void OpenRun() {
+    sink_.put(forms_.open[kind_]);
+    runOpen_ = true;
+  }
+  // Text that is certainly no failed verdict.
+  void Literal(std::string_view rtf) {
+    Start();
+    segmentBytes_ = true;
+    if (!runOpen_) OpenRun();
+    sink_.put(rtf);
+  }
+  // The end of a segment: the run closed, or an empty run for an empty segment.
+  void Store() {
+    Start();
+    if (runOpen_) {
+      sink_.put('}');
+    } else if (!segmentBytes_) {
+      sink_.put(forms_.open[kind_]);
+      sink_.put('}');
+    }
+    started_ = runOpen_ = segmentBytes_ = false;
+  }
+  // A superscript or subscript: its text as it stands, escapes included.
+  void Index(std::string_view run, int kind) {
+    kind_ = kind;
+    if (!run.empty()) Escape<true>(run.data(), run.data() + run.size());
+    Store();
+  }
+
+  // Writes the bytes from |p| as text of the segment, up to the next byte the parser reads
+  // (all of them when |kRaw|), and returns where it stopped. A failed verdict is a run of its
+  // own; a run opens before the first byte after it.
+  template <bool kRaw>
+  const char* Escape(const char* p, const char* const end) {
+    if (p >= end || (!kRaw && ClassOf(*p) == kParsed)) return p;
+    Start();
+    segmentBytes_ = true;
+    const bool book = forms_.book, marksVerdict = forms_.marksVerdict;
+    std::atomic<const toolbase::rtf::UnitEscape*>* const pages = toolbase::rtf::detail::unitEscapePages;
+    while (p < end && (kRaw || ClassOf(*p) != kParsed)) {
+      if (VerdictAt(p, end)) {
+        if (runOpen_) sink_.put('}');
+        runOpen_ = false;
+        sink_.put(forms_.failedOpen[kind_]);
+        sink_.put(forms_.verdict);
+        p += kVerdictSize;
+        continue;
+      }
+      if (!runOpen_) OpenRun();
+      const char* const stop = end - p > static_cast<std::ptrdiff_t>(kBlock) ? p + kBlock : end;
+      sink_.room(6 * static_cast<std::size_t>(stop - p) + toolbase::rtf::kMaxCharRtf);
+      char* w = sink_.at();
+      toolbase::rtf::Written written;
+      while (p < stop) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        switch (kClasses[c]) {
+          case kCopy: {
+            const char* q = p + 1;
+            while (q < stop && ClassOf(*q) == kCopy) ++q;
+            std::memcpy(w, p, static_cast<std::size_t>(q - p));
+            w += q - p;
+            p = q;
+            break;
+          }
+          case kLead3:
+            if (c == kVerdictLead && marksVerdict && VerdictAt(p, end)) goto stopped;  // a run of its own
+            written = toolbase::rtf::writeLead3(p, end, book, w, pages);
+            p = written.next;
+            w = written.w;
+            break;
+          case kLead2:
+            written = toolbase::rtf::writeLead2(p, end, book, w, pages);
+            p = written.next;
+            w = written.w;
+            break;
+          case kHigh:
+            written = toolbase::rtf::writeSequence(p, end, book, w);
+            p = written.next;
+            w = written.w;
+            break;
+          case kEscaped:
+            w[0] = '\\';
+            w[1] = static_cast<char>(c);
+            w += 2;
+            ++p;
+            break;
+          case kTab:
+            std::memcpy(w, "\\tab ", 5);
+            w += 5;
+            ++p;
+            break;
+          case kDropped:
+            ++p;  // other control characters have no place in a document
+            break;
+          case kParsed:
+            if (!kRaw) goto stopped;  // the parser's
+            ++p;
+            if (c == '\r' || c == '\n') {
+              if (c == '\r' && p < end && *p == '\n') ++p;
+              std::memcpy(w, "\\line ", 6);
+              w += 6;
+            } else if (c == '\\') {
+              std::memcpy(w, "\\\\", 2);
+              w += 2;
+            } else {
+              *w++ = static_cast<char>(c);
+            }
+            break;
+        }
+      }
+    stopped:
+      sink_.at() = w;
+    }
+    return p;
+  }
+
+  void Row(std::string_view rowText) {
+    if (!inTable_) sink_.put(forms_.book ? SegmentWriter::kTableOpenBook : SegmentWriter::kTableOpenView);
+    inTable_ = true;
+    std::string& out = sink_.done();
+    SegmentWriter(forms_.style, forms_.font, forms_.book, forms_.superscriptN, out, forms_.failed).Row(rowText);
+    sink_.resume();
+  }
+
+  const RenderForms& forms_;
+  toolbase::rtf::StringSink sink_;
+  int kind_ = QUNRTFWriter::kParagraph;
+  bool started_ = false;       // the segment's opening is written
+  bool runOpen_ = false;       // a run of the segment is open
+  bool segmentBytes_ = false;  // the segment has text
   bool inTable_ = false;
 };
 
@@ -569,8 +878,9 @@ void QUNRTFWriter::RenderSegments(const QUNStringArray& texts, const QUNIntArray
 
 void QUNRTFWriter::RenderText(std::string_view text, bool superscriptN, const std::string& style,
                               const std::string& font, bool book, std::string& out, const std::string& failed) {
-  SegmentWriter writer(style, font, book, superscriptN, out, failed);
-  ForEachSegment(text, superscriptN, writer);
+  const RenderForms forms(style, font, book, superscriptN, failed);
+  TextWriter writer(forms, out);
+  writer.Text(text);
   writer.Finish();
 }
 
@@ -582,13 +892,56 @@ namespace {
 // table around it and a few forms that read across a line end, so a text whose lines are all of
 // the other kind is rendered a line at a time, and a line met again takes the RTF it gave before.
 
+// A hash of bytes, sixteen at a time in two lanes: a book hashes every text it renders, and
+// every line of a text not held whole. Equal hashes are only a hint; the bytes are compared.
+std::uint64_t HashBytes(const char* p, std::size_t n) {
+  constexpr std::uint64_t kMultiply = 0x9E3779B97F4A7C15ull;
+  const auto word = [](const char* at) {
+    std::uint64_t w;
+    std::memcpy(&w, at, 8);
+    return w;
+  };
+  const auto step = [](std::uint64_t h, std::uint64_t w) { return std::rotl(h ^ w, 29) * kMultiply; };
+  std::uint64_t a = n * kMultiply, b = ~n;
+  const char* const end = p + n;
+  for (; end - p >= 16; p += 16) {
+    a = step(a, word(p));
+    b = step(b, word(p + 8));
+  }
+  if (end - p >= 8) {
+    a = step(a, word(p));
+    p += 8;
+  }
+  if (p < end) {
+    // The last bytes: the word that ends with them when the text is that long, else byte by byte.
+    std::uint64_t w = 0;
+    if (n >= 8) {
+      w = word(end - 8);
+    } else {
+      for (; p < end; ++p) w = (w << 8) | static_cast<unsigned char>(*p);
+    }
+    b = step(b, w);
+  }
+  std::uint64_t h = a ^ std::rotl(b, 32);
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDull;
+  h ^= h >> 33;
+  return h;
+}
+
+// A line of a text: where it starts, its bytes without its line end, and their hash.
+struct LineSpan {
+  std::size_t start, size;
+  std::uint64_t hash;
+};
+
 // The lines of a text as the segment parser meets them, or false when one of them could render
 // otherwise in the text than alone: a lone CR; a line after the first that opens with "^" or "_"
 // (special only after the text's first character); a line ending in a "^" (which a line end
 // after it leaves as text); a "_(" or "^(" group that does not close in its line (it runs on to
-// the next). |line| gets each line without its line end, |ended| whether a line end follows it.
-template <class Line>
-bool ForEachRenderLine(std::string_view text, Line&& line) {
+// the next).
+bool SplitRenderLines(std::string_view text, std::vector<LineSpan>& lines) {
+  lines.clear();
   const char* const data = text.data();
   const std::size_t size = text.size();
   std::size_t start = 0;
@@ -634,11 +987,55 @@ bool ForEachRenderLine(std::string_view text, Line&& line) {
         open = p + 1 < one.size() ? std::memchr(one.data() + p + 1, '(', one.size() - p - 1) : nullptr;
       }
     }
-    line(one, ended);
+    lines.push_back(LineSpan{start, one.size(), HashBytes(one.data(), one.size())});
     start = ended ? SkipLineEnd(text, end) : size;
   }
   return true;
 }
+
+// Texts and their RTF, found by the hash of a text and then its bytes.
+class HeldTexts {
+ public:
+  const std::string* Find(std::uint64_t hash, std::string_view text) const {
+    if (table_.empty()) return nullptr;
+    for (std::size_t k = hash & (table_.size() - 1);; k = (k + 1) & (table_.size() - 1)) {
+      const std::uint32_t e = table_[k];
+      if (e == 0) return nullptr;
+      const Entry& entry = entries_[e - 1];
+      if (entry.hash == hash && entry.text == text) return &entry.rtf;
+    }
+  }
+  const std::string& Add(std::uint64_t hash, std::string_view text, const std::string& rtf) {
+    if (2 * (entries_.size() + 1) > table_.size()) Grow();
+    entries_.push_back(Entry{hash, std::string(text), rtf});
+    std::size_t k = hash & (table_.size() - 1);
+    while (table_[k] != 0) k = (k + 1) & (table_.size() - 1);
+    table_[k] = static_cast<std::uint32_t>(entries_.size());
+    return entries_.back().rtf;
+  }
+  void Clear() {
+    entries_.clear();
+    std::fill(table_.begin(), table_.end(), 0u);
+  }
+
+ private:
+  struct Entry {
+    std::uint64_t hash;
+    std::string text, rtf;
+  };
+  void Grow() {
+    std::vector<std::uint32_t> table(table_.empty() ? 1024 : 2 * table_.size(), 0u);
+    for (std::size_t e = 0; e < entries_.size(); ++e) {
+      std::size_t k = entries_[e].hash & (table.size() - 1);
+      while (table[k] != 0) k = (k + 1) & (table.size() - 1);
+      table[k] = static_cast<std::uint32_t>(e + 1);
+    }
+    table_ = std::move(table);
+  }
+
+  std::deque<Entry> entries_;         // an entry stays where it is until the table is cleared
+  std::vector<std::uint32_t> table_;  // entry number + 1 by hash, 0 where none; a power of two
+};
 
 // The RTF of the lines met more than once under one rendering's settings.
 class LineMemo {
@@ -648,19 +1045,11 @@ class LineMemo {
   LineMemo& operator=(const LineMemo&) = delete;
   ~LineMemo() { HeldByAll() -= held_; }
 
-  // The RTF of |line| as a writer outside a table writes it (a table row with the table's
-  // opening), rendered by |render| when it is not held.
+  // The RTF of |line| (whose hash is |hash|) as a writer outside a table writes it (a table row
+  // with the table's opening), rendered by |render| when it is not held.
   template <class Render>
-  const std::string& Find(std::string_view line, Render&& render) {
-    const std::uint64_t hash = std::hash<std::string_view>{}(line);
-    if (!table_.empty()) {
-      for (std::size_t k = hash & (table_.size() - 1);; k = (k + 1) & (table_.size() - 1)) {
-        const std::uint32_t e = table_[k];
-        if (e == 0) break;
-        const Entry& entry = entries_[e - 1];
-        if (entry.hash == hash && entry.text == line) return entry.rtf;
-      }
-    }
+  const std::string& Find(std::string_view line, std::uint64_t hash, Render&& render) {
+    if (const std::string* rtf = held_lines_.Find(hash, line)) return *rtf;
     scratch_.clear();
     render(line, scratch_);
     // A line is held from its second time on: the lines that carry a check point's numbers come
@@ -674,14 +1063,9 @@ class LineMemo {
     if (size > kBudget / 64) return scratch_;
     if (HeldByAll() + size > kBudget) Clear();
     if (HeldByAll() + size > kBudget) return scratch_;  // the other settings' lines fill it
-    if (2 * (entries_.size() + 1) > table_.size()) Grow();
     held_ += size;
     HeldByAll() += size;
-    entries_.push_back(Entry{hash, std::string(line), scratch_});
-    std::size_t k = hash & (table_.size() - 1);
-    while (table_[k] != 0) k = (k + 1) & (table_.size() - 1);
-    table_[k] = static_cast<std::uint32_t>(entries_.size());
-    return entries_.back().rtf;
+    return held_lines_.Add(hash, line, scratch_);
   }
 
  private:
@@ -693,48 +1077,32 @@ class LineMemo {
     return held;
   }
   static constexpr std::size_t kSeen = 4096;
-  struct Entry {
-    std::uint64_t hash;
-    std::string text, rtf;
-  };
 
   void Clear() {
-    entries_.clear();
-    std::fill(table_.begin(), table_.end(), 0u);
+    held_lines_.Clear();
     HeldByAll() -= held_;
     held_ = 0;
   }
-  void Grow() {
-    std::vector<std::uint32_t> table(table_.empty() ? 1024 : 2 * table_.size(), 0u);
-    for (std::size_t e = 0; e < entries_.size(); ++e) {
-      std::size_t k = entries_[e].hash & (table.size() - 1);
-      while (table[k] != 0) k = (k + 1) & (table.size() - 1);
-      table[k] = static_cast<std::uint32_t>(e + 1);
-    }
-    table_ = std::move(table);
-  }
 
-  std::deque<Entry> entries_;         // an entry stays where it is until the memo is cleared
-  std::vector<std::uint32_t> table_;  // entry number + 1 by hash, 0 where none; a power of two
+  HeldTexts held_lines_;
   std::vector<std::uint64_t> seen_ = std::vector<std::uint64_t>(kSeen, 0);
   std::size_t held_ = 0;
   std::string scratch_;
 };
 
-// What RenderText writes, put together from the lines' RTF; the lines' RTF from |lines|. A text
-// with a line that renders otherwise alone is rendered whole.
-void RenderByLines(std::string_view text, bool superscriptN, const std::string& style, const std::string& font,
-                   bool book, const std::string& failed, LineMemo& lines, std::string& out) {
-  const std::size_t begin = out.size();
-  const std::string_view open = book ? SegmentWriter::kTableOpenBook : SegmentWriter::kTableOpenView;
+// What RenderText writes, put together from the lines' RTF; the lines' RTF from |memo|.
+void RenderByLines(std::string_view text, const std::vector<LineSpan>& lines, const RenderForms& forms, LineMemo& memo,
+                   std::string& out) {
+  const std::string_view open = forms.book ? SegmentWriter::kTableOpenBook : SegmentWriter::kTableOpenView;
   bool inTable = false;
   const auto render = [&](std::string_view line, std::string& rtf) {
-    SegmentWriter writer(style, font, book, superscriptN, rtf, failed);
-    if (line.empty()) writer(line, QUNRTFWriter::kParagraph);  // an empty line is an empty paragraph
-    else ForEachSegment(line, superscriptN, writer);
+    TextWriter writer(forms, rtf);
+    if (line.empty()) writer.EmptyParagraph();  // an empty line is an empty paragraph
+    else writer.Text(line);
   };
-  const bool whole = ForEachRenderLine(text, [&](std::string_view line, bool) {
-    const std::string& rtf = lines.Find(line, render);
+  for (const LineSpan& span : lines) {
+    const std::string_view line = text.substr(span.start, span.size);
+    const std::string& rtf = memo.Find(line, span.hash, render);
     if (!line.empty() && line[0] == '|') {
       out.append(rtf, inTable ? open.size() : 0, std::string::npos);
       inTable = true;
@@ -743,11 +1111,6 @@ void RenderByLines(std::string_view text, bool superscriptN, const std::string& 
       out += rtf;
       inTable = false;
     }
-  });
-  if (!whole) {
-    out.resize(begin);
-    QUNRTFWriter::RenderText(text, superscriptN, style, font, book, out, failed);
-    return;
   }
   if (inTable) out += SegmentWriter::kTableClose;
   out += "\n";
@@ -766,35 +1129,48 @@ class RenderMemo {
     Settings& settings = SettingsFor(superscriptN, style, font, book, failed);
     const auto render = [&]() -> std::string& {
       scratch_.clear();
-      RenderByLines(text, superscriptN, style, font, book, failed, settings.lines, scratch_);
+      // A text whose lines all render as they do alone is put together from them.
+      if (SplitRenderLines(text, lines_)) {
+        RenderByLines(text, lines_, settings.forms, settings.lines, scratch_);
+      } else {
+        TextWriter writer(settings.forms, scratch_);
+        writer.Text(text);
+        writer.Finish();
+      }
       return scratch_;
     };
     if (settings.skip > 0) {
       --settings.skip;
       return render();
     }
-    if (const auto it = settings.rendered.find(text); it != settings.rendered.end()) {
+    const std::uint64_t hash = HashBytes(text.data(), text.size());
+    if (const std::string* rtf = settings.rendered.Find(hash, text)) {
       settings.hitBytes += text.size();
-      return it->second->rtf;
+      return *rtf;
     }
     const std::string& rtf = render();
     const std::size_t size = text.size() + rtf.size();
     if (size > kBudget) return rtf;  // a text too long to hold is rendered each time
     if (!Pays(settings, text.size())) return rtf;
+    // A text is held from its second time on: most texts of a book whose check points differ
+    // come once, and copying them in only to let them go again costs more than rendering them.
+    std::uint64_t& seen = settings.seen[hash & (kSeen - 1)];
+    if (seen != hash) {
+      seen = hash;
+      return rtf;
+    }
     // Texts that do not come again (every number differs) must not pile up: the memo is
     // emptied when full, and the texts that do repeat are soon held again.
     if (held_ + size > kBudget) {
       for (const auto& s : settings_) {
-        s->rendered.clear();
+        s->rendered.Clear();
         s->held = 0;
       }
       held_ = 0;
     }
     held_ += size;
     settings.held += size;
-    auto entry = std::make_unique<Entry>(Entry{std::string(text), rtf});
-    const std::string_view key = entry->text;
-    return settings.rendered.emplace(key, std::move(entry)).first->second->rtf;
+    return settings.rendered.Add(hash, text, rtf);
   }
 
  private:
@@ -807,15 +1183,21 @@ class RenderMemo {
   // how long it then renders without it at most (in texts).
   static constexpr std::size_t kJudgeBytes = std::size_t{256} << 10;
   static constexpr unsigned kMaxSkip = 1u << 16;
+  static constexpr std::size_t kSeen = 4096;  // the hashes of texts met once, by their low bits
 
-  struct Entry {
-    std::string text;  // the key's bytes, which the node keeps in place
-    std::string rtf;
-  };
   struct Settings {
-    bool superscriptN = false, book = false;
-    std::string style, font, failed;
-    std::unordered_map<std::string_view, std::unique_ptr<Entry>> rendered;
+    Settings(bool superscriptN, const std::string& style, const std::string& font, bool book, const std::string& failed)
+        : superscriptN(superscriptN),
+          book(book),
+          style(style),
+          font(font),
+          failed(failed),
+          forms(this->style, this->font, book, superscriptN, this->failed) {}
+    const bool superscriptN, book;
+    const std::string style, font, failed;
+    const RenderForms forms;
+    HeldTexts rendered;
+    std::vector<std::uint64_t> seen = std::vector<std::uint64_t>(kSeen, 0);
     LineMemo lines;
     std::size_t held = 0, hitBytes = 0, missBytes = 0;
     unsigned skip = 0, backOff = 0;
@@ -836,7 +1218,7 @@ class RenderMemo {
     }
     settings.backOff = settings.backOff == 0 ? 256 : std::min(settings.backOff * 2, kMaxSkip);
     settings.skip = settings.backOff;
-    settings.rendered.clear();
+    settings.rendered.Clear();
     held_ -= settings.held;
     settings.held = 0;
     return false;
@@ -852,19 +1234,15 @@ class RenderMemo {
       settings_.clear();
       held_ = 0;
     }
-    auto settings = std::make_unique<Settings>();  // made in place: its line memo does not move
-    settings->superscriptN = superscriptN;
-    settings->book = book;
-    settings->style = style;
-    settings->font = font;
-    settings->failed = failed;
-    settings_.push_back(std::move(settings));
+    // Made in place: its line memo and forms do not move.
+    settings_.push_back(std::make_unique<Settings>(superscriptN, style, font, book, failed));
     return *settings_.back();
   }
 
   std::vector<std::unique_ptr<Settings>> settings_;
   std::size_t held_ = 0;
-  std::string scratch_;  // what a text not held renders into, reused by every call
+  std::vector<LineSpan> lines_;  // the lines of the text being rendered
+  std::string scratch_;          // what a text not held renders into, reused by every call
 };
 
 }  // namespace

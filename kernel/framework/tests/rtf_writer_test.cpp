@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -225,6 +226,35 @@ TEST(RtfWriterRender, RenderingWhileParsingWritesWhatTheSegmentsWrite) {
         }
       }
     }
+  }
+}
+
+// The same for any bytes: random texts drawn mostly from those where the one-pass renderer and
+// the segments could part (the markup, escapes, line ends, braces, controls, the failed verdict,
+// lead and continuation bytes of Chinese and of invalid UTF-8).
+TEST(RtfWriterRender, RenderingWhileParsingWritesWhatTheSegmentsWriteForAnyText) {
+  std::vector<std::string> pieces = {
+      "\\",           "^",    "_",   "|",   "\r",   "\n", "\r\n", "{",    "}",    "\t",   "\x01",
+      "\x7f",         "(",    ")",   ",",   "-",    ".",  " ",    "a",    "Z",    "7",    "不满足",
+      "不满",         "满足", "中",  "σ",   "α",    "，", "𝛼",    "\xe4", "\xb8", "\x80", "\xff",
+      "\xed\xa0\x80", "\xc3", "x_1", "m^2", "d_(f", "^(", "a"};
+  pieces.emplace_back(1, '\0');
+  std::mt19937 random(88);
+  for (int n = 0; n < 4000; ++n) {
+    std::string text;
+    for (std::size_t k = random() % 16; k > 0; --k) text += pieces[random() % pieces.size()];
+    for (const bool book : {true, false})
+      for (const bool superscriptN : {true, false})
+        for (const std::string failed : {"", "\\cs20\\b\\cf2 "}) {
+          QUNStringArray segments(0, 8);
+          QUNIntArray kinds(0, 8);
+          QUNRTFWriter::ParseSegments(text, superscriptN, segments, kinds);
+          std::string rendered;
+          QUNRTFWriter::RenderSegments(segments, kinds, "\\s1 ", "\\f17 ", book, superscriptN, rendered, failed);
+          std::string direct;
+          QUNRTFWriter::RenderText(text, superscriptN, "\\s1 ", "\\f17 ", book, direct, failed);
+          ASSERT_EQ(direct, rendered) << "case " << n << " book " << book << " superscriptN " << superscriptN;
+        }
   }
 }
 

@@ -2,9 +2,11 @@
 
 #include "toolbase/Encoding.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <mutex>
 #include <utility>
 
 namespace toolbase::rtf {
@@ -51,23 +53,6 @@ char* writeUnit(char* p, unsigned unit) {
   return p;
 }
 
-// The escapes of the Chinese characters (U+4E00 to U+9FFF), made once: a book is mostly
-// Chinese, and copying a character's escape costs a fraction of making it.
-constexpr unsigned kHanFirst = 0x4E00, kHanCount = 0xA000 - 0x4E00;
-struct HanEscape {
-  char bytes[15];  // the escape, at most 9 bytes, copied whole
-  unsigned char length;
-};
-const HanEscape* HanEscapes() {
-  static const std::vector<HanEscape> escapes = [] {
-    std::vector<HanEscape> all(kHanCount);
-    for (unsigned k = 0; k < kHanCount; ++k)
-      all[k].length = static_cast<unsigned char>(writeUnit(all[k].bytes, kHanFirst + k) - all[k].bytes);
-    return all;
-  }();
-  return escapes.data();
-}
-
 // Printable ASCII that RTF reads as itself. A book is mostly such text, so it is copied a run at a
 // time rather than byte by byte.
 constexpr std::array<bool, 256> kPlain = [] {
@@ -75,8 +60,6 @@ constexpr std::array<bool, 256> kPlain = [] {
   for (int c = 0x20; c < 0x7F; ++c) plain[c] = c != '\\' && c != '{' && c != '}';
   return plain;
 }();
-
-bool isPlain(char c) { return kPlain[static_cast<unsigned char>(c)]; }
 
 // The code point of |sequence| (a lead byte and the continuation bytes after it) when it is
 // exactly one well-formed UTF-8 character, as a book's text nearly always is; -1 otherwise, and
@@ -88,101 +71,103 @@ long singleCodePoint(std::string_view sequence) {
   return i == sequence.size() ? cp : -1;
 }
 
+// The input bytes written between two checks for room: their RTF (6 bytes a byte at most, a
+// line end's "\\line ") stays below the size whose zero fill the C library does byte by byte.
+constexpr std::size_t kBlock = 128;
+
 }  // namespace
 
+namespace detail {
+
+std::atomic<const UnitEscape*> unitEscapePages[256];
+
+const UnitEscape* makeUnitEscapePage(unsigned page) {
+  static std::mutex making;
+  const std::lock_guard<std::mutex> lock(making);
+  if (const UnitEscape* made = unitEscapePages[page].load(std::memory_order_acquire)) return made;
+  auto* escapes = new UnitEscape[256];  // kept as long as the process runs
+  for (unsigned k = 0; k < 256; ++k)
+    escapes[k].length = static_cast<unsigned char>(writeUnit(escapes[k].bytes, (page << 8) | k) - escapes[k].bytes);
+  unitEscapePages[page].store(escapes, std::memory_order_release);
+  return escapes;
+}
+
+}  // namespace detail
+
+Written writeSequence(const char* p, const char* end, bool unicodeEscapes, char* w) {
+  const char* q = p + 1;
+  while (q < end && (static_cast<unsigned char>(*q) & 0xC0) == 0x80 && q - p < 4) ++q;
+  const std::string_view sequence(p, static_cast<std::size_t>(q - p));
+  const long cp = singleCodePoint(sequence);
+  if (cp >= 0) {
+    if (!unicodeEscapes) {
+      std::memcpy(w, sequence.data(), sequence.size());
+      w += sequence.size();
+    } else if (cp >= 0x10000) {
+      w = writeUnit(w, static_cast<unsigned>(0xD800 + ((cp - 0x10000) >> 10)));
+      w = writeUnit(w, static_cast<unsigned>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+    } else {
+      w = writeUnit(w, static_cast<unsigned>(cp));
+    }
+    return {q, w};
+  }
+  // Invalid bytes come out as U+FFFD.
+  for (char16_t unit : utf8ToUtf16(sequence)) w = writeUnit(w, unit);
+  return {q, w};
+}
+
+void StringSink::grow(std::size_t n) {
+  const std::size_t used = static_cast<std::size_t>(w_ - s_->data());
+  // Room ahead in proportion to the string's capacity: a string made for a short text stays short.
+  s_->resize(std::max(s_->size(), used + n) + std::min(kGrowStep, s_->capacity()));
+  w_ = s_->data() + used;
+  end_ = s_->data() + s_->size();
+}
+
 void appendText(std::string& out, std::string_view text, TextOptions options) {
-  // Written through a buffer of its own and appended a block at a time: a book's text is mostly
-  // Chinese, a \uN? escape per character, and appending each one costs more than making it.
-  char buffer[2048];
-  constexpr std::size_t kRoom = 40;  // the most one character writes (an invalid sequence: 4 escapes)
-  char* p = buffer;
-  const auto flush = [&] {
-    out.append(buffer, static_cast<std::size_t>(p - buffer));
-    p = buffer;
-  };
-  const auto room = [&] { return static_cast<std::size_t>(buffer + sizeof buffer - p); };
-  // Fetched once: the table's guard would otherwise be checked for every Chinese character.
-  const HanEscape* const han = options.unicodeEscapes ? HanEscapes() : nullptr;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    if (room() < kRoom) flush();
-    if (isPlain(text[i])) {
-      std::size_t j = i + 1;
-      while (j < text.size() && isPlain(text[j])) ++j;
-      const std::size_t n = j - i;
-      if (n > room()) {
-        flush();
-        out.append(text.data() + i, n);
-      } else {
-        std::memcpy(p, text.data() + i, n);
-        p += n;
-      }
-      i = j;
-      continue;
-    }
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      ++i;
-      const auto put = [&](std::string_view s) {
-        std::memcpy(p, s.data(), s.size());
-        p += s.size();
-      };
-      if (c == '\r' || c == '\n') {
-        if (c == '\r' && i < text.size() && text[i] == '\n') ++i;
-        put(options.lineEndEndsParagraph ? "\\par\n" : "\\line ");
-      } else if (c == '\t') {
-        put("\\tab ");
-      } else if (c == '\\' || c == '{' || c == '}') {
-        *p++ = '\\';
-        *p++ = static_cast<char>(c);
-      }
-      // Other control characters have no place in a document.
-      continue;
-    }
-    // A character of three bytes that can be neither overlong nor a surrogate, followed by no
-    // stray continuation byte: the Chinese of a book, decoded here at once.
-    if (c >= 0xE1 && c != 0xED && i + 2 < text.size()) {
-      const auto b1 = static_cast<unsigned char>(text[i + 1]), b2 = static_cast<unsigned char>(text[i + 2]);
-      if (c <= 0xEF && (b1 & 0xC0) == 0x80 && (b2 & 0xC0) == 0x80 &&
-          (i + 3 >= text.size() || (static_cast<unsigned char>(text[i + 3]) & 0xC0) != 0x80)) {
-        if (options.unicodeEscapes) {
-          const unsigned unit = ((c & 0x0Fu) << 12) | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
-          if (unit - kHanFirst < kHanCount) {
-            const HanEscape& e = han[unit - kHanFirst];
-            std::memcpy(p, e.bytes, sizeof e.bytes);
-            p += e.length;
-          } else {
-            p = writeUnit(p, unit);
-          }
-        } else {
-          std::memcpy(p, text.data() + i, 3);
-          p += 3;
-        }
-        i += 3;
+  // Written straight into |out|: a book's text is mostly Chinese, a \uN? escape per character.
+  const std::string_view lineEnd = options.lineEndEndsParagraph ? "\\par\n" : "\\line ";
+  StringSink sink(out);
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end) {
+    const char* const stop = end - p > static_cast<std::ptrdiff_t>(kBlock) ? p + kBlock : end;
+    sink.room(6 * static_cast<std::size_t>(stop - p) + kMaxCharRtf);
+    char* w = sink.at();
+    while (p < stop) {
+      if (kPlain[static_cast<unsigned char>(*p)]) {
+        const char* q = p + 1;
+        while (q < stop && kPlain[static_cast<unsigned char>(*q)]) ++q;
+        std::memcpy(w, p, static_cast<std::size_t>(q - p));
+        w += q - p;
+        p = q;
         continue;
       }
-    }
-    std::size_t j = i + 1;
-    while (j < text.size() && (static_cast<unsigned char>(text[j]) & 0xC0) == 0x80 && j - i < 4) ++j;
-    const std::string_view sequence = text.substr(i, j - i);
-    i = j;
-    const long cp = singleCodePoint(sequence);
-    if (cp >= 0) {
-      if (!options.unicodeEscapes) {
-        std::memcpy(p, sequence.data(), sequence.size());
-        p += sequence.size();
-      } else if (cp >= 0x10000) {
-        p = writeUnit(p, static_cast<unsigned>(0xD800 + ((cp - 0x10000) >> 10)));
-        p = writeUnit(p, static_cast<unsigned>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
-      } else {
-        p = writeUnit(p, static_cast<unsigned>(cp));
+      const unsigned char c = static_cast<unsigned char>(*p);
+      if (c >= 0x80) {
+        const Written written = writeNonAscii(p, end, options.unicodeEscapes, w);
+        p = written.next;
+        w = written.w;
+        continue;
       }
-      continue;
+      ++p;
+      if (c == '\r' || c == '\n') {
+        if (c == '\r' && p < end && *p == '\n') ++p;
+        std::memcpy(w, lineEnd.data(), lineEnd.size());
+        w += lineEnd.size();
+      } else if (c == '\t') {
+        std::memcpy(w, "\\tab ", 5);
+        w += 5;
+      } else if (c == '\\' || c == '{' || c == '}') {
+        w[0] = '\\';
+        w[1] = static_cast<char>(c);
+        w += 2;
+      }
+      // Other control characters have no place in a document.
     }
-    // Invalid bytes come out as U+FFFD.
-    for (char16_t unit : utf8ToUtf16(sequence)) p = writeUnit(p, unit);
+    sink.at() = w;
   }
-  flush();
+  sink.done();
 }
 
 std::string text(std::string_view t, TextOptions options) {
