@@ -331,6 +331,17 @@ class NameIndex {
   }
   // The next name of the order taken, as add does for it (nextOfOrder told it).
   void followNext() { ++followed_; }
+  // The order this index keeps its own names in (null when none) and how many of them it holds.
+  const void* order() const { return order_; }
+  std::uint32_t followed() const { return followed_; }
+  // Whether |slot| holds prefix+name among the order's names this index holds: then find gives it
+  // (an order's names come first in find, and each is in it once).
+  bool orderHolds(std::int32_t slot, std::string_view prefix, std::string_view name) const {
+    const auto k = static_cast<std::uint32_t>(slot - first_);
+    if (!order_ || slot < first_ || k >= followed_ || order_->size(k) != prefix.size() + name.size()) return false;
+    const char* known = order_->name(k);
+    return sameBytes(known, prefix.data(), prefix.size()) && sameBytes(known + prefix.size(), name.data(), name.size());
+  }
   // The order's name that |slot| (the one after the last) would take, or null.
   const char* nextOfOrder(std::int32_t slot) const {
     return keeping_ && order_ && slot == first_ + static_cast<std::int32_t>(followed_) && followed_ < order_->count()
@@ -925,6 +936,62 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
   void assignNumber(const PublishedName& name, double v) {
     storeNumber(v, [&] { return name.known >= 0 ? name.known : newSlot(name.hashed, name.next); });
   }
+  // A name the check point has published already, or that its prepared interpreter holds (a row
+  // that Process_All and the calculation's preparation both publish, a load the structure gives and
+  // an object publishes again): check points of one kind publish it at the same point of their
+  // order, so the slot found there last time is tried first, and taken when that slot holds this
+  // name: one of the order's names there, or the name itself in the same shared index (whose
+  // names keep their slots in every copy). Per thread, a few hundred points remembered.
+  struct RepublishHint {
+    const void* order = nullptr;
+    const void* shared = nullptr;
+    std::uint32_t at = 0, key = 0;
+    std::int32_t slot = -1, copied = 0;
+    std::uint32_t size = 0;
+    char name[48];
+  };
+  static constexpr std::size_t kHints = 256;
+  RepublishHint& hintFor(std::string_view prefix, std::string_view name, std::uint32_t& key) const {
+    thread_local std::array<RepublishHint, kHints> hints{};
+    const std::size_t size = prefix.size() + name.size();
+    key = static_cast<std::uint32_t>(size) << 16;
+    if (!name.empty()) key |= static_cast<unsigned char>(name.back()) << 8 | static_cast<unsigned char>(name.front());
+    const std::uint64_t h =
+        (reinterpret_cast<std::uintptr_t>(slotIndex.order()) ^ slotIndex.followed() * 0x9E3779B1u ^ key) *
+        0x9E3779B97F4A7C15ull;
+    return hints[static_cast<std::size_t>(h >> 56)];
+  }
+  // The slot of prefix+name when the hint tells it, else -1.
+  std::int32_t hintedSlot(std::string_view prefix, std::string_view name) const {
+    if (!slotIndex.order()) return -1;
+    std::uint32_t key = 0;
+    const RepublishHint& hint = hintFor(prefix, name, key);
+    if (hint.order != slotIndex.order() || hint.at != slotIndex.followed() || hint.key != key || hint.slot < 0)
+      return -1;
+    if (hint.slot >= copiedSlots) return slotIndex.orderHolds(hint.slot, prefix, name) ? hint.slot : -1;
+    const bool same = hint.shared == slotIndex.sharedPartId() && hint.copied == copiedSlots &&
+                      hint.size == prefix.size() + name.size() &&
+                      NameIndex::sameBytes(hint.name, prefix.data(), prefix.size()) &&
+                      NameIndex::sameBytes(hint.name + prefix.size(), name.data(), name.size());
+    return same ? hint.slot : -1;
+  }
+  // Remembers where prefix+name (joined: |whole|) was found.
+  void rememberSlot(std::string_view prefix, std::string_view name, std::string_view whole, std::int32_t slot) const {
+    if (!slotIndex.order()) return;
+    const bool shared = slot < copiedSlots;
+    if (shared ? whole.size() > sizeof(RepublishHint::name) : !slotIndex.orderHolds(slot, prefix, name)) return;
+    std::uint32_t key = 0;
+    RepublishHint& hint = hintFor(prefix, name, key);
+    hint.order = slotIndex.order();
+    hint.shared = slotIndex.sharedPartId();
+    hint.at = slotIndex.followed();
+    hint.key = key;
+    hint.slot = slot;
+    hint.copied = copiedSlots;
+    hint.size = static_cast<std::uint32_t>(whole.size());
+    if (shared) std::memcpy(hint.name, whole.data(), whole.size());
+  }
+
   // assignNumber of the next name of the order (isNextPublished held).
   void assignNextNumber(double v) {
     storeNumber(v, [&] { return nextSlot(); });
@@ -1892,10 +1959,30 @@ template <class Assign>
 }
 }  // namespace
 
+namespace {
+// assignLiteral of a number whose name is not the next of its order: a name published again, or
+// one the order does not hold. Apart, so that the usual case stays short.
+[[gnu::noinline]] bool assignOtherNumber(CXInterpreter::Impl& impl, std::string_view prefix, std::string_view name,
+                                         double value) {
+  if (const std::int32_t slot = impl.hintedSlot(prefix, name); slot >= 0) {
+    impl.assignNumber(CXInterpreter::Impl::PublishedName{HashedName{}, slot, false}, value);
+    return true;
+  }
+  return joined(prefix, name, [&](std::string_view whole) {
+    CXInterpreter::Impl::PublishedName published;
+    if (!impl.lookUpPublished(whole, published)) return false;
+    if (published.known >= 0) impl.rememberSlot(prefix, name, whole, published.known);
+    impl.assignNumber(published, value);
+    return true;
+  });
+}
+}  // namespace
+
 bool CXInterpreter::assignLiteral(std::string_view prefix, std::string_view name, double value) {
-  if (!impl_->isNextPublished(prefix, name)) [[unlikely]]
-    return joined(prefix, name, [&](std::string_view whole) { return assignLiteral(whole, value); });
-  impl_->assignNextNumber(value);
+  Impl& impl = *impl_;
+  if (!impl.isNextPublished(prefix, name)) [[unlikely]]
+    return assignOtherNumber(impl, prefix, name, value);
+  impl.assignNextNumber(value);
   return true;
 }
 

@@ -244,6 +244,31 @@ TEST(ExprcalcPublishTest, ALiteralAssignedWithoutItsTextHasTheStatementsEffect) 
       EXPECT_EQ(first->value("S_T").text(), a);
     }
   }
+  // A name published again (the copy's own, or its prepared interpreter's) is found where copies of
+  // one kind found it before, and never where another name of the same length and letters at
+  // its ends stands: each copy reads what it was given.
+  {
+    QZUtil::CXInterpreter prepared, other;
+    ASSERT_TRUE(prepared.assignLiteral("R_PX1", 1.0));
+    ASSERT_TRUE(prepared.assignLiteral("R_PY1", 2.0));
+    ASSERT_TRUE(other.assignLiteral("R_PY1", 5.0));
+    ASSERT_TRUE(other.assignLiteral("R_PX1", 6.0));
+    for (int round = 0; round < 6; ++round) {
+      auto copy = (round < 4 ? prepared : other).copy();
+      const bool second = (round / 2) % 2 == 1 || round >= 4;  // each twice in a row, then the other family
+      const char* again = second ? "AY1" : "AX1";
+      const char* shared = second ? "PY1" : "PX1";
+      ASSERT_TRUE(copy->assignLiteral("H_", "AX1", 1.0));
+      ASSERT_TRUE(copy->assignLiteral("H_", "AY1", 2.0));
+      ASSERT_TRUE(copy->assignLiteral("H_", again, 3.0 + round));
+      ASSERT_TRUE(copy->assignLiteral("R_", shared, 10.0 + round));
+      EXPECT_EQ(copy->value("H_AX1").number(), second ? 1.0 : 3.0 + round) << round;
+      EXPECT_EQ(copy->value("H_AY1").number(), second ? 3.0 + round : 2.0) << round;
+      const double p = round < 4 ? 1.0 : 6.0, q = round < 4 ? 2.0 : 5.0;
+      EXPECT_EQ(copy->value("R_PX1").number(), second ? p : 10.0 + round) << round;
+      EXPECT_EQ(copy->value("R_PY1").number(), second ? 10.0 + round : q) << round;
+    }
+  }
   EXPECT_TRUE(typed.assignLiteral("名称_1", 2.0));
   byText.define("名称_1=2");
   same(byText, typed, "名称_1");
