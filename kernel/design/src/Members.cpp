@@ -1,5 +1,6 @@
 #include <calccore/AluminiumCodes.h>
 #include <calccore/Book.h>
+#include <calccore/CastByClass.h>
 #include <calccore/EndWeldPane.h>
 #include <calccore/LibraryReads.h>
 #include <calccore/MemberModelSketch.h>
@@ -469,7 +470,7 @@ std::string QUNPole::GetMemberMaterial() const {
 // The stability step is listed for a standing mullion in the formula mode, and in the
 // finite-element mode when the model needs it.
 int QUNPole::StepFilter(QUNResultGenerator* step) {
-  if (!dynamic_cast<QUNCalc_PoleStability*>(step)) return 1;
+  if (!calccore::CastByClass<QUNCalc_PoleStability>(step)) return 1;  // asked of every step a book lists
   return HasStabilityStep() ? 1 : 0;
 }
 
@@ -534,7 +535,7 @@ namespace {
 // In finite-element mode the mullion's book shows the sketch of its member model.
 std::string PoleModelPicture(QUNInfoBase& object, std::string& caption) {
   caption.clear();
-  auto* pole = dynamic_cast<QUNPole*>(&object);
+  auto* pole = calccore::CastByClass<QUNPole>(&object);  // asked of every object a book writes
   if (!pole || pole->GetCalcMode() != 1) return {};
   std::string picture =
       calccore::MullionModelSketch(pole->GetPoleDivInfo().GetContext(), "水平荷载 q", pole->GetDrawingSize());
@@ -547,7 +548,7 @@ const bool kPoleModelPicture = calccore::RegisterBookPicture(PoleModelPicture);
 
 std::string BeamModelPicture(QUNInfoBase& object, std::string& caption) {
   caption.clear();
-  auto* beam = dynamic_cast<QUNBeamInfo*>(&object);
+  auto* beam = calccore::CastByClass<QUNBeamInfo>(&object);
   if (!beam || beam->GetCalcMode() != 1) return {};
   std::string picture = calccore::TransomModelSketch(beam->GetBeamDivInfo().GetContext(), beam->GetUpHeight(),
                                                      "水平荷载 h（垂直于幕墙平面）");

@@ -417,8 +417,9 @@ std::string BookPicture(QUNInfoBase& object, std::string& caption) {
 void WriteProjectRTF(const std::string& text, const std::string& style, const std::string& font,
                      std::ostream& out, const std::string& failed) {
   const std::string& rtf = QUNRTFWriter::Rendered(text, true, style, font, true, failed);
+  // Not flushed text by text: a book writes tens of thousands of them, and a stream that fails
+  // says so when it is closed.
   out.write(rtf.data(), static_cast<std::streamsize>(rtf.size()));
-  out.flush();
 }
 
 void WriteProjectRTF(const std::string& text, const std::string& style, const std::string& font,

@@ -56,8 +56,10 @@ class SlideHandles {
   std::unordered_map<std::int32_t, const QUNMemFile*> m_others;
 };
 SlideHandles& Handles() {
-  static SlideHandles handles;
-  return handles;
+  // Never destroyed: a print ends with thousands of handles its project still holds, which the
+  // process lets go of at once when it ends.
+  static auto* const handles = new SlideHandles();
+  return *handles;
 }
 }  // namespace
 

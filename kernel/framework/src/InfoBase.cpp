@@ -492,6 +492,7 @@ void QUNInfoBase::WriteRTF(QUNRTFWriter& writer, std::ostream& out) {
     } else {
       calccore::WriteProjectRTF(texts[i], c2 ? writer.GetStyleTextC2() : writer.GetStyleText(),
                                 c2 ? writer.GetFontTextC2() : writer.GetFontText(), out, writer.GetStyleFailed());
+      calccore::GiveBackText(std::move(texts[i]));  // written: its room serves the next step
     }
   }
 }

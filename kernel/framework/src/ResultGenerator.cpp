@@ -121,7 +121,7 @@ int QUNResultGenerator::DoMySolve(const std::string& symbol) {
       const std::string& text = found ? found->text : read->second;
       // The step's result is the expanded text itself, made in place and moved in: a book's
       // steps write megabytes, which copies would only move about.
-      std::string result;
+      std::string result = calccore::SpareText();
       if (expander && found) {
         // Prepared once for the book: every check point expands the same text.
         if (!found->prepared) found->prepared = QZUtil::CXExpRex::Prepare(text);
@@ -150,6 +150,38 @@ int QUNResultGenerator::DoMySolve(const std::string& symbol) {
     m_aCalIndexs.append(GetCalcIndex());
     return 0;
   }
+}
+
+namespace {
+struct SpareTexts {
+  static constexpr std::size_t kTexts = 32;
+  static constexpr std::size_t kBytes = std::size_t{1} << 20;  // of room, all of them together
+  std::vector<std::string> texts;
+  std::size_t bytes = 0;
+};
+SpareTexts& ThisThreadsSpareTexts() {
+  thread_local SpareTexts spare;
+  return spare;
+}
+}  // namespace
+
+std::string calccore::SpareText() {
+  SpareTexts& spare = ThisThreadsSpareTexts();
+  if (spare.texts.empty()) return {};
+  std::string text = std::move(spare.texts.back());
+  spare.texts.pop_back();
+  spare.bytes -= text.capacity();
+  return text;
+}
+
+void calccore::GiveBackText(std::string&& text) {
+  SpareTexts& spare = ThisThreadsSpareTexts();
+  const std::size_t room = text.capacity();
+  // Short texts live inside the string itself; long ones are not kept from one book to the next.
+  if (room < 256 || spare.texts.size() >= SpareTexts::kTexts || spare.bytes + room > SpareTexts::kBytes) return;
+  text.clear();
+  spare.bytes += room;
+  spare.texts.push_back(std::move(text));
 }
 
 // ---- template expander ------------------------------------------------------------------------
@@ -238,6 +270,8 @@ void QUNCalc_IP::FormatValue(const QZUtil::Value& value, int decimals, std::stri
     else calccore::AppendEngineeringNumber(out, number);
     return;
   }
+  // A text without a format goes out as it stands, without a copy.
+  if (decimals < 0 && value.isText()) return QUNRTFWriter::AppendLiteralResultText(out, value.text());
   std::string text;
   if (decimals >= 0) {
     text = applyDecimals(value.toText(), decimals);

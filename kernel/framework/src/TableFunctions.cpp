@@ -8,6 +8,7 @@
 #include <toolbase/Trim.h>
 
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
@@ -118,7 +119,12 @@ Value LookUp(CXInterpreter::Args a, std::size_t first, const char* range[2], con
 // does not change meanwhile); errors are not kept and are met anew.
 template <class Read>
 Value ReadOnce(const char* function, CXInterpreter::Args a, Read read) {
-  std::string key = function;
+  // The key's room is taken at once: a book looks up tens of thousands of times.
+  std::size_t room = std::strlen(function);
+  for (const Value& v : a) room += v.isText() ? v.text().size() + 24 : 26;
+  std::string key;
+  key.reserve(room);
+  key += function;
   for (const Value& v : a) {
     key += '\x1f';
     if (v.isNumber()) {

@@ -25,8 +25,10 @@ const std::vector<Value>& needList(const Value& v, const char* what) {
 }
 
 std::vector<double> numbers(const Value& v, const char* what) {
+  const std::vector<Value>& items = needList(v, what);
   std::vector<double> out;
-  for (const Value& item : needList(v, what)) out.push_back(item.toNumber(what));
+  out.reserve(items.size());
+  for (const Value& item : items) out.push_back(item.toNumber(what));
   return out;
 }
 
@@ -105,7 +107,10 @@ double at(const std::vector<double>& v, std::size_t k) { return v[std::min(k, v.
 Value interp(Args a) {
   std::vector<double> xs, ys;
   if (a.size() == 2) {
-    for (const Value& row : needList(a[1], "the table")) {
+    const std::vector<Value>& rows = needList(a[1], "the table");
+    xs.reserve(rows.size());
+    ys.reserve(rows.size());
+    for (const Value& row : rows) {
       const auto& pair = needList(row, "a table row");
       if (pair.size() != 2) throw ExprError("table rows must be [x, y] pairs");
       xs.push_back(pair[0].toNumber("a table row"));

@@ -2,6 +2,7 @@
 #include <exprcalc/Interpreter.h>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -127,9 +128,9 @@ TEST_F(ExprcalcTemplateTest, FailuresNameTheMarker) {
   }
 }
 
-// What books do with a stored template, at once, gives what unescaping and then expanding it
-// gives: the same text, appended, and the same errors with the template's own line numbers,
-// leaving what was there before a failure.
+// What books do with a stored template, at once (from its text or prepared beforehand), gives
+// what unescaping and then expanding it gives: the same text, appended, and the same errors with
+// the template's own line numbers, leaving what was there before a failure.
 TEST_F(ExprcalcTemplateTest, ExpandingAStoredTemplateAtOnceGivesWhatTheTwoStepsGive) {
   in.define("a=2");
   const char* const templates[] = {
@@ -138,25 +139,36 @@ TEST_F(ExprcalcTemplateTest, ExpandingAStoredTemplateAtOnceGivesWhatTheTwoStepsG
       "a\r\n${let x=1}$\r\nb\r\n\r\n${1/0}",
       "${if a}x",
   };
-  for (const char* t : templates) {
-    SCOPED_TRACE(t);
-    const std::string error = errorOf(t);
-    std::string atOnce = "before|";
-    try {
-      x.ExpandTemplate(t, atOnce);
-    } catch (const ExprError& e) {
-      EXPECT_EQ(e.what(), error);
-      EXPECT_EQ(atOnce, "before|");
-      continue;
+  for (const bool prepared : {false, true}) {
+    for (const char* t : templates) {
+      SCOPED_TRACE(std::string(t) + (prepared ? " (prepared)" : ""));
+      const QZUtil::CXExpRex::Prepared ready = prepared ? QZUtil::CXExpRex::Prepare(t) : QZUtil::CXExpRex::Prepared();
+      const auto expandAtOnce = [&](std::string& out) {
+        if (prepared) x.ExpandTemplate(ready, out);
+        else x.ExpandTemplate(t, out);
+      };
+      const std::string error = errorOf(t);
+      std::string atOnce = "before|";
+      try {
+        expandAtOnce(atOnce);
+      } catch (const ExprError& e) {
+        EXPECT_EQ(e.what(), error);
+        EXPECT_EQ(atOnce, "before|");
+        continue;
+      }
+      EXPECT_EQ(error, "(no error)");
+      const std::string twoSteps = expand(t);
+      EXPECT_EQ(atOnce, "before|" + twoSteps);
+      // And again, from the template kept.
+      std::string again;
+      expandAtOnce(again);
+      EXPECT_EQ(again, twoSteps);
     }
-    EXPECT_EQ(error, "(no error)");
-    const std::string twoSteps = expand(t);
-    EXPECT_EQ(atOnce, "before|" + twoSteps);
-    // And again, from the template kept.
-    std::string again;
-    x.ExpandTemplate(t, again);
-    EXPECT_EQ(again, twoSteps);
   }
+  // Nothing prepared is nothing to expand from, and says so.
+  std::string out = "kept";
+  EXPECT_THROW(x.ExpandTemplate(QZUtil::CXExpRex::Prepared(), out), std::logic_error);
+  EXPECT_EQ(out, "kept");
 }
 
 TEST(ExprcalcTemplateBase, HooksFallBackAndTheBaseHasNoEvaluator) {

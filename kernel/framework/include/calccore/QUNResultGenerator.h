@@ -63,6 +63,12 @@ class QUNResultGenerator : public QUNWallContextObject {
 };
 
 namespace calccore {
+// An empty text with room in it, from those given back on this thread (else a new one): a book
+// expands and writes tens of thousands of step texts of a few kilobytes, one after another.
+std::string SpareText();
+// Gives back a text that is written and no longer needed; the thread keeps a few, of a bounded size.
+void GiveBackText(std::string&& text);
+
 // A number as a calculation book writes it when its template gives no format: whole numbers
 // whole (206000, 12), others to four significant figures in plain decimals, trailing zeros
 // dropped (17.24099152 → 17.24, 0.0000235 → 0.0000235, 1769.625 → 1770).
