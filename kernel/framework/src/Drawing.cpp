@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <exception>
 #include <string_view>
 #include <unordered_map>
@@ -14,29 +15,58 @@
 
 namespace {
 // Slide handles: small integers that the drawing functions look up here, never addresses.
-// Drawings and profiles draw them from one pool.
-std::unordered_map<std::int32_t, const QUNMemFile*>& Handles() {
+// Drawings and profiles draw them from one pool, one after the other: a project read makes
+// thousands in a row, which a run of slots holds (from the oldest handle still registered);
+// a handle outside the run (after the numbers wrapped round) is kept in a map.
+class SlideHandles {
+ public:
+  std::int32_t Register(const QUNMemFile* sld) {
+    do {
+      m_next = m_next == INT32_MAX ? 1 : m_next + 1;
+    } while (Find(m_next));
+    if (m_run.empty()) m_first = m_next;
+    if (m_next == m_first + static_cast<std::int64_t>(m_run.size())) m_run.push_back(sld);
+    else m_others[m_next] = sld;
+    return m_next;
+  }
+  void Release(std::int32_t handle) {
+    if (InRun(handle)) {
+      m_run[static_cast<std::size_t>(handle - m_first)] = nullptr;
+      while (!m_run.empty() && !m_run.front()) {
+        m_run.pop_front();
+        ++m_first;
+      }
+    } else {
+      m_others.erase(handle);
+    }
+  }
+  const QUNMemFile* Find(std::int32_t handle) const {
+    if (InRun(handle)) return m_run[static_cast<std::size_t>(handle - m_first)];
+    const auto it = m_others.find(handle);
+    return it == m_others.end() ? nullptr : it->second;
+  }
+
+ private:
+  bool InRun(std::int32_t handle) const {
+    return handle >= m_first && handle - static_cast<std::int64_t>(m_first) < static_cast<std::int64_t>(m_run.size());
+  }
+  std::int32_t m_next = 0;
+  std::int64_t m_first = 0;  // the handle of the run's first slot
+  std::deque<const QUNMemFile*> m_run;
+  std::unordered_map<std::int32_t, const QUNMemFile*> m_others;
+};
+SlideHandles& Handles() {
   // Never destroyed: a print ends with thousands of handles its project still holds, which the
   // process lets go of at once when it ends.
-  static auto* const handles = new std::unordered_map<std::int32_t, const QUNMemFile*>();
+  static auto* const handles = new SlideHandles();
   return *handles;
 }
 }  // namespace
 
 namespace calccore {
-std::int32_t RegisterSlide(const QUNMemFile* sld) {
-  static std::int32_t next = 0;
-  do {
-    next = next == INT32_MAX ? 1 : next + 1;
-  } while (Handles().count(next));
-  Handles()[next] = sld;
-  return next;
-}
-void ReleaseSlide(std::int32_t handle) { Handles().erase(handle); }
-const QUNMemFile* FindSlideOfHandle(std::int32_t handle) {
-  auto it = Handles().find(handle);
-  return it == Handles().end() ? nullptr : it->second;
-}
+std::int32_t RegisterSlide(const QUNMemFile* sld) { return Handles().Register(sld); }
+void ReleaseSlide(std::int32_t handle) { Handles().Release(handle); }
+const QUNMemFile* FindSlideOfHandle(std::int32_t handle) { return Handles().Find(handle); }
 
 int SlideWallsCut(const QUNMemFile& sld, bool acrossX, double fraction) {
   // The vectors of a level-2 slide (absolute, offset and common-endpoint records); fills and

@@ -81,16 +81,9 @@ int ReadRelationCount(CbArchive& ar, const QUNObjectTable& table) {
   return count;
 }
 
-CbObject* ReadRelationObject(CbArchive& ar, const QUNObjectTable& table, bool allowNull) {
-  int index = 0;
-  ar >> index;
-  if (index == 0) {
-    if (!allowNull) ar.Fail("关系成员编号为 0");
-    return nullptr;
-  }
-  if (index < 0 || static_cast<std::size_t>(index) >= table.size() || !table[index])
-    ar.Fail("关系编号超出对象表");
-  return table[index];
+void RefuseRelationIndex(CbArchive& ar, int index) {
+  if (index == 0) ar.Fail("关系成员编号为 0");
+  ar.Fail("关系编号超出对象表");
 }
 
 void WriteRelation(CbArchive& ar, const QUNWallContextObject* object) {

@@ -2,6 +2,8 @@
 #include <basekit/TCollection.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,58 @@ TEST(DataMap, MovedMapKeepsItsIndexAndOrder) {
   EXPECT_EQ(moved.Seek("b"), nullptr);
   EXPECT_TRUE(moved.Bind("b", 1));
   EXPECT_EQ(moved.Find("b"), 1);
+}
+
+// Small maps find their keys by walking them, larger ones through an index made when they
+// outgrow walking: on either side of that size, and across it, every key is found, replaced and
+// removed alike, in order, in copies and moved maps too, by the hasher's own equality.
+struct NoCaseHasher {
+  static int HashCode(const std::string& key, int upper) {
+    std::string lower(key);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return TCollection_MapHasher<std::string>::HashCode(lower, upper);
+  }
+  static bool IsEqual(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+             return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+  }
+};
+TEST(DataMap, SmallAndLargeMapsFindAlike) {
+  using Map = TCollection_DataMapOfBase<std::string, int, NoCaseHasher>;
+  for (int size : {0, 1, 15, 16, 17, 40}) {
+    SCOPED_TRACE(size);
+    Map map;
+    std::vector<std::string> order;
+    for (int i = 0; i < size; ++i) {
+      EXPECT_TRUE(map.Bind("Key" + std::to_string(i), i));
+      order.push_back("Key" + std::to_string(i));
+    }
+    for (int i = 0; i < size; i += 3) EXPECT_FALSE(map.Bind("KEY" + std::to_string(i), 100 + i));
+    for (int i = 1; i < size; i += 4) {
+      EXPECT_TRUE(map.UnBind("key" + std::to_string(i)));
+      order.erase(std::find(order.begin(), order.end(), "Key" + std::to_string(i)));
+    }
+    EXPECT_TRUE(map.Bind("Late", -1));  // after the removals, still found and last
+    order.push_back("Late");
+    Map copy(map);
+    Map moved(std::move(copy));
+    for (const Map* m : {&map, &moved}) {
+      EXPECT_EQ(m->Extent(), static_cast<int>(order.size()));
+      EXPECT_EQ(keysOf(TCollection_DataMapIterator<std::string, int, NoCaseHasher>(*m)), order);
+      for (int i = 0; i < size; ++i) {
+        const int* item = m->Seek("kEy" + std::to_string(i));
+        if (i % 4 == 1) {
+          EXPECT_EQ(item, nullptr) << i;
+        } else {
+          ASSERT_NE(item, nullptr) << i;
+          EXPECT_EQ(*item, i % 3 == 0 ? 100 + i : i);
+        }
+      }
+      EXPECT_EQ(m->Find("LATE"), -1);
+      EXPECT_FALSE(m->IsBound("Key" + std::to_string(size)));
+    }
+  }
 }
 
 TEST(DataMap, FailedLookupsCarryTheirTexts) {

@@ -188,21 +188,8 @@ CbArchive& CbArchive::operator<<(const QZUtil::String& text) { return *this << t
 
 CbArchive& CbArchive::operator<<(const char* text) { return *this << std::string(text ? text : ""); }
 
-CbArchive& CbArchive::operator>>(std::string& text) {
+CbArchive& CbArchive::ReadText(std::string& text) {
   RequireLoading();
-  // Nearly every text has a one-byte length and lies whole in the stream: it is taken at once.
-  // Anything else (a longer length, UTF-16, a stream that ends) is read the general way from the
-  // same place, which fails with the reason.
-  const std::string_view stream = m_file->View();
-  const std::size_t position = m_file->GetPosition();
-  if (position < stream.size()) {
-    const std::size_t small = static_cast<unsigned char>(stream[position]);
-    if (small < 0xFF && stream.size() - position - 1 >= small) {
-      const char* at = m_file->Take(1 + small);
-      text.assign(at + 1, small);
-      return *this;
-    }
-  }
   bool utf16 = false;
   const std::size_t length = ReadLength(&utf16);
   if (length > Remaining() || (utf16 && length > Remaining() / 2))

@@ -1,8 +1,11 @@
 #include <sketchlib/CbObject.h>
 
+#include <atomic>
 #include <cstring>
 #include <map>
+#include <new>
 #include <string>
+#include <thread>
 
 CXRuntimeClass* g_lpRuntimeClassListHead = nullptr;
 
@@ -93,6 +96,96 @@ const CbClassRegistration* CbClassRegistration::Find(const char* className) {
 }
 
 CbObject::~CbObject() = default;
+
+// ---- the objects' pools -----------------------------------------------------------------------
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SKETCHLIB_OBJECT_POOLS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SKETCHLIB_OBJECT_POOLS 0
+#endif
+#endif
+#ifndef SKETCHLIB_OBJECT_POOLS
+#define SKETCHLIB_OBJECT_POOLS 1
+#endif
+
+namespace {
+
+#if SKETCHLIB_OBJECT_POOLS
+// One free list per size (in steps of the alignment the general allocator gives), filled by
+// deleted objects; new room is cut from large blocks one after the other. Blocks are kept for
+// the process: a project read again, or the next one, reuses what the last one freed. Objects
+// larger than the largest pooled size go to the general allocator.
+constexpr std::size_t kStep = alignof(std::max_align_t);
+constexpr std::size_t kLargest = 8192;
+constexpr std::size_t kBlock = std::size_t{256} << 10;
+
+struct FreeObject {
+  FreeObject* next;
+};
+
+struct Pools {
+  std::atomic_flag busy = ATOMIC_FLAG_INIT;
+  FreeObject* free[kLargest / kStep + 1] = {};
+  char* room = nullptr;
+  char* roomEnd = nullptr;
+};
+// Constant-initialised and never destroyed: objects may be deleted while statics are.
+constinit Pools g_pools;
+
+class PoolLock {
+ public:
+  PoolLock() {
+    while (g_pools.busy.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+  }
+  ~PoolLock() { g_pools.busy.clear(std::memory_order_release); }
+  PoolLock(const PoolLock&) = delete;
+  PoolLock& operator=(const PoolLock&) = delete;
+};
+
+constexpr std::size_t PoolOf(std::size_t size) { return (size + kStep - 1) / kStep; }
+#endif
+
+}  // namespace
+
+void* CbObject::operator new(std::size_t size) {
+#if SKETCHLIB_OBJECT_POOLS
+  if (size > 0 && size <= kLargest) {
+    const std::size_t pool = PoolOf(size);
+    const std::size_t rounded = pool * kStep;
+    PoolLock lock;
+    if (FreeObject* object = g_pools.free[pool]) {
+      g_pools.free[pool] = object->next;
+      return object;
+    }
+    if (static_cast<std::size_t>(g_pools.roomEnd - g_pools.room) < rounded) {
+      // The rest of the block is left unused (less than the largest pooled size).
+      g_pools.room = static_cast<char*>(::operator new(kBlock));
+      g_pools.roomEnd = g_pools.room + kBlock;
+    }
+    void* object = g_pools.room;
+    g_pools.room += rounded;
+    return object;
+  }
+#endif
+  return ::operator new(size);
+}
+
+void CbObject::operator delete(void* block, std::size_t size) noexcept {
+  if (!block) return;
+#if SKETCHLIB_OBJECT_POOLS
+  if (size > 0 && size <= kLargest) {
+    const std::size_t pool = PoolOf(size);
+    PoolLock lock;
+    auto* object = static_cast<FreeObject*>(block);
+    object->next = g_pools.free[pool];
+    g_pools.free[pool] = object;
+    return;
+  }
+#endif
+  ::operator delete(block, size);
+}
 
 const CXRuntimeClass* CbObject::Desc() {
   static const CXRuntimeClass record("CbObject", 0, 0, nullptr);

@@ -6,6 +6,7 @@
 #include <utility>
 
 QUNMemFile::QUNMemFile(std::size_t size) {
+  if (size == 0) return;
   m_bytes.reserve(size + 1);
   m_bytes.push_back('\0');
 }
@@ -23,7 +24,7 @@ QUNMemFile::QUNMemFile(const void* buffer, std::size_t size) {
 
 QUNMemFile::QUNMemFile(QUNMemFile&& other) noexcept
     : m_bytes(std::move(other.m_bytes)), m_position(other.m_position), m_open(other.m_open) {
-  other.m_bytes.assign(1, '\0');
+  other.m_bytes.clear();
   other.m_position = 0;
 }
 
@@ -32,7 +33,7 @@ QUNMemFile& QUNMemFile::operator=(QUNMemFile&& other) noexcept {
     m_bytes.swap(other.m_bytes);
     m_position = other.m_position;
     m_open = other.m_open;
-    other.m_bytes.assign(1, '\0');
+    other.m_bytes.clear();
     other.m_position = 0;
   }
   return *this;
@@ -94,12 +95,16 @@ int QUNMemFile::fputs(const char* text) {
   return 0;
 }
 
-char* QUNMemFile::GetBuffer(bool) noexcept { return m_bytes.data(); }
+char* QUNMemFile::GetBuffer(bool) noexcept {
+  // Writable bytes: an empty file gets its closing zero of its own.
+  if (m_bytes.empty()) m_bytes.push_back('\0');
+  return m_bytes.data();
+}
 
-const char* QUNMemFile::GetBuffer(bool) const noexcept { return m_bytes.data(); }
+const char* QUNMemFile::GetBuffer(bool) const noexcept { return m_bytes.empty() ? "" : m_bytes.data(); }
 
 void QUNMemFile::SetLength(std::size_t size) {
-  m_bytes.back() = '\0';
+  if (!m_bytes.empty()) m_bytes.back() = '\0';
   m_bytes.resize(size + 1, '\0');
   m_bytes.back() = '\0';
   if (m_position > size) m_position = size;

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -452,6 +454,29 @@ TEST(CbArchive, CastsRememberedPerClassAreTheCasts) {
   }
   EXPECT_EQ(CbObjectCast<Tag>(&a)->tag, 7);
   EXPECT_EQ(CbObjectCast<Tag>(static_cast<CbObject*>(nullptr)), nullptr);
+}
+
+// More classes than the casts remember places for: each is still cast as dynamic_cast casts it,
+// in turn and again.
+template <int N>
+class ManyLeaf : public Leaf {};
+template <int N>
+class TaggedMany : public Tag, public ManyLeaf<N> {};
+template <int... N>
+std::vector<std::unique_ptr<CbObject>> ManyObjects(std::integer_sequence<int, N...>) {
+  std::vector<std::unique_ptr<CbObject>> objects;
+  (objects.push_back(std::make_unique<ManyLeaf<N>>()), ...);
+  (objects.push_back(std::make_unique<TaggedMany<N>>()), ...);
+  return objects;
+}
+TEST(CbArchive, CastsOfManyClassesAreTheCasts) {
+  const auto objects = ManyObjects(std::make_integer_sequence<int, 300>());
+  for (int round = 0; round < 3; ++round)
+    for (const auto& o : objects) {
+      ASSERT_EQ(CbObjectCast<Tag>(o.get()), dynamic_cast<Tag*>(o.get()));
+      ASSERT_EQ(CbObjectCast<Leaf>(o.get()), dynamic_cast<Leaf*>(o.get()));
+      ASSERT_EQ(CbObjectCast<Node>(o.get()), dynamic_cast<Node*>(o.get()));
+    }
 }
 
 }  // namespace

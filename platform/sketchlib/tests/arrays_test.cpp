@@ -129,6 +129,37 @@ TEST(QUNMemFile, TakeGivesWholeRunsOrNothing) {
   EXPECT_EQ(file.GetPosition(), 9u);
 }
 
+// A file that was never more than empty holds no bytes at all; it still reads, views, takes and
+// grows as any empty file does, whichever way it came to be empty.
+TEST(QUNMemFile, EmptyFilesBehaveAsEmptyFiles) {
+  QUNMemFile source("xyz", 3), assigned("old", 3);
+  QUNMemFile moved(std::move(source));
+  assigned = QUNMemFile("new", 3);
+  QUNMemFile target;
+  target = std::move(moved);
+  QUNMemFile made, reserved(0);
+  for (QUNMemFile* file : {&made, &reserved, &source, &moved}) {
+    const QUNMemFile& constant = *file;
+    EXPECT_EQ(file->GetLength(), 0u);
+    EXPECT_STREQ(constant.GetBuffer(), "");
+    EXPECT_TRUE(file->View().empty());
+    ASSERT_NE(file->Take(0), nullptr);  // nothing is a whole run of an empty file
+    EXPECT_EQ(file->Take(1), nullptr);
+    char byte = 'q';
+    EXPECT_EQ(file->Read(&byte, 1), 0u);
+    EXPECT_EQ(file->Seek(0, 2), 0);
+    EXPECT_STREQ(file->GetBuffer(), "");
+    EXPECT_EQ(file->Seek(2, 0), 2);
+    file->Write("ab", 2);
+    EXPECT_EQ(std::string(constant.GetBuffer(), 5), std::string("\0\0ab\0", 5));
+    file->SetLength(1);
+    EXPECT_EQ(file->GetLength(), 1u);
+    EXPECT_EQ(file->GetBuffer()[1], '\0');
+  }
+  EXPECT_EQ(std::string(target.View()), "xyz");
+  EXPECT_EQ(std::string(assigned.View()), "new");
+}
+
 TEST(QUNIOFileBase, ReadsBackWhatItWrote) {
   const auto path = std::filesystem::temp_directory_path() / ("qunio_" + std::to_string(::getpid()) + ".bin");
   {

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -126,3 +129,63 @@ TEST(CbClassRegistration, FindsTheCreatorByName) {
 }
 
 }  // namespace
+
+namespace {
+
+// Objects of sizes on either side of the pooled ones: each is aligned as the general allocator
+// aligns, and holds its own bytes while others of its size and of other sizes are made and
+// deleted around it (including in a thread of their own).
+template <std::size_t N>
+class Sized : public CbObject {
+ public:
+  explicit Sized(unsigned char fill) { std::memset(bytes, fill, sizeof bytes); }
+  bool Holds(unsigned char fill) const {
+    return std::all_of(std::begin(bytes), std::end(bytes), [fill](unsigned char b) { return b == fill; });
+  }
+  unsigned char bytes[N];
+};
+
+struct Made {
+  std::unique_ptr<CbObject> object;
+  unsigned char fill;
+  bool (*holds)(const CbObject&, unsigned char);
+};
+
+template <std::size_t N>
+Made make(unsigned char fill) {
+  return {std::make_unique<Sized<N>>(fill) /* through the class's operator new */, fill,
+          [](const CbObject& o, unsigned char f) { return static_cast<const Sized<N>&>(o).Holds(f); }};
+}
+
+std::vector<Made> makeRound(unsigned char first) {
+  std::vector<Made> made;
+  for (int i = 0; i < 40; ++i) {
+    const auto fill = static_cast<unsigned char>(first + i);
+    // Whole objects of 16, 24, 112, 1,008, 8,192 and 8,200 bytes (with the table pointer).
+    made.push_back(make<1>(fill));
+    made.push_back(make<16>(fill));
+    made.push_back(make<100>(fill));
+    made.push_back(make<1000>(fill));
+    made.push_back(make<8184>(fill));
+    made.push_back(make<8192>(fill));
+  }
+  return made;
+}
+
+}  // namespace
+
+TEST(CbObject, ObjectsKeepTheirOwnBytesWhateverTheirSize) {
+  std::vector<Made> made = makeRound(1);
+  for (std::size_t i = 0; i < made.size(); i += 2) made[i].object.reset();
+  std::vector<Made> more = makeRound(100);
+  std::thread other([] {
+    for (int round = 0; round < 20; ++round) makeRound(200);
+  });
+  other.join();
+  for (auto* list : {&made, &more})
+    for (const Made& m : *list) {
+      if (!m.object) continue;
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(m.object.get()) % alignof(std::max_align_t), 0u);
+      EXPECT_TRUE(m.holds(*m.object, m.fill));
+    }
+}

@@ -88,10 +88,7 @@ class FieldDef {
  public:
   template <class T>
   FieldDef(const char* name, T C::*member) : m_name(name), m_member(member), m_memberBytes(BytesOf(member)) {
-    m_serialize = [member](C& object, CbArchive& ar) {
-      if (ar.IsStoring()) ar << object.*member;
-      else ar >> object.*member;
-    };
+    m_stream = &StreamMember<T>;
     m_copy = [member](C& to, const C& from) { to.*member = from.*member; };
     m_publishable = std::is_arithmetic_v<T> || std::is_convertible_v<const T&, std::string_view>;
     // Assigns a default (null object: only tells whether the value suits the member).
@@ -216,6 +213,7 @@ class FieldDef {
   // A member stored through another type (a 32-bit member kept as the stream's long).
   template <class S, class T>
   FieldDef&& StoredAs(T C::*member) && {
+    m_stream = nullptr;
     m_serialize = [member](C& object, CbArchive& ar) {
       S stored = static_cast<S>(object.*member);
       if (ar.IsStoring()) {
@@ -330,7 +328,8 @@ class FieldDef {
   void Serialize(C& object, CbArchive& ar, int version) const {
     if (m_since == kNotStored) return;
     if (version >= m_since) {
-      m_serialize(object, ar);
+      if (m_stream) m_stream(object, ar, m_memberBytes);
+      else m_serialize(object, ar);
       if (ar.IsLoading() && version < m_notGivenBefore && m_access->Number(object) == m_notGivenFigure)
         m_access->SetNumber(object, 0);
       // An enumerated value outside its list is no value this program wrote: the stream is
@@ -572,6 +571,14 @@ class FieldDef {
     std::memcpy(bytes.data(), &member, sizeof member);
     return bytes;
   }
+  template <class T>
+  static void StreamMember(C& object, CbArchive& ar, const MemberBytes& bytes) {
+    T C::*member;
+    std::memcpy(&member, bytes.data(), sizeof member);
+    if (ar.IsStoring()) ar << object.*member;
+    else ar >> object.*member;
+  }
+
   MemberBytes m_memberBytes{};
   int m_since = kNotStored;
   int m_notGivenBefore = 0;  // NotGivenBefore
@@ -579,6 +586,10 @@ class FieldDef {
   const char* m_variable = nullptr;
   bool m_publishable = false;
   Format m_format = Format::Automatic;
+  // How the member is stored: as its own type (its member pointer is the row's bytes; a project
+  // reads some three hundred rows a check point, called straight rather than through a
+  // function object), or as another type (StoredAs).
+  void (*m_stream)(C&, CbArchive&, const MemberBytes&) = nullptr;
   std::function<void(C&, CbArchive&)> m_serialize;
   std::function<void(C&, const C&)> m_copy;
   std::function<Assignment(const C&, std::string_view, const char*, Format)> m_assignment;

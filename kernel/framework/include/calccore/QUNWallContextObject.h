@@ -93,7 +93,17 @@ class QUNWallContextObject : public CbObject {
 // damaged stream never links a wrong object.
 namespace calccore {
 int ReadRelationCount(CbArchive& ar, const QUNObjectTable& table);
-CbObject* ReadRelationObject(CbArchive& ar, const QUNObjectTable& table, bool allowNull);
+// Fails the read for an index that names no object of the table (0 where a member must be).
+[[noreturn]] void RefuseRelationIndex(CbArchive& ar, int index);
+// Inline: a project holds hundreds of thousands of relations.
+inline CbObject* ReadRelationObject(CbArchive& ar, const QUNObjectTable& table, bool allowNull) {
+  int index = 0;
+  ar >> index;
+  if (index > 0 && static_cast<std::size_t>(index) < table.size())
+    if (CbObject* o = table[static_cast<std::size_t>(index)]) return o;
+  if (index == 0 && allowNull) return nullptr;
+  RefuseRelationIndex(ar, index);
+}
 template <class T>
 T* ReadRelation(CbArchive& ar, const QUNObjectTable& table, bool allowNull = true) {
   CbObject* o = ReadRelationObject(ar, table, allowNull);

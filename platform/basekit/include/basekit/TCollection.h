@@ -121,32 +121,29 @@ class TCollection_DataMapOfBase : public TCollection_BasicMap {
 
   // Binds key to item. A key already bound gets the new item and the answer is false.
   bool Bind(const K& key, const I& item) {
-    if (auto found = m_index.find(&key); found != m_index.end()) {
-      found->second->second = item;
+    if (const auto node = findNode(key); node != m_nodes.end()) {
+      node->second = item;
       return false;
     }
     m_nodes.emplace_back(key, item);
-    auto node = std::prev(m_nodes.end());
-    m_index.emplace(&node->first, node);
+    indexLast();
     return true;
   }
   // The same, taking over the key and the item (a map read from a stream).
   bool Bind(K&& key, I&& item) {
-    if (auto found = m_index.find(&key); found != m_index.end()) {
-      found->second->second = std::move(item);
+    if (const auto node = findNode(key); node != m_nodes.end()) {
+      node->second = std::move(item);
       return false;
     }
     m_nodes.emplace_back(std::move(key), std::move(item));
-    auto node = std::prev(m_nodes.end());
-    m_index.emplace(&node->first, node);
+    indexLast();
     return true;
   }
-  bool IsBound(const K& key) const { return m_index.count(&key) != 0; }
+  bool IsBound(const K& key) const { return findNode(key) != m_nodes.end(); }
   bool UnBind(const K& key) {
-    auto found = m_index.find(&key);
-    if (found == m_index.end()) return false;
-    auto node = found->second;
-    m_index.erase(found);
+    const auto node = findNode(key);
+    if (node == m_nodes.end()) return false;
+    if (!m_index.empty()) m_index.erase(&node->first);
     m_nodes.erase(node);
     return true;
   }
@@ -163,12 +160,12 @@ class TCollection_DataMapOfBase : public TCollection_BasicMap {
   I& operator()(const K& key) { return ChangeFind(key); }
   // The item bound to key, or null.
   const I* Seek(const K& key) const {
-    auto found = m_index.find(&key);
-    return found == m_index.end() ? nullptr : &found->second->second;
+    const auto node = findNode(key);
+    return node == m_nodes.end() ? nullptr : &node->second;
   }
   I* ChangeSeek(const K& key) {
-    auto found = m_index.find(&key);
-    return found == m_index.end() ? nullptr : &found->second->second;
+    const auto node = findNode(key);
+    return node == m_nodes.end() ? nullptr : &node->second;
   }
 
   // Insertion-ordered node access for the iterator.
@@ -180,7 +177,35 @@ class TCollection_DataMapOfBase : public TCollection_BasicMap {
     for (const Node& node : other.m_nodes) Bind(node.first, node.second);
   }
 
+  // Up to this many entries a key is found by walking the nodes: most maps are small (the
+  // calculation flags of a check point, a dozen or two, read for every check point of a
+  // project), and walking a few keys costs no more than hashing one, without an index entry
+  // made for each. A map that grows past it gets its index, which then holds every node.
+  static constexpr std::size_t kWalked = 16;
+
+  typename Nodes::iterator findNode(const K& key) const {
+    auto& nodes = const_cast<Nodes&>(m_nodes);
+    if (m_index.empty()) {
+      for (auto node = nodes.begin(); node != nodes.end(); ++node)
+        if (Hasher::IsEqual(node->first, key)) return node;
+      return nodes.end();
+    }
+    const auto found = m_index.find(&key);
+    return found == m_index.end() ? nodes.end() : found->second;
+  }
+  // Indexes the node just added, or every node once the map outgrows walking.
+  void indexLast() {
+    if (!m_index.empty()) {
+      auto node = std::prev(m_nodes.end());
+      m_index.emplace(&node->first, node);
+    } else if (m_nodes.size() > kWalked) {
+      m_index.reserve(m_nodes.size());
+      for (auto node = m_nodes.begin(); node != m_nodes.end(); ++node) m_index.emplace(&node->first, node);
+    }
+  }
+
   Nodes m_nodes;
+  // Empty while the map is walked; else an entry for every node.
   basekit_detail::KeyIndex<K, Hasher, typename Nodes::iterator> m_index;
 };
 

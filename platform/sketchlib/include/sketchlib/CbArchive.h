@@ -7,11 +7,13 @@
 // Reading checks every length, count and number against the bytes left and against fixed
 // limits: a truncated or damaged stream throws CbArchiveException, never reads past the end and
 // never allocates more than the stream can describe.
+#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
@@ -32,35 +34,57 @@ class CbArchiveException : public CXException {
 
 // dynamic_cast<T*>(object) for the objects an archive reads, tens of thousands of them per
 // project: where T lies in an object follows from the object's class and from where its CbObject
-// lies in it, so the cast is made once for each and its offset used after that. A project reads
-// dozens of classes in turn (a check point's objects, then the next one's): each class keeps its
-// place once it has one, and a class that finds no place is cast every time. The classes stored
-// live in the program's own libraries, loaded for the whole process (no plug-in module defines
-// one), so a class remembered never goes away.
+// lies in it, which the CbObject's virtual table pointer tells exactly (one table per class and
+// place), so the cast is made once for each and its offset used after that. A project reads
+// dozens of classes in turn (a check point's objects, then the next one's): each table pointer
+// is remembered in a slot of a hashed table (near its place; when the places near it are taken,
+// in its place). A slot is one word (the table pointer, the offset and whether the object is a
+// T), read and written whole, so threads share the slots without a lock; a pointer or offset
+// that does not fit a word is cast every time. The classes stored live in the program's own
+// libraries, loaded for the whole process (no plug-in module defines one), so a table
+// remembered never goes away.
+namespace sketchlib_detail {
 template <class T>
-T* CbObjectCast(CbObject* object) {
-  if (!object) return nullptr;
-  struct Known {
-    const std::type_info* type = nullptr;
-    std::ptrdiff_t top = 0;     // the CbObject's offset in the whole object
-    std::ptrdiff_t offset = 0;  // T's offset from the CbObject
-    bool is = false;
-  };
-  constexpr std::size_t kPlaces = 256, kTries = 8;
-  thread_local Known known[kPlaces];
-  char* const at = reinterpret_cast<char*>(object);
-  const std::type_info* const type = &typeid(*object);
-  const std::ptrdiff_t top = at - static_cast<char*>(dynamic_cast<void*>(object));
-  const auto key = reinterpret_cast<std::uintptr_t>(type);
-  for (std::size_t t = 0, place = (key >> 3) ^ (key >> 11); t < kTries; ++t, ++place) {
-    Known& k = known[place % kPlaces];
-    if (k.type == type && k.top == top) return k.is ? reinterpret_cast<T*>(at + k.offset) : nullptr;
-    if (k.type) continue;
+struct CastSlots {
+  static constexpr std::size_t kSlots = 256, kTries = 8;
+  static constexpr int kOffsetBits = 15;
+  static inline std::atomic<std::uint64_t> slots[kSlots];
+  static std::size_t Home(std::uintptr_t table) {
+    return static_cast<std::size_t>((table * 0x9E3779B97F4A7C15ull) >> 56);
+  }
+  // A table pointer not remembered yet: cast, and remembered where it fits.
+  [[gnu::noinline]] static T* Cast(CbObject* object, std::uintptr_t table, std::atomic<std::uint64_t>* empty) {
+    char* const at = reinterpret_cast<char*>(object);
     T* const typed = dynamic_cast<T*>(object);
-    k = Known{type, top, typed ? reinterpret_cast<char*>(typed) - at : 0, typed != nullptr};
+    const std::ptrdiff_t offset = typed ? reinterpret_cast<char*>(typed) - at : 0;
+    if (table >> 48 == 0 && offset >= -(std::ptrdiff_t{1} << (kOffsetBits - 1)) &&
+        offset < (std::ptrdiff_t{1} << (kOffsetBits - 1)))
+      (empty ? *empty : slots[Home(table)])
+          .store(static_cast<std::uint64_t>(table) << 16 |
+                     static_cast<std::uint16_t>(static_cast<std::int16_t>(offset * 2)) | (typed ? 1u : 0u),
+                 std::memory_order_relaxed);
     return typed;
   }
-  return dynamic_cast<T*>(object);
+};
+}  // namespace sketchlib_detail
+
+template <class T>
+T* CbObjectCast(CbObject* object) {
+  using Slots = sketchlib_detail::CastSlots<T>;
+  if (!object) return nullptr;
+  std::uintptr_t table;
+  std::memcpy(&table, static_cast<const void*>(object), sizeof table);
+  const std::size_t home = Slots::Home(table);
+  for (std::size_t t = 0; t < Slots::kTries; ++t) {
+    std::atomic<std::uint64_t>& slot = Slots::slots[(home + t) % Slots::kSlots];
+    const std::uint64_t known = slot.load(std::memory_order_relaxed);
+    if (!known) return Slots::Cast(object, table, &slot);
+    if (known >> 16 != table) continue;
+    if (!(known & 1)) return nullptr;
+    const auto offset = static_cast<std::int16_t>(static_cast<std::uint16_t>(known)) >> 1;
+    return reinterpret_cast<T*>(reinterpret_cast<char*>(object) + offset);
+  }
+  return Slots::Cast(object, table, nullptr);
 }
 template <class T>
 const T* CbObjectCast(const CbObject* object) {
@@ -127,7 +151,24 @@ class CbArchive {
     value = static_cast<char>(ReadFixed<std::uint8_t>());
     return *this;
   }
-  CbArchive& operator>>(std::string& text);
+  // Nearly every text has a one-byte length and lies whole in the stream: it is taken inline
+  // (a project is a hundred thousand texts). Anything else (a longer length, UTF-16, a stream
+  // that ends) is read the general way from the same place, which fails with the reason.
+  CbArchive& operator>>(std::string& text) {
+    if (!m_storing) {
+      const std::string_view stream = m_file->View();
+      const std::size_t position = m_file->GetPosition();
+      if (position < stream.size()) {
+        const std::size_t small = static_cast<unsigned char>(stream[position]);
+        if (small < 0xFF && stream.size() - position - 1 >= small) {
+          const char* at = m_file->Take(1 + small);
+          text.assign(at + 1, small);
+          return *this;
+        }
+      }
+    }
+    return ReadText(text);
+  }
   CbArchive& operator>>(QZUtil::String& text);
   CbArchive& operator>>(QUNMemFile& file);
   CbArchive& operator>>(CbObject*& object);
@@ -232,6 +273,7 @@ class CbArchive {
   }
   template <class U>
   U ReadFixedChecked();
+  CbArchive& ReadText(std::string& text);
   void WriteLength(std::size_t length);
   std::size_t ReadLength(bool* utf16);
   void WriteCount(std::size_t count);

@@ -6,6 +6,7 @@
 // create an object of its class on a parent. A class registration (CbClassRegistration) binds
 // a class name to a function that creates an empty object; the archive uses it to re-create
 // stored objects by name. Records and registrations are static objects built at load time.
+#include <cstddef>
 #include <vector>
 
 class CbArchive;
@@ -85,6 +86,15 @@ class CbObject {
   CbObject(const CbObject&) = default;
   CbObject& operator=(const CbObject&) = default;
   virtual ~CbObject();
+
+  // Objects are taken from pools of their sizes: a project is tens of thousands of small
+  // objects made one after the other as it is read, and the general allocator costs several
+  // times a pool's take for each of them. (In a build with the address sanitizer they come
+  // from the general allocator, which the sanitizer checks.)
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block, std::size_t size) noexcept;
+  static void* operator new(std::size_t, void* place) noexcept { return place; }
+  static void operator delete(void*, void*) noexcept {}
 
   // The record of CbObject itself, the root of every class chain.
   static const CXRuntimeClass* Desc();

@@ -41,7 +41,7 @@ class QUNMemFile {
     if (m_position > length || length - m_position < size) return nullptr;
     const char* at = m_bytes.data() + m_position;
     m_position += size;
-    return at;
+    return at ? at : "";
   }
   // Writes size bytes at the position, growing the file; answers size.
   std::size_t Write(const void* buffer, std::size_t size);
@@ -53,8 +53,8 @@ class QUNMemFile {
   // changes nothing.
   char* GetBuffer(bool = false) noexcept;
   const char* GetBuffer(bool = false) const noexcept;
-  std::size_t GetLength() const noexcept { return m_bytes.size() - 1; }
-  std::string_view View() const noexcept { return {m_bytes.data(), GetLength()}; }
+  std::size_t GetLength() const noexcept { return m_bytes.empty() ? 0 : m_bytes.size() - 1; }
+  std::string_view View() const noexcept { return {GetBuffer(), GetLength()}; }
   // Cuts or zero-extends the contents to size bytes; the position is kept within them.
   void SetLength(std::size_t size);
   // Empties the file.
@@ -64,7 +64,9 @@ class QUNMemFile {
   void Assign(const char* bytes, std::size_t size);
 
  private:
-  std::vector<char> m_bytes;  // contents plus the trailing zero byte
+  // The contents plus the trailing zero byte; nothing at all for a file that was never more
+  // than empty (a project's objects hold thousands of empty pictures).
+  std::vector<char> m_bytes;
   std::size_t m_position = 0;
   bool m_open = true;
 };
