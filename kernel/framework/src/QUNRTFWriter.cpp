@@ -1079,18 +1079,21 @@ class HeldTexts {
     if (2 * (entries_.size() + 1) > table_.size()) Grow();
     entries_.push_back(Entry{hash, std::string(text), std::string(rtf)});
     Place(table_, &entries_.back());
+    if (entries_.size() <= kFew) few_.push_back(FewEntry{text.size(), &entries_.back()});
     return entries_.back().rtf;
   }
   void Clear() {
     entries_.clear();
+    few_.clear();
     std::fill(table_.begin(), table_.end(), Slot{});
   }
   // A few entries are looked through without a hash: their sizes tell most apart.
   static constexpr std::size_t kFew = 16;
   bool Few() const { return entries_.size() <= kFew; }
   const std::string* Scan(std::string_view text) const {
-    for (const Entry& entry : entries_)
-      if (entry.text == text) return &entry.rtf;
+    for (const FewEntry& few : few_)
+      if (few.size == text.size() && std::memcmp(few.entry->text.data(), text.data(), text.size()) == 0)
+        return &few.entry->rtf;
     return nullptr;
   }
 
@@ -1116,7 +1119,12 @@ class HeldTexts {
     table_ = std::move(table);
   }
 
+  struct FewEntry {
+    std::size_t size;
+    const Entry* entry;
+  };
   std::deque<Entry> entries_;  // an entry stays where it is until the table is cleared: slots point at it
+  std::vector<FewEntry> few_;  // the first kFew entries, by the size of their text
   std::vector<Slot> table_;    // by hash; a power of two
 };
 
