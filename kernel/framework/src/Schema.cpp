@@ -305,22 +305,28 @@ QUNSchemaCalcInfo::~QUNSchemaCalcInfo() {
 
 bool QUNSchemaCalcInfo::GetHasClass(const CXRuntimeClass* cls, const std::string& name) const {
   if (!cls) return false;
+  for (const KnownFlag& k : m_known)
+    if (k.cls == cls && k.name == name) return k.has;
   // Asked for every listed object of every check point a book prints: the key is made in a
   // buffer of this thread's rather than a new text each time (the look-up calls nothing back).
   thread_local std::string key;
   key.assign(cls->GetClassName());
   key += name;
   const int* flag = m_calcInfo.Seek(key);
-  return flag && *flag > 0;
+  const bool has = flag && *flag > 0;
+  if (m_known.size() < 64) m_known.push_back(KnownFlag{cls, name, has});
+  return has;
 }
 
 void QUNSchemaCalcInfo::SetClassCalcInfo(const CXRuntimeClass* cls, const std::string& name, int flag) {
   if (!cls) return;
   const std::string key = std::string(cls->GetClassName()) + name;
   if (!m_calcInfo.Bind(key, flag)) m_calcInfo.ChangeFind(key) = flag;
+  m_known.clear();
 }
 
 void QUNSchemaCalcInfo::Serialize(CbArchive& ar) {
+  if (ar.IsLoading()) m_known.clear();
   QUNWallContextObject::Serialize(ar);
   if (ar.IsLoading()) SerializeConstructorInclude();
   Fields().Serialize(*this, ar, calccore::SerialVersion(ar, m_nFormatVersion));
