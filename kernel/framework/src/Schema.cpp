@@ -305,8 +305,14 @@ QUNSchemaCalcInfo::~QUNSchemaCalcInfo() {
 
 bool QUNSchemaCalcInfo::GetHasClass(const CXRuntimeClass* cls, const std::string& name) const {
   if (!cls) return false;
-  for (const KnownFlag& k : m_known)
-    if (k.cls == cls && k.name == name) return k.has;
+  const auto answer = [&](std::size_t at) {
+    m_nextKnown = at + 1;
+    return m_known[at].has;
+  };
+  if (m_nextKnown < m_known.size() && m_known[m_nextKnown].cls == cls && m_known[m_nextKnown].name == name)
+    return answer(m_nextKnown);
+  for (std::size_t at = 0; at < m_known.size(); ++at)
+    if (m_known[at].cls == cls && m_known[at].name == name) return answer(at);
   // Asked for every listed object of every check point a book prints: the key is made in a
   // buffer of this thread's rather than a new text each time (the look-up calls nothing back).
   thread_local std::string key;

@@ -146,5 +146,6 @@ class QUNSchemaCalcInfo : public QUNWallContextObject {
     bool has;
   };
   mutable std::vector<KnownFlag> m_known;
+  mutable std::size_t m_nextKnown = 0;  // where the next question most likely is: asked in order
   QUNWallCheck* m_pCheck = nullptr;
 };
