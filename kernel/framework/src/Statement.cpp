@@ -2,6 +2,7 @@
 
 #include <exprcalc/Interpreter.h>
 
+#include <cmath>
 #include <cstring>
 #include <exprcalc/Publish.h>
 
@@ -24,6 +25,14 @@ bool Assignment::AssignTo(QZUtil::CXInterpreter& ip) const {
   double number = 0;
   switch (m_kind) {
     case Kind::Number:
+      // A whole number below a million reads back as itself (readBackNumber6's first case, told
+      // here without the call: most of what a project publishes is one).
+      if (const double a = m_number < 0 ? -m_number : m_number;
+          a < 1e6 && static_cast<double>(static_cast<long>(m_number)) == m_number &&
+          (m_number != 0 || !std::signbit(m_number))) {
+        number = m_number;
+        break;
+      }
       if (!QZUtil::readBackNumber6(m_number, number)) return false;
       break;
     case Kind::ExactNumber:

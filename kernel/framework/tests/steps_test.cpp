@@ -247,6 +247,28 @@ TEST(CalccoreAssignment, AnExactNumberLeavesWhatItsStatementLeaves) {
   }
 }
 
+TEST(CalccoreAssignment, ANumberLeavesWhatItsStatementLeaves) {
+  // Whole numbers below a million take a short way; the rest read back as "%lg" writes them; what
+  // is not finite only by the statement.
+  const double values[] = {0.0, -0.0,  7.0,        -7.0, 999999.0, -999999.0, 1e6,       1234567.0,
+                           0.5, -2.25, 1.23456789, 1e-7, 3e15,     INFINITY,  -INFINITY, NAN};
+  for (const double v : values) {
+    const calccore::Assignment a = calccore::Assignment::Number("P_", "N", v);
+    QZUtil::CXInterpreter typed, stated;
+    typed.setFlagEvaluateFunctions(false);
+    stated.setFlagEvaluateFunctions(false);
+    stated.define(a.Statement());
+    if (!std::isfinite(v)) {
+      EXPECT_FALSE(a.AssignTo(typed)) << a.Statement();
+      continue;
+    }
+    ASSERT_TRUE(a.AssignTo(typed)) << a.Statement();
+    const double t = typed.value("P_N").number(), s = stated.value("P_N").number();
+    EXPECT_EQ(std::memcmp(&t, &s, sizeof t), 0) << a.Statement();
+    EXPECT_STREQ(typed.result(), stated.result()) << a.Statement();
+  }
+}
+
 TEST_F(CalccoreSteps, DesignObjectSettersReplacementAndRuntimeFilter) {
   StatementLog log;
   item->SetValue(4);
