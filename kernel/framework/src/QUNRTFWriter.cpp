@@ -536,6 +536,23 @@ class SegmentWriter {
   bool inTable_ = false;
 };
 
+// A short piece of RTF kept with room after it, so that it is copied with a few fixed moves;
+// a longer one is copied as it is.
+struct Piece {
+  static constexpr std::size_t kRoom = 48;
+  explicit Piece(std::string text) : text(std::move(text)) {
+    if (this->text.size() <= kRoom) std::memcpy(bytes.data(), this->text.data(), this->text.size());
+  }
+  void PutTo(toolbase::rtf::StringSink& sink) const {
+    if (text.size() > kRoom) return sink.put(text);
+    sink.room(kRoom);
+    std::memcpy(sink.at(), bytes.data(), kRoom);
+    sink.at() += text.size();
+  }
+  std::string text;
+  std::array<char, kRoom> bytes{};
+};
+
 // What a rendering's settings make of each part of the RTF, put together once.
 struct RenderForms {
   RenderForms(const std::string& style, const std::string& font, bool book, bool superscriptN,
@@ -545,24 +562,24 @@ struct RenderForms {
         failed(failed),
         book(book),
         superscriptN(superscriptN),
-        marksVerdict(IsControlWords(failed)) {
-    paragraph = book ? "\n\\par \\pard\\plain " : "\n \\par \\pard\\plain ";
-    if (IsControlWords(style)) paragraph += style;
-    const char* const opens[] = {"{", "{", "{\\super ", "{\\sub "};
-    for (int kind = 0; kind < 4; ++kind) {
-      open[kind] = opens[kind] + font;
-      failedOpen[kind] = open[kind] + (marksVerdict ? failed : std::string());
-    }
-    verdict = toolbase::rtf::text(kVerdict, {book, false}) + "}";
-  }
+        marksVerdict(IsControlWords(failed)),
+        paragraph(std::string(book ? "\n\\par \\pard\\plain " : "\n \\par \\pard\\plain ") +
+                  (IsControlWords(style) ? style : std::string())),
+        open{Piece("{" + font), Piece("{" + font), Piece("{\\super " + font), Piece("{\\sub " + font)},
+        failedOpen{Piece(open[0].text + Failed()), Piece(open[1].text + Failed()), Piece(open[2].text + Failed()),
+                   Piece(open[3].text + Failed())},
+        verdict(toolbase::rtf::text(kVerdict, {book, false}) + "}") {}
 
   static constexpr std::string_view kVerdict = "不满足";
   const std::string &style, &font, &failed;  // as SegmentWriter takes them, for table rows
   const bool book, superscriptN, marksVerdict;
-  std::string paragraph;      // what opens a paragraph, its style included
-  std::string open[4];        // what opens a run, by segment kind
-  std::string failedOpen[4];  // the same for a failed verdict's run
-  std::string verdict;        // the failed verdict's text and the run's close
+  const Piece paragraph;      // what opens a paragraph, its style included
+  const Piece open[4];        // what opens a run, by segment kind
+  const Piece failedOpen[4];  // the same for a failed verdict's run
+  const Piece verdict;        // the failed verdict's text and the run's close
+
+ private:
+  std::string Failed() const { return marksVerdict ? failed : std::string(); }
 };
 
 // The segment parser and SegmentWriter in one pass: each byte of a text is read once and its RTF
@@ -570,90 +587,114 @@ struct RenderForms {
 // what ForEachSegment gives a SegmentWriter, byte for byte.
 class TextWriter {
  public:
-  TextWriter(const RenderForms& forms, std::string& out) : forms_(forms), sink_(out) {}
+  // |inTable|: the output already has a table open, which a row goes on.
+  TextWriter(const RenderForms& forms, toolbase::rtf::StringSink& sink, bool inTable = false)
+      : forms_(forms), sink_(sink), inTable_(inTable) {}
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
-  ~TextWriter() { sink_.done(); }
 
-  // What ForEachSegment(text, superscriptN, writer) writes.
+  // What ForEachSegment(text, superscriptN, writer) writes. One loop over the bytes: text is
+  // escaped here with the output pointer in a register; what the parser reads (escapes, line
+  // ends, superscripts, subscripts), table rows and failed verdicts are handed to the sink's
+  // own functions.
   void Text(std::string_view text) {
     const char* const b = text.data();
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    bool lineStart = true;
+    const char* const end = b + text.size();
+    const bool book = forms_.book, marksVerdict = forms_.marksVerdict;
+    std::atomic<const toolbase::rtf::UnitEscape*>* const pages = toolbase::rtf::detail::unitEscapePages;
     kind_ = QUNRTFWriter::kParagraph;
-    while (i < n) {
-      if (lineStart) {
-        lineStart = false;
-        if (b[i] == '|') {
-          const std::size_t end = LineEnd(text, i);
-          Row(text.substr(i + 1, end - i - 1));
-          i = SkipLineEnd(text, end);
-          lineStart = true;
-          continue;
-        }
-      }
-      const char c = b[i];
-      if (!MaySignify(c)) {
-        i = static_cast<std::size_t>(Escape<false>(b + i, b + n) - b);
+    ended_ = false;
+    const char* p = Rows(text, b);
+    // Out-of-line work writes through the sink: the pointer is handed over (sink_.at() = w) and
+    // taken back after. No lambda takes it by reference, which would keep it out of a register.
+    char* w = sink_.at();
+    char* limit = sink_.limit();
+    toolbase::rtf::Written written;
+    while (p < end) {
+      const unsigned char c = static_cast<unsigned char>(*p);
+      const ByteClass kind = kClasses[c];
+      if (kind == kParsed) {
+        sink_.at() = w;
+        p = Parsed(text, p);
+        w = sink_.at();
+        limit = sink_.limit();
         continue;
       }
-      if (c == '\\' && i + 1 < n && Escapable(b[i + 1])) {
-        const char d = b[i + 1];
-        if (d == '\r' || d == '\n') {
-          Literal("\\line ");
-          i = SkipLineEnd(text, i + 1);
-        } else {
-          Literal(d == '\\' ? std::string_view("\\\\") : std::string_view(&b[i + 1], 1));
-          i += 2;
-        }
+      if (c == kVerdictLead && marksVerdict && VerdictAt(p, end)) {
+        sink_.at() = w;
+        Verdict();
+        w = sink_.at();
+        limit = sink_.limit();
+        p += kVerdictSize;
         continue;
       }
-      if (c == '\r' || c == '\n') {
-        Store();
-        kind_ = QUNRTFWriter::kParagraph;
-        i = SkipLineEnd(text, i);
-        lineStart = true;
-        continue;
+      // Text: the run open, room for one item.
+      if (!runOpen_) [[unlikely]] {
+        sink_.at() = w;
+        OpenContent();
+        w = sink_.at();
+        limit = sink_.limit();
       }
-      const bool subscript =
-          c == '_' && i > 0 && i + 1 < n && (SubscriptLength(text, i + 1, forms_.superscriptN) > 0 || b[i + 1] == '(');
-      if ((c != '^' && !subscript) || i == 0) {
-        // A character that means nothing here is text, and so is what follows it up to the next
-        // character that can mean anything.
-        Literal(c == '\\' ? std::string_view("\\\\") : std::string_view(&b[i], 1));
-        i = static_cast<std::size_t>(Escape<false>(b + i + 1, b + n) - b);
-        continue;
+      if (limit - w < static_cast<std::ptrdiff_t>(kItemRoom)) [[unlikely]] {
+        sink_.at() = w;
+        sink_.room(kItemRoom);
+        w = sink_.at();
+        limit = sink_.limit();
       }
-      std::size_t j;
-      if (subscript) {
-        Store();
-        std::string_view sub;
-        j = SubscriptRun(text, i, forms_.superscriptN, sub);
-        Index(sub, QUNRTFWriter::kSubscript);
-      } else {
-        if (i + 1 >= n) {  // a trailing "^" ends the text
-          Store();
-          return;
+      switch (kind) {
+        case kCopy: {
+          const char* const stop = end - p > kRun ? p + kRun : end;
+          const char* q = p + 1;
+          while (q < stop && ClassOf(*q) == kCopy) ++q;
+          const std::ptrdiff_t size = q - p;
+          if (size <= 16 && end - p >= 16) std::memcpy(w, p, 16);  // the room holds it
+          else std::memcpy(w, p, static_cast<std::size_t>(size));
+          w += size;
+          p = q;
+          break;
         }
-        j = SuperscriptEnd(text, i, forms_.superscriptN);
-        if (j == i) {
-          Literal("^");  // not a superscript: the segment goes on
-          ++i;
-          continue;
-        }
-        Store();
-        Index(text.substr(i + 1, j - (i + 1)), QUNRTFWriter::kSuperscript);
-      }
-      kind_ = QUNRTFWriter::kRun;
-      i = j;
-      if (i < n && (b[i] == '\r' || b[i] == '\n')) {  // the line ends with the index: no empty run
-        kind_ = QUNRTFWriter::kParagraph;
-        i = SkipLineEnd(text, i);
-        lineStart = true;
+        case kLead3:
+          // Chinese comes in runs: the characters after the first are taken here while room lasts.
+          for (;;) {
+            written = toolbase::rtf::writeLead3(p, end, book, w, pages);
+            p = written.next;
+            w = written.w;
+            if (p >= end || kClasses[static_cast<unsigned char>(*p)] != kLead3 ||
+                limit - w < static_cast<std::ptrdiff_t>(kItemRoom) ||
+                (static_cast<unsigned char>(*p) == kVerdictLead && marksVerdict))
+              break;
+          }
+          break;
+        case kLead2:
+          written = toolbase::rtf::writeLead2(p, end, book, w, pages);
+          p = written.next;
+          w = written.w;
+          break;
+        case kHigh:
+          written = toolbase::rtf::writeSequence(p, end, book, w);
+          p = written.next;
+          w = written.w;
+          break;
+        case kEscaped:
+          w[0] = '\\';
+          w[1] = static_cast<char>(c);
+          w += 2;
+          ++p;
+          break;
+        case kTab:
+          std::memcpy(w, "\\tab ", 5);
+          w += 5;
+          ++p;
+          break;
+        case kDropped:  // other control characters have no place in a document (the run opens all the same)
+          ++p;
+          break;
+        case kParsed:  // read by the parser above
+          break;
       }
     }
-    if (segmentBytes_) Store();
+    sink_.at() = w;
+    if (!ended_ && segmentBytes_) Store();
   }
 
   // What a SegmentWriter writes for an empty paragraph.
@@ -669,7 +710,10 @@ class TextWriter {
   }
 
  private:
-  static constexpr std::size_t kBlock = 128;  // input bytes between two checks for room
+  // The most bytes of text copied as one item, and the room one item takes at most (a copy
+  // moves 16 bytes at least, a character's RTF is at most kMaxCharRtf).
+  static constexpr std::ptrdiff_t kRun = 64;
+  static constexpr std::size_t kItemRoom = kRun + toolbase::rtf::kMaxCharRtf;
   static constexpr std::size_t kVerdictSize = RenderForms::kVerdict.size();
   static constexpr unsigned char kVerdictLead = static_cast<unsigned char>(RenderForms::kVerdict[0]);
 
@@ -706,10 +750,10 @@ class TextWriter {
       sink_.put(SegmentWriter::kTableClose);
       inTable_ = false;
     }
-    if (kind_ == QUNRTFWriter::kParagraph) sink_.put(forms_.paragraph);
+    if (kind_ == QUNRTFWriter::kParagraph) forms_.paragraph.PutTo(sink_);
   }
   void OpenRun() {
-    sink_.put(forms_.open[kind_]);
+    forms_.open[kind_].PutTo(sink_);
     runOpen_ = true;
   }
   // Text that is certainly no failed verdict.
@@ -725,103 +769,118 @@ class TextWriter {
     if (runOpen_) {
       sink_.put('}');
     } else if (!segmentBytes_) {
-      sink_.put(forms_.open[kind_]);
+      forms_.open[kind_].PutTo(sink_);
       sink_.put('}');
     }
     started_ = runOpen_ = segmentBytes_ = false;
   }
+  // What the parser makes of the byte at |p| (one it reads: "\\", a line end, "^", "_"); returns
+  // where the text goes on.
+  const char* Parsed(std::string_view text, const char* p) {
+    const char* const b = text.data();
+    const std::size_t n = text.size(), i = static_cast<std::size_t>(p - b);
+    const char c = b[i];
+    if (c == '\\' && i + 1 < n && Escapable(b[i + 1])) {
+      const char d = b[i + 1];
+      if (d == '\r' || d == '\n') {
+        Literal("\\line ");
+        return b + SkipLineEnd(text, i + 1);
+      }
+      Literal(d == '\\' ? std::string_view("\\\\") : std::string_view(&b[i + 1], 1));
+      return p + 2;
+    }
+    if (c == '\r' || c == '\n') {
+      Store();
+      kind_ = QUNRTFWriter::kParagraph;
+      return Rows(text, b + SkipLineEnd(text, i));
+    }
+    const bool subscript =
+        c == '_' && i > 0 && i + 1 < n && (SubscriptLength(text, i + 1, forms_.superscriptN) > 0 || b[i + 1] == '(');
+    if ((c != '^' && !subscript) || i == 0) {
+      // A character that means nothing here is text.
+      Literal(c == '\\' ? std::string_view("\\\\") : std::string_view(&b[i], 1));
+      return p + 1;
+    }
+    std::size_t j;
+    if (subscript) {
+      Store();
+      std::string_view sub;
+      j = SubscriptRun(text, i, forms_.superscriptN, sub);
+      Index(sub, QUNRTFWriter::kSubscript);
+    } else {
+      if (i + 1 >= n) {  // a trailing "^" ends the text
+        Store();
+        ended_ = true;
+        return b + n;
+      }
+      j = SuperscriptEnd(text, i, forms_.superscriptN);
+      if (j == i) {
+        Literal("^");  // not a superscript: the segment goes on
+        return p + 1;
+      }
+      Store();
+      Index(text.substr(i + 1, j - (i + 1)), QUNRTFWriter::kSuperscript);
+    }
+    kind_ = QUNRTFWriter::kRun;
+    if (j < n && (b[j] == '\r' || b[j] == '\n')) {  // the line ends with the index: no empty run
+      kind_ = QUNRTFWriter::kParagraph;
+      return Rows(text, b + SkipLineEnd(text, j));
+    }
+    return b + j;
+  }
+
+  // The table rows of the lines from |p|, a line's start; returns where the first other line
+  // starts.
+  const char* Rows(std::string_view text, const char* p) {
+    const char* const b = text.data();
+    while (p < b + text.size() && *p == '|') {
+      const std::size_t i = static_cast<std::size_t>(p - b), end = LineEnd(text, i);
+      Row(text.substr(i + 1, end - i - 1));
+      p = b + SkipLineEnd(text, end);
+    }
+    return p;
+  }
+
+  // The first byte of text of a run (a failed verdict aside): the segment's opening and the
+  // run's.
+  void OpenContent() {
+    Start();
+    segmentBytes_ = true;
+    OpenRun();
+  }
+
+  void Verdict() {
+    Start();
+    segmentBytes_ = true;
+    if (runOpen_) sink_.put('}');
+    runOpen_ = false;
+    forms_.failedOpen[kind_].PutTo(sink_);
+    forms_.verdict.PutTo(sink_);
+  }
+
   // A superscript or subscript: its text as it stands, escapes included.
   void Index(std::string_view run, int kind) {
     kind_ = kind;
-    if (!run.empty()) Escape<true>(run.data(), run.data() + run.size());
-    Store();
-  }
-
-  // Writes the bytes from |p| as text of the segment, up to the next byte the parser reads
-  // (all of them when |kRaw|), and returns where it stopped. A failed verdict is a run of its
-  // own; a run opens before the first byte after it.
-  template <bool kRaw>
-  const char* Escape(const char* p, const char* const end) {
-    if (p >= end || (!kRaw && ClassOf(*p) == kParsed)) return p;
-    Start();
-    segmentBytes_ = true;
-    const bool book = forms_.book, marksVerdict = forms_.marksVerdict;
-    std::atomic<const toolbase::rtf::UnitEscape*>* const pages = toolbase::rtf::detail::unitEscapePages;
-    while (p < end && (kRaw || ClassOf(*p) != kParsed)) {
-      if (VerdictAt(p, end)) {
-        if (runOpen_) sink_.put('}');
-        runOpen_ = false;
-        sink_.put(forms_.failedOpen[kind_]);
-        sink_.put(forms_.verdict);
-        p += kVerdictSize;
-        continue;
-      }
-      if (!runOpen_) OpenRun();
-      const char* const stop = end - p > static_cast<std::ptrdiff_t>(kBlock) ? p + kBlock : end;
-      sink_.room(6 * static_cast<std::size_t>(stop - p) + toolbase::rtf::kMaxCharRtf);
-      char* w = sink_.at();
-      toolbase::rtf::Written written;
-      while (p < stop) {
-        const unsigned char c = static_cast<unsigned char>(*p);
-        switch (kClasses[c]) {
-          case kCopy: {
-            const char* q = p + 1;
-            while (q < stop && ClassOf(*q) == kCopy) ++q;
-            std::memcpy(w, p, static_cast<std::size_t>(q - p));
-            w += q - p;
-            p = q;
-            break;
-          }
-          case kLead3:
-            if (c == kVerdictLead && marksVerdict && VerdictAt(p, end)) goto stopped;  // a run of its own
-            written = toolbase::rtf::writeLead3(p, end, book, w, pages);
-            p = written.next;
-            w = written.w;
-            break;
-          case kLead2:
-            written = toolbase::rtf::writeLead2(p, end, book, w, pages);
-            p = written.next;
-            w = written.w;
-            break;
-          case kHigh:
-            written = toolbase::rtf::writeSequence(p, end, book, w);
-            p = written.next;
-            w = written.w;
-            break;
-          case kEscaped:
-            w[0] = '\\';
-            w[1] = static_cast<char>(c);
-            w += 2;
-            ++p;
-            break;
-          case kTab:
-            std::memcpy(w, "\\tab ", 5);
-            w += 5;
-            ++p;
-            break;
-          case kDropped:
-            ++p;  // other control characters have no place in a document
-            break;
-          case kParsed:
-            if (!kRaw) goto stopped;  // the parser's
-            ++p;
-            if (c == '\r' || c == '\n') {
-              if (c == '\r' && p < end && *p == '\n') ++p;
-              std::memcpy(w, "\\line ", 6);
-              w += 6;
-            } else if (c == '\\') {
-              std::memcpy(w, "\\\\", 2);
-              w += 2;
-            } else {
-              *w++ = static_cast<char>(c);
-            }
-            break;
-        }
-      }
-    stopped:
-      sink_.at() = w;
+    // Most are a few letters or digits ("2", "gz", "Rk,c"): their run written at once.
+    if (!run.empty() && run.size() <= kRun &&
+        std::all_of(run.begin(), run.end(), [](char c) { return ClassOf(c) == kCopy; })) {
+      Start();
+      const std::string& open = forms_.open[kind].text;
+      sink_.room(open.size() + run.size() + 1);
+      char*& w = sink_.at();
+      std::memcpy(w, open.data(), open.size());
+      std::memcpy(w + open.size(), run.data(), run.size());
+      w += open.size() + run.size();
+      *w++ = '}';
+      started_ = runOpen_ = segmentBytes_ = false;
+      return;
     }
-    return p;
+    // Else as the segments' writer writes it.
+    Start();
+    std::string& out = sink_.done();
+    SegmentWriter(forms_.style, forms_.font, forms_.book, forms_.superscriptN, out, forms_.failed)(run, kind);
+    sink_.resume();
+    started_ = runOpen_ = segmentBytes_ = false;
   }
 
   void Row(std::string_view rowText) {
@@ -833,12 +892,13 @@ class TextWriter {
   }
 
   const RenderForms& forms_;
-  toolbase::rtf::StringSink sink_;
+  toolbase::rtf::StringSink& sink_;
   int kind_ = QUNRTFWriter::kParagraph;
   bool started_ = false;       // the segment's opening is written
   bool runOpen_ = false;       // a run of the segment is open
   bool segmentBytes_ = false;  // the segment has text
-  bool inTable_ = false;
+  bool inTable_;
+  bool ended_ = false;  // a trailing "^" ended the text
 };
 
 }  // namespace
@@ -879,9 +939,11 @@ void QUNRTFWriter::RenderSegments(const QUNStringArray& texts, const QUNIntArray
 void QUNRTFWriter::RenderText(std::string_view text, bool superscriptN, const std::string& style,
                               const std::string& font, bool book, std::string& out, const std::string& failed) {
   const RenderForms forms(style, font, book, superscriptN, failed);
-  TextWriter writer(forms, out);
+  toolbase::rtf::StringSink sink(out);
+  TextWriter writer(forms, sink);
   writer.Text(text);
   writer.Finish();
+  sink.done();
 }
 
 namespace {
@@ -998,24 +1060,32 @@ class HeldTexts {
  public:
   const std::string* Find(std::uint64_t hash, std::string_view text) const {
     if (table_.empty()) return nullptr;
+    const auto check = static_cast<std::uint32_t>(hash >> 32);
     for (std::size_t k = hash & (table_.size() - 1);; k = (k + 1) & (table_.size() - 1)) {
-      const std::uint32_t e = table_[k];
-      if (e == 0) return nullptr;
-      const Entry& entry = entries_[e - 1];
+      const Slot slot = table_[k];
+      if (slot.entry == 0) return nullptr;
+      if (slot.check != check) continue;
+      const Entry& entry = entries_[slot.entry - 1];
       if (entry.hash == hash && entry.text == text) return &entry.rtf;
     }
   }
-  const std::string& Add(std::uint64_t hash, std::string_view text, const std::string& rtf) {
+  const std::string& Add(std::uint64_t hash, std::string_view text, std::string_view rtf) {
     if (2 * (entries_.size() + 1) > table_.size()) Grow();
-    entries_.push_back(Entry{hash, std::string(text), rtf});
-    std::size_t k = hash & (table_.size() - 1);
-    while (table_[k] != 0) k = (k + 1) & (table_.size() - 1);
-    table_[k] = static_cast<std::uint32_t>(entries_.size());
+    entries_.push_back(Entry{hash, std::string(text), std::string(rtf)});
+    Place(table_, hash, static_cast<std::uint32_t>(entries_.size()));
     return entries_.back().rtf;
   }
   void Clear() {
     entries_.clear();
-    std::fill(table_.begin(), table_.end(), 0u);
+    std::fill(table_.begin(), table_.end(), Slot{});
+  }
+  // A few entries are looked through without a hash: their sizes tell most apart.
+  static constexpr std::size_t kFew = 16;
+  bool Few() const { return entries_.size() <= kFew; }
+  const std::string* Scan(std::string_view text) const {
+    for (const Entry& entry : entries_)
+      if (entry.text == text) return &entry.rtf;
+    return nullptr;
   }
 
  private:
@@ -1023,18 +1093,24 @@ class HeldTexts {
     std::uint64_t hash;
     std::string text, rtf;
   };
+  // An entry's number + 1 (0 where none) and the high bits of its hash, so that a probe passes
+  // most other entries without reading them.
+  struct Slot {
+    std::uint32_t entry = 0, check = 0;
+  };
+  static void Place(std::vector<Slot>& table, std::uint64_t hash, std::uint32_t entry) {
+    std::size_t k = hash & (table.size() - 1);
+    while (table[k].entry != 0) k = (k + 1) & (table.size() - 1);
+    table[k] = Slot{entry, static_cast<std::uint32_t>(hash >> 32)};
+  }
   void Grow() {
-    std::vector<std::uint32_t> table(table_.empty() ? 1024 : 2 * table_.size(), 0u);
-    for (std::size_t e = 0; e < entries_.size(); ++e) {
-      std::size_t k = entries_[e].hash & (table.size() - 1);
-      while (table[k] != 0) k = (k + 1) & (table.size() - 1);
-      table[k] = static_cast<std::uint32_t>(e + 1);
-    }
+    std::vector<Slot> table(table_.empty() ? 1024 : 2 * table_.size());
+    for (std::size_t e = 0; e < entries_.size(); ++e) Place(table, entries_[e].hash, static_cast<std::uint32_t>(e + 1));
     table_ = std::move(table);
   }
 
-  std::deque<Entry> entries_;         // an entry stays where it is until the table is cleared
-  std::vector<std::uint32_t> table_;  // entry number + 1 by hash, 0 where none; a power of two
+  std::deque<Entry> entries_;  // an entry stays where it is until the table is cleared
+  std::vector<Slot> table_;    // by hash; a power of two
 };
 
 // The RTF of the lines met more than once under one rendering's settings.
@@ -1046,26 +1122,25 @@ class LineMemo {
   ~LineMemo() { HeldByAll() -= held_; }
 
   // The RTF of |line| (whose hash is |hash|) as a writer outside a table writes it (a table row
-  // with the table's opening), rendered by |render| when it is not held.
-  template <class Render>
-  const std::string& Find(std::string_view line, std::uint64_t hash, Render&& render) {
-    if (const std::string* rtf = held_lines_.Find(hash, line)) return *rtf;
-    scratch_.clear();
-    render(line, scratch_);
-    // A line is held from its second time on: the lines that carry a check point's numbers come
-    // once, and holding them would only push out those that come again.
+  // with the table's opening), when it is held.
+  const std::string* Find(std::string_view line, std::uint64_t hash) const { return held_lines_.Find(hash, line); }
+
+  // After a line not held was rendered to |rtf|: a line is held from its second time on, as the
+  // lines that carry a check point's numbers come once, and holding them would only push out
+  // those that come again.
+  void Rendered(std::string_view line, std::uint64_t hash, std::string_view rtf) {
     std::uint64_t& seen = seen_[hash & (kSeen - 1)];
     if (seen != hash) {
       seen = hash;
-      return scratch_;
+      return;
     }
-    const std::size_t size = line.size() + scratch_.size();
-    if (size > kBudget / 64) return scratch_;
+    const std::size_t size = line.size() + rtf.size();
+    if (size > kBudget / 64) return;
     if (HeldByAll() + size > kBudget) Clear();
-    if (HeldByAll() + size > kBudget) return scratch_;  // the other settings' lines fill it
+    if (HeldByAll() + size > kBudget) return;  // the other settings' lines fill it
     held_ += size;
     HeldByAll() += size;
-    return held_lines_.Add(hash, line, scratch_);
+    held_lines_.Add(hash, line, rtf);
   }
 
  private:
@@ -1087,33 +1162,33 @@ class LineMemo {
   HeldTexts held_lines_;
   std::vector<std::uint64_t> seen_ = std::vector<std::uint64_t>(kSeen, 0);
   std::size_t held_ = 0;
-  std::string scratch_;
 };
 
-// What RenderText writes, put together from the lines' RTF; the lines' RTF from |memo|.
+// What RenderText writes, put together from the lines' RTF; the lines' RTF from |memo|, or
+// rendered straight into |out| when it holds none.
 void RenderByLines(std::string_view text, const std::vector<LineSpan>& lines, const RenderForms& forms, LineMemo& memo,
-                   std::string& out) {
+                   toolbase::rtf::StringSink& out) {
   const std::string_view open = forms.book ? SegmentWriter::kTableOpenBook : SegmentWriter::kTableOpenView;
   bool inTable = false;
-  const auto render = [&](std::string_view line, std::string& rtf) {
-    TextWriter writer(forms, rtf);
-    if (line.empty()) writer.EmptyParagraph();  // an empty line is an empty paragraph
-    else writer.Text(line);
-  };
   for (const LineSpan& span : lines) {
     const std::string_view line = text.substr(span.start, span.size);
-    const std::string& rtf = memo.Find(line, span.hash, render);
-    if (!line.empty() && line[0] == '|') {
-      out.append(rtf, inTable ? open.size() : 0, std::string::npos);
-      inTable = true;
+    const bool row = !line.empty() && line[0] == '|';
+    if (inTable && !row) out.put(SegmentWriter::kTableClose);
+    if (const std::string* rtf = memo.Find(line, span.hash)) {
+      out.put(std::string_view(*rtf).substr(row && inTable ? open.size() : 0));
     } else {
-      if (inTable) out += SegmentWriter::kTableClose;
-      out += rtf;
-      inTable = false;
+      const std::size_t begin = out.size();
+      TextWriter writer(forms, out, row && inTable);  // a row goes on the table open before it
+      if (line.empty()) writer.EmptyParagraph();      // an empty line is an empty paragraph
+      else writer.Text(line);
+      // What is held is what a writer outside a table writes.
+      if (row && inTable) memo.Rendered(line, span.hash, std::string(open) + std::string(out.since(begin)));
+      else memo.Rendered(line, span.hash, out.since(begin));
     }
+    inTable = row;
   }
-  if (inTable) out += SegmentWriter::kTableClose;
-  out += "\n";
+  if (inTable) out.put(SegmentWriter::kTableClose);
+  out.put('\n');
 }
 
 // A print renders the same texts again and again: every check point of a book repeats the
@@ -1128,34 +1203,38 @@ class RenderMemo {
                               const std::string& font, bool book, const std::string& failed) {
     Settings& settings = SettingsFor(superscriptN, style, font, book, failed);
     const auto render = [&]() -> std::string& {
-      scratch_.clear();
+      // Written over the text before: its bytes are room made already.
+      toolbase::rtf::StringSink sink(scratch_, 0);
       // A text whose lines all render as they do alone is put together from them.
       if (SplitRenderLines(text, lines_)) {
-        RenderByLines(text, lines_, settings.forms, settings.lines, scratch_);
+        RenderByLines(text, lines_, settings.forms, settings.lines, sink);
       } else {
-        TextWriter writer(settings.forms, scratch_);
+        TextWriter writer(settings.forms, sink);
         writer.Text(text);
         writer.Finish();
       }
-      return scratch_;
+      return sink.done();
     };
     if (settings.skip > 0) {
       --settings.skip;
       return render();
     }
-    const std::uint64_t hash = HashBytes(text.data(), text.size());
-    if (const std::string* rtf = settings.rendered.Find(hash, text)) {
+    const bool few = settings.rendered.Few();
+    std::uint64_t hash = few ? 0 : HashBytes(text.data(), text.size());
+    if (const std::string* rtf = few ? settings.rendered.Scan(text) : settings.rendered.Find(hash, text)) {
       settings.hitBytes += text.size();
       return *rtf;
     }
+    if (few) hash = HashBytes(text.data(), text.size());
     const std::string& rtf = render();
     const std::size_t size = text.size() + rtf.size();
     if (size > kBudget) return rtf;  // a text too long to hold is rendered each time
     if (!Pays(settings, text.size())) return rtf;
-    // A text is held from its second time on: most texts of a book whose check points differ
-    // come once, and copying them in only to let them go again costs more than rendering them.
+    // Beyond the first few, a text is held from its second time on: most texts of a book whose
+    // check points differ come once, and copying them in only to let them go again costs more
+    // than rendering them.
     std::uint64_t& seen = settings.seen[hash & (kSeen - 1)];
-    if (seen != hash) {
+    if (!settings.rendered.Few() && seen != hash) {
       seen = hash;
       return rtf;
     }

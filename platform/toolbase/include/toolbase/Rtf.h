@@ -33,6 +33,8 @@ std::string text(std::string_view text, TextOptions options = {});
 class StringSink {
  public:
   explicit StringSink(std::string& s) : s_(&s), w_(s.data() + s.size()), end_(w_) {}
+  // Writes over what |s| holds from |from| on: those bytes are the first room, made already.
+  StringSink(std::string& s, std::size_t from) : s_(&s), w_(s.data() + from), end_(s.data() + s.size()) {}
   StringSink(const StringSink&) = delete;
   StringSink& operator=(const StringSink&) = delete;
 
@@ -41,7 +43,15 @@ class StringSink {
     if (static_cast<std::size_t>(end_ - w_) < n) grow(n);
   }
   char*& at() { return w_; }
+  char* limit() const { return end_; }  // the end of the room made
+  // How many bytes the string holds before at(), and those written from |begin| on.
+  std::size_t size() const { return static_cast<std::size_t>(w_ - s_->data()); }
+  std::string_view since(std::size_t begin) const { return {s_->data() + begin, size() - begin}; }
   void put(std::string_view bytes) {
+    while (bytes.size() > kGrowStep) {  // in steps, so that no zero fill is large
+      put(bytes.substr(0, kGrowStep));
+      bytes.remove_prefix(kGrowStep);
+    }
     room(bytes.size());
     std::memcpy(w_, bytes.data(), bytes.size());
     w_ += bytes.size();
