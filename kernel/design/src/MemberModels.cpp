@@ -214,7 +214,7 @@ int ForceTypeOf(const std::string& text) {
 void QUNWinBeamDivInfo::ProcessInfo(QUNWallCheck* check, const std::string& name) const {
   if (!check) return;
   check->AddStringDefine(name, m_strContext);
-  check->Process(name + "CALTYPE=" + std::to_string(ForceTypeOf(m_strContext)), false);
+  check->Process(calccore::Assignment::Integer(name, "CALTYPE", ForceTypeOf(m_strContext)));
 }
 
 void QUNWinBeamDivInfo::Serialize(CbArchive& ar) {

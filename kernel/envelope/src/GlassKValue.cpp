@@ -26,15 +26,24 @@ CbArchive& operator>>(CbArchive& ar, QUNGLayerStructs& layers) {
 namespace {
 
 // "NAME=[a,b,c]": numbers as "%lg", texts as quoted literals.
+// Written in place: every check point publishes its lists.
 std::string NumberList(const std::string& name, const QUNDoubleArray& values) {
   std::string s = name + "=[";
-  for (int i = 0; i < values.length(); ++i) s += (i ? "," : "") + calccore::FormatNumber(values[i]);
-  return s + "]";
+  for (int i = 0; i < values.length(); ++i) {
+    if (i) s += ',';
+    s += calccore::FormatNumber(values[i]);
+  }
+  s += ']';
+  return s;
 }
 std::string TextList(const std::string& name, const QUNStringArray& texts) {
   std::string s = name + "=[";
-  for (int i = 0; i < texts.length(); ++i) s += (i ? "," : "") + calccore::QuoteText(texts[i]);
-  return s + "]";
+  for (int i = 0; i < texts.length(); ++i) {
+    if (i) s += ',';
+    s += calccore::QuoteText(texts[i]);
+  }
+  s += ']';
+  return s;
 }
 
 }  // namespace

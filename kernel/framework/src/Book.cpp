@@ -418,8 +418,14 @@ void WriteProjectRTF(const std::string& text, const std::string& style, const st
                      std::ostream& out, const std::string& failed) {
   const std::string& rtf = QUNRTFWriter::Rendered(text, true, style, font, true, failed);
   // Not flushed text by text: a book writes tens of thousands of them, and a stream that fails
-  // says so when it is closed.
-  out.write(rtf.data(), static_cast<std::streamsize>(rtf.size()));
+  // says so when it is closed. A good stream that is tied to none and not unit-buffered takes
+  // them straight into its buffer, as its write would.
+  const auto n = static_cast<std::streamsize>(rtf.size());
+  if (out.good() && !out.tie() && !(out.flags() & std::ios::unitbuf) && out.rdbuf()) {
+    if (out.rdbuf()->sputn(rtf.data(), n) != n) out.setstate(std::ios::badbit);
+  } else {
+    out.write(rtf.data(), n);
+  }
 }
 
 void WriteProjectRTF(const std::string& text, const std::string& style, const std::string& font,

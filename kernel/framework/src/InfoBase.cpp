@@ -412,9 +412,11 @@ void QUNInfoBase::ListStepResults(QUNStringArray& texts, QUNIntArray& indices, i
     const int first = texts.length();
     texts.setLogicalLength(first + lines.length());
     for (int i = 0; i < lines.length(); ++i) texts[first + i] = std::move(lines[i]);
+    const int lineCount = lines.length();
+    calccore::GiveBackLines(std::move(lines));  // emptied: its room serves the next step
     const QUNIntArray& calc = step->CalIndexs();
     for (int i = 0; i < calc.length(); ++i) indices.append(calc[i]);
-    for (int i = calc.length(); i < lines.length(); ++i) indices.append(step->GetCalcIndex());
+    for (int i = calc.length(); i < lineCount; ++i) indices.append(step->GetCalcIndex());
     // A book tells what it could not calculate; a missing template is not shown in the listing,
     // so it is told here.
     if (failed)

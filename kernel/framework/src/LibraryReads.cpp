@@ -12,6 +12,7 @@ namespace {
 
 struct Reads {
   int depth = 0;
+  std::uint64_t serial = 0;  // of the outermost scope open, 0 for none
   std::unordered_map<std::string, RememberedTemplateText> templates;
   std::unordered_map<std::string, QZUtil::Value> lookUps;
   std::optional<ConstantRows> constants;
@@ -27,17 +28,27 @@ Reads& ThisThread() {
 
 }  // namespace
 
-LibraryReadScope::LibraryReadScope() { ++ThisThread().depth; }
+namespace {
+std::atomic<std::uint64_t> g_scopeSerials{0};
+}  // namespace
+
+LibraryReadScope::LibraryReadScope() {
+  Reads& r = ThisThread();
+  if (r.depth++ == 0) r.serial = ++g_scopeSerials;
+}
 
 LibraryReadScope::~LibraryReadScope() {
   Reads& r = ThisThread();
   if (--r.depth > 0) return;
+  r.serial = 0;
   r.templates.clear();
   r.lookUps.clear();
   r.constants.reset();
   r.constantsSerial = 0;
   r.files.clear();
 }
+
+std::uint64_t LibraryReadSerial() { return ThisThread().serial; }
 
 std::optional<ConstantRows> RememberedDesignConstants() {
   Reads& r = ThisThread();

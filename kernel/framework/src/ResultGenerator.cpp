@@ -15,6 +15,7 @@
 #include <exception>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -78,13 +79,13 @@ QUNWallCheck* QUNResultGenerator::GetWallCheck() const {
 QUNStringArray QUNResultGenerator::ListedResult() {
   if (!calccore::ReleasingWritten()) return m_aResult;
   QUNStringArray result = std::move(m_aResult);
-  // The next solve gives one text: room for it alone, not for eight.
-  m_aResult = QUNStringArray(0, 1);
+  m_aResult = QUNStringArray(0, 1);  // a solve takes a spare array with room (SpareLines)
   return result;
 }
 
 int QUNResultGenerator::DoMySolve(const std::string& symbol) {
   m_aResult.setLogicalLength(0);
+  if (m_aResult.physicalLength() == 0) m_aResult = calccore::SpareLines();
   m_aCalIndexs.setLogicalLength(0);
   m_strError.clear();
   m_strMissing.clear();
@@ -172,6 +173,23 @@ std::string calccore::SpareText() {
   spare.texts.pop_back();
   spare.bytes -= text.capacity();
   return text;
+}
+
+namespace {
+QUNStringArray& ThisThreadsSpareLines() {
+  thread_local QUNStringArray spare(0, 1);
+  return spare;
+}
+}  // namespace
+
+QUNStringArray calccore::SpareLines() { return std::exchange(ThisThreadsSpareLines(), QUNStringArray(0, 1)); }
+
+void calccore::GiveBackLines(QUNStringArray&& lines) {
+  QUNStringArray& spare = ThisThreadsSpareLines();
+  // One is kept, and none of many lines.
+  if (spare.physicalLength() > 0 || lines.physicalLength() == 0 || lines.physicalLength() > 8) return;
+  lines.setLogicalLength(0);
+  spare = std::move(lines);
 }
 
 void calccore::GiveBackText(std::string&& text) {

@@ -305,22 +305,34 @@ QUNSchemaCalcInfo::~QUNSchemaCalcInfo() {
 
 bool QUNSchemaCalcInfo::GetHasClass(const CXRuntimeClass* cls, const std::string& name) const {
   if (!cls) return false;
+  const auto answer = [&](std::size_t at) {
+    m_nextKnown = at + 1;
+    return m_known[at].has;
+  };
+  if (m_nextKnown < m_known.size() && m_known[m_nextKnown].cls == cls && m_known[m_nextKnown].name == name)
+    return answer(m_nextKnown);
+  for (std::size_t at = 0; at < m_known.size(); ++at)
+    if (m_known[at].cls == cls && m_known[at].name == name) return answer(at);
   // Asked for every listed object of every check point a book prints: the key is made in a
   // buffer of this thread's rather than a new text each time (the look-up calls nothing back).
   thread_local std::string key;
   key.assign(cls->GetClassName());
   key += name;
   const int* flag = m_calcInfo.Seek(key);
-  return flag && *flag > 0;
+  const bool has = flag && *flag > 0;
+  if (m_known.size() < 64) m_known.push_back(KnownFlag{cls, name, has});
+  return has;
 }
 
 void QUNSchemaCalcInfo::SetClassCalcInfo(const CXRuntimeClass* cls, const std::string& name, int flag) {
   if (!cls) return;
   const std::string key = std::string(cls->GetClassName()) + name;
   if (!m_calcInfo.Bind(key, flag)) m_calcInfo.ChangeFind(key) = flag;
+  m_known.clear();
 }
 
 void QUNSchemaCalcInfo::Serialize(CbArchive& ar) {
+  if (ar.IsLoading()) m_known.clear();
   QUNWallContextObject::Serialize(ar);
   if (ar.IsLoading()) SerializeConstructorInclude();
   Fields().Serialize(*this, ar, calccore::SerialVersion(ar, m_nFormatVersion));

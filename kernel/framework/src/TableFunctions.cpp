@@ -9,6 +9,9 @@
 
 #include <charconv>
 #include <cstring>
+#include <string_view>
+#include <functional>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
@@ -118,7 +121,7 @@ Value LookUp(CXInterpreter::Args a, std::size_t first, const char* range[2], con
 // Within a book a look-up with the same arguments gives what it gave the first time (the library
 // does not change meanwhile); errors are not kept and are met anew.
 template <class Read>
-Value ReadOnce(const char* function, CXInterpreter::Args a, Read read) {
+Value ReadByKey(const char* function, CXInterpreter::Args a, Read read) {
   // The key's room is taken at once: a book looks up tens of thousands of times.
   std::size_t room = std::strlen(function);
   for (const Value& v : a) room += v.isText() ? v.text().size() + 24 : 26;
@@ -144,6 +147,90 @@ Value ReadOnce(const char* function, CXInterpreter::Args a, Read read) {
   if (std::optional<Value> known = RememberedLookUp(key)) return *known;
   Value v = read();
   RememberLookUp(key, v);
+  return v;
+}
+
+// The same look-ups kept by their arguments' values as well, so that a look-up asked again in
+// the scope costs a hash and a comparison of the values rather than writing its key: a book asks
+// the same few look-ups for every check point. A number is told by its bits, which tells apart at
+// least what the key tells apart; a look-up with a list among its arguments is not kept here.
+class KeptLookUps {
+ public:
+  // |keepable| tells whether Keep may keep what the look-up gives (with |hash|).
+  const Value* Find(const char* function, CXInterpreter::Args a, std::size_t& hash, bool& keepable) {
+    keepable = false;
+    const std::uint64_t serial = LibraryReadSerial();
+    if (serial == 0) return nullptr;
+    if (serial != serial_) {
+      kept_.clear();
+      serial_ = serial;
+    }
+    if (!HashOf(function, a, hash)) return nullptr;
+    keepable = true;
+    const auto it = kept_.find(hash);
+    if (it == kept_.end()) return nullptr;
+    for (const Entry& e : it->second)
+      if (e.function == function && Same(e.args, a)) return &e.value;
+    return nullptr;
+  }
+  void Keep(const char* function, CXInterpreter::Args a, std::size_t hash, const Value& value) {
+    if (LibraryReadSerial() != serial_ || serial_ == 0) return;
+    if (kept_.size() >= kMaxKept) kept_.clear();
+    kept_[hash].push_back(Entry{function, std::vector<Value>(a.begin(), a.end()), value});
+  }
+
+ private:
+  static constexpr std::size_t kMaxKept = 4096;
+  struct Entry {
+    const char* function;
+    std::vector<Value> args;
+    Value value;
+  };
+  static bool HashOf(const char* function, CXInterpreter::Args a, std::size_t& hash) {
+    hash = std::hash<const void*>{}(function);
+    for (const Value& v : a) {
+      std::size_t h;
+      if (v.isNumber()) {
+        std::uint64_t bits;
+        const double d = v.number();
+        std::memcpy(&bits, &d, sizeof bits);
+        h = std::hash<std::uint64_t>{}(bits);
+      } else if (v.isText()) {
+        h = std::hash<std::string_view>{}(v.text()) ^ 0x5bd1e995u;
+      } else {
+        return false;
+      }
+      hash = hash * 1099511628211u ^ h;
+    }
+    return true;
+  }
+  static bool Same(const std::vector<Value>& kept, CXInterpreter::Args a) {
+    if (kept.size() != a.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k) {
+      const Value& x = kept[k];
+      const Value& y = a[k];
+      if (x.isNumber() != y.isNumber()) return false;
+      if (x.isNumber()) {
+        const double dx = x.number(), dy = y.number();
+        if (std::memcmp(&dx, &dy, sizeof dx) != 0) return false;
+      } else if (x.text() != y.text()) {
+        return false;
+      }
+    }
+    return true;
+  }
+  std::uint64_t serial_ = 0;
+  std::unordered_map<std::size_t, std::vector<Entry>> kept_;
+};
+
+template <class Read>
+Value ReadOnce(const char* function, CXInterpreter::Args a, Read read) {
+  thread_local KeptLookUps keptLookUps;
+  std::size_t hash = 0;
+  bool keepable = false;
+  if (const Value* known = keptLookUps.Find(function, a, hash, keepable)) return *known;
+  Value v = ReadByKey(function, a, read);
+  if (keepable) keptLookUps.Keep(function, a, hash, v);
   return v;
 }
 

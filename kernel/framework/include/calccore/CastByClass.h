@@ -18,8 +18,12 @@ const To* CastByClass(const From* p) {
     std::ptrdiff_t to = 0;    // where the cast's result lies in it
     bool is = false;
   };
-  thread_local std::array<Kept, 16> kept{};
-  thread_local std::size_t next = 0;
+  struct Cache {
+    std::array<Kept, 16> kept{};
+    std::size_t next = 0;
+  };
+  thread_local Cache cache;  // one thread-local look-up a cast
+  auto& kept = cache.kept;
   const char* whole = static_cast<const char*>(dynamic_cast<const void*>(p));
   const std::type_info* type = &typeid(*p);
   const std::ptrdiff_t from = reinterpret_cast<const char*>(p) - whole;
@@ -29,7 +33,7 @@ const To* CastByClass(const From* p) {
   const char* at = cast ? static_cast<const char*>(dynamic_cast<const void*>(cast)) : nullptr;
   // Only a result within the same object is kept (it always is for a class's own bases).
   if (!cast || at == whole)
-    kept[next++ % kept.size()] =
+    kept[cache.next++ % kept.size()] =
         Kept{type, from, cast ? reinterpret_cast<const char*>(cast) - whole : 0, cast != nullptr};
   return cast;
 }

@@ -25,6 +25,11 @@ class LibraryReadScope {
   LibraryReadScope& operator=(const LibraryReadScope&) = delete;
 };
 
+// A number that tells the outermost scope open on this thread from every other scope anywhere,
+// before or after it; 0 while none is open. What a caller keeps of the scope's reads beside it
+// holds while the number stays the same.
+std::uint64_t LibraryReadSerial();
+
 // A template as a scope keeps it: its title and text, and the text made ready for expansion
 // by the first that expands it.
 struct RememberedTemplateText {

@@ -68,6 +68,10 @@ namespace calccore {
 std::string SpareText();
 // Gives back a text that is written and no longer needed; the thread keeps a few, of a bounded size.
 void GiveBackText(std::string&& text);
+// The same for the array a step's lines come in: an empty one with room, from the one the
+// listing gave back on this thread (else one without room), and the giving back.
+QUNStringArray SpareLines();
+void GiveBackLines(QUNStringArray&& lines);
 
 // A number as a calculation book writes it when its template gives no format: whole numbers
 // whole (206000, 12), others to four significant figures in plain decimals, trailing zeros

@@ -126,7 +126,10 @@ class QUNSchemaCalcInfo : public QUNWallContextObject {
   bool GetHasClass(const CXRuntimeClass* cls, const std::string& name) const;
   void SetClassCalcInfo(const CXRuntimeClass* cls, const std::string& name, int flag);
   const CalcMap& GetCalcInfo() const { return m_calcInfo; }
-  void SetCalcInfo(const CalcMap& map) { m_calcInfo = map; }
+  void SetCalcInfo(const CalcMap& map) {
+    m_calcInfo = map;
+    m_known.clear();
+  }
   QUNWallCheck* GetQUNWallCheck() const { return m_pCheck; }
 
   void Serialize(CbArchive& ar) override;
@@ -135,5 +138,14 @@ class QUNSchemaCalcInfo : public QUNWallContextObject {
   static const calccore::FieldTable<QUNSchemaCalcInfo>& Fields();
   friend struct QUNCheckCalcInfo;
   CalcMap m_calcInfo;
+  // The answers GetHasClass gave since the flags last changed: a check point is asked for each
+  // of its listed classes when it is opened and again when its book is written.
+  struct KnownFlag {
+    const CXRuntimeClass* cls;
+    std::string name;
+    bool has;
+  };
+  mutable std::vector<KnownFlag> m_known;
+  mutable std::size_t m_nextKnown = 0;  // where the next question most likely is: asked in order
   QUNWallCheck* m_pCheck = nullptr;
 };
