@@ -172,7 +172,7 @@ void* CbObject::operator new(std::size_t size) {
   return ::operator new(size);
 }
 
-void CbObject::operator delete(void* block, std::size_t size) noexcept {
+void CbObject::operator delete(void* block, [[maybe_unused]] std::size_t size) noexcept {
   if (!block) return;
 #if SKETCHLIB_OBJECT_POOLS
   if (size > 0 && size <= kLargest) {
@@ -184,7 +184,8 @@ void CbObject::operator delete(void* block, std::size_t size) noexcept {
     return;
   }
 #endif
-  ::operator delete(block, size);
+  // The unsized form: clang does not declare the sized one unless sized deallocation is on.
+  ::operator delete(block);
 }
 
 const CXRuntimeClass* CbObject::Desc() {
