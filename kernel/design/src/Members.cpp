@@ -20,6 +20,9 @@
 #include <toolbase/Debug.h>
 #include <toolbase/Format.h>
 
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <exception>
 
@@ -66,7 +69,8 @@ std::string StrengthSourceText(const std::string& table, int code, const std::st
   return table;
 }
 
-bool FindMemberMaterial(const std::string& material, double thickness, MemberMaterialRow& row) {
+namespace {
+bool LookUpMemberMaterial(const std::string& material, double thickness, MemberMaterialRow& row) {
   auto fromSteel = [&](const std::string& grade) {
     const QUNStrengthRecord* r = g_FeStrength.Find(grade, thickness);
     if (!r) return false;
@@ -95,6 +99,50 @@ bool FindMemberMaterial(const std::string& material, double thickness, MemberMat
   return fromSteel(material) || fromAlum(material, nullptr);
 }
 
+// Every member of every check point asks for its material's row. Within a library read scope the
+// library does not change (nor the codes a row cites), and while neither strength table's
+// generation changes its rows do not: the last few answers are kept, per thread. Null: no row.
+const MemberMaterialRow* KeptMemberMaterial(const std::string& material, double thickness, bool& kept) {
+  struct Kept {
+    std::uint64_t serial = 0, steel = 0, alum = 0;
+    std::string material;
+    std::uint64_t thickness = 0;
+    bool found = false;
+    MemberMaterialRow row;
+  };
+  static constexpr std::size_t kKept = 4;
+  thread_local std::array<Kept, kKept> keptRows;
+  thread_local std::size_t next = 0;
+  kept = false;
+  const std::uint64_t serial = LibraryReadSerial();
+  if (serial == 0) return nullptr;
+  const std::uint64_t steel = g_FeStrength.Generation(), alum = g_AlumStrength.Generation();
+  const auto bits = std::bit_cast<std::uint64_t>(thickness);
+  for (const Kept& k : keptRows)
+    if (k.serial == serial && k.steel == steel && k.alum == alum && k.thickness == bits && k.material == material) {
+      kept = true;
+      return k.found ? &k.row : nullptr;
+    }
+  Kept& k = keptRows[next];
+  next = (next + 1) % kKept;
+  k = Kept{};
+  k.found = LookUpMemberMaterial(material, thickness, k.row);
+  k.material = material;
+  k.thickness = bits;
+  k.serial = serial, k.steel = steel, k.alum = alum;  // set last: a failed copy leaves it unkept
+  kept = true;
+  return k.found ? &k.row : nullptr;
+}
+}  // namespace
+
+bool FindMemberMaterial(const std::string& material, double thickness, MemberMaterialRow& row) {
+  bool kept = false;
+  const MemberMaterialRow* found = KeptMemberMaterial(material, thickness, kept);
+  if (!kept) return LookUpMemberMaterial(material, thickness, row);
+  if (found) row = *found;
+  return found != nullptr;
+}
+
 bool MemberMaterialStrength(const std::string& material, double thickness, double& f, double& fv, double& E) {
   std::string source;
   return MemberMaterialStrength(material, thickness, f, fv, E, source);
@@ -112,14 +160,17 @@ void PublishMemberStrength(QUNInfoBase& owner, const std::string& material, doub
   QUNWallCheck* check = owner.GetQUNWallCheck();
   if (!check) return;
   const std::string prefix = owner.GetPrefixText();
-  MemberMaterialRow row;
-  if (FindMemberMaterial(material, thickness, row)) {
-    check->Process(calccore::Assignment::Number(prefix, "f", row.f));
-    check->Process(calccore::Assignment::Number(prefix, "fv", row.fv));
-    check->Process(calccore::Assignment::Number(prefix, "E", row.E));
-    check->Process(calccore::Assignment::Text(prefix, "fSRC", row.source));
-    check->Process(calccore::Assignment::Text(prefix, "MATKIND", row.kind));
-    check->Process(calccore::Assignment::Text(prefix, "MATNAME", row.name));
+  MemberMaterialRow looked;
+  bool kept = false;
+  const MemberMaterialRow* row = KeptMemberMaterial(material, thickness, kept);
+  if (!kept && LookUpMemberMaterial(material, thickness, looked)) row = &looked;
+  if (row) {
+    check->Process(calccore::Assignment::Number(prefix, "f", row->f));
+    check->Process(calccore::Assignment::Number(prefix, "fv", row->fv));
+    check->Process(calccore::Assignment::Number(prefix, "E", row->E));
+    check->Process(calccore::Assignment::Text(prefix, "fSRC", row->source));
+    check->Process(calccore::Assignment::Text(prefix, "MATKIND", row->kind));
+    check->Process(calccore::Assignment::Text(prefix, "MATNAME", row->name));
     return;
   }
   if (g_FeStrength.GetCount() + g_AlumStrength.GetCount() > 0)

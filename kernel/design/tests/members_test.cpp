@@ -4,6 +4,7 @@
 #include "KernelTestKit.h"
 
 #include <calccore/QUNLoadInfo.h>
+#include <calccore/LibraryReads.h>
 #include <calccore/QUNGlobalInfos.h>
 #include <calccore/QUNMembers.h>
 #include <calccore/QUNProfiles.h>
@@ -727,6 +728,35 @@ TEST_F(Members, ACodeChangeOrATableEditReachesThePublishedStrengths) {
   QUNGlobalInfos::ReloadStrengthTable(g_AlumStrength);
   EXPECT_EQ(f, "120");
   EXPECT_EQ(source, "铝材强度表中用户修改的值，非规范规定值");
+}
+
+// While a book is written the library's reads are kept, and so are the members' strength rows;
+// a table read again (a code change, an edit) still reaches every member published after it.
+TEST_F(Members, AStrengthTableReadAgainReachesTheMembersWhileReadsAreKept) {
+  const calccore::LibraryReadScope reads;
+  auto* beam = new QUNBeamInfo(check);
+  beam->GetProfileBase()->SetThickness(2.5);
+  check->GetQUNWallStruct()->SetMaterialHorizontal("铝-6063-T6");
+  project->SetAlumCodeID(2);
+  EXPECT_EQ(Value(check, "BEAM_f"), "150");
+  project->SetAlumCodeID(1);
+  EXPECT_EQ(Value(check, "BEAM_f"), "140");
+  ASSERT_TRUE(UseShippedTemplatesCopy(EditedCopy()));
+  ASSERT_TRUE(g_pDataBase->BeginTransaction());
+  ASSERT_TRUE(
+      g_pDataBase->Execute("UPDATE 铝材强度表 SET f = 120 WHERE 牌号 = '铝-6063' AND 状态 = 'T6' AND CODEID = 1"));
+  QUNGlobalInfos::ReloadStrengthTable(g_AlumStrength);
+  project->PublishAll();
+  const std::string edited = Value(check, "BEAM_f");
+  g_pDataBase->RollbackTransaction();
+  QUNGlobalInfos::ReloadStrengthTable(g_AlumStrength);
+  EXPECT_EQ(edited, "120");
+  g_AlumStrength.Clear();
+  project->PublishAll();
+  EXPECT_FALSE(check->GetInterpreter()->isDefined("BEAM_f"));
+  QUNGlobalInfos::ReloadStrengthTable(g_AlumStrength);
+  project->PublishAll();
+  EXPECT_EQ(Value(check, "BEAM_f"), "140");
 }
 
 TEST_F(Members, PanelDivisionPublishesAndStreams) {

@@ -5,6 +5,7 @@
 #include <sketchlib/XPlot.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <exception>
 #include <utility>
@@ -14,10 +15,12 @@ double QUNStrengthRecord::Value(const std::string& column, double fallback) cons
   return it == values.end() ? fallback : it->second;
 }
 
-QUNStrengthTable::QUNStrengthTable(QUNStrengthLayout layout) : m_layout(std::move(layout)) {}
-QUNStrengthTable::~QUNStrengthTable() = default;
-
 namespace {
+
+std::uint64_t NextGeneration() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
 
 // Every column: the code (CODEID) and the origin (来源) of a row are read where the table has
 // them, which an older database may not.
@@ -37,8 +40,17 @@ int CodeOf(int codeGlobal) {
 
 }  // namespace
 
-bool QUNStrengthTable::ReLoad() {
+QUNStrengthTable::QUNStrengthTable(QUNStrengthLayout layout)
+    : m_layout(std::move(layout)), m_generation(NextGeneration()) {}
+QUNStrengthTable::~QUNStrengthTable() = default;
+
+void QUNStrengthTable::Clear() {
   m_records.clear();
+  m_generation = NextGeneration();
+}
+
+bool QUNStrengthTable::ReLoad() {
+  Clear();
   CADOEXDatabase* db = g_pDataBase.get();
   if (!db || !db->IsOpen()) return false;
   // A table that follows a code global filters on its CODEID column; tables without the column
@@ -90,6 +102,7 @@ bool QUNStrengthTable::ReLoad() {
       return false;
     }
     m_records = std::move(records);
+    m_generation = NextGeneration();
     return true;
   }
   return false;

@@ -11,6 +11,7 @@
 // left empty; nothing here throws.
 #include <sketchlib/ValueArrays.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -53,7 +54,10 @@ class QUNStrengthTable {
 
   // Reads the table again from g_pDataBase; false (and an empty table) when it cannot be read.
   bool ReLoad();
-  void Clear() { m_records.clear(); }
+  void Clear();
+  // A number that changes whenever the records do (ReLoad, Clear), and differs from every other
+  // table's, before or after: what a caller keeps of a look-up holds while it stays the same.
+  std::uint64_t Generation() const { return m_generation; }
 
   const std::vector<QUNStrengthRecord>& Records() const { return m_records; }
   int GetCount() const { return static_cast<int>(m_records.size()); }
@@ -79,6 +83,7 @@ class QUNStrengthTable {
  private:
   QUNStrengthLayout m_layout;
   std::vector<QUNStrengthRecord> m_records;
+  std::uint64_t m_generation;
 };
 
 // Steel, aluminium, glass, concrete, stone, timber, plastics, rebar, sealant, anchors: name-keyed.
