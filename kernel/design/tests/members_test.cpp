@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -708,55 +709,40 @@ TEST_F(Members, AStrengthTheUserChangedIsCitedAsTheUsers) {
 // A code change and a table edit reach the members already published: 6063-T6 is f = 150 under
 // GB 50429-2007 (表4.3.4) and 140 under JGJ 102-2003 (表5.2.2); after the table editor writes 120
 // into the JGJ 102 row and the table is read again, the project publishes 120, the user's value.
+// So also while the library's reads are kept (a book being written), which keeps the members'
+// strength rows as well; an emptied table leaves the strengths undefined.
 TEST_F(Members, ACodeChangeOrATableEditReachesThePublishedStrengths) {
   auto* beam = new QUNBeamInfo(check);
   beam->GetProfileBase()->SetThickness(2.5);
   check->GetQUNWallStruct()->SetMaterialHorizontal("铝-6063-T6");
-  project->SetAlumCodeID(2);
-  EXPECT_EQ(Value(check, "BEAM_f"), "150");
-  project->SetAlumCodeID(1);
-  EXPECT_EQ(Value(check, "BEAM_f"), "140");
-  EXPECT_EQ(Value(check, "BEAM_fSRC"), "铝材强度表，JGJ 102-2003 表5.2.2");
-  ASSERT_TRUE(UseShippedTemplatesCopy(EditedCopy()));
-  ASSERT_TRUE(g_pDataBase->BeginTransaction());
-  ASSERT_TRUE(g_pDataBase->Execute("UPDATE 铝材强度表 SET f = 120, 来源 = '用户修改' "
-                                   "WHERE 牌号 = '铝-6063' AND 状态 = 'T6' AND CODEID = 1"));
-  QUNGlobalInfos::ReloadStrengthTable(g_AlumStrength);
-  project->PublishAll();
-  const std::string f = Value(check, "BEAM_f"), source = Value(check, "BEAM_fSRC");
-  g_pDataBase->RollbackTransaction();
-  QUNGlobalInfos::ReloadStrengthTable(g_AlumStrength);
-  EXPECT_EQ(f, "120");
-  EXPECT_EQ(source, "铝材强度表中用户修改的值，非规范规定值");
-}
-
-// While a book is written the library's reads are kept, and so are the members' strength rows;
-// a table read again (a code change, an edit) still reaches every member published after it.
-TEST_F(Members, AStrengthTableReadAgainReachesTheMembersWhileReadsAreKept) {
-  const calccore::LibraryReadScope reads;
-  auto* beam = new QUNBeamInfo(check);
-  beam->GetProfileBase()->SetThickness(2.5);
-  check->GetQUNWallStruct()->SetMaterialHorizontal("铝-6063-T6");
-  project->SetAlumCodeID(2);
-  EXPECT_EQ(Value(check, "BEAM_f"), "150");
-  project->SetAlumCodeID(1);
-  EXPECT_EQ(Value(check, "BEAM_f"), "140");
-  ASSERT_TRUE(UseShippedTemplatesCopy(EditedCopy()));
-  ASSERT_TRUE(g_pDataBase->BeginTransaction());
-  ASSERT_TRUE(
-      g_pDataBase->Execute("UPDATE 铝材强度表 SET f = 120 WHERE 牌号 = '铝-6063' AND 状态 = 'T6' AND CODEID = 1"));
-  QUNGlobalInfos::ReloadStrengthTable(g_AlumStrength);
-  project->PublishAll();
-  const std::string edited = Value(check, "BEAM_f");
-  g_pDataBase->RollbackTransaction();
-  QUNGlobalInfos::ReloadStrengthTable(g_AlumStrength);
-  EXPECT_EQ(edited, "120");
-  g_AlumStrength.Clear();
-  project->PublishAll();
-  EXPECT_FALSE(check->GetInterpreter()->isDefined("BEAM_f"));
-  QUNGlobalInfos::ReloadStrengthTable(g_AlumStrength);
-  project->PublishAll();
-  EXPECT_EQ(Value(check, "BEAM_f"), "140");
+  for (const bool kept : {false, true}) {
+    SCOPED_TRACE(kept ? "reads kept" : "reads not kept");
+    std::optional<calccore::LibraryReadScope> reads;
+    if (kept) reads.emplace();
+    project->SetAlumCodeID(2);
+    EXPECT_EQ(Value(check, "BEAM_f"), "150");
+    project->SetAlumCodeID(1);
+    EXPECT_EQ(Value(check, "BEAM_f"), "140");
+    EXPECT_EQ(Value(check, "BEAM_fSRC"), "铝材强度表，JGJ 102-2003 表5.2.2");
+    ASSERT_TRUE(UseShippedTemplatesCopy(EditedCopy()));
+    ASSERT_TRUE(g_pDataBase->BeginTransaction());
+    ASSERT_TRUE(
+        g_pDataBase->Execute("UPDATE 铝材强度表 SET f = 120, 来源 = '用户修改' "
+                             "WHERE 牌号 = '铝-6063' AND 状态 = 'T6' AND CODEID = 1"));
+    QUNGlobalInfos::ReloadStrengthTable(g_AlumStrength);
+    project->PublishAll();
+    const std::string f = Value(check, "BEAM_f"), source = Value(check, "BEAM_fSRC");
+    g_pDataBase->RollbackTransaction();
+    QUNGlobalInfos::ReloadStrengthTable(g_AlumStrength);
+    EXPECT_EQ(f, "120");
+    EXPECT_EQ(source, "铝材强度表中用户修改的值，非规范规定值");
+    g_AlumStrength.Clear();
+    project->PublishAll();
+    EXPECT_FALSE(check->GetInterpreter()->isDefined("BEAM_f"));
+    QUNGlobalInfos::ReloadStrengthTable(g_AlumStrength);
+    project->PublishAll();
+    EXPECT_EQ(Value(check, "BEAM_f"), "140");
+  }
 }
 
 TEST_F(Members, PanelDivisionPublishesAndStreams) {
