@@ -23,31 +23,6 @@ CbArchive& operator>>(CbArchive& ar, QUNGLayerStructs& layers) {
   return ar;
 }
 
-namespace {
-
-// "NAME=[a,b,c]": numbers as "%lg", texts as quoted literals.
-// Written in place: every check point publishes its lists.
-std::string NumberList(const std::string& name, const QUNDoubleArray& values) {
-  std::string s = name + "=[";
-  for (int i = 0; i < values.length(); ++i) {
-    if (i) s += ',';
-    s += calccore::FormatNumber(values[i]);
-  }
-  s += ']';
-  return s;
-}
-std::string TextList(const std::string& name, const QUNStringArray& texts) {
-  std::string s = name + "=[";
-  for (int i = 0; i < texts.length(); ++i) {
-    if (i) s += ',';
-    s += calccore::QuoteText(texts[i]);
-  }
-  s += ']';
-  return s;
-}
-
-}  // namespace
-
 // ---- U-value ----------------------------------------------------------------------------------
 
 QUN_IMPLEMENT_RUNTIME_CREATABLE(QUNGlassKValue, QUNInfoBase)
@@ -140,15 +115,21 @@ const calccore::FieldTable<QUNGlassKValue>& QUNGlassKValue::Fields() {
                  .choices = {.fixed = {"否", "是"}}}),
       Field("Areas", &C::m_areas)
           .Since(301)
-          .PublishWith([](C& o, const StatementSink& run) { run(NumberList("KVALUE_AREAS", o.m_areas)); })
+          .PublishWith([](C& o, const StatementSink& run) {
+            run(calccore::Assignment::NumberList("", "KVALUE_AREAS", {o.m_areas.begin(), o.m_areas.end()}));
+          })
           .PublishAt(12),
       Field("Kvalues", &C::m_kvalues)
           .Since(301)
-          .PublishWith([](C& o, const StatementSink& run) { run(NumberList("KVALUE_KVALUES", o.m_kvalues)); })
+          .PublishWith([](C& o, const StatementSink& run) {
+            run(calccore::Assignment::NumberList("", "KVALUE_KVALUES", {o.m_kvalues.begin(), o.m_kvalues.end()}));
+          })
           .PublishAt(11),
       Field("ProfileDescs", &C::m_profileDescs)
           .Since(305)
-          .PublishWith([](C& o, const StatementSink& run) { run(TextList("KVALUE_DESCS", o.m_profileDescs)); })
+          .PublishWith([](C& o, const StatementSink& run) {
+            run(calccore::Assignment::TextList("", "KVALUE_DESCS", {o.m_profileDescs.begin(), o.m_profileDescs.end()}));
+          })
           .PublishAt(13),
       // The season sets the indoor coefficient with it.
       Field("Season", &C::m_nSeason)

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 #include <exprcalc/Publish.h>
 
 namespace calccore {
@@ -14,10 +15,54 @@ std::string Assignment::Statement() const {
     case Kind::Integer: return QZUtil::formatIntStatement(m_prefix, m_name, m_integer);
     case Kind::ExactNumber: return AssignExactNumber(std::string(m_prefix).append(m_name), m_number);
     case Kind::Text: return QZUtil::formatTextStatement(m_prefix, m_name, m_text);
+    case Kind::NumberList:
+    case Kind::TextList: {
+      std::string s(m_prefix);
+      s.append(m_name).append("=[");
+      for (std::size_t i = 0; i < m_list.count; ++i) {
+        if (i) s += ',';
+        s += m_kind == Kind::NumberList ? QZUtil::formatNumber6(Numbers()[i]) : QZUtil::quoteText(Texts()[i]);
+      }
+      s += ']';
+      return s;
+    }
     case Kind::None: break;
   }
   return {};
 }
+
+namespace {
+// The number "%lg" writes of |value| reads back as, as a statement reads it; false when it is no
+// plain literal.
+[[gnu::always_inline]] inline bool ReadBack(double value, double& out) {
+  // A whole number below a million reads back as itself (readBackNumber6's first case, told
+  // here without the call: most of what a project publishes is one).
+  if (const double a = value < 0 ? -value : value;
+      a < 1e6 && static_cast<double>(static_cast<long>(value)) == value && (value != 0 || !std::signbit(value))) {
+    out = value;
+    return true;
+  }
+  return QZUtil::readBackNumber6(value, out);
+}
+
+// A list assignment's effect: the list its statement reads back as, assigned. Apart, so that the
+// usual assignment of a number stays short.
+[[gnu::noinline]] bool AssignList(QZUtil::CXInterpreter& ip, std::string_view prefix, std::string_view name,
+                                  std::span<const double> numbers, std::span<const std::string> texts) {
+  std::vector<QZUtil::Value> items;
+  items.reserve(numbers.size() + texts.size());
+  for (const double v : numbers) {
+    double read = 0;
+    if (!ReadBack(v, read)) return false;
+    items.emplace_back(read);
+  }
+  for (const std::string& t : texts) {
+    if (t.size() > QZUtil::Value::kMaxText) return false;
+    items.push_back(QZUtil::Value::text(t));
+  }
+  return !items.empty() && ip.assignList(prefix, name, QZUtil::Value::list(std::move(items)));
+}
+}  // namespace
 
 bool Assignment::AssignTo(QZUtil::CXInterpreter& ip) const {
   // "%d" of an integer reads back as itself (from_chars rounds beyond 2^53 as the conversion
@@ -25,15 +70,7 @@ bool Assignment::AssignTo(QZUtil::CXInterpreter& ip) const {
   double number = 0;
   switch (m_kind) {
     case Kind::Number:
-      // A whole number below a million reads back as itself (readBackNumber6's first case, told
-      // here without the call: most of what a project publishes is one).
-      if (const double a = m_number < 0 ? -m_number : m_number;
-          a < 1e6 && static_cast<double>(static_cast<long>(m_number)) == m_number &&
-          (m_number != 0 || !std::signbit(m_number))) {
-        number = m_number;
-        break;
-      }
-      if (!QZUtil::readBackNumber6(m_number, number)) return false;
+      if (!ReadBack(m_number, number)) return false;
       break;
     case Kind::ExactNumber:
       // Seventeen digits read back as the value itself, and "inf", "-inf", "nan" as what they
@@ -45,6 +82,8 @@ bool Assignment::AssignTo(QZUtil::CXInterpreter& ip) const {
       number = static_cast<double>(m_integer);
       break;
     case Kind::Text: break;
+    case Kind::NumberList:
+    case Kind::TextList: return AssignList(ip, m_prefix, m_name, Numbers(), Texts());
     case Kind::None: return false;
   }
   return m_kind == Kind::Text ? ip.assignLiteral(m_prefix, m_name, m_text) : ip.assignLiteral(m_prefix, m_name, number);

@@ -7,7 +7,9 @@
 #include <calccore/Statement.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <sstream>
@@ -267,6 +269,49 @@ TEST(CalccoreAssignment, ANumberLeavesWhatItsStatementLeaves) {
     EXPECT_EQ(std::memcmp(&t, &s, sizeof t), 0) << a.Statement();
     EXPECT_STREQ(typed.result(), stated.result()) << a.Statement();
   }
+}
+
+TEST(CalccoreAssignment, AListLeavesWhatItsStatementLeaves) {
+  // A list goes in typed, its numbers read back as "%lg" writes them and its texts as they stand;
+  // a number that is not finite, and an empty list, only by the statement.
+  const std::vector<double> numbers[] = {{4, 3.2}, {-0.0, 1234567.0, 0.1, 1e-7, -2.25}, {1, INFINITY}, {}};
+  const std::vector<std::string> texts[] = {{"型材"}, {"甲'乙", "", "a,b]"}, {}};
+  struct Case {
+    calccore::Assignment assignment;
+    bool typed;
+  };
+  const Case cases[] = {{calccore::Assignment::NumberList("P_", "L", numbers[0]), true},
+                        {calccore::Assignment::NumberList("P_", "L", numbers[1]), true},
+                        {calccore::Assignment::NumberList("P_", "L", numbers[2]), false},
+                        {calccore::Assignment::NumberList("P_", "L", numbers[3]), false},
+                        {calccore::Assignment::TextList("", "P_L", texts[0]), true},
+                        {calccore::Assignment::TextList("", "P_L", texts[1]), true},
+                        {calccore::Assignment::TextList("", "P_L", texts[2]), false}};
+  for (const Case& c : cases) {
+    const std::string statement = c.assignment.Statement();
+    QZUtil::CXInterpreter typed, stated;
+    typed.setFlagEvaluateFunctions(false);
+    stated.setFlagEvaluateFunctions(false);
+    stated.define(statement);
+    if (!c.typed) {
+      EXPECT_FALSE(c.assignment.AssignTo(typed)) << statement;
+      EXPECT_FALSE(typed.isDefined("P_L")) << statement;
+      continue;
+    }
+    ASSERT_TRUE(c.assignment.AssignTo(typed)) << statement;
+    const QZUtil::Value t = typed.value("P_L"), s = stated.value("P_L");
+    ASSERT_TRUE(t.isList()) << statement;
+    ASSERT_EQ(t.items().size(), s.items().size()) << statement;
+    for (std::size_t i = 0; i < t.items().size(); ++i) {
+      const QZUtil::Value &a = t.items()[i], &b = s.items()[i];
+      ASSERT_EQ(a.kind(), b.kind()) << statement;
+      if (a.isText()) EXPECT_EQ(a.text(), b.text()) << statement;
+      else EXPECT_EQ(std::bit_cast<std::uint64_t>(a.number()), std::bit_cast<std::uint64_t>(b.number())) << statement;
+    }
+    EXPECT_STREQ(typed.result(), stated.result()) << statement;
+  }
+  EXPECT_EQ(calccore::Assignment::NumberList("", "KVALUE_AREAS", numbers[0]).Statement(), "KVALUE_AREAS=[4,3.2]");
+  EXPECT_EQ(calccore::Assignment::TextList("", "L", texts[1]).Statement(), "L=['甲''乙','','a,b]']");
 }
 
 TEST_F(CalccoreSteps, DesignObjectSettersReplacementAndRuntimeFilter) {

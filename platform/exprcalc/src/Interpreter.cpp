@@ -1989,6 +1989,18 @@ bool CXInterpreter::assignLiteral(std::string_view prefix, std::string_view name
   return true;
 }
 
+bool CXInterpreter::assignList(std::string_view prefix, std::string_view name, Value list) {
+  if (!list.isList() || list.items().empty()) return false;
+  for (const Value& item : list.items())
+    if (item.isList() || (item.isText() && item.text().size() > Value::kMaxText)) return false;
+  return joined(prefix, name, [&](std::string_view whole) {
+    Impl::PublishedName published;
+    if (!impl_->lookUpPublished(whole, published)) return false;
+    impl_->assignPlain(published, std::move(list));
+    return true;
+  });
+}
+
 int CXInterpreter::process(std::string_view statement, String& result) {
   impl_->runGuarded(statement);
   try {

@@ -3,6 +3,7 @@
 // kernel's statements fix them ("%lg", "%g", "%d"); texts are written as quoted, escaped
 // literals of the calculation language, so no name, description or file text can end the
 // statement, add another one or assign another variable.
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -12,13 +13,13 @@ class CXInterpreter;
 
 namespace calccore {
 
-// One published assignment kept typed: prefix and name, and the number, integer or text. An
+// One published assignment kept typed: prefix and name, and the number, integer, text or list. An
 // interpreter takes it without a statement being written and parsed back (AssignTo); Statement()
 // is the text it stands for, for whoever must see or run the text. Views only: it lives as long
 // as the publishing call that made it.
 class Assignment {
  public:
-  enum class Kind : unsigned char { None, Number, Integer, Text, ExactNumber };
+  enum class Kind : unsigned char { None, Number, Integer, Text, ExactNumber, NumberList, TextList };
   static Assignment Number(std::string_view prefix, std::string_view name, double value) {
     Assignment a(Kind::Number, prefix, name);
     a.m_number = value;
@@ -41,6 +42,17 @@ class Assignment {
     a.m_text = text;
     return a;
   }
+  // A list of numbers ("%lg" each) or of texts (quoted literals): name=[a,b,c].
+  static Assignment NumberList(std::string_view prefix, std::string_view name, std::span<const double> numbers) {
+    Assignment a(Kind::NumberList, prefix, name);
+    a.m_list = {numbers.data(), numbers.size()};
+    return a;
+  }
+  static Assignment TextList(std::string_view prefix, std::string_view name, std::span<const std::string> texts) {
+    Assignment a(Kind::TextList, prefix, name);
+    a.m_list = {texts.data(), texts.size()};
+    return a;
+  }
   // Nothing to publish (a member of a type no statement takes): the empty statement.
   Assignment() = default;
 
@@ -54,9 +66,27 @@ class Assignment {
  private:
   Assignment(Kind kind, std::string_view prefix, std::string_view name) : m_kind(kind), m_prefix(prefix), m_name(name) {}
   Kind m_kind = Kind::None;
-  std::string_view m_prefix, m_name, m_text;
-  double m_number = 0;
-  long m_integer = 0;
+  std::string_view m_prefix, m_name;
+  // What the kind holds: a text, or a list's items (doubles or texts); a number or an integer.
+  union {
+    std::string_view m_text{};
+    struct {
+      const void* items;
+      std::size_t count;
+    } m_list;
+  };
+  union {
+    double m_number = 0;
+    long m_integer;
+  };
+  std::span<const double> Numbers() const {
+    return m_kind == Kind::NumberList ? std::span(static_cast<const double*>(m_list.items), m_list.count)
+                                      : std::span<const double>();
+  }
+  std::span<const std::string> Texts() const {
+    return m_kind == Kind::TextList ? std::span(static_cast<const std::string*>(m_list.items), m_list.count)
+                                    : std::span<const std::string>();
+  }
 };
 
 // name=<number by "%lg"> (the same text "%g" gives).
