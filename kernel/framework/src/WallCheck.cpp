@@ -55,14 +55,31 @@ void Define(QZUtil::CXInterpreter* ip, const std::string& statement, bool evalua
   Guarded(ip, evaluate, [&] { ip->define(statement); });
 }
 
-void Define(QZUtil::CXInterpreter* ip, const calccore::Assignment& a) {
+// What the interpreter takes only as a statement, and every assignment while a hook is set, runs
+// as its statement. Apart, so that the usual typed assignment stays short.
+[[gnu::noinline]] void DefineStatementOf(QZUtil::CXInterpreter* ip, const calccore::Assignment& a) {
+  Define(ip, a.Statement(), false);
+}
+[[gnu::noinline, gnu::cold]] void AssignmentFailed(const std::exception& e) {
+  QZUtil::Debug::log((std::string("statement failed: ") + e.what()).c_str(), 2, __FILE__, __LINE__);
+}
+
+// As Guarded(ip, false, ...) around the typed assignment, with the statement where it is not taken;
+// most of what a check point publishes comes this way, so it is kept inline.
+[[gnu::always_inline]] inline void Define(QZUtil::CXInterpreter* ip, const calccore::Assignment& a) {
   if (!ip) return;
-  // A hook sees every statement as text, so with one set the statement runs as it stands; so
-  // does what the interpreter takes only as a statement.
-  const bool hooked = static_cast<bool>(Hook());
-  bool taken = true;  // also when it failed: a failure is logged once, as the statement's is
-  if (!hooked) Guarded(ip, false, [&] { taken = a.AssignTo(*ip); });
-  if (hooked || !taken) Define(ip, a.Statement(), false);
+  // A hook sees every statement as text, so with one set the statement runs as it stands.
+  if (!Hook()) [[likely]] {
+    ip->setFlagEvaluateFunctions(false);
+    try {
+      if (a.AssignTo(*ip)) return;
+    } catch (const std::exception& e) {
+      // Logged once, as the statement's failure is; the statement does not run again.
+      AssignmentFailed(e);
+      return;
+    }
+  }
+  DefineStatementOf(ip, a);
 }
 
 void Define(QZUtil::CXInterpreter* ip, QZUtil::CXInterpreter::CompiledStatement& statement) {

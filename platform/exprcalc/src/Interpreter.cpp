@@ -907,7 +907,7 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
   // The slot of the next name of the order (isNextWithRoom held), holding the value |fill| puts
   // there, which must not throw: most of what a check point publishes, kept in one piece.
   template <class Fill>
-  void takeNext(const Fill& fill) {
+  [[gnu::flatten]] void takeNext(const Fill& fill) {
     const std::size_t at = slots.size();
     Slot& s = slots.emplace_back();
     s.state = State::Plain;
