@@ -38,6 +38,22 @@ bool printSix(double v, std::string& out) {
     out.append(digits, std::to_chars(digits, digits + sizeof digits, whole).ptr);
     return true;
   }
+  // Check points publish the same decimals (layouts, sections, factors) again and again: the last
+  // few written are kept by their bits, per thread (a decimal's bits are never all zero).
+  struct Kept {
+    std::uint64_t bits = 0;
+    std::uint8_t size = 0;
+    char text[23];
+  };
+  static constexpr std::size_t kKept = 64;
+  thread_local std::array<Kept, kKept> kept{};
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  Kept& k = kept[static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 58)];
+  if (k.size != 0 && k.bits == bits) {
+    out.append(k.text, k.size);
+    return true;
+  }
   int i = 0;  // kPow10[i] <= a < kPow10[i + 1]
   while (a >= kPow10[i + 1]) ++i;
   const int x = i - 4;  // the exponent
@@ -55,6 +71,11 @@ bool printSix(double v, std::string& out) {
     if (fixed.back() == '.') fixed.pop_back();
   }
   out += fixed;
+  if (fixed.size() <= sizeof k.text) {
+    std::memcpy(k.text, fixed.data(), fixed.size());
+    k.size = static_cast<std::uint8_t>(fixed.size());
+    k.bits = bits;
+  }
   return true;
 }
 }  // namespace

@@ -101,6 +101,12 @@ TEST(ExprcalcPublishTest, NumbersReadAsPrintfWritesThem) {
     ASSERT_EQ(QZUtil::formatNumber6(v), printf("%g", v)) << std::hexfloat << v;
     ASSERT_EQ(QZUtil::formatNumberExact(v), printf("%.17g", v)) << std::hexfloat << v;
   }
+  // Written again, each right after itself and after the others: what was kept of the last ones
+  // written gives the same text.
+  for (std::size_t i = 0; i < values.size(); i += 97) {
+    ASSERT_EQ(QZUtil::formatNumber6(values[i]), printf("%g", values[i])) << std::hexfloat << values[i];
+    ASSERT_EQ(QZUtil::formatNumber6(values[i]), printf("%g", values[i])) << std::hexfloat << values[i];
+  }
 }
 
 // Publishing a value without its statement leaves the interpreter as the statement does: the

@@ -104,7 +104,7 @@ class FieldDef {
       if (v && object) object->*member = *v;
       return v.has_value();
     };
-    m_assignment = [member](const C& object, std::string_view prefix, const char* variable, Format format) {
+    m_assignment = [member](const C& object, std::string_view prefix, std::string_view variable, Format format) {
       return Typed(prefix, variable, object.*member, format);
     };
     if constexpr (std::is_convertible_v<const T&, std::string_view>) {
@@ -145,6 +145,7 @@ class FieldDef {
   FieldDef&& Publish(const char* variable, Format format = Format::Automatic) && {
     if (!m_publishable) throw std::logic_error("a field of this type is published with PublishWith: " + m_name);
     m_variable = variable;
+    m_variableText = variable;
     m_format = format;
     return std::move(*this);
   }
@@ -345,7 +346,7 @@ class FieldDef {
   }
   void PublishTo(C& object, const std::string& prefix, const StatementSink& sink) const {
     if (m_custom) m_custom(object, sink);
-    else if (m_variable) sink(m_assignment(object, prefix, m_variable, m_format));
+    else if (m_variable) sink(m_assignment(object, prefix, m_variableText, m_format));
   }
   // The row's part of publishing the whole object: renewed first, where it is renewed.
   void PublishWhole(C& object, const std::string& prefix, const StatementSink& sink) const {
@@ -545,7 +546,7 @@ class FieldDef {
 
   // The member's assignment (its value is read now; the text a view of the member).
   template <class T>
-  static Assignment Typed(std::string_view prefix, const char* variable, const T& value, Format format) {
+  static Assignment Typed(std::string_view prefix, std::string_view variable, const T& value, Format format) {
     if constexpr (std::is_convertible_v<const T&, std::string_view>) {
       return Assignment::Text(prefix, variable, std::string_view(value));
     } else if constexpr (std::is_same_v<T, bool>) {
@@ -584,6 +585,7 @@ class FieldDef {
   int m_notGivenBefore = 0;  // NotGivenBefore
   double m_notGivenFigure = 0;
   const char* m_variable = nullptr;
+  std::string_view m_variableText;  // m_variable, its length told once
   bool m_publishable = false;
   Format m_format = Format::Automatic;
   // How the member is stored: as its own type (its member pointer is the row's bytes; a project
@@ -592,7 +594,7 @@ class FieldDef {
   void (*m_stream)(C&, CbArchive&, const MemberBytes&) = nullptr;
   std::function<void(C&, CbArchive&)> m_serialize;
   std::function<void(C&, const C&)> m_copy;
-  std::function<Assignment(const C&, std::string_view, const char*, Format)> m_assignment;
+  std::function<Assignment(const C&, std::string_view, std::string_view, Format)> m_assignment;
   std::function<void(C&, const StatementSink&)> m_custom;
   std::function<bool(C*, const std::any&)> m_assign;
   std::any m_default;
