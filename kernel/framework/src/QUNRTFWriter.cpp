@@ -2,6 +2,10 @@
 
 #include <toolbase/Encoding.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -1079,16 +1083,18 @@ class HashedEntries {
     }
   }
   const Entry& Add(Entry entry) {
-    if (2 * (entries_.size() + 1) > table_.size()) Grow();
+    if (2 * (count_ + 1) > table_.size()) Grow();
     entries_.push_back(std::move(entry));
+    ++count_;
     Place(table_, &entries_.back());
     return entries_.back();
   }
   void Clear() {
     entries_.clear();
+    count_ = 0;
     std::fill(table_.begin(), table_.end(), Slot{});
   }
-  std::size_t size() const { return entries_.size(); }
+  std::size_t size() const { return count_; }
 
  private:
   // An entry (none where null) and the high bits of its hash, so that a probe passes most other
@@ -1109,46 +1115,67 @@ class HashedEntries {
   }
 
   std::deque<Entry> entries_;
+  std::size_t count_ = 0;    // of entries_, which a deque counts slowly
   std::vector<Slot> table_;  // by hash; a power of two
 };
 
 // Texts and their RTF, found by the hash of a text and then its bytes.
 class HeldTexts {
  public:
-  const std::string* Find(std::uint64_t hash, std::string_view text) const {
-    const Entry* entry = entries_.Find(hash, [text](const Entry& e) { return e.text == text; });
-    return entry ? &entry->rtf : nullptr;
+  const std::string* Find(std::uint64_t hash, std::string_view text) {
+    return Found(entries_.Find(hash, [text](const Entry& e) { return e.text == text; }));
   }
   const std::string& Add(std::uint64_t hash, std::string_view text, std::string_view rtf) {
     const Entry& entry = entries_.Add(Entry{hash, std::string(text), std::string(rtf)});
     if (entries_.size() <= kFew) few_.push_back(FewEntry{text.size(), &entry});
-    return entry.rtf;
+    return *Found(&entry);
   }
   void Clear() {
     entries_.Clear();
     few_.clear();
+    last_ = nullptr;
   }
   // A few entries are looked through without a hash: their sizes tell most apart.
   static constexpr std::size_t kFew = 16;
   bool Few() const { return entries_.size() <= kFew; }
-  const std::string* Scan(std::string_view text) const {
+  const std::string* Scan(std::string_view text) {
     for (const FewEntry& few : few_)
       if (few.size == text.size() && std::memcmp(few.entry->text.data(), text.data(), text.size()) == 0)
-        return &few.entry->rtf;
+        return Found(few.entry);
     return nullptr;
+  }
+  // The RTF of |text| when it is the text that followed the one found last, the last time that
+  // one was found: a book gives a settings' texts in the order of its templates, check point
+  // after check point.
+  const std::string* Next(std::string_view text) {
+    if (last_ == nullptr) return nullptr;
+    const Entry* next = last_->next;
+    if (next == nullptr || next->text.size() != text.size() ||
+        std::memcmp(next->text.data(), text.data(), text.size()) != 0)
+      return nullptr;
+    last_ = next;
+    return &next->rtf;
   }
 
  private:
   struct Entry {
     std::uint64_t hash;
     std::string text, rtf;
+    mutable const Entry* next = nullptr;  // the entry found after this one last
   };
   struct FewEntry {
     std::size_t size;
     const Entry* entry;
   };
+  const std::string* Found(const Entry* entry) {
+    if (entry == nullptr) return nullptr;
+    if (last_ != nullptr) last_->next = entry;
+    last_ = entry;
+    return &entry->rtf;
+  }
   HashedEntries<Entry> entries_;
   std::vector<FewEntry> few_;  // the first kFew entries, by the size of their text
+  const Entry* last_ = nullptr;
 };
 
 // The RTF of the lines met more than once under one rendering's settings.
@@ -1161,7 +1188,7 @@ class LineMemo {
 
   // The RTF of |line| (whose hash is |hash|) as a writer outside a table writes it (a table row
   // with the table's opening), when it is held.
-  const std::string* Find(std::string_view line, std::uint64_t hash) const { return held_lines_.Find(hash, line); }
+  const std::string* Find(std::string_view line, std::uint64_t hash) { return held_lines_.Find(hash, line); }
 
   // After a line not held was rendered to |rtf|: a line is held from its second time on, as the
   // lines that carry a check point's numbers come once, and holding them would only push out
@@ -1249,22 +1276,52 @@ std::uint64_t ShapeHash(const char* p, std::size_t n) {
   return h;
 }
 
-// Whether the |n| bytes of |text| have the shape |shape| (of n bytes).
+// Whether the |n| bytes of |text| have the shape |shape| (of n bytes): where the shape has a
+// '0', the text's byte lies at most 9 above it (a digit), elsewhere it is the shape's.
 bool HasShape(const char* text, const char* shape, std::size_t n) {
   if (n < 16) {
     for (std::size_t k = 0; k < n; ++k)
       if (ShapeOf(text[k]) != shape[k]) return false;
     return true;
   }
-  const auto differ = [](Bytes16 x, Bytes16 y) {
-    const Bytes16 d = x ^ y;
-    std::uint64_t w[2];
-    std::memcpy(w, &d, 16);
-    return (w[0] | w[1]) != 0;
+  // Nonzero where the text leaves the shape: the text's byte less the shape's above the limit.
+#if defined(__SSE2__)
+  using Block = __m128i;
+  const __m128i zeros = _mm_set1_epi8('0'), nines = _mm_set1_epi8(9);
+  const auto outside = [&](std::size_t k) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shape + k));
+    const __m128i limit = _mm_and_si128(_mm_cmpeq_epi8(s, zeros), nines);
+    return _mm_subs_epu8(_mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + k)), s), limit);
   };
-  for (std::size_t k = 0; k + 16 < n; k += 16)
-    if (differ(Shape16(Load16(text + k)), Load16(shape + k))) return false;
-  return !differ(Shape16(Load16(text + n - 16)), Load16(shape + n - 16));
+  const auto none = [](__m128i b) { return _mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_setzero_si128())) == 0xFFFF; };
+#else
+  using Block = Bytes16;
+  const auto outside = [text, shape](std::size_t k) {
+    const Bytes16 s = Load16(shape + k);
+    const Bytes16 limit = reinterpret_cast<Bytes16>(s == '0') & 9;
+    return reinterpret_cast<Bytes16>((Load16(text + k) ^ s) > limit);
+  };
+  const auto none = [](Bytes16 b) {
+    std::uint64_t w[2];
+    std::memcpy(w, &b, 16);
+    return (w[0] | w[1]) == 0;
+  };
+#endif
+  const auto either = [](Block a, Block b) {
+#if defined(__SSE2__)
+    return _mm_or_si128(a, b);
+#else
+    return a | b;
+#endif
+  };
+  Block off = outside(n - 16);
+  std::size_t k = 0;
+  for (; k + 64 <= n; k += 64) {
+    off = either(off, either(either(outside(k), outside(k + 16)), either(outside(k + 32), outside(k + 48))));
+    if (!none(off)) return false;
+  }
+  for (; k + 16 <= n; k += 16) off = either(off, outside(k));
+  return none(off);
 }
 
 // The RTF of texts by their shape under one rendering's settings: the RTF of one text of the
@@ -1278,14 +1335,16 @@ class ShapeMemo {
   ~ShapeMemo() { HeldByAll() -= held_bytes_; }
 
   struct Entry;
-  // What is held of |text|'s shape, or null; |hash| is set to the shape's hash when it was needed
-  // (0 when not). A book gives a settings' texts in the order of its templates check point after
-  // check point, so the shape that followed the one found before is tried first, without a hash.
+  // What is held of |text|'s shape, or null; |hash| is set to the shape's hash.
   const Entry* Find(std::string_view text, std::uint64_t& hash) {
-    hash = 0;
-    if (last_ != nullptr && last_->next != nullptr && last_->next->Holds(text)) return Found(last_->next);
     hash = ShapeHash(text.data(), text.size());
     return Found(held_.Find(hash, [text](const Entry& e) { return e.Holds(text); }));
+  }
+  // The shape that followed the one found last, when it is |text|'s.
+  const Entry* Next(std::string_view text) {
+    if (last_ != nullptr && last_->next != nullptr && last_->next->splices && last_->next->Holds(text))
+      return last_ = last_->next;
+    return nullptr;
   }
 
   // The RTF of |text| from the RTF of its shape, written over |out|.
@@ -1307,9 +1366,8 @@ class ShapeMemo {
   }
 
   // After |text|, whose shape is not held, was rendered to |rtf|: a shape is held from its second
-  // time on, as are the lines. |hash|: the shape's hash, 0 when not made yet.
+  // time on, as are the lines. |hash|: the shape's hash.
   void Rendered(std::string_view text, std::uint64_t hash, std::string_view rtf, const RenderForms& forms) {
-    if (hash == 0) hash = ShapeHash(text.data(), text.size());
     std::uint64_t& seen = seen_[hash & (kSeen - 1)];
     if (seen != hash) {
       seen = hash;
@@ -1491,6 +1549,12 @@ class RenderMemo {
       --settings.skip;
       return render();
     }
+    // The text or the shape that came after the one before, the last time: no hash.
+    if (const std::string* rtf = settings.rendered.Next(text)) {
+      settings.hitBytes += text.size();
+      return *rtf;
+    }
+    if (const ShapeMemo::Entry* like = settings.shapes.Next(text)) return settings.shapes.Splice(*like, text, scratch_);
     const bool few = settings.rendered.Few();
     std::uint64_t hash = few ? 0 : HashBytes(text.data(), text.size());
     if (const std::string* rtf = few ? settings.rendered.Scan(text) : settings.rendered.Find(hash, text)) {

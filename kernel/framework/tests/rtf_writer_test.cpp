@@ -443,6 +443,29 @@ TEST(RtfWriterRender, TextsDifferingInTheirDigitsAreRenderedAsEachAlone) {
           }
     }
   }
+  // Texts of one length whose shapes differ in one byte, anywhere (a digit's place taken by the
+  // bytes just above the digits too), each after the same text: the shape that came after it
+  // last time is not this one's.
+  for (const std::string base : {"σ = N/A = ##.# N/mm^# ≤ f = ## N/mm^#，满足要求；x_## = #.## ≤ [x] = ###.# mm "
+                                 "β_gz = #.##, μ_z·w_# = #.### kN/m^#",
+                                 "x^# = #{#"}) {
+    std::vector<std::string> siblings;
+    for (std::size_t at = 0; at<base.size(); at += base.size()> 16 ? 7 : 1) {
+      std::string sibling = base;
+      sibling[at] = base[at] == '#' ? ':' : base[at] == '{' ? '}' : '{';
+      siblings.push_back(sibling);
+    }
+    for (int point = 0; point < 4; ++point)
+      for (const std::string& sibling : siblings)
+        for (const std::string* shape : {&base, &sibling}) {
+          std::string text = *shape;
+          for (char& c : text)
+            if (c == '#') c = static_cast<char>('0' + random() % 10);
+          std::string expected;
+          QUNRTFWriter::RenderText(text, true, "\\s1 ", "\\f17 ", true, expected);
+          ASSERT_EQ(QUNRTFWriter::Rendered(text, true, "\\s1 ", "\\f17 ", true), expected) << text;
+        }
+  }
 }
 
 // The failed style comes from the template: its character style "Failed Check", else bold in
