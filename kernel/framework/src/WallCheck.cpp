@@ -244,6 +244,10 @@ void QUNWallCheck::Process(const std::string& statement, bool evaluate) {
 
 void QUNWallCheck::Process(const calccore::Assignment& assignment) { Define(GetInterpreter(), assignment); }
 
+void calccore::ProcessIn(QUNWallCheck& check, const Assignment& assignment) {
+  Define(check.GetInterpreter(), assignment);
+}
+
 void QUNWallCheck::Process(QZUtil::CXInterpreter::CompiledStatement& statement) { Define(GetInterpreter(), statement); }
 
 void QUNWallCheck::Process(const std::string& statement, QZUtil::String& result) {

@@ -44,8 +44,12 @@
 #include <vector>
 
 class CbObject;
+class QUNWallCheck;
 
 namespace calccore {
+
+// The check point's Process of a typed assignment (QUNWallCheck::Process), for a sink bound to it.
+void ProcessIn(QUNWallCheck& check, const Assignment& assignment);
 
 // Runs one statement: into one interpreter, into every check point, or through a design
 // object's publishing. A field row hands it its assignment typed, which a sink that can take it
@@ -59,16 +63,22 @@ class StatementSink {
     requires(!std::is_same_v<std::decay_t<F>, StatementSink> && std::is_invocable_v<const F&, const std::string&>)
   StatementSink(F run) : m_run(std::move(run)) {}  // NOLINT: a statement runner is a sink
   StatementSink(Run run, Take take) : m_run(std::move(run)), m_take(std::move(take)) {}
+  // A design object's sink, whose typed assignments go to its check point's Process (what its
+  // Publish does), bound once for the object's publishing; |take| where it has no check point.
+  StatementSink(Run run, Take take, QUNWallCheck* check)
+      : m_run(std::move(run)), m_take(check ? Take() : std::move(take)), m_check(check) {}
 
   void operator()(const std::string& statement) const { m_run(statement); }
   void operator()(const Assignment& assignment) const {
-    if (m_take) m_take(assignment);
+    if (m_check) ProcessIn(*m_check, assignment);
+    else if (m_take) m_take(assignment);
     else if (const std::string statement = assignment.Statement(); !statement.empty()) m_run(statement);
   }
 
  private:
   Run m_run;
   Take m_take;
+  QUNWallCheck* m_check = nullptr;
 };
 
 // How a number becomes an assignment. Automatic: floating point by "%lg", integers and flags

@@ -156,8 +156,10 @@ class QUNDesignObject : public Base {
       if (taken(step.when)) step.publish(*this, step.row, prefix, sink);
   }
   Derived& Self() { return static_cast<Derived&>(*this); }
+  // Publish's, with the typed assignments handed straight to the check point Publish gives them to
+  // (the object's, which its publishing does not change).
   calccore::StatementSink Sink() {
     return {[this](const std::string& statement) { this->Publish(statement); },
-            [this](const calccore::Assignment& assignment) { this->Publish(assignment); }};
+            [this](const calccore::Assignment& assignment) { this->Publish(assignment); }, this->GetQUNWallCheck()};
   }
 };
