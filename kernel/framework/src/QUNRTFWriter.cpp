@@ -1072,7 +1072,7 @@ template <class Entry>
 class HashedEntries {
  public:
   template <class Same>
-  const Entry* Find(std::uint64_t hash, Same&& same) const {
+  Entry* Find(std::uint64_t hash, Same&& same) const {
     if (table_.empty()) return nullptr;
     const auto check = static_cast<std::uint32_t>(hash >> 32);
     for (std::size_t k = hash & (table_.size() - 1);; k = (k + 1) & (table_.size() - 1)) {
@@ -1082,7 +1082,7 @@ class HashedEntries {
       if (slot.entry->hash == hash && same(*slot.entry)) return slot.entry;
     }
   }
-  const Entry& Add(Entry entry) {
+  Entry& Add(Entry entry) {
     if (2 * (count_ + 1) > table_.size()) Grow();
     entries_.push_back(std::move(entry));
     ++count_;
@@ -1100,17 +1100,17 @@ class HashedEntries {
   // An entry (none where null) and the high bits of its hash, so that a probe passes most other
   // entries without reading them.
   struct Slot {
-    const Entry* entry = nullptr;
+    Entry* entry = nullptr;
     std::uint32_t check = 0;
   };
-  static void Place(std::vector<Slot>& table, const Entry* entry) {
+  static void Place(std::vector<Slot>& table, Entry* entry) {
     std::size_t k = entry->hash & (table.size() - 1);
     while (table[k].entry != nullptr) k = (k + 1) & (table.size() - 1);
     table[k] = Slot{entry, static_cast<std::uint32_t>(entry->hash >> 32)};
   }
   void Grow() {
     std::vector<Slot> table(table_.empty() ? 1024 : 2 * table_.size());
-    for (const Entry& entry : entries_) Place(table, &entry);
+    for (Entry& entry : entries_) Place(table, &entry);
     table_ = std::move(table);
   }
 
@@ -1326,7 +1326,8 @@ bool HasShape(const char* text, const char* shape, std::size_t n) {
 
 // The RTF of texts by their shape under one rendering's settings: the RTF of one text of the
 // shape, and where the bytes that every text of the shape writes as they stand (its digits and
-// what lies between them) are in it.
+// what lies between them) are in it. Most digits of a template's text are the same in every
+// check point (clauses, factors, exponents): only those seen to differ are put in.
 class ShapeMemo {
  public:
   ShapeMemo() = default;
@@ -1338,22 +1339,30 @@ class ShapeMemo {
   // What is held of |text|'s shape, or null; |hash| is set to the shape's hash.
   const Entry* Find(std::string_view text, std::uint64_t& hash) {
     hash = ShapeHash(text.data(), text.size());
-    return Found(held_.Find(hash, [text](const Entry& e) { return e.Holds(text); }));
+    Entry* entry = held_.Find(hash, [text](const Entry& e) { return e.Shapes(text); });
+    if (entry != nullptr && entry->splices && !entry->Holds(text)) Widen(*entry, text);
+    return Found(entry);
   }
   // The shape that followed the one found last, when it is |text|'s.
   const Entry* Next(std::string_view text) {
-    if (last_ != nullptr && last_->next != nullptr && last_->next->splices && last_->next->Holds(text))
-      return last_ = last_->next;
-    return nullptr;
+    Entry* next = last_ != nullptr ? last_->next : nullptr;
+    if (next == nullptr || !next->splices || next->shape.size() != text.size()) return nullptr;
+    if (!next->Holds(text)) {
+      if (!next->Shapes(text)) return nullptr;
+      Widen(*next, text);
+    }
+    return last_ = next;
   }
 
   // The RTF of |text| from the RTF of its shape, written over |out|.
   std::string& Splice(const Entry& entry, std::string_view text, std::string& out) {
     ++hits_;
-    toolbase::rtf::StringSink sink(out, 0);
-    sink.put(entry.rtf);
-    std::string& rtf = sink.done();
-    char* const w = rtf.data();
+    // Appended rather than written over room made: a string grown by resizing is zero-filled
+    // first. In steps, as the C library copies a large block a byte at a time (rep movsb).
+    out.clear();
+    const std::string_view held = entry.rtf;
+    for (std::size_t at = 0; at < held.size(); at += kCopyStep) out.append(held.substr(at, kCopyStep));
+    char* const w = out.data();
     const char* const t = text.data();
     for (const Span& span : entry.blended) {
       // Sixteen bytes of the RTF with the span's bytes taken from the text.
@@ -1362,7 +1371,7 @@ class ShapeMemo {
       std::memcpy(w + span.rtf, &blend, 16);
     }
     for (const Span& span : entry.copied) std::memcpy(w + span.rtf, t + span.text, span.size);
-    return rtf;
+    return out;
   }
 
   // After |text|, whose shape is not held, was rendered to |rtf|: a shape is held from its second
@@ -1373,7 +1382,7 @@ class ShapeMemo {
       seen = hash;
       return;
     }
-    const std::size_t size = 2 * text.size() + rtf.size();
+    const std::size_t size = 3 * text.size() + rtf.size();
     if (size > kBudget / 64) return;
     // Making a shape's entry renders its text once more: when few texts come again in a shape
     // held, only a few more are made.
@@ -1383,12 +1392,18 @@ class ShapeMemo {
     if (HeldByAll() + size > kBudget) return;  // the other settings' shapes fill it
     Entry entry;
     entry.hash = hash;
-    entry.shape = text;
+    entry.shape = entry.fixed = text;
     for (char& c : entry.shape) c = ShapeOf(c);
-    entry.splices = FindSpans(text, rtf, forms, entry);
-    if (entry.splices) entry.rtf = rtf;
+    entry.splices = FindSpans(text, rtf, forms, entry.spans);
+    if (entry.splices) {
+      entry.rtf = rtf;
+      // A '0' of the text reads as a digit's place in |fixed|: the span it lies in is put in.
+      for (Span& span : entry.spans)
+        if (std::memchr(text.data() + span.text, '0', span.size) != nullptr) Vary(entry, span);
+      Sort(entry);
+    }
     const std::size_t held =
-        entry.shape.size() + entry.rtf.size() + (entry.blended.size() + entry.copied.size()) * sizeof(Span);
+        entry.shape.size() + entry.fixed.size() + entry.rtf.size() + 2 * entry.spans.size() * sizeof(Span);
     held_bytes_ += held;
     HeldByAll() += held;
     Found(&held_.Add(std::move(entry)));
@@ -1397,16 +1412,24 @@ class ShapeMemo {
   // Bytes of a text written to the RTF as they stand.
   struct Span {
     std::uint32_t text, rtf, size;
+    bool varies = false;  // its digits differ between texts of the shape: put in
   };
   struct Entry {
     std::uint64_t hash;
-    std::string shape, rtf;
-    std::vector<Span> blended;            // 16 bytes of the text and of the RTF from where they start
-    std::vector<Span> copied;             // the others
-    bool splices;                         // false: the texts of the shape are rendered
-    mutable const Entry* next = nullptr;  // the shape found after this one last
-    bool Holds(std::string_view text) const {
+    std::string shape;  // every digit as '0'
+    std::string fixed;  // the text the RTF is of, the digits of the spans that vary as '0'
+    std::string rtf;
+    std::vector<Span> spans;    // every digit of the text lies in one, in the order of the text
+    std::vector<Span> blended;  // of those that vary, the spans with 16 bytes of text and of RTF
+    std::vector<Span> copied;   // and the others
+    bool splices;               // false: the texts of the shape are rendered
+    Entry* next = nullptr;      // the shape found after this one last
+    bool Shapes(std::string_view text) const {
       return shape.size() == text.size() && HasShape(text.data(), shape.data(), text.size());
+    }
+    // Of the shape, with the digits the RTF holds where no span is put in.
+    bool Holds(std::string_view text) const {
+      return fixed.size() == text.size() && HasShape(text.data(), fixed.data(), text.size());
     }
   };
 
@@ -1419,6 +1442,7 @@ class ShapeMemo {
   static constexpr std::size_t kSeen = 1024;
   static constexpr unsigned kFreeMakes = 64;
   static constexpr std::size_t kJoin = 16;  // the most bytes a span that joins digits takes
+  static constexpr std::size_t kCopyStep = 2048;
   // Sixteen bytes set and sixteen clear: from 16 - n on, the mask of n bytes.
   static constexpr std::array<unsigned char, 32> kFirst = [] {
     std::array<unsigned char, 32> first{};
@@ -1426,16 +1450,40 @@ class ShapeMemo {
     return first;
   }();
 
-  const Entry* Found(const Entry* entry) {
+  const Entry* Found(Entry* entry) {
     if (last_ != nullptr && entry != nullptr) last_->next = entry;
     if (entry != nullptr) last_ = entry;
     return entry;
   }
 
+  // The spans that vary, in the lists a splice goes through.
+  static void Sort(Entry& entry) {
+    entry.blended.clear();
+    entry.copied.clear();
+    for (const Span& span : entry.spans)
+      if (span.varies)
+        (span.text + 16 <= entry.fixed.size() && span.rtf + 16 <= entry.rtf.size() ? entry.blended : entry.copied)
+            .push_back(span);
+  }
+
+  // |text| has the entry's shape but other digits in spans taken to be the same in every text:
+  // those spans vary from now on.
+  static void Widen(Entry& entry, std::string_view text) {
+    for (Span& span : entry.spans)
+      if (!span.varies && std::memcmp(text.data() + span.text, entry.fixed.data() + span.text, span.size) != 0)
+        Vary(entry, span);
+    Sort(entry);
+  }
+  static void Vary(Entry& entry, Span& span) {
+    span.varies = true;
+    for (std::size_t k = span.text; k < span.text + span.size; ++k) entry.fixed[k] = ShapeOf(entry.fixed[k]);
+  }
+
   // Where the digits of |text| are in its RTF |rtf|: the text is rendered again with each digit
   // another, and the bytes that differ are the digits, in the order of the text. False where
   // the RTF does not take the digits as they stand (the spans would then be wrong).
-  static bool FindSpans(std::string_view text, std::string_view rtf, const RenderForms& forms, Entry& entry) {
+  static bool FindSpans(std::string_view text, std::string_view rtf, const RenderForms& forms,
+                        std::vector<Span>& spans) {
     if (text.size() > UINT32_MAX || rtf.size() > UINT32_MAX) return false;
     std::string turned(text);
     for (char& c : turned)
@@ -1447,7 +1495,6 @@ class ShapeMemo {
     writer.Finish();
     sink.done();
     if (other.size() != rtf.size()) return false;
-    std::vector<Span> spans;
     std::size_t r = 0;
     for (std::size_t t = 0; t < text.size(); ++t) {
       if (!IsDigit(text[t])) continue;
@@ -1469,10 +1516,7 @@ class ShapeMemo {
       ++r;
     }
     while (r < rtf.size() && rtf[r] == other[r]) ++r;
-    if (r != rtf.size()) return false;
-    for (const Span& span : spans)
-      (span.text + 16 <= text.size() && span.rtf + 16 <= rtf.size() ? entry.blended : entry.copied).push_back(span);
-    return true;
+    return r == rtf.size();
   }
 
   void Clear() {
@@ -1483,7 +1527,7 @@ class ShapeMemo {
   }
 
   HashedEntries<Entry> held_;
-  const Entry* last_ = nullptr;  // the shape found or held last
+  Entry* last_ = nullptr;  // the shape found or held last
   std::vector<std::uint64_t> seen_ = std::vector<std::uint64_t>(kSeen, 0);
   std::size_t held_bytes_ = 0;
   std::size_t made_ = 0, hits_ = 0, refused_ = 0;
