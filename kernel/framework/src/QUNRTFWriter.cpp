@@ -5,6 +5,13 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// Shapes compared 32 bytes at a time where the processor can (chosen when the library loads).
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define LUMORA_WIDE_SHAPES 1
+#include <immintrin.h>
+#else
+#define LUMORA_WIDE_SHAPES 0
+#endif
 
 #include <algorithm>
 #include <array>
@@ -1276,44 +1283,75 @@ std::uint64_t ShapeHash(const char* p, std::size_t n) {
   return h;
 }
 
-// Whether the |n| bytes of |text| have the shape |shape| (of n bytes): where the shape has a
-// '0', the text's byte lies at most 9 above it (a digit), elsewhere it is the shape's.
-bool HasShape(const char* text, const char* shape, std::size_t n) {
+// How far above each byte of |shape| a text's byte may lie: 9 at a digit's place ('0'), else 0.
+std::string LimitsOf(std::string_view shape) {
+  std::string limits(shape.size(), '\0');
+  for (std::size_t k = 0; k < shape.size(); ++k)
+    if (shape[k] == '0') limits[k] = 9;
+  return limits;
+}
+
+#if LUMORA_WIDE_SHAPES
+// Thirty-two bytes at a time where the processor has them (AVX2).
+[[gnu::target("avx2")]] inline __m256i Outside32(const char* text, const char* shape, const char* limits,
+                                                 std::size_t k) {
+  const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + k));
+  const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(shape + k));
+  const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(limits + k));
+  return _mm256_subs_epu8(_mm256_xor_si256(t, s), l);
+}
+[[gnu::target("avx2")]] bool HasShape32(const char* text, const char* shape, const char* limits, std::size_t n) {
+  __m256i off = Outside32(text, shape, limits, n - 32);
+  std::size_t k = 0;
+  for (; k + 128 <= n; k += 128) {
+    off = _mm256_or_si256(
+        off, _mm256_or_si256(
+                 _mm256_or_si256(Outside32(text, shape, limits, k), Outside32(text, shape, limits, k + 32)),
+                 _mm256_or_si256(Outside32(text, shape, limits, k + 64), Outside32(text, shape, limits, k + 96))));
+    if (!_mm256_testz_si256(off, off)) return false;
+  }
+  for (; k + 32 <= n; k += 32) off = _mm256_or_si256(off, Outside32(text, shape, limits, k));
+  return _mm256_testz_si256(off, off) != 0;
+}
+bool HaveWideShapes() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+const bool kWideShapes = HaveWideShapes();
+#endif
+
+// Whether the |n| bytes of |text| have the shape |shape| (of n bytes, with its limits): each byte
+// of the text lies at most its limit above the shape's (a digit where the shape has '0').
+bool HasShape(const char* text, const char* shape, const char* limits, std::size_t n) {
+#if LUMORA_WIDE_SHAPES
+  if (n >= 32 && kWideShapes) return HasShape32(text, shape, limits, n);
+#endif
   if (n < 16) {
     for (std::size_t k = 0; k < n; ++k)
-      if (ShapeOf(text[k]) != shape[k]) return false;
+      if (static_cast<unsigned char>(text[k] ^ shape[k]) > static_cast<unsigned char>(limits[k])) return false;
     return true;
   }
   // Nonzero where the text leaves the shape: the text's byte less the shape's above the limit.
 #if defined(__SSE2__)
   using Block = __m128i;
-  const __m128i zeros = _mm_set1_epi8('0'), nines = _mm_set1_epi8(9);
-  const auto outside = [&](std::size_t k) {
-    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shape + k));
-    const __m128i limit = _mm_and_si128(_mm_cmpeq_epi8(s, zeros), nines);
-    return _mm_subs_epu8(_mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + k)), s), limit);
+  const auto outside = [=](std::size_t k) {
+    const auto at = [k](const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k)); };
+    return _mm_subs_epu8(_mm_xor_si128(at(text), at(shape)), at(limits));
   };
   const auto none = [](__m128i b) { return _mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_setzero_si128())) == 0xFFFF; };
+  const auto either = [](Block a, Block b) { return _mm_or_si128(a, b); };
 #else
   using Block = Bytes16;
-  const auto outside = [text, shape](std::size_t k) {
-    const Bytes16 s = Load16(shape + k);
-    const Bytes16 limit = reinterpret_cast<Bytes16>(s == '0') & 9;
-    return reinterpret_cast<Bytes16>((Load16(text + k) ^ s) > limit);
+  const auto outside = [=](std::size_t k) {
+    return reinterpret_cast<Bytes16>((Load16(text + k) ^ Load16(shape + k)) > Load16(limits + k));
   };
   const auto none = [](Bytes16 b) {
     std::uint64_t w[2];
     std::memcpy(w, &b, 16);
     return (w[0] | w[1]) == 0;
   };
+  const auto either = [](Block a, Block b) { return a | b; };
 #endif
-  const auto either = [](Block a, Block b) {
-#if defined(__SSE2__)
-    return _mm_or_si128(a, b);
-#else
-    return a | b;
-#endif
-  };
   Block off = outside(n - 16);
   std::size_t k = 0;
   for (; k + 64 <= n; k += 64) {
@@ -1382,7 +1420,7 @@ class ShapeMemo {
       seen = hash;
       return;
     }
-    const std::size_t size = 3 * text.size() + rtf.size();
+    const std::size_t size = 5 * text.size() + rtf.size();
     if (size > kBudget / 64) return;
     // Making a shape's entry renders its text once more: when few texts come again in a shape
     // held, only a few more are made.
@@ -1394,6 +1432,8 @@ class ShapeMemo {
     entry.hash = hash;
     entry.shape = entry.fixed = text;
     for (char& c : entry.shape) c = ShapeOf(c);
+    entry.shapeLimits = LimitsOf(entry.shape);
+    entry.fixedLimits = LimitsOf(entry.fixed);
     entry.splices = FindSpans(text, rtf, forms, entry.spans);
     if (entry.splices) {
       entry.rtf = rtf;
@@ -1402,8 +1442,7 @@ class ShapeMemo {
         if (std::memchr(text.data() + span.text, '0', span.size) != nullptr) Vary(entry, span);
       Sort(entry);
     }
-    const std::size_t held =
-        entry.shape.size() + entry.fixed.size() + entry.rtf.size() + 2 * entry.spans.size() * sizeof(Span);
+    const std::size_t held = 5 * text.size() + entry.rtf.size() + 2 * entry.spans.size() * sizeof(Span);
     held_bytes_ += held;
     HeldByAll() += held;
     Found(&held_.Add(std::move(entry)));
@@ -1418,6 +1457,7 @@ class ShapeMemo {
     std::uint64_t hash;
     std::string shape;  // every digit as '0'
     std::string fixed;  // the text the RTF is of, the digits of the spans that vary as '0'
+    std::string shapeLimits, fixedLimits;  // LimitsOf each
     std::string rtf;
     std::vector<Span> spans;    // every digit of the text lies in one, in the order of the text
     std::vector<Span> blended;  // of those that vary, the spans with 16 bytes of text and of RTF
@@ -1425,11 +1465,11 @@ class ShapeMemo {
     bool splices;               // false: the texts of the shape are rendered
     Entry* next = nullptr;      // the shape found after this one last
     bool Shapes(std::string_view text) const {
-      return shape.size() == text.size() && HasShape(text.data(), shape.data(), text.size());
+      return shape.size() == text.size() && HasShape(text.data(), shape.data(), shapeLimits.data(), text.size());
     }
     // Of the shape, with the digits the RTF holds where no span is put in.
     bool Holds(std::string_view text) const {
-      return fixed.size() == text.size() && HasShape(text.data(), fixed.data(), text.size());
+      return fixed.size() == text.size() && HasShape(text.data(), fixed.data(), fixedLimits.data(), text.size());
     }
   };
 
@@ -1476,7 +1516,10 @@ class ShapeMemo {
   }
   static void Vary(Entry& entry, Span& span) {
     span.varies = true;
-    for (std::size_t k = span.text; k < span.text + span.size; ++k) entry.fixed[k] = ShapeOf(entry.fixed[k]);
+    for (std::size_t k = span.text; k < span.text + span.size; ++k) {
+      entry.fixed[k] = ShapeOf(entry.fixed[k]);
+      if (entry.fixed[k] == '0') entry.fixedLimits[k] = 9;
+    }
   }
 
   // Where the digits of |text| are in its RTF |rtf|: the text is rendered again with each digit
