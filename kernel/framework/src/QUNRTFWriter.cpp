@@ -1433,13 +1433,10 @@ class ShapeMemo {
     entry.shape = entry.fixed = text;
     for (char& c : entry.shape) c = ShapeOf(c);
     entry.shapeLimits = LimitsOf(entry.shape);
-    entry.fixedLimits = LimitsOf(entry.fixed);
+    entry.fixedLimits.assign(text.size(), '\0');  // no digit seen to change yet
     entry.splices = FindSpans(text, rtf, forms, entry.spans);
     if (entry.splices) {
       entry.rtf = rtf;
-      // A '0' of the text reads as a digit's place in |fixed|: the span it lies in is put in.
-      for (Span& span : entry.spans)
-        if (std::memchr(text.data() + span.text, '0', span.size) != nullptr) Vary(entry, span);
       Sort(entry);
     }
     const std::size_t held = 5 * text.size() + entry.rtf.size() + 2 * entry.spans.size() * sizeof(Span);
@@ -1457,7 +1454,8 @@ class ShapeMemo {
     std::uint64_t hash;
     std::string shape;  // every digit as '0'
     std::string fixed;  // the text the RTF is of, the digits of the spans that vary as '0'
-    std::string shapeLimits, fixedLimits;  // LimitsOf each
+    std::string shapeLimits;  // LimitsOf(shape)
+    std::string fixedLimits;  // 9 at the digits of the spans that vary, else 0
     std::string rtf;
     std::vector<Span> spans;    // every digit of the text lies in one, in the order of the text
     std::vector<Span> blended;  // of those that vary, the spans with 16 bytes of text and of RTF

@@ -433,7 +433,9 @@ TEST(RtfWriterRender, TextsDifferingInTheirDigitsAreRenderedAsEachAlone) {
       // Every third digit stays as it was for the first check points, then changes.
       std::string text = shapes[k];
       for (std::size_t at = 0; at < text.size(); ++at)
-        if (text[at] == '#') text[at] = point < 3 && at % 3 == 0 ? '7' : static_cast<char>('0' + random() % 10);
+        if (text[at] == '#')
+          text[at] =
+              point < 3 && at % 3 == 0 ? static_cast<char>('0' + at % 2 * 7) : static_cast<char>('0' + random() % 10);
       for (const bool book : {true, false})
         for (const bool superscriptN : {true, false})
           for (const std::string failed : {"", "\\cs20\\b\\cf2 "}) {
