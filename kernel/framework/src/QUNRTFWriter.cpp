@@ -1381,15 +1381,19 @@ class ShapeMemo {
     if (entry != nullptr && entry->splices && !entry->Holds(text)) Widen(*entry, text);
     return Found(entry);
   }
-  // The shape that followed the one found last, when it is |text|'s.
+  // The shape that followed the one found last, when it is |text|'s: of the last two that
+  // followed it (a text whose template takes one branch or another).
   const Entry* Next(std::string_view text) {
-    Entry* next = last_ != nullptr ? last_->next : nullptr;
-    if (next == nullptr || !next->splices || next->shape.size() != text.size()) return nullptr;
-    if (!next->Holds(text)) {
-      if (!next->Shapes(text)) return nullptr;
-      Widen(*next, text);
+    if (last_ == nullptr) return nullptr;
+    for (Entry* next : {last_->next, last_->before}) {
+      if (next == nullptr || !next->splices || next->shape.size() != text.size()) continue;
+      if (!next->Holds(text)) {
+        if (!next->Shapes(text)) continue;
+        Widen(*next, text);
+      }
+      return Found(next);
     }
-    return last_ = next;
+    return nullptr;
   }
 
   // The RTF of |text| from the RTF of its shape, written over |out|.
@@ -1462,6 +1466,7 @@ class ShapeMemo {
     std::vector<Span> copied;   // and the others
     bool splices;               // false: the texts of the shape are rendered
     Entry* next = nullptr;      // the shape found after this one last
+    Entry* before = nullptr;    // and the other one before it
     bool Shapes(std::string_view text) const {
       return shape.size() == text.size() && HasShape(text.data(), shape.data(), shapeLimits.data(), text.size());
     }
@@ -1489,9 +1494,12 @@ class ShapeMemo {
   }();
 
   const Entry* Found(Entry* entry) {
-    if (last_ != nullptr && entry != nullptr) last_->next = entry;
-    if (entry != nullptr) last_ = entry;
-    return entry;
+    if (entry == nullptr) return nullptr;
+    if (last_ != nullptr && last_->next != entry) {
+      last_->before = last_->next;
+      last_->next = entry;
+    }
+    return last_ = entry;
   }
 
   // The spans that vary, in the lists a splice goes through.
