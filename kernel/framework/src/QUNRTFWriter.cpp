@@ -1375,7 +1375,7 @@ class ShapeMemo {
 
   struct Entry;
   // What is held of |text|'s shape, or null; |hash| is set to the shape's hash.
-  const Entry* Find(std::string_view text, std::uint64_t& hash) {
+  Entry* Find(std::string_view text, std::uint64_t& hash) {
     hash = ShapeHash(text.data(), text.size());
     Entry* entry = held_.Find(hash, [text](const Entry& e) { return e.Shapes(text); });
     if (entry != nullptr && entry->splices && !entry->Holds(text)) Widen(*entry, text);
@@ -1383,7 +1383,7 @@ class ShapeMemo {
   }
   // The shape that followed the one found last, when it is |text|'s: of the last two that
   // followed it (a text whose template takes one branch or another).
-  const Entry* Next(std::string_view text) {
+  Entry* Next(std::string_view text) {
     if (last_ == nullptr) return nullptr;
     for (Entry* next : {last_->next, last_->before}) {
       if (next == nullptr || !next->splices || next->shape.size() != text.size()) continue;
@@ -1396,15 +1396,11 @@ class ShapeMemo {
     return nullptr;
   }
 
-  // The RTF of |text| from the RTF of its shape, written over |out|.
-  std::string& Splice(const Entry& entry, std::string_view text, std::string& out) {
+  // The RTF of |text|: the held RTF with the text's digits put in its spans that vary, in place
+  // (it is the last text's of the shape; what the spans do not cover is the same for all).
+  std::string& Splice(Entry& entry, std::string_view text) {
     ++hits_;
-    // Appended rather than written over room made: a string grown by resizing is zero-filled
-    // first. In steps, as the C library copies a large block a byte at a time (rep movsb).
-    out.clear();
-    const std::string_view held = entry.rtf;
-    for (std::size_t at = 0; at < held.size(); at += kCopyStep) out.append(held.substr(at, kCopyStep));
-    char* const w = out.data();
+    char* const w = entry.rtf.data();
     const char* const t = text.data();
     for (const Span& span : entry.blended) {
       // Sixteen bytes of the RTF with the span's bytes taken from the text.
@@ -1413,7 +1409,7 @@ class ShapeMemo {
       std::memcpy(w + span.rtf, &blend, 16);
     }
     for (const Span& span : entry.copied) std::memcpy(w + span.rtf, t + span.text, span.size);
-    return out;
+    return entry.rtf;
   }
 
   // After |text|, whose shape is not held, was rendered to |rtf|: a shape is held from its second
@@ -1485,7 +1481,6 @@ class ShapeMemo {
   static constexpr std::size_t kSeen = 1024;
   static constexpr unsigned kFreeMakes = 64;
   static constexpr std::size_t kJoin = 16;  // the most bytes a span that joins digits takes
-  static constexpr std::size_t kCopyStep = 2048;
   // Sixteen bytes set and sixteen clear: from 16 - n on, the mask of n bytes.
   static constexpr std::array<unsigned char, 32> kFirst = [] {
     std::array<unsigned char, 32> first{};
@@ -1493,7 +1488,7 @@ class ShapeMemo {
     return first;
   }();
 
-  const Entry* Found(Entry* entry) {
+  Entry* Found(Entry* entry) {
     if (entry == nullptr) return nullptr;
     if (last_ != nullptr && last_->next != entry) {
       last_->before = last_->next;
@@ -1622,8 +1617,8 @@ class RenderMemo {
     Settings& settings = SettingsFor(superscriptN, style, font, book, failed);
     const auto render = [&]() -> std::string& {
       std::uint64_t shape;
-      const ShapeMemo::Entry* like = settings.shapes.Find(text, shape);
-      if (like != nullptr && like->splices) return settings.shapes.Splice(*like, text, scratch_);
+      ShapeMemo::Entry* like = settings.shapes.Find(text, shape);
+      if (like != nullptr && like->splices) return settings.shapes.Splice(*like, text);
       // Written over the text before: its bytes are room made already.
       toolbase::rtf::StringSink sink(scratch_, 0);
       // A text whose lines all render as they do alone is put together from them.
@@ -1647,7 +1642,7 @@ class RenderMemo {
       settings.hitBytes += text.size();
       return *rtf;
     }
-    if (const ShapeMemo::Entry* like = settings.shapes.Next(text)) return settings.shapes.Splice(*like, text, scratch_);
+    if (ShapeMemo::Entry* like = settings.shapes.Next(text)) return settings.shapes.Splice(*like, text);
     const bool few = settings.rendered.Few();
     std::uint64_t hash = few ? 0 : HashBytes(text.data(), text.size());
     if (const std::string* rtf = few ? settings.rendered.Scan(text) : settings.rendered.Find(hash, text)) {
