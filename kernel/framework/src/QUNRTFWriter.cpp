@@ -1523,6 +1523,20 @@ class ShapeMemo {
     }
   }
 
+  // The first byte from |r| on where |a| and |b| (of one size) differ, or their size.
+  static std::size_t Mismatch(std::string_view a, std::string_view b, std::size_t r) {
+    for (; r + 8 <= a.size(); r += 8) {
+      std::uint64_t x, y;
+      std::memcpy(&x, a.data() + r, 8);
+      std::memcpy(&y, b.data() + r, 8);
+      if (x == y) continue;
+      if constexpr (std::endian::native == std::endian::little) return r + std::countr_zero(x ^ y) / 8;
+      return r + std::countl_zero(x ^ y) / 8;
+    }
+    while (r < a.size() && a[r] == b[r]) ++r;
+    return r;
+  }
+
   // Where the digits of |text| are in its RTF |rtf|: the text is rendered again with each digit
   // another, and the bytes that differ are the digits, in the order of the text. False where
   // the RTF does not take the digits as they stand (the spans would then be wrong).
@@ -1542,7 +1556,7 @@ class ShapeMemo {
     std::size_t r = 0;
     for (std::size_t t = 0; t < text.size(); ++t) {
       if (!IsDigit(text[t])) continue;
-      while (r < rtf.size() && rtf[r] == other[r]) ++r;
+      r = Mismatch(rtf, other, r);
       if (r == rtf.size() || rtf[r] != text[t] || other[r] != turned[t]) return false;
       // A digit after a span, with the same bytes between them in the text and in the RTF,
       // lengthens the span.
@@ -1559,8 +1573,7 @@ class ShapeMemo {
       spans.push_back(Span{static_cast<std::uint32_t>(t), static_cast<std::uint32_t>(r), 1});
       ++r;
     }
-    while (r < rtf.size() && rtf[r] == other[r]) ++r;
-    return r == rtf.size();
+    return Mismatch(rtf, other, r) == rtf.size();
   }
 
   void Clear() {
