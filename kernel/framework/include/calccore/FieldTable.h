@@ -86,9 +86,21 @@ inline constexpr int kNotStored = -1;
 template <class C>
 class FieldDef {
  public:
+  // The type a row stores as itself, for the table's reading plan; Other for any other type,
+  // and for a row whose reading does more than read (StoredAs, NotGivenBefore, Range, OneOf).
+  enum class Stored : unsigned char { Other, Double, Int, Unsigned, Long, Bool, Text };
+  // The member pointer's representation (a data member's offset), zero for a row without one.
+  using MemberBytes = std::array<unsigned char, 2 * sizeof(void*)>;
+
   template <class T>
   FieldDef(const char* name, T C::*member) : m_name(name), m_member(member), m_memberBytes(BytesOf(member)) {
     m_stream = &StreamMember<T>;
+    if constexpr (std::is_same_v<T, double>) m_kind = Stored::Double;
+    else if constexpr (std::is_same_v<T, int>) m_kind = Stored::Int;
+    else if constexpr (std::is_same_v<T, unsigned>) m_kind = Stored::Unsigned;
+    else if constexpr (std::is_same_v<T, long>) m_kind = Stored::Long;
+    else if constexpr (std::is_same_v<T, bool>) m_kind = Stored::Bool;
+    else if constexpr (std::is_same_v<T, std::string>) m_kind = Stored::Text;
     m_copy = [member](C& to, const C& from) { to.*member = from.*member; };
     m_publishable = std::is_arithmetic_v<T> || std::is_convertible_v<const T&, std::string_view>;
     // Assigns a default (null object: only tells whether the value suits the member).
@@ -311,6 +323,8 @@ class FieldDef {
   bool CanRefuse() const { return m_ranged || m_rows.has_value(); }
   const std::string& Name() const { return m_name; }
   int StoredSince() const { return m_since; }
+  Stored PlainlyStored() const { return m_stream && !m_ranged && m_notGivenBefore == 0 ? m_kind : Stored::Other; }
+  const MemberBytes& Member() const { return m_memberBytes; }
   int PublishPlace() const { return m_publishAt; }
   Publishing When() const { return m_when; }
   bool IsInherited() const { return m_inherited; }
@@ -562,8 +576,6 @@ class FieldDef {
 
   std::string m_name;
   std::any m_member;
-  // The member pointer's representation (a data member's offset), zero for a row without one.
-  using MemberBytes = std::array<unsigned char, 2 * sizeof(void*)>;
   template <class T>
   static MemberBytes BytesOf(T C::*member) {
     static_assert(sizeof member <= sizeof(MemberBytes));
@@ -580,6 +592,7 @@ class FieldDef {
   }
 
   MemberBytes m_memberBytes{};
+  Stored m_kind = Stored::Other;
   int m_since = kNotStored;
   int m_notGivenBefore = 0;  // NotGivenBefore
   double m_notGivenFigure = 0;
@@ -664,6 +677,8 @@ class FieldTable {
     for (std::size_t i = 0; i < m_fields.size(); ++i) {
       m_publishOrder.push_back(i);
       if (m_fields[i].CanRefuse()) m_refusing.push_back(i);
+      if (m_fields[i].StoredSince() != kNotStored)
+        m_reading.push_back({m_fields[i].PlainlyStored(), m_fields[i].StoredSince(), i, m_fields[i].Member()});
     }
     std::stable_sort(m_publishOrder.begin(), m_publishOrder.end(), [this](std::size_t a, std::size_t b) {
       const int pa = m_fields[a].PublishPlace(), pb = m_fields[b].PublishPlace();
@@ -671,9 +686,31 @@ class FieldTable {
     });
   }
 
-  // Reads or writes every stored field the version's gates hold, in table order.
+  // Reads or writes every stored field the version's gates hold, in table order. Reading goes
+  // by the plan made with the table: a row of a plain type stored as itself is read straight
+  // into its member (a project reads some three hundred rows a check point), any other row, and
+  // a row the version does not hold yet, as the row reads itself.
   void Serialize(C& object, CbArchive& ar, int version) const {
-    for (const FieldDef<C>& f : m_fields) f.Serialize(object, ar, version);
+    if (ar.IsStoring()) {
+      for (const FieldDef<C>& f : m_fields) f.Serialize(object, ar, version);
+      return;
+    }
+    using Stored = typename FieldDef<C>::Stored;
+    for (const ReadStep& step : m_reading) {
+      if (version < step.since) {
+        m_fields[step.row].Serialize(object, ar, version);
+        continue;
+      }
+      switch (step.stored) {
+        case Stored::Double: ar >> MemberOf<double>(object, step); break;
+        case Stored::Int: ar >> MemberOf<int>(object, step); break;
+        case Stored::Unsigned: ar >> MemberOf<unsigned>(object, step); break;
+        case Stored::Long: ar >> MemberOf<long>(object, step); break;
+        case Stored::Bool: ar >> MemberOf<bool>(object, step); break;
+        case Stored::Text: ar >> MemberOf<std::string>(object, step); break;
+        case Stored::Other: m_fields[step.row].Serialize(object, ar, version); break;
+      }
+    }
   }
   void CopyAll(C& to, const C& from) const {
     for (const FieldDef<C>& f : m_fields) f.Copy(to, from);
@@ -772,7 +809,22 @@ class FieldTable {
   }
 
  private:
+  // A stored row as reading takes it: its type, gate, place in the table and member.
+  struct ReadStep {
+    typename FieldDef<C>::Stored stored;
+    int since;
+    std::size_t row;
+    typename FieldDef<C>::MemberBytes member;
+  };
+  template <class T>
+  static T& MemberOf(C& object, const ReadStep& step) {
+    T C::*member;
+    std::memcpy(&member, step.member.data(), sizeof member);
+    return object.*member;
+  }
+
   std::vector<FieldDef<C>> m_fields;
+  std::vector<ReadStep> m_reading;  // the stored rows, in table order
   std::vector<std::size_t> m_publishOrder;
   std::vector<std::size_t> m_refusing;  // the fields that can refuse (CanRefuse), in table order
 };
