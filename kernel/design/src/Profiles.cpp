@@ -23,7 +23,7 @@ namespace {
 // A section read from the library before it is taken over (a read that fails changes nothing).
 class ScratchSection : public QUNSectionValues {
  public:
-  std::string VariableName(Value) const override { return {}; }
+  void VariableOf(Value, VariableParts&) const override {}
   void RunStatement(const std::string&) override {}
   using QUNSectionValues::CopySection;
   using QUNSectionValues::m_dArea, QUNSectionValues::m_dCx, QUNSectionValues::m_dCy, QUNSectionValues::m_dIy,
@@ -80,13 +80,15 @@ void QUNSectionValues::CopySection(const QUNSectionValues& o) {
 }
 
 void QUNSectionValues::PublishNumber(Value v, double value) {
-  const std::string name = VariableName(v);
-  if (!name.empty()) RunAssignment(calccore::Assignment::Number("", name, value));
+  VariableParts name;
+  VariableOf(v, name);
+  if (name.Published()) RunAssignment(calccore::Assignment::Number(name.prefix, name.name, value));
 }
 
 void QUNSectionValues::PublishText(Value v, const std::string& value) {
-  const std::string name = VariableName(v);
-  if (!name.empty()) RunAssignment(calccore::Assignment::Text("", name, value));
+  VariableParts name;
+  VariableOf(v, name);
+  if (name.Published()) RunAssignment(calccore::Assignment::Text(name.prefix, name.name, value));
 }
 
 double& QUNSectionValues::TurningField(Value v) {
@@ -114,13 +116,15 @@ void QUNSectionValues::PublishTurning(Value v, double value) {
 }
 
 void QUNSectionValues::Process_ProID() {
-  const std::string name = VariableName(ProID);
-  if (!name.empty()) RunAssignment(calccore::Assignment::Integer("", name, GetProfileID()));
+  VariableParts name;
+  VariableOf(ProID, name);
+  if (name.Published()) RunAssignment(calccore::Assignment::Integer(name.prefix, name.name, GetProfileID()));
 }
 
 void QUNSectionValues::Process_Sld() {
-  const std::string name = VariableName(Sld);
-  if (!name.empty()) RunAssignment(calccore::Assignment::Integer("", name, m_nSlideHandle));
+  VariableParts name;
+  VariableOf(Sld, name);
+  if (name.Published()) RunAssignment(calccore::Assignment::Integer(name.prefix, name.name, m_nSlideHandle));
 }
 
 void QUNSectionValues::Process_Rotated() {
@@ -248,12 +252,17 @@ void QUNProfileBase::RunAssignment(const calccore::Assignment& assignment) {
   if (QUNWallCheck* c = GetPublishCheck()) c->Process(assignment);
 }
 
-std::string QUNProfileBase::SlideName() const {
+void QUNProfileBase::SlideName(VariableParts& out) const {
   QUNInfoBase* info = GetCurrentInfo();
-  return info ? info->GetPrefix() + "SLD" : std::string();
+  if (!info) return;
+  out.held = info->GetPrefix();
+  out.prefix = out.held;
+  out.name = "SLD";
 }
 
-std::string QUNProfileBase::VariableName(Value v) const { return v == Sld ? SlideName() : std::string(); }
+void QUNProfileBase::VariableOf(Value v, VariableParts& out) const {
+  if (v == Sld) SlideName(out);
+}
 
 void QUNProfileBase::Process_BInsulation() {
   RunAssignment(calccore::Assignment::Integer(GetPrefix(), "INSUPRO", m_bInsulation ? 1 : 0));
@@ -503,13 +512,19 @@ QUNProfileBaseSt::QUNProfileBaseSt(QUNInfoBase* info, const std::string& desc, c
 QUNProfileBaseSt::QUNProfileBaseSt(QUNProfileBaseSt* other)
     : QUNProfileBase(other), m_strPrefix(other->m_strPrefix), m_strPostfix(other->m_strPostfix) {}
 
-std::string QUNProfileBaseSt::StName(Value v, const std::string& prefix, const std::string& postfix) {
+void QUNProfileBaseSt::StName(Value v, const std::string& prefix, const std::string& postfix, VariableParts& out) {
   static const char* const names[] = {"Area", "Cx", "Cy", "Iy", "Iz", "PRODESC", "PROID", "Sz",
                                       "Sy",   "t",  "SECKIND", "Wy1", "Wy2", "Wz1", "Wz2", "SLD"};
-  return prefix + names[v] + postfix;
+  if (postfix.empty()) {
+    out.prefix = prefix;
+    out.name = names[v];
+    return;
+  }
+  out.held = prefix + names[v] + postfix;
+  out.name = out.held;
 }
 
-std::string QUNProfileBaseSt::VariableName(Value v) const { return StName(v, m_strPrefix, m_strPostfix); }
+void QUNProfileBaseSt::VariableOf(Value v, VariableParts& out) const { StName(v, m_strPrefix, m_strPostfix, out); }
 
 void QUNProfileBaseSt::Serialize(CbArchive& ar) {
   QUNProfileBase::Serialize(ar);
@@ -543,7 +558,10 @@ QUNWallCheck* QUNSubProfileBase::GetQUNWallCheck() const {
   return p ? p->GetPublishCheck() : nullptr;
 }
 
-std::string QUNSubProfileBase::VariableName(Value v) const { return QUNProfileBaseSt::StName(v, m_strPrefix, ""); }
+void QUNSubProfileBase::VariableOf(Value v, VariableParts& out) const {
+  static const std::string kNoPostfix;
+  QUNProfileBaseSt::StName(v, m_strPrefix, kNoPostfix, out);
+}
 
 void QUNSubProfileBase::RunStatement(const std::string& statement) {
   if (QUNWallCheck* c = GetQUNWallCheck()) c->Process(statement, false);
@@ -609,20 +627,26 @@ const char* const kPoleNames[] = {"Av",   "Cx",  "Cy",      "Ivy",  "Ivz",  "PRO
                                   "Svy",  "tv",  "SECKIND", "Wvy1", "Wvy2", "Wvz1",     "Wvz2"};
 const char* const kBeamNames[] = {"Ah",  "",    "",        "Ihy",  "Ihx",  "PRODESCH", "PROIDH", "Shz",
                                   "Shy", "th",  "SECKIND", "Whyl", "Whyr", "Whxu",     "Whxd"};
-std::string Named(const std::string& prefix, const char* const* names, QUNSectionValues::Value v) {
-  return *names[v] ? prefix + names[v] : std::string();
+void Named(std::string_view prefix, const char* const* names, QUNSectionValues::Value v,
+           QUNSectionValues::VariableParts& out) {
+  if (!*names[v]) return;
+  out.prefix = prefix;
+  out.name = names[v];
 }
 }  // namespace
 
 std::string QUNProfileOfPole::GetPrefix() const { return "POLE_"; }
-std::string QUNProfileOfPole::VariableName(Value v) const {
-  return v == Sld ? SlideName() : Named("POLE_", kPoleNames, v);
+void QUNProfileOfPole::VariableOf(Value v, VariableParts& out) const {
+  if (v == Sld) SlideName(out);
+  else Named("POLE_", kPoleNames, v, out);
 }
 std::string QUNDProfileOfPole::GetPrefix() const { return "POLE_D"; }
-std::string QUNDProfileOfPole::VariableName(Value v) const {
-  return v == Sld ? std::string("POLE_DSLD") : Named("POLE_D", kPoleNames, v);
+void QUNDProfileOfPole::VariableOf(Value v, VariableParts& out) const {
+  if (v == Sld) out.name = "POLE_DSLD";
+  else Named("POLE_D", kPoleNames, v, out);
 }
 std::string QUNProfileOfBeam::GetPrefix() const { return "BEAM_"; }
-std::string QUNProfileOfBeam::VariableName(Value v) const {
-  return v == Sld ? SlideName() : Named("BEAM_", kBeamNames, v);
+void QUNProfileOfBeam::VariableOf(Value v, VariableParts& out) const {
+  if (v == Sld) SlideName(out);
+  else Named("BEAM_", kBeamNames, v, out);
 }

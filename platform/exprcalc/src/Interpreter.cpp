@@ -898,22 +898,24 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     return true;
   }
 
-  // Whether prefix+name, not joined, is the next name of the order this dictionary keeps to
-  // (lookUpPublished's short way, which needs no joined name).
-  bool isNextPublished(std::string_view prefix, std::string_view name) const {
-    return slotIndex.isNextOfOrder(prefix, name, static_cast<std::int32_t>(slots.size()));
+  // Whether prefix+name is the next name of the order and the slots have room for it: then
+  // takeNext makes its slot in place, with nothing looked up, indexed or allocated.
+  bool isNextWithRoom(std::string_view prefix, std::string_view name) const {
+    const std::size_t at = slots.size();
+    return at != slots.capacity() && slotIndex.isNextOfOrder(prefix, name, static_cast<std::int32_t>(at));
   }
-  // newSlot of the next name of the order, once isNextPublished has told it: most of what a check
-  // point publishes, so it stays inline and indexes nothing.
-  std::int32_t nextSlot() {
-    if (slots.size() == slots.capacity()) [[unlikely]]
-      return newSlot(HashedName{}, true);
-    const auto idx = static_cast<std::int32_t>(slots.size());
-    if (siblings && siblings->size.load(std::memory_order_relaxed) < slots.size() + 1)
-      siblings->size.store(slots.size() + 1, std::memory_order_relaxed);
-    slots.emplace_back();
+  // The slot of the next name of the order (isNextWithRoom held), holding the value |fill| puts
+  // there, which must not throw: most of what a check point publishes, kept in one piece.
+  template <class Fill>
+  void takeNext(const Fill& fill) {
+    const std::size_t at = slots.size();
+    Slot& s = slots.emplace_back();
+    s.state = State::Plain;
+    fill(s.value);
     slotIndex.followNext();
-    return idx;
+    if (siblings && siblings->size.load(std::memory_order_relaxed) < at + 1)
+      siblings->size.store(at + 1, std::memory_order_relaxed);
+    formulaDepth = 0;
   }
   // A published number's effect without its text: as assignPlain, with no value made on the way.
   // |slotOf| gives the slot (a known name's, or a new one).
@@ -992,22 +994,16 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     if (shared) std::memcpy(hint.name, whole.data(), whole.size());
   }
 
-  // assignNumber of the next name of the order (isNextPublished held).
+  // assignNumber of the next name of the order (isNextWithRoom held).
   void assignNextNumber(double v) {
-    storeNumber(v, [&] { return nextSlot(); });
+    takeNext([v](Value& to) { to.setNumber(v); });
+    last.setNumber(v);
+    lastTextValid = false;
   }
-  // assignPlain of a text to the next name of the order (isNextPublished held).
+  // assignPlain of a text to the next name of the order (isNextWithRoom held).
   void assignNextText(Value v) {
-    formulaDepth = 0;
-    try {
-      Slot& s = slots[static_cast<std::size_t>(nextSlot())];
-      s.state = State::Plain;
-      s.value = v;
-      last = std::move(v);
-    } catch (const std::bad_alloc&) {
-      clearLast();
-      throw;
-    }
+    takeNext([&v](Value& to) { to = v; });
+    last = std::move(v);
     lastTextValid = false;
   }
   // Check points publish the same few texts (materials, codes, names of parts) in each of them:
@@ -1980,14 +1976,14 @@ namespace {
 
 bool CXInterpreter::assignLiteral(std::string_view prefix, std::string_view name, double value) {
   Impl& impl = *impl_;
-  if (!impl.isNextPublished(prefix, name)) [[unlikely]]
+  if (!impl.isNextWithRoom(prefix, name)) [[unlikely]]
     return assignOtherNumber(impl, prefix, name, value);
   impl.assignNextNumber(value);
   return true;
 }
 
 bool CXInterpreter::assignLiteral(std::string_view prefix, std::string_view name, std::string_view text) {
-  if (text.size() > Value::kMaxText || !impl_->isNextPublished(prefix, name)) [[unlikely]]
+  if (text.size() > Value::kMaxText || !impl_->isNextWithRoom(prefix, name)) [[unlikely]]
     return joined(prefix, name, [&](std::string_view whole) { return assignLiteral(whole, text); });
   impl_->assignNextText(Impl::sharedText(text));
   return true;

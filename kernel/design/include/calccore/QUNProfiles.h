@@ -8,19 +8,19 @@
 
 // Leaves with names of their own: the mullion's profile ("POLE_…V"), its auxiliary profile
 // ("POLE_D…") and the transom's profile ("BEAM_…h", no centroid).
-#define QUN_DECLARE_NAMED_PROFILE(Class, Compound)                                                    \
-  class Class : public QUNProfileBase {                                                               \
-    QUN_DECLARE_REGISTRATION(Class)                                                                   \
-                                                                                                      \
-   public:                                                                                            \
-    Class() = default;                                                                                \
-    Class(QUNInfoBase* info, const std::string& desc) : QUNProfileBase(info, desc) {                  \
-      if (info) Compound ? info->AddCompoundProfileBase(this) : info->AddProfileBase(this);           \
-      Process_All();                                                                                  \
-    }                                                                                                 \
-    explicit Class(Class* other) : QUNProfileBase(other) {}                                           \
-    std::string GetPrefix() const override;                                                           \
-    std::string VariableName(Value v) const override;                                                 \
+#define QUN_DECLARE_NAMED_PROFILE(Class, Compound)                                          \
+  class Class : public QUNProfileBase {                                                     \
+    QUN_DECLARE_REGISTRATION(Class)                                                         \
+                                                                                            \
+   public:                                                                                  \
+    Class() = default;                                                                      \
+    Class(QUNInfoBase* info, const std::string& desc) : QUNProfileBase(info, desc) {        \
+      if (info) Compound ? info->AddCompoundProfileBase(this) : info->AddProfileBase(this); \
+      Process_All();                                                                        \
+    }                                                                                       \
+    explicit Class(Class* other) : QUNProfileBase(other) {}                                 \
+    std::string GetPrefix() const override;                                                 \
+    void VariableOf(Value v, VariableParts& out) const override;                            \
   };
 QUN_DECLARE_NAMED_PROFILE(QUNProfileOfPole, false)
 QUN_DECLARE_NAMED_PROFILE(QUNDProfileOfPole, true)

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class QUNSubProfileBase;
 
@@ -47,8 +48,14 @@ class QUNSectionValues {
   QUNSectionValues& operator=(const QUNSectionValues& other);
   virtual ~QUNSectionValues();
 
-  // The interpreter variable of a value; empty: the value is not published.
-  virtual std::string VariableName(Value v) const = 0;
+  // The interpreter variable of a value as the two parts it is published in (prefix + name, never
+  // joined on the way); both empty: the value is not published. |held| keeps a part made for it.
+  struct VariableParts {
+    std::string_view prefix, name;
+    std::string held;
+    bool Published() const { return !prefix.empty() || !name.empty(); }
+  };
+  virtual void VariableOf(Value v, VariableParts& out) const = 0;
   // Runs one statement where the section publishes (nowhere without an owner).
   virtual void RunStatement(const std::string& statement) = 0;
   // One assignment where the section publishes: its statement unless the section hands it on typed.
@@ -249,13 +256,13 @@ class QUNProfileBase : public QUNWallContextObject, public QUNSectionValues {
 
   void RunStatement(const std::string& statement) override;
   void RunAssignment(const calccore::Assignment& assignment) override;
-  std::string VariableName(Value v) const override;
+  void VariableOf(Value v, VariableParts& out) const override;
 
  protected:
   // Extents from the whole section's second moments and moduli (a zero value gives extent 0).
   void GetExtentInfo();
   // The base's name of a value: the owner's prefix + "SLD" for the slide; others are the leaf's.
-  std::string SlideName() const;
+  void SlideName(VariableParts& out) const;
 
  private:
   friend class QUNInfoBase;
@@ -285,14 +292,14 @@ class QUNProfileBaseSt : public QUNProfileBase {
 
   std::string GetPrefix() const override { return m_strPrefix; }
   const std::string& GetPostfix() const { return m_strPostfix; }
-  std::string VariableName(Value v) const override;
+  void VariableOf(Value v, VariableParts& out) const override;
   void Serialize(CbArchive& ar) override;
   // The check point of the relation the leaf is linked through.
   virtual QUNWallCheck* GetQUNWallCheck() const = 0;
   QUNWallCheck* GetPublishCheck() const override { return GetQUNWallCheck(); }
 
   // The names of the prefix-and-postfix scheme (the parts of a composite use it too).
-  static std::string StName(Value v, const std::string& prefix, const std::string& postfix);
+  static void StName(Value v, const std::string& prefix, const std::string& postfix, VariableParts& out);
 
  protected:
   QUNProfileBaseSt() = default;
@@ -321,7 +328,7 @@ class QUNSubProfileBase : public QUNWallContextObject, public QUNSectionValues {
   const std::string& GetPrefix() const { return m_strPrefix; }
   QUNProfileBase* GetProfileOf(int role) const { return m_pOwner[role]; }
 
-  std::string VariableName(Value v) const override;
+  void VariableOf(Value v, VariableParts& out) const override;
   void RunStatement(const std::string& statement) override;
   void RunAssignment(const calccore::Assignment& assignment) override;
   void Serialize(CbArchive& ar) override;
