@@ -272,20 +272,26 @@ void BeginFormula(QUNWallCheck* check, const std::string& var, QZUtil::CXInterpr
   // gave. The text is the interpreter's own: a formula that fails or leaves no value gives
   // the empty text.
   std::string value;
+  double number = 0;
+  bool told = false;
   if (QZUtil::CXInterpreter* ip = check->GetInterpreter()) {
     // As QUNWallCheck::Process(text, value): a formula that fails leaves the empty text.
-    QZUtil::String result;
     try {
       ip->setFlagEvaluateFunctions(true);
-      ip->process(formula, result);
-      value = result.str();
+      // A number is put back as the number its text reads as, told without making the text.
+      const QZUtil::Value& v = ip->run(formula);
+      told = v.isNumber() && QZUtil::readBackNumber(v.number(), number);
+      if (!told) {
+        QZUtil::String result;
+        ip->resultText(formula, result);
+        value = result.str();
+      }
     } catch (const std::exception&) {
       value.clear();
     }
   }
   // Typed, the assignment is not written and parsed back; a statement hook still sees its text.
-  double number = 0;
-  if (ReadsWhollyAsNumber(value, number)) check->Process(calccore::Assignment::ExactNumber("", var, number));
+  if (told || ReadsWhollyAsNumber(value, number)) check->Process(calccore::Assignment::ExactNumber("", var, number));
   else check->Process(calccore::Assignment::Text("", var, value));
 }
 }  // namespace

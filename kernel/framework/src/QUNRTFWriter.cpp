@@ -2,6 +2,10 @@
 
 #include <toolbase/Encoding.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -1062,46 +1066,37 @@ bool SplitRenderLines(std::string_view text, std::vector<LineSpan>& lines) {
   return true;
 }
 
-// Texts and their RTF, found by the hash of a text and then its bytes.
-class HeldTexts {
+// Entries found by a hash (their member |hash|) and then by what the finder compares. An entry
+// stays where it is until the table is cleared: the slots point at it.
+template <class Entry>
+class HashedEntries {
  public:
-  const std::string* Find(std::uint64_t hash, std::string_view text) const {
+  template <class Same>
+  const Entry* Find(std::uint64_t hash, Same&& same) const {
     if (table_.empty()) return nullptr;
     const auto check = static_cast<std::uint32_t>(hash >> 32);
     for (std::size_t k = hash & (table_.size() - 1);; k = (k + 1) & (table_.size() - 1)) {
       const Slot slot = table_[k];
       if (slot.entry == nullptr) return nullptr;
       if (slot.check != check) continue;
-      if (slot.entry->hash == hash && slot.entry->text == text) return &slot.entry->rtf;
+      if (slot.entry->hash == hash && same(*slot.entry)) return slot.entry;
     }
   }
-  const std::string& Add(std::uint64_t hash, std::string_view text, std::string_view rtf) {
-    if (2 * (entries_.size() + 1) > table_.size()) Grow();
-    entries_.push_back(Entry{hash, std::string(text), std::string(rtf)});
+  const Entry& Add(Entry entry) {
+    if (2 * (count_ + 1) > table_.size()) Grow();
+    entries_.push_back(std::move(entry));
+    ++count_;
     Place(table_, &entries_.back());
-    if (entries_.size() <= kFew) few_.push_back(FewEntry{text.size(), &entries_.back()});
-    return entries_.back().rtf;
+    return entries_.back();
   }
   void Clear() {
     entries_.clear();
-    few_.clear();
+    count_ = 0;
     std::fill(table_.begin(), table_.end(), Slot{});
   }
-  // A few entries are looked through without a hash: their sizes tell most apart.
-  static constexpr std::size_t kFew = 16;
-  bool Few() const { return entries_.size() <= kFew; }
-  const std::string* Scan(std::string_view text) const {
-    for (const FewEntry& few : few_)
-      if (few.size == text.size() && std::memcmp(few.entry->text.data(), text.data(), text.size()) == 0)
-        return &few.entry->rtf;
-    return nullptr;
-  }
+  std::size_t size() const { return count_; }
 
  private:
-  struct Entry {
-    std::uint64_t hash;
-    std::string text, rtf;
-  };
   // An entry (none where null) and the high bits of its hash, so that a probe passes most other
   // entries without reading them.
   struct Slot {
@@ -1119,13 +1114,68 @@ class HeldTexts {
     table_ = std::move(table);
   }
 
+  std::deque<Entry> entries_;
+  std::size_t count_ = 0;    // of entries_, which a deque counts slowly
+  std::vector<Slot> table_;  // by hash; a power of two
+};
+
+// Texts and their RTF, found by the hash of a text and then its bytes.
+class HeldTexts {
+ public:
+  const std::string* Find(std::uint64_t hash, std::string_view text) {
+    return Found(entries_.Find(hash, [text](const Entry& e) { return e.text == text; }));
+  }
+  const std::string& Add(std::uint64_t hash, std::string_view text, std::string_view rtf) {
+    const Entry& entry = entries_.Add(Entry{hash, std::string(text), std::string(rtf)});
+    if (entries_.size() <= kFew) few_.push_back(FewEntry{text.size(), &entry});
+    return *Found(&entry);
+  }
+  void Clear() {
+    entries_.Clear();
+    few_.clear();
+    last_ = nullptr;
+  }
+  // A few entries are looked through without a hash: their sizes tell most apart.
+  static constexpr std::size_t kFew = 16;
+  bool Few() const { return entries_.size() <= kFew; }
+  const std::string* Scan(std::string_view text) {
+    for (const FewEntry& few : few_)
+      if (few.size == text.size() && std::memcmp(few.entry->text.data(), text.data(), text.size()) == 0)
+        return Found(few.entry);
+    return nullptr;
+  }
+  // The RTF of |text| when it is the text that followed the one found last, the last time that
+  // one was found: a book gives a settings' texts in the order of its templates, check point
+  // after check point.
+  const std::string* Next(std::string_view text) {
+    if (last_ == nullptr) return nullptr;
+    const Entry* next = last_->next;
+    if (next == nullptr || next->text.size() != text.size() ||
+        std::memcmp(next->text.data(), text.data(), text.size()) != 0)
+      return nullptr;
+    last_ = next;
+    return &next->rtf;
+  }
+
+ private:
+  struct Entry {
+    std::uint64_t hash;
+    std::string text, rtf;
+    mutable const Entry* next = nullptr;  // the entry found after this one last
+  };
   struct FewEntry {
     std::size_t size;
     const Entry* entry;
   };
-  std::deque<Entry> entries_;  // an entry stays where it is until the table is cleared: slots point at it
+  const std::string* Found(const Entry* entry) {
+    if (entry == nullptr) return nullptr;
+    if (last_ != nullptr) last_->next = entry;
+    last_ = entry;
+    return &entry->rtf;
+  }
+  HashedEntries<Entry> entries_;
   std::vector<FewEntry> few_;  // the first kFew entries, by the size of their text
-  std::vector<Slot> table_;    // by hash; a power of two
+  const Entry* last_ = nullptr;
 };
 
 // The RTF of the lines met more than once under one rendering's settings.
@@ -1138,7 +1188,7 @@ class LineMemo {
 
   // The RTF of |line| (whose hash is |hash|) as a writer outside a table writes it (a table row
   // with the table's opening), when it is held.
-  const std::string* Find(std::string_view line, std::uint64_t hash) const { return held_lines_.Find(hash, line); }
+  const std::string* Find(std::string_view line, std::uint64_t hash) { return held_lines_.Find(hash, line); }
 
   // After a line not held was rendered to |rtf|: a line is held from its second time on, as the
   // lines that carry a check point's numbers come once, and holding them would only push out
@@ -1177,6 +1227,266 @@ class LineMemo {
   HeldTexts held_lines_;
   std::vector<std::uint64_t> seen_ = std::vector<std::uint64_t>(kSeen, 0);
   std::size_t held_ = 0;
+};
+
+// Check points of one kind differ mostly in their numbers: a template expanded for another
+// check point gives the same text but for its digits. A digit is written into the RTF as it
+// stands, once, wherever it is, and every rule of the markup reads any digit as it reads another
+// ("x_1", "^2", "N_Rk,1", a table's cell), so a text whose digits differ from another's only in
+// value renders as the other's RTF with its own digits in their places. Such texts share a
+// shape: the text with every digit written as '0'.
+
+// Sixteen bytes as their shape.
+using Bytes16 = unsigned char __attribute__((vector_size(16)));
+[[gnu::always_inline]] inline Bytes16 Load16(const char* p) {
+  Bytes16 b;
+  std::memcpy(&b, p, 16);
+  return b;
+}
+[[gnu::always_inline]] inline Bytes16 Shape16(Bytes16 b) {
+  const auto digits = reinterpret_cast<Bytes16>(static_cast<Bytes16>(b - '0') < 10);  // all ones at a digit
+  return b & ~(digits & 0x0F);
+}
+char ShapeOf(char c) { return IsDigit(c) ? '0' : c; }
+
+// The hash of a text's shape, sixteen bytes a step as HashBytes.
+std::uint64_t ShapeHash(const char* p, std::size_t n) {
+  constexpr std::uint64_t kMultiply = 0x9E3779B97F4A7C15ull;
+  const auto step = [](std::uint64_t h, std::uint64_t w) { return std::rotl(h ^ w, 29) * kMultiply; };
+  std::uint64_t a = n * kMultiply, b = ~n;
+  const auto mix = [&](Bytes16 shape) {
+    std::uint64_t w[2];
+    std::memcpy(w, &shape, 16);
+    a = step(a, w[0]);
+    b = step(b, w[1]);
+  };
+  if (n >= 16) {
+    const char* const last = p + n - 16;
+    for (; p < last; p += 16) mix(Shape16(Load16(p)));
+    mix(Shape16(Load16(last)));  // the last sixteen, with bytes of the step before when they overlap
+  } else {
+    char bytes[16] = {};
+    for (std::size_t k = 0; k < n; ++k) bytes[k] = p[k];
+    mix(Shape16(Load16(bytes)));
+  }
+  std::uint64_t h = a ^ std::rotl(b, 32);
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDull;
+  h ^= h >> 33;
+  return h;
+}
+
+// Whether the |n| bytes of |text| have the shape |shape| (of n bytes): where the shape has a
+// '0', the text's byte lies at most 9 above it (a digit), elsewhere it is the shape's.
+bool HasShape(const char* text, const char* shape, std::size_t n) {
+  if (n < 16) {
+    for (std::size_t k = 0; k < n; ++k)
+      if (ShapeOf(text[k]) != shape[k]) return false;
+    return true;
+  }
+  // Nonzero where the text leaves the shape: the text's byte less the shape's above the limit.
+#if defined(__SSE2__)
+  using Block = __m128i;
+  const __m128i zeros = _mm_set1_epi8('0'), nines = _mm_set1_epi8(9);
+  const auto outside = [&](std::size_t k) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shape + k));
+    const __m128i limit = _mm_and_si128(_mm_cmpeq_epi8(s, zeros), nines);
+    return _mm_subs_epu8(_mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + k)), s), limit);
+  };
+  const auto none = [](__m128i b) { return _mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_setzero_si128())) == 0xFFFF; };
+#else
+  using Block = Bytes16;
+  const auto outside = [text, shape](std::size_t k) {
+    const Bytes16 s = Load16(shape + k);
+    const Bytes16 limit = reinterpret_cast<Bytes16>(s == '0') & 9;
+    return reinterpret_cast<Bytes16>((Load16(text + k) ^ s) > limit);
+  };
+  const auto none = [](Bytes16 b) {
+    std::uint64_t w[2];
+    std::memcpy(w, &b, 16);
+    return (w[0] | w[1]) == 0;
+  };
+#endif
+  const auto either = [](Block a, Block b) {
+#if defined(__SSE2__)
+    return _mm_or_si128(a, b);
+#else
+    return a | b;
+#endif
+  };
+  Block off = outside(n - 16);
+  std::size_t k = 0;
+  for (; k + 64 <= n; k += 64) {
+    off = either(off, either(either(outside(k), outside(k + 16)), either(outside(k + 32), outside(k + 48))));
+    if (!none(off)) return false;
+  }
+  for (; k + 16 <= n; k += 16) off = either(off, outside(k));
+  return none(off);
+}
+
+// The RTF of texts by their shape under one rendering's settings: the RTF of one text of the
+// shape, and where the bytes that every text of the shape writes as they stand (its digits and
+// what lies between them) are in it.
+class ShapeMemo {
+ public:
+  ShapeMemo() = default;
+  ShapeMemo(const ShapeMemo&) = delete;
+  ShapeMemo& operator=(const ShapeMemo&) = delete;
+  ~ShapeMemo() { HeldByAll() -= held_bytes_; }
+
+  struct Entry;
+  // What is held of |text|'s shape, or null; |hash| is set to the shape's hash.
+  const Entry* Find(std::string_view text, std::uint64_t& hash) {
+    hash = ShapeHash(text.data(), text.size());
+    return Found(held_.Find(hash, [text](const Entry& e) { return e.Holds(text); }));
+  }
+  // The shape that followed the one found last, when it is |text|'s.
+  const Entry* Next(std::string_view text) {
+    if (last_ != nullptr && last_->next != nullptr && last_->next->splices && last_->next->Holds(text))
+      return last_ = last_->next;
+    return nullptr;
+  }
+
+  // The RTF of |text| from the RTF of its shape, written over |out|.
+  std::string& Splice(const Entry& entry, std::string_view text, std::string& out) {
+    ++hits_;
+    toolbase::rtf::StringSink sink(out, 0);
+    sink.put(entry.rtf);
+    std::string& rtf = sink.done();
+    char* const w = rtf.data();
+    const char* const t = text.data();
+    for (const Span& span : entry.blended) {
+      // Sixteen bytes of the RTF with the span's bytes taken from the text.
+      const Bytes16 mask = Load16(reinterpret_cast<const char*>(kFirst.data()) + 16 - span.size);
+      const Bytes16 blend = (Load16(w + span.rtf) & ~mask) | (Load16(t + span.text) & mask);
+      std::memcpy(w + span.rtf, &blend, 16);
+    }
+    for (const Span& span : entry.copied) std::memcpy(w + span.rtf, t + span.text, span.size);
+    return rtf;
+  }
+
+  // After |text|, whose shape is not held, was rendered to |rtf|: a shape is held from its second
+  // time on, as are the lines. |hash|: the shape's hash.
+  void Rendered(std::string_view text, std::uint64_t hash, std::string_view rtf, const RenderForms& forms) {
+    std::uint64_t& seen = seen_[hash & (kSeen - 1)];
+    if (seen != hash) {
+      seen = hash;
+      return;
+    }
+    const std::size_t size = 2 * text.size() + rtf.size();
+    if (size > kBudget / 64) return;
+    // Making a shape's entry renders its text once more: when few texts come again in a shape
+    // held, only a few more are made.
+    if (made_ >= kFreeMakes && made_ > 2 * hits_ && (++refused_ & 63) != 0) return;
+    ++made_;
+    if (HeldByAll() + size > kBudget) Clear();
+    if (HeldByAll() + size > kBudget) return;  // the other settings' shapes fill it
+    Entry entry;
+    entry.hash = hash;
+    entry.shape = text;
+    for (char& c : entry.shape) c = ShapeOf(c);
+    entry.splices = FindSpans(text, rtf, forms, entry);
+    if (entry.splices) entry.rtf = rtf;
+    const std::size_t held =
+        entry.shape.size() + entry.rtf.size() + (entry.blended.size() + entry.copied.size()) * sizeof(Span);
+    held_bytes_ += held;
+    HeldByAll() += held;
+    Found(&held_.Add(std::move(entry)));
+  }
+
+  // Bytes of a text written to the RTF as they stand.
+  struct Span {
+    std::uint32_t text, rtf, size;
+  };
+  struct Entry {
+    std::uint64_t hash;
+    std::string shape, rtf;
+    std::vector<Span> blended;            // 16 bytes of the text and of the RTF from where they start
+    std::vector<Span> copied;             // the others
+    bool splices;                         // false: the texts of the shape are rendered
+    mutable const Entry* next = nullptr;  // the shape found after this one last
+    bool Holds(std::string_view text) const {
+      return shape.size() == text.size() && HasShape(text.data(), shape.data(), text.size());
+    }
+  };
+
+ private:
+  static constexpr std::size_t kBudget = std::size_t{4} << 20;  // of all settings of a thread
+  static std::size_t& HeldByAll() {
+    thread_local std::size_t held = 0;
+    return held;
+  }
+  static constexpr std::size_t kSeen = 1024;
+  static constexpr unsigned kFreeMakes = 64;
+  static constexpr std::size_t kJoin = 16;  // the most bytes a span that joins digits takes
+  // Sixteen bytes set and sixteen clear: from 16 - n on, the mask of n bytes.
+  static constexpr std::array<unsigned char, 32> kFirst = [] {
+    std::array<unsigned char, 32> first{};
+    for (std::size_t k = 0; k < 16; ++k) first[k] = 0xFF;
+    return first;
+  }();
+
+  const Entry* Found(const Entry* entry) {
+    if (last_ != nullptr && entry != nullptr) last_->next = entry;
+    if (entry != nullptr) last_ = entry;
+    return entry;
+  }
+
+  // Where the digits of |text| are in its RTF |rtf|: the text is rendered again with each digit
+  // another, and the bytes that differ are the digits, in the order of the text. False where
+  // the RTF does not take the digits as they stand (the spans would then be wrong).
+  static bool FindSpans(std::string_view text, std::string_view rtf, const RenderForms& forms, Entry& entry) {
+    if (text.size() > UINT32_MAX || rtf.size() > UINT32_MAX) return false;
+    std::string turned(text);
+    for (char& c : turned)
+      if (IsDigit(c)) c = c == '9' ? '0' : static_cast<char>(c + 1);
+    std::string other;
+    toolbase::rtf::StringSink sink(other);
+    TextWriter writer(forms, sink);
+    writer.Text(turned);
+    writer.Finish();
+    sink.done();
+    if (other.size() != rtf.size()) return false;
+    std::vector<Span> spans;
+    std::size_t r = 0;
+    for (std::size_t t = 0; t < text.size(); ++t) {
+      if (!IsDigit(text[t])) continue;
+      while (r < rtf.size() && rtf[r] == other[r]) ++r;
+      if (r == rtf.size() || rtf[r] != text[t] || other[r] != turned[t]) return false;
+      // A digit after a span, with the same bytes between them in the text and in the RTF,
+      // lengthens the span.
+      if (!spans.empty()) {
+        Span& last = spans.back();
+        const std::size_t textGap = t - (last.text + last.size), rtfGap = r - (last.rtf + last.size);
+        if (textGap == rtfGap && t + 1 - last.text <= kJoin &&
+            text.substr(last.text + last.size, textGap) == rtf.substr(last.rtf + last.size, rtfGap)) {
+          last.size = static_cast<std::uint32_t>(t + 1 - last.text);
+          ++r;
+          continue;
+        }
+      }
+      spans.push_back(Span{static_cast<std::uint32_t>(t), static_cast<std::uint32_t>(r), 1});
+      ++r;
+    }
+    while (r < rtf.size() && rtf[r] == other[r]) ++r;
+    if (r != rtf.size()) return false;
+    for (const Span& span : spans)
+      (span.text + 16 <= text.size() && span.rtf + 16 <= rtf.size() ? entry.blended : entry.copied).push_back(span);
+    return true;
+  }
+
+  void Clear() {
+    held_.Clear();
+    last_ = nullptr;
+    HeldByAll() -= held_bytes_;
+    held_bytes_ = 0;
+  }
+
+  HashedEntries<Entry> held_;
+  const Entry* last_ = nullptr;  // the shape found or held last
+  std::vector<std::uint64_t> seen_ = std::vector<std::uint64_t>(kSeen, 0);
+  std::size_t held_bytes_ = 0;
+  std::size_t made_ = 0, hits_ = 0, refused_ = 0;
 };
 
 // What RenderText writes, put together from the lines' RTF; the lines' RTF from |memo|, or
@@ -1218,6 +1528,9 @@ class RenderMemo {
                               const std::string& font, bool book, const std::string& failed) {
     Settings& settings = SettingsFor(superscriptN, style, font, book, failed);
     const auto render = [&]() -> std::string& {
+      std::uint64_t shape;
+      const ShapeMemo::Entry* like = settings.shapes.Find(text, shape);
+      if (like != nullptr && like->splices) return settings.shapes.Splice(*like, text, scratch_);
       // Written over the text before: its bytes are room made already.
       toolbase::rtf::StringSink sink(scratch_, 0);
       // A text whose lines all render as they do alone is put together from them.
@@ -1228,12 +1541,20 @@ class RenderMemo {
         writer.Text(text);
         writer.Finish();
       }
-      return sink.done();
+      std::string& rtf = sink.done();
+      if (like == nullptr) settings.shapes.Rendered(text, shape, rtf, settings.forms);
+      return rtf;
     };
     if (settings.skip > 0) {
       --settings.skip;
       return render();
     }
+    // The text or the shape that came after the one before, the last time: no hash.
+    if (const std::string* rtf = settings.rendered.Next(text)) {
+      settings.hitBytes += text.size();
+      return *rtf;
+    }
+    if (const ShapeMemo::Entry* like = settings.shapes.Next(text)) return settings.shapes.Splice(*like, text, scratch_);
     const bool few = settings.rendered.Few();
     std::uint64_t hash = few ? 0 : HashBytes(text.data(), text.size());
     if (const std::string* rtf = few ? settings.rendered.Scan(text) : settings.rendered.Find(hash, text)) {
@@ -1293,6 +1614,7 @@ class RenderMemo {
     HeldTexts rendered;
     std::vector<std::uint64_t> seen = std::vector<std::uint64_t>(kSeen, 0);
     LineMemo lines;
+    ShapeMemo shapes;
     std::size_t held = 0, hitBytes = 0, missBytes = 0;
     unsigned skip = 0, backOff = 0;
   };

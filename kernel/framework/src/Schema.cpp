@@ -360,6 +360,7 @@ bool QUNSchemaCalcInfo::GetHasClass(const CXRuntimeClass* cls, const std::string
   key += name;
   const int* flag = m_calcInfo.Get().Seek(key);
   const bool has = flag && *flag > 0;
+  if (m_known.empty()) m_known.reserve(16);  // a schema's few classes, without growing on the way
   if (m_known.size() < 64) m_known.push_back(KnownFlag{cls, name, has});
   return has;
 }

@@ -18,6 +18,7 @@
 #include <sketchlib/MaterialStrength.h>
 #include <toolbase/Debug.h>
 
+#include <array>
 #include <memory>
 #include <set>
 #include <vector>
@@ -342,6 +343,42 @@ struct ListedObjects {
 };
 thread_local std::shared_ptr<const ListedObjects> g_listed;
 thread_local bool t_passOpen = false;
+const std::string kNoName;
+
+// The object of each of the schema's classes and names, in the schema's order (null where the
+// check point has none), as GetTheObject finds it: the first of the check point's objects whose
+// class is that class (each answers IsTheRuntimeClass by its own class record) with that name.
+// Found in one pass over the objects rather than in one for each class.
+template <class Found>
+void FindListed(QUNWallCheck& check, const TCollection_Sequence<const CXRuntimeClass*>& classes,
+                const TCollection_Sequence<std::string>& names, Found found) {
+  struct Held {
+    const CXRuntimeClass* cls;
+    QUNInfoBase* object;
+  };
+  constexpr std::size_t kHeld = 64;
+  std::array<Held, kHeld> held;
+  std::size_t count = 0;
+  for (QUNInfoBase* i = check.GetFirstQUNInfoBase(); i; i = check.GetNextQUNInfoBase(i)) {
+    if (count == kHeld) {  // more objects than a schema lists: each class looked up as before
+      for (int c = 1; c <= classes.Length(); ++c) {
+        const std::string& name = c <= names.Length() ? names.Value(c) : kNoName;
+        found(classes.Value(c), name, check.GetTheObject(classes.Value(c), name));
+      }
+      return;
+    }
+    held[count++] = {i->IsA(), i};
+  }
+  for (int c = 1; c <= classes.Length(); ++c) {
+    const CXRuntimeClass* cls = classes.Value(c);
+    const std::string& name = c <= names.Length() ? names.Value(c) : kNoName;
+    QUNInfoBase* object = nullptr;
+    for (std::size_t h = 0; h < count && !object; ++h)
+      if (held[h].cls == cls && held[h].object->GetName() == name) object = held[h].object;
+    check.SetRuntimeFilter(cls);  // as the look-up of the class leaves it
+    found(cls, name, object);
+  }
+}
 }  // namespace
 
 void QUNWallCheck::VisitListedObjects(const std::function<bool(QUNInfoBase*, bool)>& visit) {
@@ -350,7 +387,6 @@ void QUNWallCheck::VisitListedObjects(const std::function<bool(QUNInfoBase*, boo
   if (!schema || !m_pCalcInfo) return;
   const auto& classes = schema->GetClassSequence();
   const auto& names = schema->GetClassnameSequence();
-  static const std::string kNoName;
   if (!t_passOpen) {
     for (int i = 1; i <= classes.Length(); ++i) {
       const std::string& name = i <= names.Length() ? names.Value(i) : kNoName;
@@ -365,11 +401,9 @@ void QUNWallCheck::VisitListedObjects(const std::function<bool(QUNInfoBase*, boo
     auto found = std::make_shared<ListedObjects>();
     found->check = this;
     found->objects.reserve(static_cast<std::size_t>(classes.Length()));
-    for (int i = 1; i <= classes.Length(); ++i) {
-      const std::string& name = i <= names.Length() ? names.Value(i) : kNoName;
-      QUNInfoBase* o = GetTheObject(classes.Value(i), name);
-      found->objects.push_back({classes.Value(i), o, o && m_pCalcInfo->GetHasClass(classes.Value(i), name)});
-    }
+    FindListed(*this, classes, names, [&](const CXRuntimeClass* cls, const std::string& name, QUNInfoBase* o) {
+      found->objects.push_back({cls, o, o && m_pCalcInfo->GetHasClass(cls, name)});
+    });
     g_listed = listed = std::move(found);
   }
   for (const ListedObject& l : listed->objects) {

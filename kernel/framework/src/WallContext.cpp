@@ -252,6 +252,8 @@ std::vector<std::string> QUNWallContext::DescribeRefusedInputs() const {
     // the check point does not calculate is no calculation's input until it is switched on).
     for (QUNWallCheck* c = s->GetFirstQUNWallCheck(); c; c = s->GetNextQUNWallCheck(c)) {
       const CXRuntimeClass* filter = c->GetRuntimeFilter();
+      // Nothing is solved or edited while the inputs are told: the objects are found at once.
+      const QUNWallCheck::SolvePass pass;
       c->VisitListedObjects([&](QUNInfoBase* i, bool calculated) {
         if (calculated)
           for (const std::string& why : i->RefusedInputsWithPlace())

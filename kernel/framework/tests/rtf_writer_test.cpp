@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <sstream>
@@ -365,6 +366,106 @@ TEST(RtfWriterRender, TextsOfRepeatedLinesAreRenderedAsWhole) {
         QUNRTFWriter::RenderText(text, true, "\\s1 ", "\\f17 ", book, expected);
         ASSERT_EQ(QUNRTFWriter::Rendered(text, true, "\\s1 ", "\\f17 ", book), expected) << k;
       }
+}
+
+// Check points of a kind give texts that differ in their digits alone, and a text takes the RTF
+// of an earlier one of the same shape with its own digits put in: it must be what rendering it
+// writes, wherever the digits stand (indices, groups, the comma groups of a subscript, cells,
+// escapes, beside Chinese, the failed verdict and invalid bytes), whatever the order the texts
+// come in. Each "#" of a text is a digit, drawn anew for every check point.
+TEST(RtfWriterRender, TextsDifferingInTheirDigitsAreRenderedAsEachAlone) {
+  const std::vector<std::string> pieces = {"#",
+                                           "##",
+                                           "#.#",
+                                           "-#",
+                                           "x_#",
+                                           "x_##a",
+                                           "^#",
+                                           "^-#.#",
+                                           "m^#",
+                                           "N_Rk,#",
+                                           "f_c,#k",
+                                           "d_(#,",
+                                           "^(#",
+                                           ")",
+                                           "|#|",
+                                           "|a#|#|",
+                                           "\\\\#",
+                                           "\\#",
+                                           "\\^#",
+                                           "_#",
+                                           "中#",
+                                           "#不满足",
+                                           "不满#",
+                                           "σ_#",
+                                           "α^#",
+                                           "\r\n",
+                                           "\n",
+                                           " ",
+                                           "\t",
+                                           "{#}",
+                                           "\x01#",
+                                           "\xe4#",
+                                           "#\xb8",
+                                           "ab",
+                                           "= ",
+                                           "，",
+                                           "^",
+                                           "_",
+                                           "(",
+                                           "|",
+                                           "\r\n|#",
+                                           "𝛼#",
+                                           "标题：立柱强度验算 ",
+                                           "abcdefghijklmnopqrstuvwxyz"};
+  std::mt19937 random(1988);
+  std::vector<std::string> shapes;
+  for (int n = 0; n < 240; ++n) {
+    std::string shape;
+    for (std::size_t k = 1 + random() % 24; k > 0; --k) shape += pieces[random() % pieces.size()];
+    shapes.push_back(shape);
+  }
+  std::vector<std::size_t> order(shapes.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  for (int point = 0; point < 8; ++point) {
+    if (point == 5) std::shuffle(order.begin(), order.end(), random);  // not in the order seen before
+    for (const std::size_t k : order) {
+      std::string text = shapes[k];
+      for (char& c : text)
+        if (c == '#') c = static_cast<char>('0' + random() % 10);
+      for (const bool book : {true, false})
+        for (const bool superscriptN : {true, false})
+          for (const std::string failed : {"", "\\cs20\\b\\cf2 "}) {
+            std::string expected;
+            QUNRTFWriter::RenderText(text, superscriptN, "\\s1 ", "\\f17 ", book, expected, failed);
+            ASSERT_EQ(QUNRTFWriter::Rendered(text, superscriptN, "\\s1 ", "\\f17 ", book, failed), expected)
+                << text << " point " << point << " book " << book << " superscriptN " << superscriptN;
+          }
+    }
+  }
+  // Texts of one length whose shapes differ in one byte, anywhere (a digit's place taken by the
+  // bytes just above the digits too), each after the same text: the shape that came after it
+  // last time is not this one's.
+  for (const std::string base : {"σ = N/A = ##.# N/mm^# ≤ f = ## N/mm^#，满足要求；x_## = #.## ≤ [x] = ###.# mm "
+                                 "β_gz = #.##, μ_z·w_# = #.### kN/m^#",
+                                 "x^# = #{#"}) {
+    std::vector<std::string> siblings;
+    for (std::size_t at = 0; at<base.size(); at += base.size()> 16 ? 7 : 1) {
+      std::string sibling = base;
+      sibling[at] = base[at] == '#' ? ':' : base[at] == '{' ? '}' : '{';
+      siblings.push_back(sibling);
+    }
+    for (int point = 0; point < 4; ++point)
+      for (const std::string& sibling : siblings)
+        for (const std::string* shape : {&base, &sibling}) {
+          std::string text = *shape;
+          for (char& c : text)
+            if (c == '#') c = static_cast<char>('0' + random() % 10);
+          std::string expected;
+          QUNRTFWriter::RenderText(text, true, "\\s1 ", "\\f17 ", true, expected);
+          ASSERT_EQ(QUNRTFWriter::Rendered(text, true, "\\s1 ", "\\f17 ", true), expected) << text;
+        }
+  }
 }
 
 // The failed style comes from the template: its character style "Failed Check", else bold in

@@ -1,6 +1,7 @@
 #include <exprcalc/Value.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -63,6 +64,81 @@ void appendNumber(std::string& out, double value) {
   else
     r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 10);
   out.append(buf, r.ptr);
+}
+
+bool readBackNumber(double value, double& out) {
+  if (value == 0.0) {  // "0", whatever the sign
+    out = 0.0;
+    return true;
+  }
+  if (!std::isfinite(value)) return false;
+  const double a = std::fabs(value);
+  if (a < 1e15 && value == std::trunc(value)) {  // every digit written: the value itself
+    out = value;
+    return true;
+  }
+  // Otherwise "%.10g": D, the ten digits rounded from the double's exact value (ties to even, as
+  // to_chars rounds them), over a power of ten, which reads back as the number nearest to
+  // D * 10^(E-9). With D below 2^53 and the power's exponent within 22 (where 10^n is exact),
+  // one division or multiplication rounds to that same nearest number.
+  std::uint64_t bits;
+  std::memcpy(&bits, &a, sizeof bits);
+  const int biased = static_cast<int>(bits >> 52);
+  if (biased == 0) return false;  // subnormal: far below the range
+  const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  const int e = biased - 1075;  // a = m * 2^e
+  using U128 = unsigned __int128;
+  static constexpr auto kPow10 = [] {
+    std::array<U128, 23> p{};
+    p[0] = 1;
+    for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+    return p;
+  }();
+  static constexpr double kPow10d[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  int exponent = static_cast<int>(std::floor(std::log10(a)));  // E, or one off: set right below
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (exponent < -13 || exponent > 31) return false;
+    const int p = 9 - exponent;  // the ten digits are floor or ceiling of a * 10^p
+    U128 whole;
+    int beyondHalf;  // the rest against one half: -1, 0, 1
+    if (p >= 0) {
+      if (e >= 0) return false;  // a >= 2^52 has exponent 15 and more
+      const int k = -e;
+      if (k >= 127) return false;
+      const U128 scaled = static_cast<U128>(m) * kPow10[static_cast<std::size_t>(p)];  // < 2^127
+      whole = scaled >> k;
+      const U128 rest = scaled & ((static_cast<U128>(1) << k) - 1);
+      const U128 half = static_cast<U128>(1) << (k - 1);
+      beyondHalf = rest > half ? 1 : rest == half ? 0 : -1;
+    } else {
+      U128 numerator = m, denominator = kPow10[static_cast<std::size_t>(-p)];
+      if (e >= 0) {
+        if (e > 73) return false;
+        numerator <<= e;  // < 2^127
+      } else {
+        if (-e > 50) return false;
+        denominator <<= -e;  // 10^22 * 2^50 < 2^124
+      }
+      whole = numerator / denominator;
+      const U128 rest = numerator % denominator;
+      beyondHalf = 2 * rest > denominator ? 1 : 2 * rest == denominator ? 0 : -1;
+    }
+    if (whole < 1000000000u) {
+      --exponent;
+      continue;
+    }
+    if (whole >= 10000000000u) {
+      ++exponent;
+      continue;
+    }
+    if (beyondHalf > 0 || (beyondHalf == 0 && (whole & 1))) ++whole;  // 10^10 at most: still exact
+    const double digits = static_cast<double>(static_cast<std::uint64_t>(whole));
+    const double read = p >= 0 ? digits / kPow10d[p] : digits * kPow10d[-p];
+    out = value < 0 ? -read : read;
+    return true;
+  }
+  return false;
 }
 
 namespace {

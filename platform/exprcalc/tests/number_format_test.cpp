@@ -12,6 +12,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -94,3 +95,68 @@ TEST(ExprcalcNumberFormat, RandomValuesMatchToChars) {
 }
 
 }  // namespace
+
+// readBackNumber puts a result back as the number its text reads as, without the text; a bit's
+// difference from the text's reading would change the values a book calculates with.
+double ReadBackOfText(double value) {
+  const std::string text = QZUtil::formatNumber(value);
+  double read = 0;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), read);
+  EXPECT_TRUE(r.ec == std::errc() && r.ptr == text.data() + text.size()) << text;
+  return read;
+}
+
+// True when it told the number (then exactly the text's), false where the caller must read the text.
+bool ReadBackAgrees(double value) {
+  double told = 12345;
+  if (!QZUtil::readBackNumber(value, told)) return false;
+  const double read = ReadBackOfText(value);
+  EXPECT_EQ(std::memcmp(&told, &read, sizeof told), 0)
+      << std::hexfloat << value << ": " << QZUtil::formatNumber(value) << " reads " << read << ", told " << told;
+  return true;
+}
+
+TEST(ExprcalcNumberFormat, ReadBackNumberIsWhatItsTextReadsAs) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<std::vector<double>> told = {
+      {0.0, -0.0, 1.0, -7.0, 999999999999999.0, 1e15, -1000000000000002.0},  // zeros (no sign), whole numbers
+      {1234567890.5, 1234567891.5, -1234567892.5, 0.5, -2.5e-5, 3.0517578125e-05, 6103515625e-14},  // ties
+      {9999999999.5, 9999999999.4, 0.99999999995, 0.999999999949},  // up to the next power of ten, or not
+      {0.3333333333333333, -0.6666666666666666, 0.30000000000000004, 1000000000000000.5, 4503599627370495.5},
+      {9007199254740993.0, 12345678901234567890.0, 1.2345678905e-13},
+      {1e-13, -1e-13, 9.999999999e31, 1e31, 1.7976931348623157e31}};  // the ends of the range
+  for (const std::vector<double>& group : told)
+    for (const double v : group) EXPECT_TRUE(ReadBackAgrees(v)) << std::hexfloat << v;
+  // Left to the text: beyond the range, not finite.
+  for (const double v : {9.99e-14, 5e-324, 1e32, -1e300, std::numeric_limits<double>::max(), inf, -inf,
+                         std::numeric_limits<double>::quiet_NaN()}) {
+    double out = 0;
+    EXPECT_FALSE(QZUtil::readBackNumber(v, out)) << v;
+  }
+  // Many values of every kind: any bits in the range, ten- and eleven-digit decimals and their
+  // halves (where the tenth digit's rounding decides), small and large magnitudes.
+  std::mt19937_64 random(88);
+  int taken = 0;
+  const int n = 600000;
+  for (int i = 0; i < n; ++i) {
+    double v = 0;
+    switch (i % 4) {
+      case 0: v = std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 150) - 95); break;
+      case 1: {
+        const double k = static_cast<double>(random() % 100000000000ull) + ((random() & 1) ? 0.5 : 0.0);
+        v = k / std::pow(10.0, static_cast<double>(random() % 23));
+        break;
+      }
+      case 2: v = static_cast<double>(static_cast<long>(random() % 20000000000) - 10000000000) / 8192.0; break;
+      default: v = Bits(random()); break;
+    }
+    if (random() & 1) v = -v;
+    const bool inRange = std::isfinite(v) && (v == 0 || (std::fabs(v) >= 1e-13 && std::fabs(v) < 1e31));
+    const bool agreed = ReadBackAgrees(v);
+    if (inRange) {
+      ASSERT_TRUE(agreed) << std::hexfloat << v;
+    }
+    taken += agreed;
+  }
+  EXPECT_GT(taken, n / 2);
+}

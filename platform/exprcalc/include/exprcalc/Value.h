@@ -79,6 +79,11 @@ class Value {
 // significant digits ("%.10g"); negative zero reads as 0.
 std::string formatNumber(double value);
 void appendNumber(std::string& out, double value);
+// The number formatNumber's text reads back as (correctly rounded, as from_chars reads it),
+// without the text: for a value that is put back as its text gives it. False where it is not
+// told without the text (infinite, not a number, beyond ten digits' reach of the nearest-number
+// division: magnitudes below 1e-13 or from 1e32): the caller reads the text then.
+bool readBackNumber(double value, double& out);
 // A number with a fixed count of decimals (0..15), as reports show it; a value that rounds to
 // zero has no minus sign.
 std::string formatFixed(double value, int decimals);
