@@ -20,8 +20,11 @@
 #include <ctime>
 #include <fstream>
 #include <new>
-#include <sstream>
+#include <cstdint>
+#include <system_error>
+#include <memory>
 #include <stdexcept>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -123,13 +126,48 @@ std::string ReadFailure(const std::exception& e) {
   return "工程数据不能读取: “" + PrintableReason(e.what()) + "”";
 }
 
-std::string ReadAll(const fs::path& path, bool& ok) {
-  std::ifstream in(path, std::ios::binary);
-  ok = static_cast<bool>(in);
-  std::ostringstream s;
-  if (ok) s << in.rdbuf();
-  ok = ok && !in.bad();
-  return s.str();
+// A file's bytes as read, in room that nothing filled before the file did: a project of megabytes
+// is read by the system straight into it, with no copy made on the way.
+struct FileBytes {
+  std::unique_ptr<char[]> data;
+  std::size_t size = 0;
+  operator std::string_view() const { return {data.get(), size}; }
+  void Release() {
+    data.reset();
+    size = 0;
+  }
+};
+
+FileBytes ReadAll(const fs::path& path, bool& ok) {
+  FileBytes bytes;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ok = fd >= 0;
+  if (!ok) return bytes;
+  struct stat st {};
+  std::size_t room = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) + 1 : 0;
+  if (room < 4096) room = 4096;
+  bytes.data = std::make_unique_for_overwrite<char[]>(room);
+  for (;;) {
+    if (bytes.size == room) {  // the file grew meanwhile: twice the room
+      auto more = std::make_unique_for_overwrite<char[]>(room * 2);
+      std::memcpy(more.get(), bytes.data.get(), bytes.size);
+      bytes.data = std::move(more);
+      room *= 2;
+    }
+    const ssize_t n = ::read(fd, bytes.data.get() + bytes.size, room - bytes.size);
+    if (n > 0) {
+      bytes.size += static_cast<std::size_t>(n);
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      ok = false;
+      break;
+    }
+  }
+  const int readErrno = errno;
+  ::close(fd);
+  if (!ok) errno = readErrno;  // the caller tells why
+  return bytes;
 }
 
 // Why a save cannot put a file at |path| (through its links): the file is read-only, or its folder
@@ -190,7 +228,7 @@ std::string StoreProjectFile(QUNWallContext& project, CXOptimDoc* optim) {
 
 namespace {
 // LoadProjectFile; |owned|, when given, holds |bytes| and is let go once the archive holds them.
-bool LoadProject(std::string_view bytes, std::string* owned, std::unique_ptr<QUNWallContext>& project,
+bool LoadProject(std::string_view bytes, FileBytes* owned, std::unique_ptr<QUNWallContext>& project,
                  std::unique_ptr<CXOptimDoc>& optim, std::string* error, bool* newer) {
   if (newer) *newer = false;
   auto fail = [&](const std::string& why) {
@@ -219,7 +257,7 @@ bool LoadProject(std::string_view bytes, std::string* owned, std::unique_ptr<QUN
       // The file's bytes are let go before the objects publish their values: a project's peak of
       // memory is its objects, their values and the file at once otherwise.
       QUNMemFile mem(stream.data(), stream.size());
-      if (owned) std::string().swap(*owned);
+      if (owned) owned->Release();
       mem.Seek(0, 0);
       CbArchive ar(mem, false);
       p.reset(ar.ReadObjectAs<QUNWallContext>());
@@ -334,7 +372,7 @@ bool CPylexDoc::OnOpenDocument(const fs::path& path, OpenMode mode) {
   };
   const DiskStamp stamp = StampOf(path);
   bool read = false;
-  std::string bytes = ReadAll(path, read);
+  FileBytes bytes = ReadAll(path, read);
   if (!read) {
     const int e = errno;
     keepLock();
@@ -381,7 +419,7 @@ bool CPylexDoc::OfferRecovery(const fs::path& path, std::unique_ptr<QUNWallConte
   // The newest holds the last save that was begun; the older ones are earlier ends of the same.
   const fs::path& newest = left.back();
   bool read = false;
-  const std::string bytes = ReadAll(newest, read);
+  const FileBytes bytes = ReadAll(newest, read);
   std::unique_ptr<QUNWallContext> saved;
   std::unique_ptr<CXOptimDoc> savedOptim;
   std::string why;

@@ -8,9 +8,12 @@
 #include <sketchlib/MaterialStrength.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <string_view>
 
 namespace calccore {
@@ -254,9 +257,8 @@ std::string RowTable(RowList list) {
   }
 }
 
-bool HasRow(RowList list, const std::string& value) {
-  CADOEXDatabase* db = g_pDataBase.get();
-  if (!db || !db->IsOpen()) return true;
+namespace {
+bool HasRowAsked(RowList list, const std::string& value, CADOEXDatabase* db) {
   // Within a book every check point asks for the same few values: each is read once. The key
   // is made in a buffer of this thread's, as every listing asks again for every row it checks.
   thread_local std::string key;
@@ -274,6 +276,37 @@ bool HasRow(RowList list, const std::string& value) {
     has = false;  // a table that cannot be read gives no row
   }
   RememberLookUp(asked, QZUtil::Value(has ? 1.0 : 0.0));
+  return has;
+}
+}  // namespace
+
+bool HasRow(RowList list, const std::string& value) {
+  CADOEXDatabase* db = g_pDataBase.get();
+  if (!db || !db->IsOpen()) return true;
+  // The scope's last answers, by the list and the value's bytes, in front of its memo: a book
+  // asks the same few values of every check point's objects twice (at its opening and in the
+  // listing), and a key written for each question costs more than the answer.
+  struct Recent {
+    std::uint64_t serial = 0;
+    RowList list{};
+    bool has = false;
+    std::string value;
+  };
+  thread_local std::array<Recent, 16> recent;
+  const std::uint64_t serial = LibraryReadSerial();
+  Recent* slot = nullptr;
+  if (serial != 0) {
+    const std::size_t h = std::hash<std::string_view>{}(value) ^ static_cast<std::size_t>(list);
+    slot = &recent[h % recent.size()];
+    if (slot->serial == serial && slot->list == list && slot->value == value) return slot->has;
+  }
+  const bool has = HasRowAsked(list, value, db);
+  if (slot && LibraryReadSerial() == serial) {
+    slot->serial = serial;
+    slot->list = list;
+    slot->has = has;
+    slot->value.assign(value);
+  }
   return has;
 }
 

@@ -423,6 +423,7 @@ void QUNInfoBase::ListStepResults(QUNStringArray& texts, QUNIntArray& indices, i
     const QUNIntArray& calc = step->CalIndexs();
     for (int i = 0; i < calc.length(); ++i) indices.append(calc[i]);
     for (int i = calc.length(); i < lineCount; ++i) indices.append(step->GetCalcIndex());
+    step->ReleaseListedCalIndexs();
     // A book tells what it could not calculate; a missing template is not shown in the listing,
     // so it is told here.
     if (failed)
@@ -471,9 +472,47 @@ void QUNInfoBase::ShowStepResults(QUNREditInnerFunc* view, int enabled) {
   }
 }
 
+namespace {
+// The arrays an object's book text is listed into keep their room for the next object's (a book
+// writes thousands): taken while one is written, given back emptied unless a long listing made
+// them large.
+struct ListingArrays {
+  QUNStringArray texts{0, 8};
+  QUNIntArray indices{0, 8};
+};
+class TakenListingArrays {
+ public:
+  TakenListingArrays()
+      : spare_(ThisThreads()),
+        texts(std::exchange(spare_.texts, QUNStringArray(0, 8))),
+        indices(std::exchange(spare_.indices, QUNIntArray(0, 8))) {}
+  ~TakenListingArrays() {
+    constexpr int kKept = 256;
+    texts.setLogicalLength(0);
+    indices.setLogicalLength(0);
+    if (texts.physicalLength() <= kKept && spare_.texts.physicalLength() == 0) spare_.texts = std::move(texts);
+    if (indices.physicalLength() <= kKept && spare_.indices.physicalLength() == 0) spare_.indices = std::move(indices);
+  }
+  TakenListingArrays(const TakenListingArrays&) = delete;
+  TakenListingArrays& operator=(const TakenListingArrays&) = delete;
+
+ private:
+  static ListingArrays& ThisThreads() {
+    thread_local ListingArrays spare;
+    return spare;
+  }
+  ListingArrays& spare_;
+
+ public:
+  QUNStringArray texts;
+  QUNIntArray indices;
+};
+}  // namespace
+
 void QUNInfoBase::WriteRTF(QUNRTFWriter& writer, std::ostream& out) {
-  QUNStringArray texts(0, 8);
-  QUNIntArray indices(0, 8);
+  TakenListingArrays listing;
+  QUNStringArray& texts = listing.texts;
+  QUNIntArray& indices = listing.indices;
   GetResultTextEX(texts, indices, 0, 1);
   const bool c2 = writer.GetOutStyle() == 2;
   QUNWallContext::WriteRTF(GetCalcTitle(), c2 ? writer.GetStyleCalItemC2() : writer.GetStyleCalItem(),

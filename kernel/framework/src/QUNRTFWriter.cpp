@@ -5,6 +5,13 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// Shapes compared 32 bytes at a time where the processor can (chosen when the library loads).
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define LUMORA_WIDE_SHAPES 1
+#include <immintrin.h>
+#else
+#define LUMORA_WIDE_SHAPES 0
+#endif
 
 #include <algorithm>
 #include <array>
@@ -1072,7 +1079,7 @@ template <class Entry>
 class HashedEntries {
  public:
   template <class Same>
-  const Entry* Find(std::uint64_t hash, Same&& same) const {
+  Entry* Find(std::uint64_t hash, Same&& same) const {
     if (table_.empty()) return nullptr;
     const auto check = static_cast<std::uint32_t>(hash >> 32);
     for (std::size_t k = hash & (table_.size() - 1);; k = (k + 1) & (table_.size() - 1)) {
@@ -1082,7 +1089,7 @@ class HashedEntries {
       if (slot.entry->hash == hash && same(*slot.entry)) return slot.entry;
     }
   }
-  const Entry& Add(Entry entry) {
+  Entry& Add(Entry entry) {
     if (2 * (count_ + 1) > table_.size()) Grow();
     entries_.push_back(std::move(entry));
     ++count_;
@@ -1100,17 +1107,17 @@ class HashedEntries {
   // An entry (none where null) and the high bits of its hash, so that a probe passes most other
   // entries without reading them.
   struct Slot {
-    const Entry* entry = nullptr;
+    Entry* entry = nullptr;
     std::uint32_t check = 0;
   };
-  static void Place(std::vector<Slot>& table, const Entry* entry) {
+  static void Place(std::vector<Slot>& table, Entry* entry) {
     std::size_t k = entry->hash & (table.size() - 1);
     while (table[k].entry != nullptr) k = (k + 1) & (table.size() - 1);
     table[k] = Slot{entry, static_cast<std::uint32_t>(entry->hash >> 32)};
   }
   void Grow() {
     std::vector<Slot> table(table_.empty() ? 1024 : 2 * table_.size());
-    for (const Entry& entry : entries_) Place(table, &entry);
+    for (Entry& entry : entries_) Place(table, &entry);
     table_ = std::move(table);
   }
 
@@ -1276,44 +1283,75 @@ std::uint64_t ShapeHash(const char* p, std::size_t n) {
   return h;
 }
 
-// Whether the |n| bytes of |text| have the shape |shape| (of n bytes): where the shape has a
-// '0', the text's byte lies at most 9 above it (a digit), elsewhere it is the shape's.
-bool HasShape(const char* text, const char* shape, std::size_t n) {
+// How far above each byte of |shape| a text's byte may lie: 9 at a digit's place ('0'), else 0.
+std::string LimitsOf(std::string_view shape) {
+  std::string limits(shape.size(), '\0');
+  for (std::size_t k = 0; k < shape.size(); ++k)
+    if (shape[k] == '0') limits[k] = 9;
+  return limits;
+}
+
+#if LUMORA_WIDE_SHAPES
+// Thirty-two bytes at a time where the processor has them (AVX2).
+[[gnu::target("avx2")]] inline __m256i Outside32(const char* text, const char* shape, const char* limits,
+                                                 std::size_t k) {
+  const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + k));
+  const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(shape + k));
+  const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(limits + k));
+  return _mm256_subs_epu8(_mm256_xor_si256(t, s), l);
+}
+[[gnu::target("avx2")]] bool HasShape32(const char* text, const char* shape, const char* limits, std::size_t n) {
+  __m256i off = Outside32(text, shape, limits, n - 32);
+  std::size_t k = 0;
+  for (; k + 128 <= n; k += 128) {
+    off = _mm256_or_si256(
+        off, _mm256_or_si256(
+                 _mm256_or_si256(Outside32(text, shape, limits, k), Outside32(text, shape, limits, k + 32)),
+                 _mm256_or_si256(Outside32(text, shape, limits, k + 64), Outside32(text, shape, limits, k + 96))));
+    if (!_mm256_testz_si256(off, off)) return false;
+  }
+  for (; k + 32 <= n; k += 32) off = _mm256_or_si256(off, Outside32(text, shape, limits, k));
+  return _mm256_testz_si256(off, off) != 0;
+}
+bool HaveWideShapes() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+const bool kWideShapes = HaveWideShapes();
+#endif
+
+// Whether the |n| bytes of |text| have the shape |shape| (of n bytes, with its limits): each byte
+// of the text lies at most its limit above the shape's (a digit where the shape has '0').
+bool HasShape(const char* text, const char* shape, const char* limits, std::size_t n) {
+#if LUMORA_WIDE_SHAPES
+  if (n >= 32 && kWideShapes) return HasShape32(text, shape, limits, n);
+#endif
   if (n < 16) {
     for (std::size_t k = 0; k < n; ++k)
-      if (ShapeOf(text[k]) != shape[k]) return false;
+      if (static_cast<unsigned char>(text[k] ^ shape[k]) > static_cast<unsigned char>(limits[k])) return false;
     return true;
   }
   // Nonzero where the text leaves the shape: the text's byte less the shape's above the limit.
 #if defined(__SSE2__)
   using Block = __m128i;
-  const __m128i zeros = _mm_set1_epi8('0'), nines = _mm_set1_epi8(9);
-  const auto outside = [&](std::size_t k) {
-    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shape + k));
-    const __m128i limit = _mm_and_si128(_mm_cmpeq_epi8(s, zeros), nines);
-    return _mm_subs_epu8(_mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + k)), s), limit);
+  const auto outside = [=](std::size_t k) {
+    const auto at = [k](const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k)); };
+    return _mm_subs_epu8(_mm_xor_si128(at(text), at(shape)), at(limits));
   };
   const auto none = [](__m128i b) { return _mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_setzero_si128())) == 0xFFFF; };
+  const auto either = [](Block a, Block b) { return _mm_or_si128(a, b); };
 #else
   using Block = Bytes16;
-  const auto outside = [text, shape](std::size_t k) {
-    const Bytes16 s = Load16(shape + k);
-    const Bytes16 limit = reinterpret_cast<Bytes16>(s == '0') & 9;
-    return reinterpret_cast<Bytes16>((Load16(text + k) ^ s) > limit);
+  const auto outside = [=](std::size_t k) {
+    return reinterpret_cast<Bytes16>((Load16(text + k) ^ Load16(shape + k)) > Load16(limits + k));
   };
   const auto none = [](Bytes16 b) {
     std::uint64_t w[2];
     std::memcpy(w, &b, 16);
     return (w[0] | w[1]) == 0;
   };
+  const auto either = [](Block a, Block b) { return a | b; };
 #endif
-  const auto either = [](Block a, Block b) {
-#if defined(__SSE2__)
-    return _mm_or_si128(a, b);
-#else
-    return a | b;
-#endif
-  };
   Block off = outside(n - 16);
   std::size_t k = 0;
   for (; k + 64 <= n; k += 64) {
@@ -1326,7 +1364,8 @@ bool HasShape(const char* text, const char* shape, std::size_t n) {
 
 // The RTF of texts by their shape under one rendering's settings: the RTF of one text of the
 // shape, and where the bytes that every text of the shape writes as they stand (its digits and
-// what lies between them) are in it.
+// what lies between them) are in it. Most digits of a template's text are the same in every
+// check point (clauses, factors, exponents): only those seen to differ are put in.
 class ShapeMemo {
  public:
   ShapeMemo() = default;
@@ -1338,22 +1377,30 @@ class ShapeMemo {
   // What is held of |text|'s shape, or null; |hash| is set to the shape's hash.
   const Entry* Find(std::string_view text, std::uint64_t& hash) {
     hash = ShapeHash(text.data(), text.size());
-    return Found(held_.Find(hash, [text](const Entry& e) { return e.Holds(text); }));
+    Entry* entry = held_.Find(hash, [text](const Entry& e) { return e.Shapes(text); });
+    if (entry != nullptr && entry->splices && !entry->Holds(text)) Widen(*entry, text);
+    return Found(entry);
   }
   // The shape that followed the one found last, when it is |text|'s.
   const Entry* Next(std::string_view text) {
-    if (last_ != nullptr && last_->next != nullptr && last_->next->splices && last_->next->Holds(text))
-      return last_ = last_->next;
-    return nullptr;
+    Entry* next = last_ != nullptr ? last_->next : nullptr;
+    if (next == nullptr || !next->splices || next->shape.size() != text.size()) return nullptr;
+    if (!next->Holds(text)) {
+      if (!next->Shapes(text)) return nullptr;
+      Widen(*next, text);
+    }
+    return last_ = next;
   }
 
   // The RTF of |text| from the RTF of its shape, written over |out|.
   std::string& Splice(const Entry& entry, std::string_view text, std::string& out) {
     ++hits_;
-    toolbase::rtf::StringSink sink(out, 0);
-    sink.put(entry.rtf);
-    std::string& rtf = sink.done();
-    char* const w = rtf.data();
+    // Appended rather than written over room made: a string grown by resizing is zero-filled
+    // first. In steps, as the C library copies a large block a byte at a time (rep movsb).
+    out.clear();
+    const std::string_view held = entry.rtf;
+    for (std::size_t at = 0; at < held.size(); at += kCopyStep) out.append(held.substr(at, kCopyStep));
+    char* const w = out.data();
     const char* const t = text.data();
     for (const Span& span : entry.blended) {
       // Sixteen bytes of the RTF with the span's bytes taken from the text.
@@ -1362,7 +1409,7 @@ class ShapeMemo {
       std::memcpy(w + span.rtf, &blend, 16);
     }
     for (const Span& span : entry.copied) std::memcpy(w + span.rtf, t + span.text, span.size);
-    return rtf;
+    return out;
   }
 
   // After |text|, whose shape is not held, was rendered to |rtf|: a shape is held from its second
@@ -1373,7 +1420,7 @@ class ShapeMemo {
       seen = hash;
       return;
     }
-    const std::size_t size = 2 * text.size() + rtf.size();
+    const std::size_t size = 5 * text.size() + rtf.size();
     if (size > kBudget / 64) return;
     // Making a shape's entry renders its text once more: when few texts come again in a shape
     // held, only a few more are made.
@@ -1383,12 +1430,16 @@ class ShapeMemo {
     if (HeldByAll() + size > kBudget) return;  // the other settings' shapes fill it
     Entry entry;
     entry.hash = hash;
-    entry.shape = text;
+    entry.shape = entry.fixed = text;
     for (char& c : entry.shape) c = ShapeOf(c);
-    entry.splices = FindSpans(text, rtf, forms, entry);
-    if (entry.splices) entry.rtf = rtf;
-    const std::size_t held =
-        entry.shape.size() + entry.rtf.size() + (entry.blended.size() + entry.copied.size()) * sizeof(Span);
+    entry.shapeLimits = LimitsOf(entry.shape);
+    entry.fixedLimits.assign(text.size(), '\0');  // no digit seen to change yet
+    entry.splices = FindSpans(text, rtf, forms, entry.spans);
+    if (entry.splices) {
+      entry.rtf = rtf;
+      Sort(entry);
+    }
+    const std::size_t held = 5 * text.size() + entry.rtf.size() + 2 * entry.spans.size() * sizeof(Span);
     held_bytes_ += held;
     HeldByAll() += held;
     Found(&held_.Add(std::move(entry)));
@@ -1397,16 +1448,26 @@ class ShapeMemo {
   // Bytes of a text written to the RTF as they stand.
   struct Span {
     std::uint32_t text, rtf, size;
+    bool varies = false;  // its digits differ between texts of the shape: put in
   };
   struct Entry {
     std::uint64_t hash;
-    std::string shape, rtf;
-    std::vector<Span> blended;            // 16 bytes of the text and of the RTF from where they start
-    std::vector<Span> copied;             // the others
-    bool splices;                         // false: the texts of the shape are rendered
-    mutable const Entry* next = nullptr;  // the shape found after this one last
+    std::string shape;  // every digit as '0'
+    std::string fixed;  // the text the RTF is of, the digits of the spans that vary as '0'
+    std::string shapeLimits;  // LimitsOf(shape)
+    std::string fixedLimits;  // 9 at the digits of the spans that vary, else 0
+    std::string rtf;
+    std::vector<Span> spans;    // every digit of the text lies in one, in the order of the text
+    std::vector<Span> blended;  // of those that vary, the spans with 16 bytes of text and of RTF
+    std::vector<Span> copied;   // and the others
+    bool splices;               // false: the texts of the shape are rendered
+    Entry* next = nullptr;      // the shape found after this one last
+    bool Shapes(std::string_view text) const {
+      return shape.size() == text.size() && HasShape(text.data(), shape.data(), shapeLimits.data(), text.size());
+    }
+    // Of the shape, with the digits the RTF holds where no span is put in.
     bool Holds(std::string_view text) const {
-      return shape.size() == text.size() && HasShape(text.data(), shape.data(), text.size());
+      return fixed.size() == text.size() && HasShape(text.data(), fixed.data(), fixedLimits.data(), text.size());
     }
   };
 
@@ -1419,6 +1480,7 @@ class ShapeMemo {
   static constexpr std::size_t kSeen = 1024;
   static constexpr unsigned kFreeMakes = 64;
   static constexpr std::size_t kJoin = 16;  // the most bytes a span that joins digits takes
+  static constexpr std::size_t kCopyStep = 2048;
   // Sixteen bytes set and sixteen clear: from 16 - n on, the mask of n bytes.
   static constexpr std::array<unsigned char, 32> kFirst = [] {
     std::array<unsigned char, 32> first{};
@@ -1426,16 +1488,43 @@ class ShapeMemo {
     return first;
   }();
 
-  const Entry* Found(const Entry* entry) {
+  const Entry* Found(Entry* entry) {
     if (last_ != nullptr && entry != nullptr) last_->next = entry;
     if (entry != nullptr) last_ = entry;
     return entry;
   }
 
+  // The spans that vary, in the lists a splice goes through.
+  static void Sort(Entry& entry) {
+    entry.blended.clear();
+    entry.copied.clear();
+    for (const Span& span : entry.spans)
+      if (span.varies)
+        (span.text + 16 <= entry.fixed.size() && span.rtf + 16 <= entry.rtf.size() ? entry.blended : entry.copied)
+            .push_back(span);
+  }
+
+  // |text| has the entry's shape but other digits in spans taken to be the same in every text:
+  // those spans vary from now on.
+  static void Widen(Entry& entry, std::string_view text) {
+    for (Span& span : entry.spans)
+      if (!span.varies && std::memcmp(text.data() + span.text, entry.fixed.data() + span.text, span.size) != 0)
+        Vary(entry, span);
+    Sort(entry);
+  }
+  static void Vary(Entry& entry, Span& span) {
+    span.varies = true;
+    for (std::size_t k = span.text; k < span.text + span.size; ++k) {
+      entry.fixed[k] = ShapeOf(entry.fixed[k]);
+      if (entry.fixed[k] == '0') entry.fixedLimits[k] = 9;
+    }
+  }
+
   // Where the digits of |text| are in its RTF |rtf|: the text is rendered again with each digit
   // another, and the bytes that differ are the digits, in the order of the text. False where
   // the RTF does not take the digits as they stand (the spans would then be wrong).
-  static bool FindSpans(std::string_view text, std::string_view rtf, const RenderForms& forms, Entry& entry) {
+  static bool FindSpans(std::string_view text, std::string_view rtf, const RenderForms& forms,
+                        std::vector<Span>& spans) {
     if (text.size() > UINT32_MAX || rtf.size() > UINT32_MAX) return false;
     std::string turned(text);
     for (char& c : turned)
@@ -1447,7 +1536,6 @@ class ShapeMemo {
     writer.Finish();
     sink.done();
     if (other.size() != rtf.size()) return false;
-    std::vector<Span> spans;
     std::size_t r = 0;
     for (std::size_t t = 0; t < text.size(); ++t) {
       if (!IsDigit(text[t])) continue;
@@ -1469,10 +1557,7 @@ class ShapeMemo {
       ++r;
     }
     while (r < rtf.size() && rtf[r] == other[r]) ++r;
-    if (r != rtf.size()) return false;
-    for (const Span& span : spans)
-      (span.text + 16 <= text.size() && span.rtf + 16 <= rtf.size() ? entry.blended : entry.copied).push_back(span);
-    return true;
+    return r == rtf.size();
   }
 
   void Clear() {
@@ -1483,7 +1568,7 @@ class ShapeMemo {
   }
 
   HashedEntries<Entry> held_;
-  const Entry* last_ = nullptr;  // the shape found or held last
+  Entry* last_ = nullptr;  // the shape found or held last
   std::vector<std::uint64_t> seen_ = std::vector<std::uint64_t>(kSeen, 0);
   std::size_t held_bytes_ = 0;
   std::size_t made_ = 0, hits_ = 0, refused_ = 0;

@@ -83,10 +83,38 @@ QUNStringArray QUNResultGenerator::ListedResult() {
   return result;
 }
 
+namespace {
+// The one array of its kind this thread keeps with room: taken by a solve, given back by the
+// listing once emptied (none of many entries is kept).
+template <class Array>
+Array& ThisThreadsSpare() {
+  thread_local Array spare(0, 1);
+  return spare;
+}
+template <class Array>
+Array TakeSpare() {
+  return std::exchange(ThisThreadsSpare<Array>(), Array(0, 1));
+}
+template <class Array>
+void GiveBackSpare(Array&& array) {
+  Array& spare = ThisThreadsSpare<Array>();
+  if (spare.physicalLength() > 0 || array.physicalLength() == 0 || array.physicalLength() > 8) return;
+  array.setLogicalLength(0);
+  spare = std::move(array);
+}
+}  // namespace
+
+QUNIntArray calccore::SpareIndices() { return TakeSpare<QUNIntArray>(); }
+
+void QUNResultGenerator::ReleaseListedCalIndexs() {
+  if (calccore::ReleasingWritten()) GiveBackSpare(std::exchange(m_aCalIndexs, QUNIntArray(0, 8)));
+}
+
 int QUNResultGenerator::DoMySolve(const std::string& symbol) {
   m_aResult.setLogicalLength(0);
   if (m_aResult.physicalLength() == 0) m_aResult = calccore::SpareLines();
   m_aCalIndexs.setLogicalLength(0);
+  if (m_aCalIndexs.physicalLength() == 0) m_aCalIndexs = calccore::SpareIndices();
   m_strError.clear();
   m_strMissing.clear();
   QUNWallCheck* check = GetWallCheck();
@@ -175,22 +203,9 @@ std::string calccore::SpareText() {
   return text;
 }
 
-namespace {
-QUNStringArray& ThisThreadsSpareLines() {
-  thread_local QUNStringArray spare(0, 1);
-  return spare;
-}
-}  // namespace
+QUNStringArray calccore::SpareLines() { return TakeSpare<QUNStringArray>(); }
 
-QUNStringArray calccore::SpareLines() { return std::exchange(ThisThreadsSpareLines(), QUNStringArray(0, 1)); }
-
-void calccore::GiveBackLines(QUNStringArray&& lines) {
-  QUNStringArray& spare = ThisThreadsSpareLines();
-  // One is kept, and none of many lines.
-  if (spare.physicalLength() > 0 || lines.physicalLength() == 0 || lines.physicalLength() > 8) return;
-  lines.setLogicalLength(0);
-  spare = std::move(lines);
-}
+void calccore::GiveBackLines(QUNStringArray&& lines) { GiveBackSpare(std::move(lines)); }
 
 void calccore::GiveBackText(std::string&& text) {
   SpareTexts& spare = ThisThreadsSpareTexts();

@@ -353,6 +353,26 @@ bool QUNSchemaCalcInfo::GetHasClass(const CXRuntimeClass* cls, const std::string
     return answer(m_nextKnown);
   for (std::size_t at = 0; at < m_known.size(); ++at)
     if (m_known[at].cls == cls && m_known[at].name == name) return answer(at);
+  // The check points of a structure mostly carry the same flags: the answers given for the flags
+  // last asked about in this thread serve flags found equal to them, entry by entry.
+  struct LastFlags {
+    CalcMap flags;
+    std::vector<KnownFlag> known;
+    bool valid = false;
+  };
+  thread_local LastFlags last;
+  const auto sameAsLast = [&] {
+    if (!last.valid || last.flags.Extent() != m_calcInfo.Extent()) return false;
+    TCollection_DataMapIterator<std::string, int> a(last.flags), b(m_calcInfo);
+    for (; a.More() && b.More(); a.Next(), b.Next())
+      if (a.Value() != b.Value() || a.Key() != b.Key()) return false;
+    return true;
+  };
+  if (m_known.empty() && sameAsLast()) {
+    m_known = last.known;
+    for (std::size_t at = 0; at < m_known.size(); ++at)
+      if (m_known[at].cls == cls && m_known[at].name == name) return answer(at);
+  }
   // Asked for every listed object of every check point a book prints: the key is made in a
   // buffer of this thread's rather than a new text each time (the look-up calls nothing back).
   thread_local std::string key;
@@ -362,6 +382,12 @@ bool QUNSchemaCalcInfo::GetHasClass(const CXRuntimeClass* cls, const std::string
   const bool has = flag && *flag > 0;
   if (m_known.empty()) m_known.reserve(16);  // a schema's few classes, without growing on the way
   if (m_known.size() < 64) m_known.push_back(KnownFlag{cls, name, has});
+  if (!sameAsLast()) {
+    last.flags = m_calcInfo;
+    last.known.clear();
+    last.valid = true;
+  }
+  if (last.known.size() < 64) last.known.push_back(KnownFlag{cls, name, has});
   return has;
 }
 

@@ -372,7 +372,7 @@ TEST(RtfWriterRender, TextsOfRepeatedLinesAreRenderedAsWhole) {
 // of an earlier one of the same shape with its own digits put in: it must be what rendering it
 // writes, wherever the digits stand (indices, groups, the comma groups of a subscript, cells,
 // escapes, beside Chinese, the failed verdict and invalid bytes), whatever the order the texts
-// come in. Each "#" of a text is a digit, drawn anew for every check point.
+// come in, and where a digit that stayed the same changes. Each "#" of a text is a digit.
 TEST(RtfWriterRender, TextsDifferingInTheirDigitsAreRenderedAsEachAlone) {
   const std::vector<std::string> pieces = {"#",
                                            "##",
@@ -430,9 +430,12 @@ TEST(RtfWriterRender, TextsDifferingInTheirDigitsAreRenderedAsEachAlone) {
   for (int point = 0; point < 8; ++point) {
     if (point == 5) std::shuffle(order.begin(), order.end(), random);  // not in the order seen before
     for (const std::size_t k : order) {
+      // Every third digit stays as it was for the first check points, then changes.
       std::string text = shapes[k];
-      for (char& c : text)
-        if (c == '#') c = static_cast<char>('0' + random() % 10);
+      for (std::size_t at = 0; at < text.size(); ++at)
+        if (text[at] == '#')
+          text[at] =
+              point < 3 && at % 3 == 0 ? static_cast<char>('0' + at % 2 * 7) : static_cast<char>('0' + random() % 10);
       for (const bool book : {true, false})
         for (const bool superscriptN : {true, false})
           for (const std::string failed : {"", "\\cs20\\b\\cf2 "}) {

@@ -40,6 +40,9 @@ class QUNResultGenerator : public QUNWallContextObject {
   // of check points would otherwise keep every step's text after it is written (every listing
   // solves its steps anew); a window keeps it.
   QUNStringArray ListedResult();
+  // Once the listing has the indices: in such a print their room serves the next solve of this
+  // thread (a window keeps them).
+  void ReleaseListedCalIndexs();
 
   // Loads the template row of |symbol| and expands it through the check point's interpreter;
   // 1 when the query ran (with or without a row), 0 when an error was caught. A failed step's
@@ -72,6 +75,8 @@ void GiveBackText(std::string&& text);
 // listing gave back on this thread (else one without room), and the giving back.
 QUNStringArray SpareLines();
 void GiveBackLines(QUNStringArray&& lines);
+// And for a step's calculation indices.
+QUNIntArray SpareIndices();
 
 // A number as a calculation book writes it when its template gives no format: whole numbers
 // whole (206000, 12), others to four significant figures in plain decimals, trailing zeros
