@@ -355,15 +355,20 @@ bool QUNSchemaCalcInfo::GetHasClass(const CXRuntimeClass* cls, const std::string
     if (m_known[at].cls == cls && m_known[at].name == name) return answer(at);
   // The check points of a structure mostly carry the same flags: the answers given for the flags
   // last asked about in this thread serve flags found equal to them, entry by entry.
+  // Flags read from the same bytes are the same flags held once (QUNCalcFlags): no entry needs
+  // comparing then.
   struct LastFlags {
-    CalcMap flags;
+    QUNCalcFlags flags;
     std::vector<KnownFlag> known;
     bool valid = false;
   };
   thread_local LastFlags last;
   const auto sameAsLast = [&] {
-    if (!last.valid || last.flags.Extent() != m_calcInfo.Extent()) return false;
-    TCollection_DataMapIterator<std::string, int> a(last.flags), b(m_calcInfo);
+    if (!last.valid) return false;
+    if (last.flags.SameAs(m_calcInfo)) return true;
+    const CalcMap& mine = m_calcInfo.Get();
+    if (last.flags.Get().Extent() != mine.Extent()) return false;
+    TCollection_DataMapIterator<std::string, int> a(last.flags.Get()), b(mine);
     for (; a.More() && b.More(); a.Next(), b.Next())
       if (a.Value() != b.Value() || a.Key() != b.Key()) return false;
     return true;

@@ -124,6 +124,8 @@ class QUNCalcFlags {
   // The flags to change, this check point's own.
   Map& Change();
   void Set(const Map& map) { m_map = std::make_shared<Map>(map); }
+  // Whether both are the same flags held once (flags equal entry by entry may be held apart).
+  bool SameAs(const QUNCalcFlags& other) const noexcept { return m_map == other.m_map; }
 
   friend CbArchive& operator<<(CbArchive& ar, const QUNCalcFlags& flags) { return ar << flags.Get(); }
   friend CbArchive& operator>>(CbArchive& ar, QUNCalcFlags& flags);
