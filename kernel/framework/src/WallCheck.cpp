@@ -18,11 +18,10 @@
 #include <sketchlib/MaterialStrength.h>
 #include <toolbase/Debug.h>
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <unordered_set>
+#include <set>
 #include <vector>
 
 namespace {
@@ -447,59 +446,32 @@ void QUNWallCheck::WriteRTF(QUNRTFWriter& writer, std::ostream& out) {
 
 namespace {
 // The objects solved in the open pass of this thread; null while none is open.
-// A pass mostly solves the few objects of a check point: those are a short list, whose room the
-// thread keeps from one pass to the next; a pass over a whole book (the grouped one) hashes them.
-struct SolvedObjects {
-  static constexpr std::size_t kListed = 32;
-  std::vector<const QUNInfoBase*> few;
-  std::unordered_set<const QUNInfoBase*> many;
-  bool Has(const QUNInfoBase* o) const {
-    return many.empty() ? std::find(few.begin(), few.end(), o) != few.end() : many.count(o) != 0;
-  }
-  bool Insert(const QUNInfoBase* o) {
-    if (Has(o)) return false;
-    if (many.empty() && few.size() < kListed) {
-      few.push_back(o);
-      return true;
-    }
-    if (many.empty()) many.insert(few.begin(), few.end());
-    many.insert(o);
-    return true;
-  }
-  void Clear() {
-    few.clear();
-    many.clear();
-  }
-};
-thread_local SolvedObjects* g_solved = nullptr;
-SolvedObjects& ThisThreadsSolved() {
-  thread_local SolvedObjects solved;
-  return solved;
-}
+thread_local std::set<const QUNInfoBase*>* g_solved = nullptr;
 }  // namespace
 
 QUNWallCheck::SolvePass::SolvePass() : outer_(g_solved == nullptr) {
   if (!outer_) return;
-  g_solved = &ThisThreadsSolved();
-  g_solved->Clear();
+  g_solved = new std::set<const QUNInfoBase*>();
   t_passOpen = true;
 }
 
 QUNWallCheck::SolvePass::~SolvePass() {
   if (!outer_) return;
-  g_solved->Clear();
+  delete g_solved;
   g_solved = nullptr;
   t_passOpen = false;
   g_listed.reset();
 }
 
-bool QUNWallCheck::SolvePass::MarkSolved(const QUNInfoBase* object) { return g_solved && g_solved->Insert(object); }
+bool QUNWallCheck::SolvePass::MarkSolved(const QUNInfoBase* object) {
+  return g_solved && g_solved->insert(object).second;
+}
 
 void QUNWallCheck::SolveObjectsBefore(const QUNInfoBase* object) {
   SolvePass pass;
   VisitListedObjects([&](QUNInfoBase* o, bool calculated) {
     if (o == object) return false;
-    if (calculated && !g_solved->Has(o)) {
+    if (calculated && g_solved->count(o) == 0) {
       QUNStringArray texts(0, 8);
       QUNIntArray indices(0, 8);
       o->GetResultTextEX(texts, indices, 0, 1);
