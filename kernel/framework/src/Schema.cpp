@@ -285,13 +285,53 @@ CbObject* QUNSchema_SingleCalc::CreateMyObject(CbObject* parent) {
 
 // ---- calculation flags of a check point -------------------------------------------------------
 
+QUNCalcFlags::Map& QUNCalcFlags::Change() {
+  if (!m_map) m_map = std::make_shared<Map>();
+  else if (m_map.use_count() > 1) m_map = std::make_shared<Map>(*m_map);
+  return *m_map;
+}
+
+const QUNCalcFlags::Map& QUNCalcFlags::Empty() {
+  static const Map* const empty = new Map;  // never destroyed: flags are asked while statics go
+  return *empty;
+}
+
+CbArchive& operator>>(CbArchive& ar, QUNCalcFlags& flags) {
+  // The bytes of the flags read last in this thread and what they gave: the same bytes give
+  // the same flags (and were read without fault before), so they are passed over and shared.
+  struct Last {
+    std::string bytes;
+    std::shared_ptr<QUNCalcFlags::Map> map;
+  };
+  thread_local Last last;
+  QUNMemFile* const file = ar.GetFile();
+  if (ar.IsLoading() && last.map) {
+    const std::string_view stream = file->View();
+    const std::size_t at = file->GetPosition();
+    if (at <= stream.size() && stream.size() - at >= last.bytes.size() &&
+        stream.compare(at, last.bytes.size(), last.bytes) == 0) {
+      file->Take(last.bytes.size());
+      flags.m_map = last.map;
+      return ar;
+    }
+  }
+  auto map = std::make_shared<QUNCalcFlags::Map>();
+  const std::size_t start = file->GetPosition();
+  ar >> *map;
+  const std::string_view stream = file->View();
+  last.bytes.assign(stream.substr(start, file->GetPosition() - start));
+  last.map = map;
+  flags.m_map = std::move(map);
+  return ar;
+}
+
 QUNSchemaCalcInfo::QUNSchemaCalcInfo() = default;
 
 QUNSchemaCalcInfo::QUNSchemaCalcInfo(QUNWallCheck* check)
     : QUNWallContextObject(check ? check->GetQUNWallContext() : nullptr) {
   if (!check) return;
   CalcInfoRelation::add(check, this);
-  if (QUNWallStruct* s = check->GetQUNWallStruct()) s->GetCalcInfo(m_calcInfo);
+  if (QUNWallStruct* s = check->GetQUNWallStruct()) s->GetCalcInfo(m_calcInfo.Change());
 }
 
 QUNSchemaCalcInfo::QUNSchemaCalcInfo(QUNSchemaCalcInfo* other)
@@ -315,15 +355,20 @@ bool QUNSchemaCalcInfo::GetHasClass(const CXRuntimeClass* cls, const std::string
     if (m_known[at].cls == cls && m_known[at].name == name) return answer(at);
   // The check points of a structure mostly carry the same flags: the answers given for the flags
   // last asked about in this thread serve flags found equal to them, entry by entry.
+  // Flags read from the same bytes are the same flags held once (QUNCalcFlags): no entry needs
+  // comparing then.
   struct LastFlags {
-    CalcMap flags;
+    QUNCalcFlags flags;
     std::vector<KnownFlag> known;
     bool valid = false;
   };
   thread_local LastFlags last;
   const auto sameAsLast = [&] {
-    if (!last.valid || last.flags.Extent() != m_calcInfo.Extent()) return false;
-    TCollection_DataMapIterator<std::string, int> a(last.flags), b(m_calcInfo);
+    if (!last.valid) return false;
+    if (last.flags.SameAs(m_calcInfo)) return true;
+    const CalcMap& mine = m_calcInfo.Get();
+    if (last.flags.Get().Extent() != mine.Extent()) return false;
+    TCollection_DataMapIterator<std::string, int> a(last.flags.Get()), b(mine);
     for (; a.More() && b.More(); a.Next(), b.Next())
       if (a.Value() != b.Value() || a.Key() != b.Key()) return false;
     return true;
@@ -338,7 +383,7 @@ bool QUNSchemaCalcInfo::GetHasClass(const CXRuntimeClass* cls, const std::string
   thread_local std::string key;
   key.assign(cls->GetClassName());
   key += name;
-  const int* flag = m_calcInfo.Seek(key);
+  const int* flag = m_calcInfo.Get().Seek(key);
   const bool has = flag && *flag > 0;
   if (m_known.empty()) m_known.reserve(16);  // a schema's few classes, without growing on the way
   if (m_known.size() < 64) m_known.push_back(KnownFlag{cls, name, has});
@@ -354,7 +399,8 @@ bool QUNSchemaCalcInfo::GetHasClass(const CXRuntimeClass* cls, const std::string
 void QUNSchemaCalcInfo::SetClassCalcInfo(const CXRuntimeClass* cls, const std::string& name, int flag) {
   if (!cls) return;
   const std::string key = std::string(cls->GetClassName()) + name;
-  if (!m_calcInfo.Bind(key, flag)) m_calcInfo.ChangeFind(key) = flag;
+  CalcMap& flags = m_calcInfo.Change();
+  if (!flags.Bind(key, flag)) flags.ChangeFind(key) = flag;
   m_known.clear();
 }
 

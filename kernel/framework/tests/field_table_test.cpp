@@ -92,6 +92,38 @@ TEST(CalccoreFieldTable, StreamFollowsTheGatesAndOlderStreamsTakeTheDefaults) {
   EXPECT_EQ(Store(a, 10), "");
 }
 
+TEST(CalccoreFieldTable, AStreamCutAnywhereFailsWhereReadingValueByValueFails) {
+  // The numbers and flags of a table are taken from the stream together where it holds them
+  // all; a stream cut short fails at the value it cuts, with the offset, as reading each value
+  // in turn does.
+  Pane a;
+  a.name = "一块相当长的夹层中空钢化玻璃";
+  a.flags.Bind("x", 1);
+  const std::string whole = Store(a, 476);
+  for (std::size_t cut = 0; cut < whole.size(); ++cut) {
+    const std::string bytes = whole.substr(0, cut);
+    std::string expected = "none";
+    try {
+      QUNMemFile mem;
+      mem.Write(bytes.data(), bytes.size());
+      mem.Seek(0, 0);
+      CbArchive in(mem, false);
+      Pane b;
+      in >> b.thickness >> b.layers >> b.years >> b.tempered >> b.name >> b.flags;
+    } catch (const CbArchiveException& e) {
+      expected = e.what();
+    }
+    std::string got = "none";
+    try {
+      Load(bytes, 476);
+    } catch (const CbArchiveException& e) {
+      got = e.what();
+    }
+    EXPECT_NE(expected, "none") << cut;
+    EXPECT_EQ(got, expected) << cut;
+  }
+}
+
 // A test value that older versions held the program's own figure in place of: that figure in an
 // older stream reads as not given (0); any other figure, and the same one from a newer stream, as
 // stored.

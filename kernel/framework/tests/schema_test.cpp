@@ -109,6 +109,38 @@ TEST_F(CalccoreSchemas, FileItemsAndFormulas) {
   EXPECT_EQ(missing, "");
 }
 
+TEST_F(CalccoreSchemas, CheckPointsReadWithTheSameFlagsKeepTheirOwnWhenOneIsChanged) {
+  // Check points whose flags were stored alike are read sharing them: a change of one check
+  // point's flags, before the save or after the read, is that check point's alone.
+  QUNWallContext p("工程");
+  auto* s = new QUNWallStruct(&p, "结构");
+  std::vector<QUNWallCheck*> checks;
+  for (const char* name : {"甲", "乙", "丙", "丁"}) checks.push_back(new QUNWallCheck(s, name));
+  checks[1]->GetQUNSchemaCalcInfo()->SetClassCalcInfo(TestItem::Desc(), "second", 1);
+  const auto second = [](QUNWallCheck* c) {
+    return c->GetQUNSchemaCalcInfo()->GetHasClass(TestItem::Desc(), "second");
+  };
+  for (int round = 0; round < 2; ++round) {
+    std::unique_ptr<QUNWallContext> read = RoundTrip(p);
+    ASSERT_NE(read, nullptr);
+    std::vector<QUNWallCheck*> got;
+    for (QUNWallStruct* rs = read->GetFirstQUNWallStruct(); rs; rs = read->GetNextQUNWallStruct(rs))
+      for (QUNWallCheck* c = rs->GetFirstQUNWallCheck(); c; c = rs->GetNextQUNWallCheck(c)) got.push_back(c);
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_EQ((std::vector<bool>{second(got[0]), second(got[1]), second(got[2]), second(got[3])}),
+              (std::vector<bool>{false, true, false, false}));
+    EXPECT_TRUE(got[3]->GetQUNSchemaCalcInfo()->GetHasClass(TestItem::Desc(), ""));
+    got[3]->GetQUNSchemaCalcInfo()->SetClassCalcInfo(TestItem::Desc(), "", 0);
+    got[2]->GetQUNSchemaCalcInfo()->SetClassCalcInfo(TestItem::Desc(), "second", 1);
+    EXPECT_FALSE(got[3]->GetQUNSchemaCalcInfo()->GetHasClass(TestItem::Desc(), ""));
+    EXPECT_TRUE(got[2]->GetQUNSchemaCalcInfo()->GetHasClass(TestItem::Desc(), ""));
+    EXPECT_TRUE(got[0]->GetQUNSchemaCalcInfo()->GetHasClass(TestItem::Desc(), ""));
+    EXPECT_EQ((std::vector<bool>{second(got[0]), second(got[2]), second(got[3])}),
+              (std::vector<bool>{false, true, false}));
+    EXPECT_FALSE(second(checks[0]));  // the project saved is left as it was
+  }
+}
+
 TEST_F(CalccoreSchemas, CreationOnAParent) {
   QUNWallContext p("工程");
   auto* s = new QUNWallStruct(&p, "结构");

@@ -134,39 +134,73 @@ struct Pools {
 // Constant-initialised and never destroyed: objects may be deleted while statics are.
 constinit Pools g_pools;
 
-class PoolLock {
- public:
-  PoolLock() {
-    while (g_pools.busy.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
-  }
-  ~PoolLock() { g_pools.busy.clear(std::memory_order_release); }
-  PoolLock(const PoolLock&) = delete;
-  PoolLock& operator=(const PoolLock&) = delete;
-};
+// Taking a free lock is one exchange; waiting for a held one is out of line (NewWaiting,
+// DeleteWaiting), so that the common case saves no registers.
+inline bool TryLock() noexcept { return !g_pools.busy.test_and_set(std::memory_order_acquire); }
+void Lock() noexcept {
+  while (g_pools.busy.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+}
+void Unlock() noexcept { g_pools.busy.clear(std::memory_order_release); }
 
 constexpr std::size_t PoolOf(std::size_t size) { return (size + kStep - 1) / kStep; }
 #endif
 
 }  // namespace
 
+#if SKETCHLIB_OBJECT_POOLS
+namespace {
+
+// With the lock held: a block of the pool, from its free list or cut from the room.
+inline void* TakeLocked(std::size_t pool) {
+  if (FreeObject* object = g_pools.free[pool]) {
+    g_pools.free[pool] = object->next;
+    return object;
+  }
+  const std::size_t rounded = pool * kStep;
+  if (static_cast<std::size_t>(g_pools.roomEnd - g_pools.room) < rounded) return nullptr;
+  void* object = g_pools.room;
+  g_pools.room += rounded;
+  return object;
+}
+
+// The pool's block where the lock was held or the room used up: a new block of room is cut
+// (the rest of the old one is left unused, less than the largest pooled size).
+[[gnu::noinline]] void* NewWaiting(std::size_t pool) {
+  Lock();
+  void* object = TakeLocked(pool);
+  if (!object) {
+    try {
+      g_pools.room = static_cast<char*>(::operator new(kBlock));
+    } catch (...) {
+      Unlock();
+      throw;
+    }
+    g_pools.roomEnd = g_pools.room + kBlock;
+    object = TakeLocked(pool);
+  }
+  Unlock();
+  return object;
+}
+
+[[gnu::noinline]] void DeleteWaiting(FreeObject* object, std::size_t pool) noexcept {
+  Lock();
+  object->next = g_pools.free[pool];
+  g_pools.free[pool] = object;
+  Unlock();
+}
+
+}  // namespace
+#endif
+
 void* CbObject::operator new(std::size_t size) {
 #if SKETCHLIB_OBJECT_POOLS
   if (size > 0 && size <= kLargest) {
     const std::size_t pool = PoolOf(size);
-    const std::size_t rounded = pool * kStep;
-    PoolLock lock;
-    if (FreeObject* object = g_pools.free[pool]) {
-      g_pools.free[pool] = object->next;
-      return object;
-    }
-    if (static_cast<std::size_t>(g_pools.roomEnd - g_pools.room) < rounded) {
-      // The rest of the block is left unused (less than the largest pooled size).
-      g_pools.room = static_cast<char*>(::operator new(kBlock));
-      g_pools.roomEnd = g_pools.room + kBlock;
-    }
-    void* object = g_pools.room;
-    g_pools.room += rounded;
-    return object;
+    if (!TryLock()) [[unlikely]]
+      return NewWaiting(pool);
+    void* object = TakeLocked(pool);
+    Unlock();
+    return object ? object : NewWaiting(pool);
   }
 #endif
   return ::operator new(size);
@@ -177,10 +211,12 @@ void CbObject::operator delete(void* block, [[maybe_unused]] std::size_t size) n
 #if SKETCHLIB_OBJECT_POOLS
   if (size > 0 && size <= kLargest) {
     const std::size_t pool = PoolOf(size);
-    PoolLock lock;
     auto* object = static_cast<FreeObject*>(block);
+    if (!TryLock()) [[unlikely]]
+      return DeleteWaiting(object, pool);
     object->next = g_pools.free[pool];
     g_pools.free[pool] = object;
+    Unlock();
     return;
   }
 #endif

@@ -40,9 +40,13 @@ QUNMemFile& QUNMemFile::operator=(QUNMemFile&& other) noexcept {
 }
 
 void QUNMemFile::Assign(const char* bytes, std::size_t size) {
-  m_bytes.reserve(size + 1);
-  m_bytes.assign(bytes, bytes + size);
-  m_bytes.push_back('\0');
+  if (size == 0) {
+    m_bytes.clear();  // an empty file holds no bytes (a project reads thousands of empty pictures)
+  } else {
+    m_bytes.reserve(size + 1);
+    m_bytes.assign(bytes, bytes + size);
+    m_bytes.push_back('\0');
+  }
   m_position = 0;
   m_open = true;
 }

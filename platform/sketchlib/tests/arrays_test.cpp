@@ -137,8 +137,11 @@ TEST(QUNMemFile, EmptyFilesBehaveAsEmptyFiles) {
   assigned = QUNMemFile("new", 3);
   QUNMemFile target;
   target = std::move(moved);
-  QUNMemFile made, reserved(0);
-  for (QUNMemFile* file : {&made, &reserved, &source, &moved}) {
+  QUNMemFile made, reserved(0), assignedNothing, emptiedByAssigning("full", 4);
+  assignedNothing.Assign("", 0);
+  emptiedByAssigning.Seek(3, 0);
+  emptiedByAssigning.Assign(nullptr, 0);
+  for (QUNMemFile* file : {&made, &reserved, &source, &moved, &assignedNothing, &emptiedByAssigning}) {
     const QUNMemFile& constant = *file;
     EXPECT_EQ(file->GetLength(), 0u);
     EXPECT_STREQ(constant.GetBuffer(), "");

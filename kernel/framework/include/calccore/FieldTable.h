@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <any>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -96,9 +97,21 @@ inline constexpr int kNotStored = -1;
 template <class C>
 class FieldDef {
  public:
+  // The type a row stores as itself, for the table's reading plan; Other for any other type,
+  // and for a row whose reading does more than read (StoredAs, NotGivenBefore, Range, OneOf).
+  enum class Stored : unsigned char { Other, Double, Int, Unsigned, Long, Bool, Text };
+  // The member pointer's representation (a data member's offset), zero for a row without one.
+  using MemberBytes = std::array<unsigned char, 2 * sizeof(void*)>;
+
   template <class T>
   FieldDef(const char* name, T C::*member) : m_name(name), m_member(member), m_memberBytes(BytesOf(member)) {
     m_stream = &StreamMember<T>;
+    if constexpr (std::is_same_v<T, double>) m_kind = Stored::Double;
+    else if constexpr (std::is_same_v<T, int>) m_kind = Stored::Int;
+    else if constexpr (std::is_same_v<T, unsigned>) m_kind = Stored::Unsigned;
+    else if constexpr (std::is_same_v<T, long>) m_kind = Stored::Long;
+    else if constexpr (std::is_same_v<T, bool>) m_kind = Stored::Bool;
+    else if constexpr (std::is_same_v<T, std::string>) m_kind = Stored::Text;
     m_copy = [member](C& to, const C& from) { to.*member = from.*member; };
     m_publishable = std::is_arithmetic_v<T> || std::is_convertible_v<const T&, std::string_view>;
     // Assigns a default (null object: only tells whether the value suits the member).
@@ -322,6 +335,8 @@ class FieldDef {
   bool CanRefuse() const { return m_ranged || m_rows.has_value(); }
   const std::string& Name() const { return m_name; }
   int StoredSince() const { return m_since; }
+  Stored PlainlyStored() const { return m_stream && !m_ranged && m_notGivenBefore == 0 ? m_kind : Stored::Other; }
+  const MemberBytes& Member() const { return m_memberBytes; }
   int PublishPlace() const { return m_publishAt; }
   Publishing When() const { return m_when; }
   bool IsInherited() const { return m_inherited; }
@@ -573,8 +588,6 @@ class FieldDef {
 
   std::string m_name;
   std::any m_member;
-  // The member pointer's representation (a data member's offset), zero for a row without one.
-  using MemberBytes = std::array<unsigned char, 2 * sizeof(void*)>;
   template <class T>
   static MemberBytes BytesOf(T C::*member) {
     static_assert(sizeof member <= sizeof(MemberBytes));
@@ -591,6 +604,7 @@ class FieldDef {
   }
 
   MemberBytes m_memberBytes{};
+  Stored m_kind = Stored::Other;
   int m_since = kNotStored;
   int m_notGivenBefore = 0;  // NotGivenBefore
   double m_notGivenFigure = 0;
@@ -676,6 +690,7 @@ class FieldTable {
     for (std::size_t i = 0; i < m_fields.size(); ++i) {
       m_publishOrder.push_back(i);
       if (m_fields[i].CanRefuse()) m_refusing.push_back(i);
+      if (m_fields[i].StoredSince() != kNotStored) AddReadStep(i);
     }
     std::stable_sort(m_publishOrder.begin(), m_publishOrder.end(), [this](std::size_t a, std::size_t b) {
       const int pa = m_fields[a].PublishPlace(), pb = m_fields[b].PublishPlace();
@@ -683,9 +698,33 @@ class FieldTable {
     });
   }
 
-  // Reads or writes every stored field the version's gates hold, in table order.
+  // Reads or writes every stored field the version's gates hold, in table order. Reading goes
+  // by the plan made with the table (a project reads some three hundred rows a check point):
+  // rows of numbers and flags stored as themselves one after the other are a run, whose bytes
+  // are taken at once and put into the members; a text is read straight into its member; any
+  // other row, a run that the stream does not hold whole (which then fails at the row that
+  // finds too few bytes, as reading row by row does) and a row the version does not hold yet
+  // are read as the row reads itself.
   void Serialize(C& object, CbArchive& ar, int version) const {
-    for (const FieldDef<C>& f : m_fields) f.Serialize(object, ar, version);
+    if (ar.IsStoring()) {
+      for (const FieldDef<C>& f : m_fields) f.Serialize(object, ar, version);
+      return;
+    }
+    for (const ReadRun& run : m_runs) {
+      if (run.bytes) {
+        if constexpr (std::endian::native == std::endian::little)
+          if (version >= run.since)
+            if (const char* at = ar.GetFile()->Take(run.bytes)) {
+              for (std::size_t i = run.first; i < run.end; ++i) Put(object, m_reading[i], at + m_reading[i].at);
+              continue;
+            }
+        ReadByRow(object, ar, version, run);
+        continue;
+      }
+      const ReadStep& step = m_reading[run.first];
+      if (step.stored == Stored::Text && version >= step.since) ar >> MemberOf<std::string>(object, step);
+      else m_fields[step.row].Serialize(object, ar, version);
+    }
   }
   void CopyAll(C& to, const C& from) const {
     for (const FieldDef<C>& f : m_fields) f.Copy(to, from);
@@ -784,7 +823,74 @@ class FieldTable {
   }
 
  private:
+  // A stored row as reading takes it: its type, gate, place in the table and member, and where
+  // its bytes lie in its run.
+  using Stored = typename FieldDef<C>::Stored;
+  struct ReadStep {
+    Stored stored;
+    int since;
+    std::size_t row;
+    typename FieldDef<C>::MemberBytes member;
+    std::size_t at;
+  };
+  // Rows m_reading[first, end): a run of |bytes| bytes held from version |since| on, or (no
+  // bytes) one row of another kind.
+  struct ReadRun {
+    std::size_t first, end, bytes;
+    int since;
+  };
+  static constexpr std::size_t FixedSize(Stored stored) {
+    switch (stored) {
+      case Stored::Double: return 8;
+      case Stored::Int:
+      case Stored::Unsigned:
+      case Stored::Long: return 4;
+      case Stored::Bool: return 1;
+      default: return 0;
+    }
+  }
+  void AddReadStep(std::size_t row) {
+    const FieldDef<C>& f = m_fields[row];
+    const Stored stored = f.PlainlyStored();
+    const std::size_t size = FixedSize(stored);
+    if (!size || m_runs.empty() || !m_runs.back().bytes) m_runs.push_back({m_reading.size(), m_reading.size(), 0, 0});
+    ReadRun& run = m_runs.back();
+    m_reading.push_back({stored, f.StoredSince(), row, f.Member(), run.bytes});
+    ++run.end;
+    run.bytes += size;
+    run.since = std::max(run.since, f.StoredSince());
+  }
+  template <class T>
+  static T& MemberOf(C& object, const ReadStep& step) {
+    T C::*member;
+    std::memcpy(&member, step.member.data(), sizeof member);
+    return object.*member;
+  }
+  template <class U>
+  static U Bytes(const char* at) {
+    U value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+  }
+  // A run's row from its bytes, as the archive reads such a value.
+  static void Put(C& object, const ReadStep& step, const char* at) {
+    switch (step.stored) {
+      case Stored::Double: MemberOf<double>(object, step) = std::bit_cast<double>(Bytes<std::uint64_t>(at)); break;
+      case Stored::Int: MemberOf<int>(object, step) = static_cast<int>(Bytes<std::uint32_t>(at)); break;
+      case Stored::Unsigned: MemberOf<unsigned>(object, step) = Bytes<std::uint32_t>(at); break;
+      case Stored::Long: MemberOf<long>(object, step) = static_cast<std::int32_t>(Bytes<std::uint32_t>(at)); break;
+      case Stored::Bool: MemberOf<bool>(object, step) = *at != 0; break;
+      default: break;
+    }
+  }
+  // A run that the version or the stream does not hold whole, a row at a time.
+  [[gnu::noinline]] void ReadByRow(C& object, CbArchive& ar, int version, const ReadRun& run) const {
+    for (std::size_t i = run.first; i < run.end; ++i) m_fields[m_reading[i].row].Serialize(object, ar, version);
+  }
+
   std::vector<FieldDef<C>> m_fields;
+  std::vector<ReadStep> m_reading;  // the stored rows, in table order
+  std::vector<ReadRun> m_runs;
   std::vector<std::size_t> m_publishOrder;
   std::vector<std::size_t> m_refusing;  // the fields that can refuse (CanRefuse), in table order
 };

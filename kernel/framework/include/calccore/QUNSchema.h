@@ -5,6 +5,7 @@
 
 #include <basekit/TCollection.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,29 @@ class QUNSchema_SingleCalc : public QUNSchemaBase {
 };
 
 // A check point's own calculation flags, one per schema item (key: class name + item name).
+// The calculation flags of a check point (class name and name to flag). A project's check
+// points mostly hold the same flags: flags read from the same bytes as the ones read just
+// before are those flags, held once for all of them until one is changed (Change copies them
+// first).
+class QUNCalcFlags {
+ public:
+  using Map = TCollection_DataMapOfBase<std::string, int>;
+
+  const Map& Get() const noexcept { return m_map ? *m_map : Empty(); }
+  // The flags to change, this check point's own.
+  Map& Change();
+  void Set(const Map& map) { m_map = std::make_shared<Map>(map); }
+  // Whether both are the same flags held once (flags equal entry by entry may be held apart).
+  bool SameAs(const QUNCalcFlags& other) const noexcept { return m_map == other.m_map; }
+
+  friend CbArchive& operator<<(CbArchive& ar, const QUNCalcFlags& flags) { return ar << flags.Get(); }
+  friend CbArchive& operator>>(CbArchive& ar, QUNCalcFlags& flags);
+
+ private:
+  static const Map& Empty();
+  std::shared_ptr<Map> m_map;  // never changed while another holds it; null for none
+};
+
 class QUNSchemaCalcInfo : public QUNWallContextObject {
   QUN_DECLARE_RUNTIME(QUNSchemaCalcInfo)
   QUN_DECLARE_REGISTRATION(QUNSchemaCalcInfo)
@@ -125,9 +149,9 @@ class QUNSchemaCalcInfo : public QUNWallContextObject {
 
   bool GetHasClass(const CXRuntimeClass* cls, const std::string& name) const;
   void SetClassCalcInfo(const CXRuntimeClass* cls, const std::string& name, int flag);
-  const CalcMap& GetCalcInfo() const { return m_calcInfo; }
+  const CalcMap& GetCalcInfo() const { return m_calcInfo.Get(); }
   void SetCalcInfo(const CalcMap& map) {
-    m_calcInfo = map;
+    m_calcInfo.Set(map);
     m_known.clear();
   }
   QUNWallCheck* GetQUNWallCheck() const { return m_pCheck; }
@@ -137,7 +161,7 @@ class QUNSchemaCalcInfo : public QUNWallContextObject {
  private:
   static const calccore::FieldTable<QUNSchemaCalcInfo>& Fields();
   friend struct QUNCheckCalcInfo;
-  CalcMap m_calcInfo;
+  QUNCalcFlags m_calcInfo;
   // The answers GetHasClass gave since the flags last changed: a check point is asked for each
   // of its listed classes when it is opened and again when its book is written.
   struct KnownFlag {

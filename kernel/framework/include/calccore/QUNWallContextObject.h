@@ -108,6 +108,9 @@ template <class T>
 T* ReadRelation(CbArchive& ar, const QUNObjectTable& table, bool allowNull = true) {
   CbObject* o = ReadRelationObject(ar, table, allowNull);
   if (!o) return nullptr;
+  // Only context objects enter a table (QUNWallContext::ReadObjects reads them as such): the
+  // project's list of its objects names every one of them.
+  if constexpr (std::is_same_v<T, QUNWallContextObject>) return static_cast<QUNWallContextObject*>(o);
   T* t = CbObjectCast<T>(o);
   if (!t) ar.Fail("关系指向另一个类的对象");
   return t;
