@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <toolbase/AtomicFile.h>
+#include <toolbase/Rtf.h>
 #include <toolbase/SystemError.h>
 #include <toolbase/Trim.h>
 
@@ -277,11 +278,33 @@ BookResult WriteLayout(QUNWallContext& project, QUNRTFWriter& settings, Layout l
   return result;
 }
 
+// Not flushed text by text: a book writes tens of thousands of them, and a stream that fails
+// says so when it is closed. A good stream that is tied to none and not unit-buffered takes them
+// straight into its buffer, as its write would.
+void WriteWhole(std::ostream& out, std::string_view bytes) {
+  const auto n = static_cast<std::streamsize>(bytes.size());
+  if (out.good() && !out.tie() && !(out.flags() & std::ios::unitbuf) && out.rdbuf()) {
+    if (out.rdbuf()->sputn(bytes.data(), n) != n) out.setstate(std::ios::badbit);
+  } else {
+    out.write(bytes.data(), n);
+  }
+}
+
 // A heading made of names the user typed: one paragraph holding the names literally.
 void WriteNameParagraph(const std::string& name, const std::string& style, const std::string& font,
                         std::ostream& out) {
-  out << "\n\\par \\pard\\plain " << style << "{" << font << QUNRTFWriter::EscapeText(name) << "}\n";
-  out.flush();
+  // Made whole in room taken once (a name's character is at most eight bytes of RTF) and
+  // written at once, as a book's texts are.
+  constexpr std::string_view kStart = "\n\\par \\pard\\plain ";
+  std::string paragraph;
+  paragraph.reserve(kStart.size() + style.size() + font.size() + 8 * name.size() + 3);
+  paragraph += kStart;
+  paragraph += style;
+  paragraph += '{';
+  paragraph += font;
+  toolbase::rtf::appendText(paragraph, name);
+  paragraph += "}\n";
+  WriteWhole(out, paragraph);
 }
 
 std::vector<QUNWallCheck*> CheckPoints(const QUNRTFWriter& writer) {
@@ -416,16 +439,7 @@ std::string BookPicture(QUNInfoBase& object, std::string& caption) {
 
 void WriteProjectRTF(const std::string& text, const std::string& style, const std::string& font,
                      std::ostream& out, const std::string& failed) {
-  const std::string& rtf = QUNRTFWriter::Rendered(text, true, style, font, true, failed);
-  // Not flushed text by text: a book writes tens of thousands of them, and a stream that fails
-  // says so when it is closed. A good stream that is tied to none and not unit-buffered takes
-  // them straight into its buffer, as its write would.
-  const auto n = static_cast<std::streamsize>(rtf.size());
-  if (out.good() && !out.tie() && !(out.flags() & std::ios::unitbuf) && out.rdbuf()) {
-    if (out.rdbuf()->sputn(rtf.data(), n) != n) out.setstate(std::ios::badbit);
-  } else {
-    out.write(rtf.data(), n);
-  }
+  WriteWhole(out, QUNRTFWriter::Rendered(text, true, style, font, true, failed));
 }
 
 void WriteProjectRTF(const std::string& text, const std::string& style, const std::string& font,

@@ -75,6 +75,16 @@ const RememberedTemplateText* RememberedTemplate(const std::string& symbol) {
   return &it->second;
 }
 
+const RememberedTemplateText* RememberedTemplate(const std::string& symbol, TemplateHint& hint) {
+  const std::uint64_t serial = ThisThread().serial;
+  // Its templates stay where they are until the scope ends (one remembered again is replaced in
+  // its place).
+  if (serial != 0 && hint.serial == serial) return hint.found;
+  const RememberedTemplateText* found = RememberedTemplate(symbol);
+  if (found) hint = TemplateHint{serial, found};
+  return found;
+}
+
 void RememberTemplate(const std::string& symbol, std::string title, std::string text) {
   Reads& r = ThisThread();
   if (r.depth > 0) r.templates.insert_or_assign(symbol, RememberedTemplateText{std::move(title), std::move(text), {}});

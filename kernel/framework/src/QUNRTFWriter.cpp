@@ -1375,32 +1375,32 @@ class ShapeMemo {
 
   struct Entry;
   // What is held of |text|'s shape, or null; |hash| is set to the shape's hash.
-  const Entry* Find(std::string_view text, std::uint64_t& hash) {
+  Entry* Find(std::string_view text, std::uint64_t& hash) {
     hash = ShapeHash(text.data(), text.size());
     Entry* entry = held_.Find(hash, [text](const Entry& e) { return e.Shapes(text); });
     if (entry != nullptr && entry->splices && !entry->Holds(text)) Widen(*entry, text);
     return Found(entry);
   }
-  // The shape that followed the one found last, when it is |text|'s.
-  const Entry* Next(std::string_view text) {
-    Entry* next = last_ != nullptr ? last_->next : nullptr;
-    if (next == nullptr || !next->splices || next->shape.size() != text.size()) return nullptr;
-    if (!next->Holds(text)) {
-      if (!next->Shapes(text)) return nullptr;
-      Widen(*next, text);
+  // The shape that followed the one found last, when it is |text|'s: of the last two that
+  // followed it (a text whose template takes one branch or another).
+  Entry* Next(std::string_view text) {
+    if (last_ == nullptr) return nullptr;
+    for (Entry* next : {last_->next, last_->before}) {
+      if (next == nullptr || !next->splices || next->shape.size() != text.size()) continue;
+      if (!next->Holds(text)) {
+        if (!next->Shapes(text)) continue;
+        Widen(*next, text);
+      }
+      return Found(next);
     }
-    return last_ = next;
+    return nullptr;
   }
 
-  // The RTF of |text| from the RTF of its shape, written over |out|.
-  std::string& Splice(const Entry& entry, std::string_view text, std::string& out) {
+  // The RTF of |text|: the held RTF with the text's digits put in its spans that vary, in place
+  // (it is the last text's of the shape; what the spans do not cover is the same for all).
+  std::string& Splice(Entry& entry, std::string_view text) {
     ++hits_;
-    // Appended rather than written over room made: a string grown by resizing is zero-filled
-    // first. In steps, as the C library copies a large block a byte at a time (rep movsb).
-    out.clear();
-    const std::string_view held = entry.rtf;
-    for (std::size_t at = 0; at < held.size(); at += kCopyStep) out.append(held.substr(at, kCopyStep));
-    char* const w = out.data();
+    char* const w = entry.rtf.data();
     const char* const t = text.data();
     for (const Span& span : entry.blended) {
       // Sixteen bytes of the RTF with the span's bytes taken from the text.
@@ -1409,7 +1409,7 @@ class ShapeMemo {
       std::memcpy(w + span.rtf, &blend, 16);
     }
     for (const Span& span : entry.copied) std::memcpy(w + span.rtf, t + span.text, span.size);
-    return out;
+    return entry.rtf;
   }
 
   // After |text|, whose shape is not held, was rendered to |rtf|: a shape is held from its second
@@ -1462,6 +1462,7 @@ class ShapeMemo {
     std::vector<Span> copied;   // and the others
     bool splices;               // false: the texts of the shape are rendered
     Entry* next = nullptr;      // the shape found after this one last
+    Entry* before = nullptr;    // and the other one before it
     bool Shapes(std::string_view text) const {
       return shape.size() == text.size() && HasShape(text.data(), shape.data(), shapeLimits.data(), text.size());
     }
@@ -1480,7 +1481,6 @@ class ShapeMemo {
   static constexpr std::size_t kSeen = 1024;
   static constexpr unsigned kFreeMakes = 64;
   static constexpr std::size_t kJoin = 16;  // the most bytes a span that joins digits takes
-  static constexpr std::size_t kCopyStep = 2048;
   // Sixteen bytes set and sixteen clear: from 16 - n on, the mask of n bytes.
   static constexpr std::array<unsigned char, 32> kFirst = [] {
     std::array<unsigned char, 32> first{};
@@ -1488,10 +1488,13 @@ class ShapeMemo {
     return first;
   }();
 
-  const Entry* Found(Entry* entry) {
-    if (last_ != nullptr && entry != nullptr) last_->next = entry;
-    if (entry != nullptr) last_ = entry;
-    return entry;
+  Entry* Found(Entry* entry) {
+    if (entry == nullptr) return nullptr;
+    if (last_ != nullptr && last_->next != entry) {
+      last_->before = last_->next;
+      last_->next = entry;
+    }
+    return last_ = entry;
   }
 
   // The spans that vary, in the lists a splice goes through.
@@ -1520,6 +1523,20 @@ class ShapeMemo {
     }
   }
 
+  // The first byte from |r| on where |a| and |b| (of one size) differ, or their size.
+  static std::size_t Mismatch(std::string_view a, std::string_view b, std::size_t r) {
+    for (; r + 8 <= a.size(); r += 8) {
+      std::uint64_t x, y;
+      std::memcpy(&x, a.data() + r, 8);
+      std::memcpy(&y, b.data() + r, 8);
+      if (x == y) continue;
+      if constexpr (std::endian::native == std::endian::little) return r + std::countr_zero(x ^ y) / 8;
+      return r + std::countl_zero(x ^ y) / 8;
+    }
+    while (r < a.size() && a[r] == b[r]) ++r;
+    return r;
+  }
+
   // Where the digits of |text| are in its RTF |rtf|: the text is rendered again with each digit
   // another, and the bytes that differ are the digits, in the order of the text. False where
   // the RTF does not take the digits as they stand (the spans would then be wrong).
@@ -1539,7 +1556,7 @@ class ShapeMemo {
     std::size_t r = 0;
     for (std::size_t t = 0; t < text.size(); ++t) {
       if (!IsDigit(text[t])) continue;
-      while (r < rtf.size() && rtf[r] == other[r]) ++r;
+      r = Mismatch(rtf, other, r);
       if (r == rtf.size() || rtf[r] != text[t] || other[r] != turned[t]) return false;
       // A digit after a span, with the same bytes between them in the text and in the RTF,
       // lengthens the span.
@@ -1556,8 +1573,7 @@ class ShapeMemo {
       spans.push_back(Span{static_cast<std::uint32_t>(t), static_cast<std::uint32_t>(r), 1});
       ++r;
     }
-    while (r < rtf.size() && rtf[r] == other[r]) ++r;
-    return r == rtf.size();
+    return Mismatch(rtf, other, r) == rtf.size();
   }
 
   void Clear() {
@@ -1614,8 +1630,8 @@ class RenderMemo {
     Settings& settings = SettingsFor(superscriptN, style, font, book, failed);
     const auto render = [&]() -> std::string& {
       std::uint64_t shape;
-      const ShapeMemo::Entry* like = settings.shapes.Find(text, shape);
-      if (like != nullptr && like->splices) return settings.shapes.Splice(*like, text, scratch_);
+      ShapeMemo::Entry* like = settings.shapes.Find(text, shape);
+      if (like != nullptr && like->splices) return settings.shapes.Splice(*like, text);
       // Written over the text before: its bytes are room made already.
       toolbase::rtf::StringSink sink(scratch_, 0);
       // A text whose lines all render as they do alone is put together from them.
@@ -1639,7 +1655,7 @@ class RenderMemo {
       settings.hitBytes += text.size();
       return *rtf;
     }
-    if (const ShapeMemo::Entry* like = settings.shapes.Next(text)) return settings.shapes.Splice(*like, text, scratch_);
+    if (ShapeMemo::Entry* like = settings.shapes.Next(text)) return settings.shapes.Splice(*like, text);
     const bool few = settings.rendered.Few();
     std::uint64_t hash = few ? 0 : HashBytes(text.data(), text.size());
     if (const std::string* rtf = few ? settings.rendered.Scan(text) : settings.rendered.Find(hash, text)) {

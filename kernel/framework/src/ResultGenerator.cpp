@@ -110,7 +110,7 @@ void QUNResultGenerator::ReleaseListedCalIndexs() {
   if (calccore::ReleasingWritten()) GiveBackSpare(std::exchange(m_aCalIndexs, QUNIntArray(0, 8)));
 }
 
-int QUNResultGenerator::DoMySolve(const std::string& symbol) {
+int QUNResultGenerator::DoMySolve(const std::string& symbol, calccore::TemplateHint* hint) {
   m_aResult.setLogicalLength(0);
   if (m_aResult.physicalLength() == 0) m_aResult = calccore::SpareLines();
   m_aCalIndexs.setLogicalLength(0);
@@ -122,7 +122,8 @@ int QUNResultGenerator::DoMySolve(const std::string& symbol) {
   std::optional<CADOEXRecordset> rs;  // only a template not remembered is read
   try {
     // The template remembered within the book is taken where it lies, not copied for each step.
-    const calccore::RememberedTemplateText* found = calccore::RememberedTemplate(symbol);
+    const calccore::RememberedTemplateText* found =
+        hint ? calccore::RememberedTemplate(symbol, *hint) : calccore::RememberedTemplate(symbol);
     std::optional<std::pair<std::string, std::string>> read;
     if (!found) {
       // The symbol goes in as a bound parameter, never into the statement text.
@@ -139,7 +140,7 @@ int QUNResultGenerator::DoMySolve(const std::string& symbol) {
         if (!toolbase::isValidUtf8(title) || !toolbase::isValidUtf8(text))
           throw std::runtime_error("计算模板中该模板的标题或内容不是 UTF-8 文字");
         calccore::RememberTemplate(symbol, title, text);
-        found = calccore::RememberedTemplate(symbol);
+        found = hint ? calccore::RememberedTemplate(symbol, *hint) : calccore::RememberedTemplate(symbol);
         if (!found) read.emplace(std::move(title), std::move(text));  // outside a book
       }
       rs->Close();

@@ -1,5 +1,6 @@
 #include "calccore/Steps.h"
 #include "calccore/CastByClass.h"
+#include "calccore/LibraryReads.h"
 
 #include <sketchlib/XPlot.h>
 
@@ -49,7 +50,8 @@ namespace {
 // and the catalogue never changes. What is kept is never let go (so a symbol handed out stays
 // where it is); names beyond the bound are looked up each time.
 const std::optional<std::string>& KeptStepSymbol(const char* className, const StepSituation& s,
-                                                 std::optional<std::string>& looked) {
+                                                 std::optional<std::string>& looked, TemplateHint*& hint) {
+  hint = nullptr;
   const std::uint32_t read = (s.bookOutput ? 1u : 0u) | (s.checkIndex > 0 ? 2u : 0u) | (s.code2006 ? 4u : 0u) |
                              (s.feMode ? 8u : 0u) | (s.compositeSection ? 16u : 0u) | (s.twoSidesSupported ? 32u : 0u) |
                              (s.threeLayer ? 64u : 0u) | (s.insulatingProfile ? 128u : 0u) |
@@ -57,6 +59,7 @@ const std::optional<std::string>& KeptStepSymbol(const char* className, const St
   struct Kept {
     std::string name;  // the name as it was, should another text come to lie at its address
     std::optional<std::string> symbol;
+    TemplateHint hint;  // the symbol's template, where the book's scope keeps it
   };
   struct KeyHash {
     std::size_t operator()(const std::pair<const char*, std::uint32_t>& k) const noexcept {
@@ -65,20 +68,26 @@ const std::optional<std::string>& KeptStepSymbol(const char* className, const St
   };
   thread_local std::unordered_map<std::pair<const char*, std::uint32_t>, Kept, KeyHash> kept;
   const auto key = std::make_pair(className, read);
-  if (const auto it = kept.find(key); it != kept.end() && it->second.name == className) return it->second.symbol;
+  if (const auto it = kept.find(key); it != kept.end() && it->second.name == className) {
+    hint = &it->second.hint;
+    return it->second.symbol;
+  }
   looked = StepSymbol(className, s);
   if (kept.size() >= 4096 || kept.count(key)) return looked;
-  return kept.emplace(key, Kept{className, looked}).first->second.symbol;
+  Kept& k = kept.emplace(key, Kept{className, looked, {}}).first->second;
+  hint = &k.hint;
+  return k.symbol;
 }
 }  // namespace
 
 int SolveCatalogueStep(QUNResultGenerator& step, const char* className) {
   std::optional<std::string> looked;
-  const std::optional<std::string>& symbol = KeptStepSymbol(className, StepSituationOf(step), looked);
+  TemplateHint* hint = nullptr;
+  const std::optional<std::string>& symbol = KeptStepSymbol(className, StepSituationOf(step), looked, hint);
   // No template in this situation (the project description in brief books): the step keeps
   // its caption and lines as they were.
   if (!symbol) return 1;
-  return step.DoMySolve(*symbol);
+  return step.DoMySolve(*symbol, hint);
 }
 
 void SerializeCalcType(CbArchive& ar, int formatVersion, const StepFamilyInfo* info, std::int32_t& calcType) {

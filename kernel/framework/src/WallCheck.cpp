@@ -19,6 +19,7 @@
 #include <toolbase/Debug.h>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <vector>
@@ -355,10 +356,17 @@ void FindListed(QUNWallCheck& check, const TCollection_Sequence<const CXRuntimeC
   struct Held {
     const CXRuntimeClass* cls;
     QUNInfoBase* object;
+    int next;  // the next object of the same bucket, in the check point's order; -1 for none
   };
-  constexpr std::size_t kHeld = 64;
+  constexpr int kHeld = 64;
+  constexpr int kBuckets = 16;  // by the class record's address
+  const auto bucketOf = [](const CXRuntimeClass* cls) {
+    return static_cast<int>((reinterpret_cast<std::uintptr_t>(cls) * 0x9E3779B97F4A7C15ull) >> 60);
+  };
   std::array<Held, kHeld> held;
-  std::size_t count = 0;
+  std::array<int, kBuckets> first, last;
+  first.fill(-1);
+  int count = 0;
   for (QUNInfoBase* i = check.GetFirstQUNInfoBase(); i; i = check.GetNextQUNInfoBase(i)) {
     if (count == kHeld) {  // more objects than a schema lists: each class looked up as before
       for (int c = 1; c <= classes.Length(); ++c) {
@@ -367,13 +375,18 @@ void FindListed(QUNWallCheck& check, const TCollection_Sequence<const CXRuntimeC
       }
       return;
     }
-    held[count++] = {i->IsA(), i};
+    const CXRuntimeClass* cls = i->IsA();
+    held[count] = {cls, i, -1};
+    const int b = bucketOf(cls);
+    if (first[b] < 0) first[b] = count;
+    else held[last[b]].next = count;
+    last[b] = count++;
   }
   for (int c = 1; c <= classes.Length(); ++c) {
     const CXRuntimeClass* cls = classes.Value(c);
     const std::string& name = c <= names.Length() ? names.Value(c) : kNoName;
     QUNInfoBase* object = nullptr;
-    for (std::size_t h = 0; h < count && !object; ++h)
+    for (int h = first[bucketOf(cls)]; h >= 0 && !object; h = held[h].next)
       if (held[h].cls == cls && held[h].object->GetName() == name) object = held[h].object;
     check.SetRuntimeFilter(cls);  // as the look-up of the class leaves it
     found(cls, name, object);

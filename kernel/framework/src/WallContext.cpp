@@ -243,6 +243,9 @@ std::vector<std::string> QUNWallContext::DescribeRefusedInputs() const {
   // Every check point asks the library about the same few values; nothing edits it meanwhile,
   // so each is asked once (a project of 1,000 check points asked it 1.2 G instructions' worth).
   const calccore::LibraryReadScope reads;
+  // Nothing is solved or edited while the inputs are told: each check point's objects are found
+  // at once.
+  const QUNWallCheck::SolvePass pass;
   std::vector<std::string> out;
   for (const std::string& why : RefusedInputs()) out.push_back("工程: " + why);
   auto* self = const_cast<QUNWallContext*>(this);
@@ -252,8 +255,6 @@ std::vector<std::string> QUNWallContext::DescribeRefusedInputs() const {
     // the check point does not calculate is no calculation's input until it is switched on).
     for (QUNWallCheck* c = s->GetFirstQUNWallCheck(); c; c = s->GetNextQUNWallCheck(c)) {
       const CXRuntimeClass* filter = c->GetRuntimeFilter();
-      // Nothing is solved or edited while the inputs are told: the objects are found at once.
-      const QUNWallCheck::SolvePass pass;
       c->VisitListedObjects([&](QUNInfoBase* i, bool calculated) {
         if (calculated)
           for (const std::string& why : i->RefusedInputsWithPlace())

@@ -25,6 +25,51 @@ TEST_F(CalccoreSchemas, ListRegistersDistinctKnownDescriptors) {
   EXPECT_EQ(QUNWallStruct::m_gMapOfWallType.Extent(), 2);
 }
 
+TEST_F(CalccoreSchemas, AListingVisitsWhatTheLookUpOfEachItemFinds) {
+  // A listing within a solve pass finds a check point's listed objects at once and answers their
+  // flags from the check point asked before when those are the same: what it visits must be, check
+  // point by check point, what GetTheObject finds for each item and what the point's own flags say.
+  QUNWallContext p("工程");
+  auto* s = new QUNWallStruct(&p, "结构");
+  auto* a = new QUNWallCheck(s, "甲");
+  auto* b = new QUNWallCheck(s, "乙");
+  auto* c = new QUNWallCheck(s, "丙");
+  // b: an object of no listed name, a second of a listed class and name after the first, and the
+  // listed "second" only after them; its 乙 switched off. c: its "second" switched on.
+  TestItem::Desc()->CreateObject(b, "别的");
+  TestItemB::Desc()->CreateObject(b, "乙");
+  TestItem::Desc()->CreateObject(b, "second");
+  b->GetQUNSchemaCalcInfo()->SetClassCalcInfo(TestItemB::Desc(), "乙", 0);
+  c->GetQUNSchemaCalcInfo()->SetClassCalcInfo(TestItem::Desc(), "second", 1);
+  const auto& classes = s->GetQUNSchemaBase()->GetClassSequence();
+  const auto& names = s->GetQUNSchemaBase()->GetClassnameSequence();
+  for (QUNWallCheck* check : {a, b, c, a, b}) {
+    std::vector<std::pair<QUNInfoBase*, bool>> expected, listed;
+    for (int i = 1; i <= classes.Length(); ++i) {
+      QUNInfoBase* o = check->GetTheObject(classes.Value(i), names.Value(i));
+      const int* flag =
+          check->GetQUNSchemaCalcInfo()->GetCalcInfo().Seek(classes.Value(i)->GetClassName() + names.Value(i));
+      if (o) expected.emplace_back(o, flag && *flag > 0);
+    }
+    const QUNWallCheck::SolvePass pass;
+    check->VisitListedObjects([&](QUNInfoBase* o, bool calculated) {
+      listed.emplace_back(o, calculated);
+      return true;
+    });
+    EXPECT_EQ(listed, expected) << check->GetName();
+  }
+  std::vector<QUNInfoBase*> seen;
+  const QUNWallCheck::SolvePass pass;
+  b->VisitListedObjects([&](QUNInfoBase* o, bool) {
+    seen.push_back(o);
+    return true;
+  });
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[1]->GetName(), "乙");
+  EXPECT_EQ(seen[1], b->GetTheObject(TestItemB::Desc(), "乙"));  // the first of the two
+  EXPECT_EQ(seen[2]->GetName(), "second");
+}
+
 TEST_F(CalccoreSchemas, FileItemsAndFormulas) {
   QUNWallContext p("工程");
   auto* s = new QUNWallStruct(&p, "结构");

@@ -66,8 +66,10 @@ TEST(Trim, StripsAsciiAndUnicodeBlanksAtTheEndsOnly) {
       {"\u3000立柱\u3000", TrimEnds::kBoth, "立柱"},
       {"\u00A0 1 2 \u2003\u202F", TrimEnds::kBoth, "1 2"},
       {"\u200A\u2028x\u2029\u205F\u1680\u0085", TrimEnds::kBoth, "x"},
-      {"a\u3000b", TrimEnds::kBoth, "a\u3000b"},            // inside stays
-      {"\u200B1\uFEFF", TrimEnds::kBoth, "\u200B1\uFEFF"},  // zero width: no blank
+      {"a\u3000b", TrimEnds::kBoth, "a\u3000b"},                  // inside stays
+      {"\u200B1\uFEFF", TrimEnds::kBoth, "\u200B1\uFEFF"},        // zero width: no blank
+      {"\u2010立柱\u3001", TrimEnds::kBoth, "\u2010立柱\u3001"},  // first bytes of blanks, no blanks
+      {"\u00A9\u1681x\u00B7", TrimEnds::kBoth, "\u00A9\u1681x\u00B7"},
       {"  \u3000 ", TrimEnds::kBoth, ""},
       {"", TrimEnds::kBoth, ""},
       {" \xE3\x80", TrimEnds::kBoth, "\xE3\x80"},  // a cut character is no blank

@@ -42,6 +42,15 @@ struct RememberedTemplateText {
 // Remember records one read (nothing outside a scope).
 const RememberedTemplateText* RememberedTemplate(const std::string& symbol);
 void RememberTemplate(const std::string& symbol, std::string title, std::string text);
+// What a caller that asks for one symbol again and again (a step of every check point) keeps of
+// the scope's answer beside that symbol, so that it is not looked up each time.
+struct TemplateHint {
+  std::uint64_t serial = 0;
+  const RememberedTemplateText* found = nullptr;
+};
+// As RememberedTemplate(symbol), from |hint| when it holds this scope's answer; |hint| is kept
+// for this one symbol, and takes the answer found.
+const RememberedTemplateText* RememberedTemplate(const std::string& symbol, TemplateHint& hint);
 
 // A file of the program folder (a book's RTF template) as read before in this scope; null outside
 // a scope or when not read yet.

@@ -8,6 +8,10 @@
 #include <string>
 #include <utility>
 
+namespace calccore {
+struct TemplateHint;
+}
+
 // One numbered section of a design object's result text, expanded from a template row.
 class QUNResultGenerator : public QUNWallContextObject {
   QUN_DECLARE_RUNTIME(QUNResultGenerator)
@@ -47,7 +51,7 @@ class QUNResultGenerator : public QUNWallContextObject {
   // Loads the template row of |symbol| and expands it through the check point's interpreter;
   // 1 when the query ran (with or without a row), 0 when an error was caught. A failed step's
   // result is one line naming the symbol, the marker and line of the template and the cause.
-  int DoMySolve(const std::string& symbol);
+  int DoMySolve(const std::string& symbol, calccore::TemplateHint* hint = nullptr);
   // Why the last solve failed; empty when it did not.
   const std::string& GetError() const { return m_strError; }
   // The symbol the last solve found no template row for; empty when it found one (or loaded

@@ -20,8 +20,16 @@ inline bool IsBlank(long c) {
          c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
+// Whether a character starting with byte |c| can be a blank: an ASCII blank, or the first byte of
+// U+0085 or U+00A0 (C2), U+1680 (E1), U+2000-U+205F (E2) or U+3000 (E3). Any other text (a Chinese
+// one's ends, mostly) is told from its first byte, without decoding it.
+inline bool MayStartBlank(unsigned char c) {
+  return c < 0x80 ? c == ' ' || (c >= '\t' && c <= '\r') : c == 0xC2 || (c >= 0xE1 && c <= 0xE3);
+}
+
 // The length of the blank that starts at |i|, 0 for none.
 inline std::size_t BlankAt(std::string_view s, std::size_t i) {
+  if (!MayStartBlank(static_cast<unsigned char>(s[i]))) return 0;
   std::size_t next = i;
   return IsBlank(decodeUtf8(s, next)) ? next - i : 0;
 }
@@ -31,6 +39,7 @@ inline std::size_t BlankAt(std::string_view s, std::size_t i) {
 inline std::size_t BlankBefore(std::string_view s, std::size_t b, std::size_t e) {
   std::size_t start = e - 1;
   while (start > b && e - start < 4 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
+  if (!MayStartBlank(static_cast<unsigned char>(s[start]))) return 0;
   std::size_t next = start;
   return IsBlank(decodeUtf8(s, next)) && next == e ? e - start : 0;
 }
