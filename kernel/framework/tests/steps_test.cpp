@@ -7,6 +7,7 @@
 #include <calccore/Statement.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -378,3 +379,22 @@ TEST_F(CalccoreSteps, BookCaptionsPairWithTheirOwnLines) {
 }
 
 }  // namespace
+
+TEST(CalccoreSolvePass, MarksEachObjectOnceHoweverManyThePassSolves) {
+  // A pass over a whole grouped book solves every object of every check point: each once, the
+  // first few as the many after them; a new pass starts with none, and outside one nothing is marked.
+  std::array<char, 100> places{};
+  const auto object = [&](std::size_t i) { return reinterpret_cast<const QUNInfoBase*>(&places[i]); };
+  {
+    const QUNWallCheck::SolvePass pass;
+    for (const bool first : {true, false})
+      for (std::size_t i = 0; i < places.size(); ++i)
+        EXPECT_EQ(QUNWallCheck::SolvePass::MarkSolved(object(i)), first) << i;
+  }
+  {
+    const QUNWallCheck::SolvePass pass;
+    EXPECT_TRUE(QUNWallCheck::SolvePass::MarkSolved(object(70)));
+    EXPECT_FALSE(QUNWallCheck::SolvePass::MarkSolved(object(70)));
+  }
+  EXPECT_FALSE(QUNWallCheck::SolvePass::MarkSolved(object(3)));
+}
