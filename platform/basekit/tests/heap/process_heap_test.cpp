@@ -38,9 +38,11 @@ bool Intact(const Block& b) {
 }
 
 // Frees sized and unsized in turn: the unsized delete finds the block's size from where it lies.
-void Free(const Block& b, bool sized) {
-  if (sized) ::operator delete(b.bytes, b.size);
-  else ::operator delete(b.bytes);
+void Free(const Block& b, [[maybe_unused]] bool sized) {
+#if defined(__cpp_sized_deallocation)
+  if (sized) return ::operator delete(b.bytes, b.size);
+#endif
+  ::operator delete(b.bytes);
 }
 
 bool HeapInUse() { return basekit::ProcessHeapBlockSize(1) != 0; }
