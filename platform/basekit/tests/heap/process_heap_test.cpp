@@ -163,6 +163,8 @@ TEST(ProcessHeap, ThreadsShareTheListsAndFreeEachOthersBlocks) {
 TEST(ProcessHeap, AChildForkedWhileOthersAllocateCanAllocate) {
   // A child starts with only the forking thread: were the lists' lock held by another thread at
   // the fork, the child's first allocation would never return.
+  // The sanitizer's own allocator does not promise this: its child can wait for ever.
+  if (!HeapInUse()) GTEST_SKIP() << "the sanitizer's allocator serves this build";
   std::atomic<bool> stop{false};
   std::vector<std::thread> busy;
   for (int t = 0; t < 3; ++t)
