@@ -26,6 +26,29 @@ std::string Assignment::Statement() const {
       s += ']';
       return s;
     }
+    case Kind::Lists: {
+      std::string s(m_prefix);
+      s.append(m_name).append("=[");
+      const auto join = [&s](const auto& items, const auto& format) {
+        s += '[';
+        for (std::size_t i = 0; i < items.size(); ++i) {
+          if (i) s += ',';
+          s += format(items[i]);
+        }
+        s += ']';
+      };
+      for (std::size_t i = 0; i < m_list.count; ++i) {
+        if (i) s += ',';
+        const ListItem& item = Items()[i];
+        switch (item.GetKind()) {
+          case ListItem::Kind::Numbers: join(item.GetNumbers(), QZUtil::formatNumber6); break;
+          case ListItem::Kind::Integers: join(item.GetIntegers(), [](int v) { return std::to_string(v); }); break;
+          case ListItem::Kind::Integer: s += std::to_string(item.GetInteger()); break;
+        }
+      }
+      s += ']';
+      return s;
+    }
     case Kind::None: break;
   }
   return {};
@@ -62,6 +85,29 @@ namespace {
   }
   return !items.empty() && ip.assignList(prefix, name, QZUtil::Value::list(std::move(items)));
 }
+
+// A list of lists' effect, as AssignList's: its numbers read back, its integers as they are.
+[[gnu::noinline]] bool AssignLists(QZUtil::CXInterpreter& ip, std::string_view prefix, std::string_view name,
+                                   std::span<const ListItem> items) {
+  std::vector<QZUtil::Value> outer;
+  outer.reserve(items.size());
+  for (const ListItem& item : items) {
+    if (item.GetKind() == ListItem::Kind::Integer) {
+      outer.emplace_back(static_cast<double>(item.GetInteger()));
+      continue;
+    }
+    std::vector<QZUtil::Value> inner;
+    inner.reserve(item.GetNumbers().size() + item.GetIntegers().size());
+    for (const double v : item.GetNumbers()) {
+      double read = 0;
+      if (!ReadBack(v, read)) return false;
+      inner.emplace_back(read);
+    }
+    for (const int v : item.GetIntegers()) inner.emplace_back(static_cast<double>(v));
+    outer.push_back(QZUtil::Value::list(std::move(inner)));
+  }
+  return !outer.empty() && ip.assignList(prefix, name, QZUtil::Value::list(std::move(outer)));
+}
 }  // namespace
 
 bool Assignment::AssignTo(QZUtil::CXInterpreter& ip) const {
@@ -84,6 +130,7 @@ bool Assignment::AssignTo(QZUtil::CXInterpreter& ip) const {
     case Kind::Text: break;
     case Kind::NumberList:
     case Kind::TextList: return AssignList(ip, m_prefix, m_name, Numbers(), Texts());
+    case Kind::Lists: return AssignLists(ip, m_prefix, m_name, Items());
     case Kind::None: return false;
   }
   return m_kind == Kind::Text ? ip.assignLiteral(m_prefix, m_name, m_text) : ip.assignLiteral(m_prefix, m_name, number);

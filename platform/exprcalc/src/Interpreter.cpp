@@ -1990,9 +1990,16 @@ bool CXInterpreter::assignLiteral(std::string_view prefix, std::string_view name
 }
 
 bool CXInterpreter::assignList(std::string_view prefix, std::string_view name, Value list) {
+  const auto plain = [](const Value& item) { return !item.isText() || item.text().size() <= Value::kMaxText; };
   if (!list.isList() || list.items().empty()) return false;
-  for (const Value& item : list.items())
-    if (item.isList() || (item.isText() && item.text().size() > Value::kMaxText)) return false;
+  for (const Value& item : list.items()) {
+    if (!item.isList()) {
+      if (!plain(item)) return false;
+      continue;
+    }
+    for (const Value& inner : item.items())
+      if (inner.isList() || !plain(inner)) return false;
+  }
   return joined(prefix, name, [&](std::string_view whole) {
     Impl::PublishedName published;
     if (!impl_->lookUpPublished(whole, published)) return false;

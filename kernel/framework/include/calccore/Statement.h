@@ -13,13 +13,45 @@ class CXInterpreter;
 
 namespace calccore {
 
+// One item of a list of lists (Assignment::Lists): numbers ("%lg" each) or integers ("%d" each)
+// in brackets, or one integer standing by itself. Views only, as the assignment's.
+class ListItem {
+ public:
+  enum class Kind : unsigned char { Numbers, Integers, Integer };
+  static ListItem Numbers(std::span<const double> numbers) {
+    return {Kind::Numbers, numbers.data(), numbers.size(), 0};
+  }
+  static ListItem Integers(std::span<const int> integers) {
+    return {Kind::Integers, integers.data(), integers.size(), 0};
+  }
+  static ListItem Integer(int value) { return {Kind::Integer, nullptr, 0, value}; }
+
+  Kind GetKind() const { return m_kind; }
+  std::span<const double> GetNumbers() const {
+    return m_kind == Kind::Numbers ? std::span(static_cast<const double*>(m_items), m_count)
+                                   : std::span<const double>();
+  }
+  std::span<const int> GetIntegers() const {
+    return m_kind == Kind::Integers ? std::span(static_cast<const int*>(m_items), m_count) : std::span<const int>();
+  }
+  int GetInteger() const { return m_integer; }
+
+ private:
+  ListItem(Kind kind, const void* items, std::size_t count, int integer)
+      : m_kind(kind), m_items(items), m_count(count), m_integer(integer) {}
+  Kind m_kind;
+  const void* m_items;
+  std::size_t m_count;
+  int m_integer;
+};
+
 // One published assignment kept typed: prefix and name, and the number, integer, text or list. An
 // interpreter takes it without a statement being written and parsed back (AssignTo); Statement()
 // is the text it stands for, for whoever must see or run the text. Views only: it lives as long
 // as the publishing call that made it.
 class Assignment {
  public:
-  enum class Kind : unsigned char { None, Number, Integer, Text, ExactNumber, NumberList, TextList };
+  enum class Kind : unsigned char { None, Number, Integer, Text, ExactNumber, NumberList, TextList, Lists };
   static Assignment Number(std::string_view prefix, std::string_view name, double value) {
     Assignment a(Kind::Number, prefix, name);
     a.m_number = value;
@@ -51,6 +83,12 @@ class Assignment {
   static Assignment TextList(std::string_view prefix, std::string_view name, std::span<const std::string> texts) {
     Assignment a(Kind::TextList, prefix, name);
     a.m_list = {texts.data(), texts.size()};
+    return a;
+  }
+  // A list of lists and integers: name=[[1.5,2],[3,4],5].
+  static Assignment Lists(std::string_view prefix, std::string_view name, std::span<const ListItem> items) {
+    Assignment a(Kind::Lists, prefix, name);
+    a.m_list = {items.data(), items.size()};
     return a;
   }
   // Nothing to publish (a member of a type no statement takes): the empty statement.
@@ -86,6 +124,10 @@ class Assignment {
   std::span<const std::string> Texts() const {
     return m_kind == Kind::TextList ? std::span(static_cast<const std::string*>(m_list.items), m_list.count)
                                     : std::span<const std::string>();
+  }
+  std::span<const ListItem> Items() const {
+    return m_kind == Kind::Lists ? std::span(static_cast<const ListItem*>(m_list.items), m_list.count)
+                                 : std::span<const ListItem>();
   }
 };
 
