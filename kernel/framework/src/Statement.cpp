@@ -54,19 +54,12 @@ std::string Assignment::Statement() const {
   return {};
 }
 
+bool Assignment::ReadBackSix(double value, double& out) { return QZUtil::readBackNumber6(value, out); }
+
 namespace {
 // The number "%lg" writes of |value| reads back as, as a statement reads it; false when it is no
 // plain literal.
-[[gnu::always_inline]] inline bool ReadBack(double value, double& out) {
-  // A whole number below a million reads back as itself (readBackNumber6's first case, told
-  // here without the call: most of what a project publishes is one).
-  if (const double a = value < 0 ? -value : value;
-      a < 1e6 && static_cast<double>(static_cast<long>(value)) == value && (value != 0 || !std::signbit(value))) {
-    out = value;
-    return true;
-  }
-  return QZUtil::readBackNumber6(value, out);
-}
+bool ReadBack(double value, double& out) { return Assignment::Number({}, {}, value).ReadBack(out); }
 
 // A list assignment's effect: the list its statement reads back as, assigned. Apart, so that the
 // usual assignment of a number stays short.
@@ -111,29 +104,16 @@ namespace {
 }  // namespace
 
 bool Assignment::AssignTo(QZUtil::CXInterpreter& ip) const {
-  // "%d" of an integer reads back as itself (from_chars rounds beyond 2^53 as the conversion
-  // does; those stay with the statement all the same).
-  double number = 0;
   switch (m_kind) {
-    case Kind::Number:
-      if (!ReadBack(m_number, number)) return false;
-      break;
-    case Kind::ExactNumber:
-      // Seventeen digits read back as the value itself, and "inf", "-inf", "nan" as what they
-      // name, so the statement leaves the number exactly as it is given here.
-      number = m_number;
-      break;
-    case Kind::Integer:
-      if (m_integer > 1'000'000'000'000'000L || m_integer < -1'000'000'000'000'000L) return false;
-      number = static_cast<double>(m_integer);
-      break;
-    case Kind::Text: break;
+    case Kind::Text: return ip.assignLiteral(m_prefix, m_name, m_text);
     case Kind::NumberList:
     case Kind::TextList: return AssignList(ip, m_prefix, m_name, Numbers(), Texts());
     case Kind::Lists: return AssignLists(ip, m_prefix, m_name, Items());
     case Kind::None: return false;
+    default: break;
   }
-  return m_kind == Kind::Text ? ip.assignLiteral(m_prefix, m_name, m_text) : ip.assignLiteral(m_prefix, m_name, number);
+  double number = 0;
+  return ReadBack(number) && ip.assignLiteral(m_prefix, m_name, number);
 }
 
 std::string FormatNumber(double value) { return QZUtil::formatNumber6(value); }

@@ -3,6 +3,7 @@
 // kernel's statements fix them ("%lg", "%g", "%d"); texts are written as quoted, escaped
 // literals of the calculation language, so no name, description or file text can end the
 // statement, add another one or assign another variable.
+#include <cmath>
 #include <span>
 #include <string>
 #include <string_view>
@@ -95,6 +96,39 @@ class Assignment {
   Assignment() = default;
 
   Kind GetKind() const { return m_kind; }
+  std::string_view GetPrefix() const { return m_prefix; }
+  std::string_view GetName() const { return m_name; }
+  // A Text's text.
+  std::string_view GetText() const { return m_kind == Kind::Text ? m_text : std::string_view(); }
+  // The number the statement of a Number, ExactNumber or Integer writes reads back as; false for
+  // another kind and where only the statement gives it (a number that is not finite, an integer
+  // beyond what a double holds exactly).
+  bool ReadBack(double& out) const {
+    switch (m_kind) {
+      case Kind::Number:
+        // A whole number below a million reads back as itself (readBackNumber6's first case, told
+        // here without the call: most of what a project publishes is one).
+        if (const double a = m_number < 0 ? -m_number : m_number;
+            a < 1e6 && static_cast<double>(static_cast<long>(m_number)) == m_number &&
+            (m_number != 0 || !std::signbit(m_number))) {
+          out = m_number;
+          return true;
+        }
+        return ReadBackSix(m_number, out);
+      case Kind::ExactNumber:
+        // Seventeen digits read back as the value itself, and "inf", "-inf", "nan" as what they
+        // name, so the statement leaves the number exactly as it is given here.
+        out = m_number;
+        return true;
+      case Kind::Integer:
+        // "%d" of an integer reads back as itself (from_chars rounds beyond 2^53 as the conversion
+        // does; those stay with the statement all the same).
+        if (m_integer > 1'000'000'000'000'000L || m_integer < -1'000'000'000'000'000L) return false;
+        out = static_cast<double>(m_integer);
+        return true;
+      default: return false;
+    }
+  }
   // The statement: what AssignNumber, AssignInt or AssignText write of prefix+name.
   std::string Statement() const;
   // The statement's effect on the interpreter without its text; false, with nothing done, where
@@ -103,6 +137,7 @@ class Assignment {
 
  private:
   Assignment(Kind kind, std::string_view prefix, std::string_view name) : m_kind(kind), m_prefix(prefix), m_name(name) {}
+  static bool ReadBackSix(double value, double& out);
   Kind m_kind = Kind::None;
   std::string_view m_prefix, m_name;
   // What the kind holds: a text, or a list's items (doubles or texts); a number or an integer.
