@@ -28,10 +28,8 @@ CbObject* CreateOn(CbObject* parent) {
 }
 
 // "name=%.3f" of a torque kept in kN·m, published in N·mm.
-std::string Torque(const std::string& name, double kNm) {
-  char text[64];
-  std::snprintf(text, sizeof text, "=%.3f", kNm * 1000000);
-  return name + text;
+calccore::Assignment Torque(std::string_view prefix, std::string_view name, double kNm) {
+  return calccore::Assignment::Fixed(prefix, name, kNm * 1000000, 3);
 }
 
 // The pull-out test force: the value text with its unit.
@@ -529,7 +527,7 @@ calccore::FieldDef<D> QUNPostAnchor<D, L, A>::SideConcreteField(int since) {
 template <class D, class L, class A>
 calccore::FieldDef<D> QUNPostAnchor<D, L, A>::ForceTField(int since) {
   return F<D>("ForceT", &D::m_dForceT).Since(since).PublishWith([](D& o, const calccore::StatementSink& run) {
-    run(Torque(o.GetPrefixText() + "FORCET", o.GetForceT()));
+    run(Torque(o.GetPrefixText(), "FORCET", o.GetForceT()));
   });
 }
 
@@ -862,7 +860,8 @@ const calccore::FieldTable<QUNChemicalBolt>& QUNChemicalBolt::Fields() {
       Field("Ny", &C::m_nNy).Since(283).Publish("NY").PublishAt(15).Pane(BondedPane<C>(Ids::kNy, bonded::kRebar)),
       Field("ForceT", &C::m_dForceT)
           .Since(283)
-          .PublishWith([](C& o, const calccore::StatementSink& run) { run(Torque("CHEMBOLT_FORCET", o.m_dForceT)); })
+          .PublishWith(
+              [](C& o, const calccore::StatementSink& run) { run(Torque("", "CHEMBOLT_FORCET", o.m_dForceT)); })
           .PublishAt(1)
           .Pane(BondedPane<C>(Ids::kForceT, bonded::kRebar)),
       Field("Hef", &C::m_dHef).Since(283).Publish("HEF").PublishAt(11).Pane(BondedPane<C>(Ids::kHef, bonded::kRebar)),

@@ -3,6 +3,7 @@
 #include <exprcalc/Interpreter.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 #include <exprcalc/Publish.h>
@@ -14,6 +15,11 @@ std::string Assignment::Statement() const {
     case Kind::Number: return QZUtil::formatNumberStatement(m_prefix, m_name, m_number);
     case Kind::Integer: return QZUtil::formatIntStatement(m_prefix, m_name, m_integer);
     case Kind::ExactNumber: return AssignExactNumber(std::string(m_prefix).append(m_name), m_number);
+    case Kind::Fixed: {
+      char text[64];
+      std::snprintf(text, sizeof text, "=%.*f", static_cast<int>(m_decimals), m_number);
+      return std::string(m_prefix).append(m_name).append(text);
+    }
     case Kind::Text: return QZUtil::formatTextStatement(m_prefix, m_name, m_text);
     case Kind::NumberList:
     case Kind::TextList: {

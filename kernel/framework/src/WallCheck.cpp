@@ -77,7 +77,7 @@ void Define(QZUtil::CXInterpreter* ip, const std::string& statement, bool evalua
       using Kind = calccore::Assignment::Kind;
       if (const Kind kind = a.GetKind(); kind == Kind::Text) {
         if (ip->publishLiteral(a.GetPrefix(), a.GetName(), a.GetText())) return;
-      } else if (double number = 0; kind == Kind::Number || kind == Kind::Integer || kind == Kind::ExactNumber) {
+      } else if (double number = 0; a.IsNumber()) {
         if (a.ReadBack(number) && ip->publishLiteral(a.GetPrefix(), a.GetName(), number)) return;
       } else {
         ip->setFlagEvaluateFunctions(false);

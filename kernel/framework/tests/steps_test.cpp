@@ -271,6 +271,24 @@ TEST(CalccoreAssignment, ANumberLeavesWhatItsStatementLeaves) {
     EXPECT_EQ(std::memcmp(&t, &s, sizeof t), 0) << a.Statement();
     EXPECT_STREQ(typed.result(), stated.result()) << a.Statement();
   }
+  // A number with fixed decimals ("%.3f", a torque in N·mm) goes in typed only where it is whole
+  // below 10^15, whose digits read back as itself; the rest by the statement.
+  std::vector<double> fixed(std::begin(values), std::end(values));
+  fixed.insert(fixed.end(), {999999999999999.0, 1e15, 2.5e7, 12345.678, -1e-3});
+  for (const double v : fixed) {
+    const calccore::Assignment a = calccore::Assignment::Fixed("P_", "T", v, 3);
+    QZUtil::CXInterpreter typed, stated;
+    typed.setFlagEvaluateFunctions(false);
+    stated.setFlagEvaluateFunctions(false);
+    stated.define(a.Statement());
+    const bool whole = std::isfinite(v) && std::trunc(v) == v && std::fabs(v) < 1e15 && !(v == 0 && std::signbit(v));
+    ASSERT_EQ(a.AssignTo(typed), whole) << a.Statement();
+    if (!whole) continue;
+    const double t = typed.value("P_T").number(), s = stated.value("P_T").number();
+    EXPECT_EQ(std::memcmp(&t, &s, sizeof t), 0) << a.Statement();
+    EXPECT_STREQ(typed.result(), stated.result()) << a.Statement();
+  }
+  EXPECT_EQ(calccore::Assignment::Fixed("EXABOLT_", "FORCET", 2.5e7, 3).Statement(), "EXABOLT_FORCET=25000000.000");
 }
 
 TEST(CalccoreAssignment, AListLeavesWhatItsStatementLeaves) {

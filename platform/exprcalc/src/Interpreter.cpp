@@ -649,8 +649,7 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
       if (siblings) room = std::max(room, siblings->size.load(std::memory_order_relaxed));
       slots.reserve(room);
     }
-    if (siblings && siblings->size.load(std::memory_order_relaxed) < slots.size() + 1)
-      siblings->size.store(slots.size() + 1, std::memory_order_relaxed);
+    noteSize(slots.size() + 1);
     // The slot exists before its name points at it, so a failed allocation leaves no name
     // indexing past the end.
     slots.emplace_back();
@@ -908,14 +907,17 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
   // there, which must not throw: most of what a check point publishes, kept in one piece.
   template <class Fill>
   [[gnu::flatten]] void takeNext(const Fill& fill) {
-    const std::size_t at = slots.size();
     Slot& s = slots.emplace_back();
     s.state = State::Plain;
     fill(s.value);
     slotIndex.followNext();
-    if (siblings && siblings->size.load(std::memory_order_relaxed) < at + 1)
-      siblings->size.store(at + 1, std::memory_order_relaxed);
     formulaDepth = 0;
+  }
+  // Tells the copies of the interpreter this one was copied from that it came to |count| slots
+  // (newSlot does for each slot it makes; takeNext leaves it to trim and to the slots made after).
+  void noteSize(std::size_t count) const {
+    if (siblings && siblings->size.load(std::memory_order_relaxed) < count)
+      siblings->size.store(count, std::memory_order_relaxed);
   }
   // A published number's effect without its text: as assignPlain, with no value made on the way.
   // |slotOf| gives the slot (a known name's, or a new one).
@@ -952,7 +954,8 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     std::uint32_t size = 0;
     char name[48];
   };
-  static constexpr std::size_t kHints = 256;
+  // Enough that the few dozen names a kind publishes again seldom meet in one place.
+  static constexpr std::size_t kHints = 1024;
   RepublishHint& hintFor(std::string_view prefix, std::string_view name, std::uint32_t& key) const {
     thread_local std::array<RepublishHint, kHints> hints{};
     const std::size_t size = prefix.size() + name.size();
@@ -961,7 +964,8 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
     const std::uint64_t h =
         (reinterpret_cast<std::uintptr_t>(slotIndex.order()) ^ slotIndex.followed() * 0x9E3779B1u ^ key) *
         0x9E3779B97F4A7C15ull;
-    return hints[static_cast<std::size_t>(h >> 56)];
+    static_assert(kHints == std::size_t{1} << (64 - 54));
+    return hints[static_cast<std::size_t>(h >> 54)];
   }
   // The slot of prefix+name when the hint tells it, else -1.
   std::int32_t hintedSlot(std::string_view prefix, std::string_view name) const {
@@ -1846,6 +1850,7 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
   }
 
   void trim() {
+    noteSize(slots.size());
     if (running > 0) return;  // a run may hold programs of the cache and slots by reference
     cache.clear();
     cache.rehash(0);

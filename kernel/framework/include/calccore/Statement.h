@@ -52,7 +52,7 @@ class ListItem {
 // as the publishing call that made it.
 class Assignment {
  public:
-  enum class Kind : unsigned char { None, Number, Integer, Text, ExactNumber, NumberList, TextList, Lists };
+  enum class Kind : unsigned char { None, Number, Integer, Text, ExactNumber, NumberList, TextList, Lists, Fixed };
   static Assignment Number(std::string_view prefix, std::string_view name, double value) {
     Assignment a(Kind::Number, prefix, name);
     a.m_number = value;
@@ -63,6 +63,13 @@ class Assignment {
   static Assignment ExactNumber(std::string_view prefix, std::string_view name, double value) {
     Assignment a(Kind::ExactNumber, prefix, name);
     a.m_number = value;
+    return a;
+  }
+  // A number with |decimals| decimals ("%.3f" for 3), as a 64-byte buffer holds it.
+  static Assignment Fixed(std::string_view prefix, std::string_view name, double value, int decimals) {
+    Assignment a(Kind::Fixed, prefix, name);
+    a.m_number = value;
+    a.m_decimals = static_cast<unsigned char>(decimals);
     return a;
   }
   static Assignment Integer(std::string_view prefix, std::string_view name, long value) {
@@ -96,6 +103,10 @@ class Assignment {
   Assignment() = default;
 
   Kind GetKind() const { return m_kind; }
+  // Whether it assigns a number (ReadBack tells which, where it can).
+  bool IsNumber() const {
+    return m_kind == Kind::Number || m_kind == Kind::Integer || m_kind == Kind::ExactNumber || m_kind == Kind::Fixed;
+  }
   std::string_view GetPrefix() const { return m_prefix; }
   std::string_view GetName() const { return m_name; }
   // A Text's text.
@@ -120,6 +131,16 @@ class Assignment {
         // name, so the statement leaves the number exactly as it is given here.
         out = m_number;
         return true;
+      case Kind::Fixed:
+        // A whole number below 10^15 is written with all its digits and zeros after the point,
+        // which read back as itself; any other is left to the statement.
+        if (const double a = m_number < 0 ? -m_number : m_number;
+            a < 1e15 && static_cast<double>(static_cast<long>(m_number)) == m_number &&
+            (m_number != 0 || !std::signbit(m_number))) {
+          out = m_number;
+          return true;
+        }
+        return false;
       case Kind::Integer:
         // "%d" of an integer reads back as itself (from_chars rounds beyond 2^53 as the conversion
         // does; those stay with the statement all the same).
@@ -139,6 +160,7 @@ class Assignment {
   Assignment(Kind kind, std::string_view prefix, std::string_view name) : m_kind(kind), m_prefix(prefix), m_name(name) {}
   static bool ReadBackSix(double value, double& out);
   Kind m_kind = Kind::None;
+  unsigned char m_decimals = 0;  // a Fixed number's
   std::string_view m_prefix, m_name;
   // What the kind holds: a text, or a list's items (doubles or texts); a number or an integer.
   union {
