@@ -98,18 +98,20 @@ int QUNGLayerStruct::GetAirPropInfo(QUNAirPropInfo& info) const {
 }
 
 // The material is published as a quoted literal, so no coating or gas name can end the matrix.
-std::string QUNGLayerStruct::GetMatrixString() const {
-  using calccore::FormatNumber;
-  const std::string head = "[" + std::to_string(m_nType) + "," + calccore::QuoteText(m_strDetailMaterial) + "," +
-                           FormatNumber(m_dThickness);
-  if (m_nType != 1) return head + "]";
+std::string QUNGLayerStruct::GetMatrixString() const { return calccore::ListItem::Atoms(GetMatrixAtoms()).Text(); }
+
+std::vector<calccore::ListAtom> QUNGLayerStruct::GetMatrixAtoms() const {
+  using calccore::ListAtom;
+  std::vector<ListAtom> atoms{ListAtom::Integer(m_nType), ListAtom::Text(m_strDetailMaterial),
+                              ListAtom::Number(m_dThickness)};
+  if (m_nType != 1) return atoms;
   QUNAirPropInfo gas;
   gas.SetName(m_strDetailMaterial);
   gas.SetTemperature(m_dAirTemp);
   GetAirPropInfo(gas);  // a gas the table lacks keeps the properties of air
-  return head + "," + FormatNumber(m_dAirTemp) + "," + FormatNumber(m_dAirStepTemp) + "," +
-         FormatNumber(gas.GetMidu()) + "," + FormatNumber(gas.GetDtnd()) + "," + FormatNumber(gas.GetDratio()) +
-         "," + FormatNumber(gas.GetBirec()) + "]";
+  for (const double v : {m_dAirTemp, m_dAirStepTemp, gas.GetMidu(), gas.GetDtnd(), gas.GetDratio(), gas.GetBirec()})
+    atoms.push_back(ListAtom::Number(v));
+  return atoms;
 }
 
 void QUNGLayerStruct::Serialize(CbArchive& ar) {
@@ -175,6 +177,13 @@ std::string QUNGLayerStructs::GetDescString() const {
   char buf[64];
   std::snprintf(buf, sizeof buf, "共%d层结构", GetCount());
   return buf;
+}
+
+std::vector<std::vector<calccore::ListAtom>> QUNGLayerStructs::GetMatrixAtoms() const {
+  std::vector<std::vector<calccore::ListAtom>> out;
+  out.reserve(m_layers.size());
+  for (const QUNGLayerStruct& layer : m_layers) out.push_back(layer.GetMatrixAtoms());
+  return out;
 }
 
 std::string QUNGLayerStructs::GetMatrixString() const {

@@ -85,8 +85,14 @@ const calccore::FieldTable<QUNGlassKValue>& QUNGlassKValue::Fields() {
                  .rule = Rule::Between(0, 1, true, true)}),
       Field("GlassLayers", &C::m_glassLayers)
           .Since(80)
-          .PublishWith(
-              [](C& o, const StatementSink& run) { run("KVALUE_GlassLayers=" + o.m_glassLayers.GetMatrixString()); })
+          .PublishWith([](C& o, const StatementSink& run) {
+            // [[type,'material',thickness,…],…], typed.
+            const std::vector<std::vector<calccore::ListAtom>> layers = o.m_glassLayers.GetMatrixAtoms();
+            std::vector<calccore::ListItem> items;
+            items.reserve(layers.size());
+            for (const auto& layer : layers) items.push_back(calccore::ListItem::Atoms(layer));
+            run(calccore::Assignment::Lists("", "KVALUE_GlassLayers", items));
+          })
           .PublishAt(10),
       Field("GlassCheckRatio", &C::m_dGlassCheckRatio).Since(80).Publish("GlassCR").PublishAt(3),
       Field("GlassArea", &C::m_dGlassArea)

@@ -10,6 +10,29 @@
 
 namespace calccore {
 
+std::string ListItem::Text() const {
+  if (m_kind == Kind::Integer) return std::to_string(m_integer);
+  std::string s = "[";
+  const auto join = [&s](const auto& items, const auto& format) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (i) s += ',';
+      s += format(items[i]);
+    }
+  };
+  join(GetNumbers(), QZUtil::formatNumber6);
+  join(GetIntegers(), [](int v) { return std::to_string(v); });
+  join(GetAtoms(), [](const ListAtom& a) {
+    switch (a.kind) {
+      case ListAtom::Kind::Integer: return std::to_string(a.integer);
+      case ListAtom::Kind::Number: return QZUtil::formatNumber6(a.number);
+      case ListAtom::Kind::Text: break;
+    }
+    return QZUtil::quoteText(a.text);
+  });
+  s += ']';
+  return s;
+}
+
 std::string Assignment::Statement() const {
   switch (m_kind) {
     case Kind::Number: return QZUtil::formatNumberStatement(m_prefix, m_name, m_number);
@@ -35,22 +58,9 @@ std::string Assignment::Statement() const {
     case Kind::Lists: {
       std::string s(m_prefix);
       s.append(m_name).append("=[");
-      const auto join = [&s](const auto& items, const auto& format) {
-        s += '[';
-        for (std::size_t i = 0; i < items.size(); ++i) {
-          if (i) s += ',';
-          s += format(items[i]);
-        }
-        s += ']';
-      };
       for (std::size_t i = 0; i < m_list.count; ++i) {
         if (i) s += ',';
-        const ListItem& item = Items()[i];
-        switch (item.GetKind()) {
-          case ListItem::Kind::Numbers: join(item.GetNumbers(), QZUtil::formatNumber6); break;
-          case ListItem::Kind::Integers: join(item.GetIntegers(), [](int v) { return std::to_string(v); }); break;
-          case ListItem::Kind::Integer: s += std::to_string(item.GetInteger()); break;
-        }
+        s += Items()[i].Text();
       }
       s += ']';
       return s;
@@ -96,13 +106,30 @@ bool ReadBack(double value, double& out) { return Assignment::Number({}, {}, val
       continue;
     }
     std::vector<QZUtil::Value> inner;
-    inner.reserve(item.GetNumbers().size() + item.GetIntegers().size());
+    inner.reserve(item.GetNumbers().size() + item.GetIntegers().size() + item.GetAtoms().size());
     for (const double v : item.GetNumbers()) {
       double read = 0;
       if (!ReadBack(v, read)) return false;
       inner.emplace_back(read);
     }
     for (const int v : item.GetIntegers()) inner.emplace_back(static_cast<double>(v));
+    for (const ListAtom& a : item.GetAtoms()) {
+      double read = 0;
+      switch (a.kind) {
+        case ListAtom::Kind::Integer:
+          if (a.integer > 1'000'000'000'000'000L || a.integer < -1'000'000'000'000'000L) return false;
+          inner.emplace_back(static_cast<double>(a.integer));
+          break;
+        case ListAtom::Kind::Number:
+          if (!ReadBack(a.number, read)) return false;
+          inner.emplace_back(read);
+          break;
+        case ListAtom::Kind::Text:
+          if (a.text.size() > QZUtil::Value::kMaxText) return false;
+          inner.push_back(QZUtil::Value::text(std::string(a.text)));
+          break;
+      }
+    }
     outer.push_back(QZUtil::Value::list(std::move(inner)));
   }
   return !outer.empty() && ip.assignList(prefix, name, QZUtil::Value::list(std::move(outer)));

@@ -341,13 +341,17 @@ TEST(CalccoreAssignment, AListOfListsLeavesWhatItsStatementLeaves) {
   using calccore::ListItem;
   const double xs[] = {-0.0, 1234567.0, 0.1, 1e-7, -2.25}, ys[] = {4, 3.2}, bad[] = {1, NAN};
   const int flags[] = {0, 1, -3, 2000000};
+  using calccore::ListAtom;
+  const ListAtom layer[] = {ListAtom::Integer(1),   ListAtom::Text("空'气"), ListAtom::Number(1.71676),
+                            ListAtom::Number(-0.0), ListAtom::Text(""),      ListAtom::Integer(2000000)};
   const std::vector<ListItem> lists[] = {
       {ListItem::Numbers(xs), ListItem::Numbers(ys), ListItem::Integers(flags), ListItem::Integers({}),
        ListItem::Numbers({}), ListItem::Numbers(ys)},
       {ListItem::Numbers(ys), ListItem::Integers(flags), ListItem::Numbers(xs), ListItem::Integer(-2)},
       {ListItem::Integer(7)},
       {ListItem::Numbers(ys), ListItem::Numbers(bad)},
-      {}};
+      {},
+      {ListItem::Atoms(layer), ListItem::Atoms({}), ListItem::Atoms(layer)}};
   for (const std::vector<ListItem>& items : lists) {
     const calccore::Assignment assignment = calccore::Assignment::Lists("P_", "L", items);
     const std::string statement = assignment.Statement();
@@ -365,6 +369,10 @@ TEST(CalccoreAssignment, AListOfListsLeavesWhatItsStatementLeaves) {
     const std::function<void(const QZUtil::Value&, const QZUtil::Value&)> same = [&](const QZUtil::Value& a,
                                                                                      const QZUtil::Value& b) {
       ASSERT_EQ(a.kind(), b.kind()) << statement;
+      if (a.isText()) {
+        EXPECT_EQ(a.text(), b.text()) << statement;
+        return;
+      }
       if (!a.isList()) {
         EXPECT_EQ(std::bit_cast<std::uint64_t>(a.number()), std::bit_cast<std::uint64_t>(b.number())) << statement;
         return;
@@ -377,6 +385,8 @@ TEST(CalccoreAssignment, AListOfListsLeavesWhatItsStatementLeaves) {
   }
   EXPECT_EQ(calccore::Assignment::Lists("", "G", lists[1]).Statement(),
             "G=[[4,3.2],[0,1,-3,2000000],[-0,1.23457e+06,0.1,1e-07,-2.25],-2]");
+  EXPECT_EQ(calccore::Assignment::Lists("", "K", lists[5]).Statement(),
+            "K=[[1,'空''气',1.71676,-0,'',2000000],[],[1,'空''气',1.71676,-0,'',2000000]]");
   EXPECT_EQ(calccore::Assignment::Lists("", "B", lists[0]).Statement(),
             "B=[[-0,1.23457e+06,0.1,1e-07,-2.25],[4,3.2],[0,1,-3,2000000],[],[],[4,3.2]]");
 }

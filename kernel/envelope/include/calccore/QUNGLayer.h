@@ -4,6 +4,8 @@
 // temperature, read from 气体特性表.
 #include <sketchlib/ValueArrays.h>
 
+#include <calccore/Statement.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -85,6 +87,8 @@ class QUNGLayerStruct {
   // The layer as the U-value templates read it: [type,'material',thickness] for glass and
   // interlayers, [1,'gas',thickness,T,ΔT,density,viscosity,conductivity,specific heat] for gas.
   std::string GetMatrixString() const;
+  // The same as the items of a list (the material viewed: it lives as long as the layer).
+  std::vector<calccore::ListAtom> GetMatrixAtoms() const;
   void Serialize(CbArchive& ar);
 
   static int GetTypeStringArray(QUNStringArray& list);
@@ -119,6 +123,8 @@ class QUNGLayerStructs {
   bool IsValid() const;
   std::string GetDescString() const;
   std::string GetMatrixString() const;
+  // Each layer's GetMatrixAtoms.
+  std::vector<std::vector<calccore::ListAtom>> GetMatrixAtoms() const;
   // One 6 mm glass layer.
   void Reset();
   void Serialize(CbArchive& ar);

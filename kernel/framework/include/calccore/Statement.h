@@ -14,11 +14,24 @@ class CXInterpreter;
 
 namespace calccore {
 
-// One item of a list of lists (Assignment::Lists): numbers ("%lg" each) or integers ("%d" each)
-// in brackets, or one integer standing by itself. Views only, as the assignment's.
+// One item of a mixed list: an integer ("%d"), a number ("%lg") or a text (a quoted literal,
+// viewed: it lives as long as the assignment).
+struct ListAtom {
+  enum class Kind : unsigned char { Integer, Number, Text };
+  static ListAtom Integer(long value) { return {Kind::Integer, value, 0, {}}; }
+  static ListAtom Number(double value) { return {Kind::Number, 0, value, {}}; }
+  static ListAtom Text(std::string_view text) { return {Kind::Text, 0, 0, text}; }
+  Kind kind;
+  long integer;
+  double number;
+  std::string_view text;
+};
+
+// One item of a list of lists (Assignment::Lists): numbers ("%lg" each), integers ("%d" each) or
+// mixed atoms in brackets, or one integer standing by itself. Views only, as the assignment's.
 class ListItem {
  public:
-  enum class Kind : unsigned char { Numbers, Integers, Integer };
+  enum class Kind : unsigned char { Numbers, Integers, Integer, Atoms };
   static ListItem Numbers(std::span<const double> numbers) {
     return {Kind::Numbers, numbers.data(), numbers.size(), 0};
   }
@@ -26,6 +39,7 @@ class ListItem {
     return {Kind::Integers, integers.data(), integers.size(), 0};
   }
   static ListItem Integer(int value) { return {Kind::Integer, nullptr, 0, value}; }
+  static ListItem Atoms(std::span<const ListAtom> atoms) { return {Kind::Atoms, atoms.data(), atoms.size(), 0}; }
 
   Kind GetKind() const { return m_kind; }
   std::span<const double> GetNumbers() const {
@@ -36,6 +50,12 @@ class ListItem {
     return m_kind == Kind::Integers ? std::span(static_cast<const int*>(m_items), m_count) : std::span<const int>();
   }
   int GetInteger() const { return m_integer; }
+  std::span<const ListAtom> GetAtoms() const {
+    return m_kind == Kind::Atoms ? std::span(static_cast<const ListAtom*>(m_items), m_count)
+                                 : std::span<const ListAtom>();
+  }
+  // The item as its statement writes it: "[1,'a',2.5]", or the integer.
+  std::string Text() const;
 
  private:
   ListItem(Kind kind, const void* items, std::size_t count, int integer)
@@ -111,7 +131,7 @@ class Assignment {
   std::string_view GetName() const { return m_name; }
   // A Text's text.
   std::string_view GetText() const { return m_kind == Kind::Text ? m_text : std::string_view(); }
-  // The number the statement of a Number, ExactNumber or Integer writes reads back as; false for
+  // The number the statement of a Number, ExactNumber, Fixed or Integer writes reads back as; false for
   // another kind and where only the statement gives it (a number that is not finite, an integer
   // beyond what a double holds exactly).
   bool ReadBack(double& out) const {
@@ -119,9 +139,7 @@ class Assignment {
       case Kind::Number:
         // A whole number below a million reads back as itself (readBackNumber6's first case, told
         // here without the call: most of what a project publishes is one).
-        if (const double a = m_number < 0 ? -m_number : m_number;
-            a < 1e6 && static_cast<double>(static_cast<long>(m_number)) == m_number &&
-            (m_number != 0 || !std::signbit(m_number))) {
+        if (WholeBelow(m_number, 1e6)) {
           out = m_number;
           return true;
         }
@@ -134,13 +152,9 @@ class Assignment {
       case Kind::Fixed:
         // A whole number below 10^15 is written with all its digits and zeros after the point,
         // which read back as itself; any other is left to the statement.
-        if (const double a = m_number < 0 ? -m_number : m_number;
-            a < 1e15 && static_cast<double>(static_cast<long>(m_number)) == m_number &&
-            (m_number != 0 || !std::signbit(m_number))) {
-          out = m_number;
-          return true;
-        }
-        return false;
+        if (!WholeBelow(m_number, 1e15)) return false;
+        out = m_number;
+        return true;
       case Kind::Integer:
         // "%d" of an integer reads back as itself (from_chars rounds beyond 2^53 as the conversion
         // does; those stay with the statement all the same).
@@ -159,6 +173,11 @@ class Assignment {
  private:
   Assignment(Kind kind, std::string_view prefix, std::string_view name) : m_kind(kind), m_prefix(prefix), m_name(name) {}
   static bool ReadBackSix(double value, double& out);
+  // Whether |value| is a whole number below |limit| (at most 10^15) in magnitude, -0 aside.
+  static bool WholeBelow(double value, double limit) {
+    const double a = value < 0 ? -value : value;
+    return a < limit && static_cast<double>(static_cast<long>(value)) == value && (value != 0 || !std::signbit(value));
+  }
   Kind m_kind = Kind::None;
   unsigned char m_decimals = 0;  // a Fixed number's
   std::string_view m_prefix, m_name;
