@@ -42,7 +42,7 @@ std::string TestForce(QUNInfoBase& o, const std::string& variable) {
 }  // namespace
 
 namespace calccore {
-std::string SideConcreteText(int type) {
+const char* SideConcreteText(int type) {
   static const char* const kTexts[] = {"边缘为无筋的开裂混凝土", "边缘配有ф≥12mm直筋的开裂混凝土",
                                        "未裂混凝土,或边缘配有ф≥12mm直筋及а≤100mm箍筋的开裂混凝土"};
   return type >= 0 && type < 3 ? kTexts[type] : "";
@@ -518,9 +518,9 @@ calccore::FieldDef<D> QUNPostAnchor<D, L, A>::SideConcreteField(int since) {
       .Since(since)
       .Range(0, 2, "边缘配筋类别")
       .PublishWith([](D& o, const calccore::StatementSink& run) {
-        run(calccore::Assignment::Integer("", o.GetPrefixText() + "SIDECONTYPE", o.GetSideConcreteType()));
-        run(calccore::Assignment::Text("", o.GetPrefixText() + "SIDECONTYPEDESC",
-                                 calccore::SideConcreteText(o.GetSideConcreteType())));
+        const std::string prefix = o.GetPrefixText();
+        run(calccore::Assignment::Integer(prefix, "SIDECONTYPE", o.GetSideConcreteType()));
+        run(calccore::Assignment::Text(prefix, "SIDECONTYPEDESC", calccore::SideConcreteText(o.GetSideConcreteType())));
       });
 }
 

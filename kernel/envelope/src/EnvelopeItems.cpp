@@ -36,7 +36,7 @@ const calccore::FieldTable<QUNProjectInfo>& QUNProjectInfo::Fields() {
   using C = QUNProjectInfo;
   static const calccore::FieldTable<C> table{
       Field("Description", &C::m_strDescription).Since(41).PublishWith([](C& o, const calccore::StatementSink& run) {
-        run(calccore::AssignText("PROJ_DESC", o.m_strDescription) + " ");
+        run(calccore::Assignment::Text("", "PROJ_DESC", o.m_strDescription).SpaceAfter());
       }),
   };
   return table;

@@ -245,7 +245,7 @@ void QUNDrawingBase::Process_Sld() {
   if (info) Publish(calccore::Assignment::Integer(info->GetPrefix(), "DRAWSLD", m_nHandle));
 }
 
-void QUNDrawingBase::Process_SldBaseFunction(const std::string& name) {
+void QUNDrawingBase::Process_SldBaseFunction(std::string_view name) {
   Publish(calccore::Assignment::Integer("", name, m_nHandle));
 }
 

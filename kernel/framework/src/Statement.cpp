@@ -34,6 +34,12 @@ std::string ListItem::Text() const {
 }
 
 std::string Assignment::Statement() const {
+  std::string s = Written();
+  if (m_spaceAfter && !s.empty()) s += ' ';
+  return s;
+}
+
+std::string Assignment::Written() const {
   switch (m_kind) {
     case Kind::Number: return QZUtil::formatNumberStatement(m_prefix, m_name, m_number);
     case Kind::Integer: return QZUtil::formatIntStatement(m_prefix, m_name, m_integer);

@@ -164,7 +164,7 @@ struct BondedItems {
 };
 
 // EN_SIDECONCRETE_TYPE: the concrete at the edge; "" for an index outside the list.
-std::string SideConcreteText(int type);
+const char* SideConcreteText(int type);
 }
 
 // The data, publishing and pass flags the chemical and the expansion anchor share; each class

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class CADOEXRecordset;
 
@@ -41,7 +42,7 @@ class QUNDrawingBase : public QUNWallContextObject {
   virtual void Process_DrawDesc() = 0;
   virtual void Process_ID() = 0;
   virtual void Process_Sld();
-  virtual void Process_SldBaseFunction(const std::string& name);
+  virtual void Process_SldBaseFunction(std::string_view name);
 
   void Serialize(CbArchive& ar) override;
   void PostProcessLoad() override;

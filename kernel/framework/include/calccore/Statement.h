@@ -119,6 +119,13 @@ class Assignment {
     a.m_list = {items.data(), items.size()};
     return a;
   }
+  // The same assignment whose statement ends with a blank (as the project description's has
+  // always been written); the blank changes nothing of its effect.
+  Assignment SpaceAfter() const {
+    Assignment a = *this;
+    a.m_spaceAfter = true;
+    return a;
+  }
   // Nothing to publish (a member of a type no statement takes): the empty statement.
   Assignment() = default;
 
@@ -173,6 +180,7 @@ class Assignment {
  private:
   Assignment(Kind kind, std::string_view prefix, std::string_view name) : m_kind(kind), m_prefix(prefix), m_name(name) {}
   static bool ReadBackSix(double value, double& out);
+  std::string Written() const;  // the statement without the blank after it
   // Whether |value| is a whole number below |limit| (at most 10^15) in magnitude, -0 aside.
   static bool WholeBelow(double value, double limit) {
     const double a = value < 0 ? -value : value;
@@ -180,6 +188,7 @@ class Assignment {
   }
   Kind m_kind = Kind::None;
   unsigned char m_decimals = 0;  // a Fixed number's
+  bool m_spaceAfter = false;
   std::string_view m_prefix, m_name;
   // What the kind holds: a text, or a list's items (doubles or texts); a number or an integer.
   union {
