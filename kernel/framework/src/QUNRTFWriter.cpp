@@ -966,41 +966,56 @@ namespace {
 // table around it and a few forms that read across a line end, so a text whose lines are all of
 // the other kind is rendered a line at a time, and a line met again takes the RTF it gave before.
 
-// A hash of bytes, sixteen at a time in two lanes: a book hashes every text it renders, and
-// every line of a text not held whole. Equal hashes are only a hint; the bytes are compared.
-std::uint64_t HashBytes(const char* p, std::size_t n) {
-  constexpr std::uint64_t kMultiply = 0x9E3779B97F4A7C15ull;
-  const auto word = [](const char* at) {
+// A hash of bytes, sixteen at a time in two lanes, their count mixed in last (so that a scan can
+// hash bytes before it knows how many there are): a book hashes every text it renders, and every
+// line of a text not held whole. Equal hashes are only a hint; the bytes are compared.
+constexpr std::uint64_t kMultiply = 0x9E3779B97F4A7C15ull;
+class ByteHash {
+ public:
+  // Sixteen bytes from |p|.
+  void Block(const char* p) {
+    a_ = Step(a_, Word(p));
+    b_ = Step(b_, Word(p + 8));
+  }
+  // The hash of the |n| bytes hashed, the last of them [p, end) (fewer than sixteen, not yet
+  // hashed).
+  std::uint64_t Finish(const char* p, const char* end, std::size_t n) {
+    if (end - p >= 8) {
+      a_ = Step(a_, Word(p));
+      p += 8;
+    }
+    if (p < end) {
+      // The last bytes: the word that ends with them when there are that many, else byte by byte.
+      std::uint64_t w = 0;
+      if (n >= 8) {
+        w = Word(end - 8);
+      } else {
+        for (; p < end; ++p) w = (w << 8) | static_cast<unsigned char>(*p);
+      }
+      b_ = Step(b_, w);
+    }
+    std::uint64_t h = a_ ^ std::rotl(b_, 32) ^ (n * kMultiply);
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    return h;
+  }
+
+ private:
+  static std::uint64_t Word(const char* at) {
     std::uint64_t w;
     std::memcpy(&w, at, 8);
     return w;
-  };
-  const auto step = [](std::uint64_t h, std::uint64_t w) { return std::rotl(h ^ w, 29) * kMultiply; };
-  std::uint64_t a = n * kMultiply, b = ~n;
+  }
+  static std::uint64_t Step(std::uint64_t h, std::uint64_t w) { return std::rotl(h ^ w, 29) * kMultiply; }
+  std::uint64_t a_ = kMultiply, b_ = ~kMultiply;
+};
+
+std::uint64_t HashBytes(const char* p, std::size_t n) {
+  ByteHash hash;
   const char* const end = p + n;
-  for (; end - p >= 16; p += 16) {
-    a = step(a, word(p));
-    b = step(b, word(p + 8));
-  }
-  if (end - p >= 8) {
-    a = step(a, word(p));
-    p += 8;
-  }
-  if (p < end) {
-    // The last bytes: the word that ends with them when the text is that long, else byte by byte.
-    std::uint64_t w = 0;
-    if (n >= 8) {
-      w = word(end - 8);
-    } else {
-      for (; p < end; ++p) w = (w << 8) | static_cast<unsigned char>(*p);
-    }
-    b = step(b, w);
-  }
-  std::uint64_t h = a ^ std::rotl(b, 32);
-  h ^= h >> 33;
-  h *= 0xFF51AFD7ED558CCDull;
-  h ^= h >> 33;
-  return h;
+  for (; end - p >= 16; p += 16) hash.Block(p);
+  return hash.Finish(p, end, n);
 }
 
 // A line of a text: where it starts, its bytes without its line end, and their hash.
@@ -1009,66 +1024,95 @@ struct LineSpan {
   std::uint64_t hash;
 };
 
+// The bits of the bytes among sixteen from |p| that a line scan stops at: CR, LF and "(".
+[[gnu::always_inline]] inline unsigned LineMarks16(const char* p) {
+#if defined(__SSE2__)
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(b, _mm_set1_epi8('\r')));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(ends, _mm_cmpeq_epi8(b, _mm_set1_epi8('(')))));
+#else
+  unsigned marks = 0;
+  for (unsigned k = 0; k < 16; ++k)
+    if (p[k] == '\n' || p[k] == '\r' || p[k] == '(') marks |= 1u << k;
+  return marks;
+#endif
+}
+// The same of the last |n| (< 16) bytes of a text of |size| bytes from |data|.
+[[gnu::always_inline]] inline unsigned LineMarksOfLast(const char* data, std::size_t size, std::size_t n) {
+  if (n == 0) return 0;
+  if (size >= 16) return LineMarks16(data + size - 16) >> (16 - n);  // the bytes before them shifted out
+  char bytes[16] = {};
+  std::memcpy(bytes, data + size - n, n);
+  return LineMarks16(bytes);
+}
+
 // The lines of a text as the segment parser meets them, or false when one of them could render
 // otherwise in the text than alone: a lone CR; a line after the first that opens with "^" or "_"
 // (special only after the text's first character); a line ending in a "^" (which a line end
 // after it leaves as text); a "_(" or "^(" group that does not close in its line (it runs on to
-// the next).
+// the next). One scan, sixteen bytes a step, finds each line's end and hashes its bytes.
 bool SplitRenderLines(std::string_view text, std::vector<LineSpan>& lines) {
   lines.clear();
   const char* const data = text.data();
   const std::size_t size = text.size();
   std::size_t start = 0;
   while (start < size) {
-    // The line's end: the first line end that no "\" escapes (LineEnd's), found a line end at a
-    // time. A line end is escaped when an odd number of backslashes stands before it: each
-    // backslash of the run escapes the next, and what stands before the run is no escape.
-    std::size_t from = start, end = size;
-    for (;;) {
-      const void* lf = std::memchr(data + from, '\n', size - from);
-      const std::size_t at = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) : size;
-      std::size_t candidate = at;
-      if (const void* cr = std::memchr(data + from, '\r', at - from)) {
-        candidate = static_cast<std::size_t>(static_cast<const char*>(cr) - data);
-        if (candidate + 1 != at) return false;  // a CR that is not a CR LF's
-      }
-      if (candidate == size) break;
-      std::size_t slashes = 0;
-      while (candidate - slashes > start && data[candidate - slashes - 1] == '\\') ++slashes;
-      if (slashes % 2 == 0) {
-        end = candidate;
+    // The line's end: the first line end that no "\" escapes (LineEnd's). A line end is escaped
+    // when an odd number of backslashes stands before it: each backslash of the run escapes the
+    // next, and what stands before the run is no escape.
+    ByteHash hash;
+    std::size_t end = size, next = size;  // the line's end, and where the next line starts
+    std::size_t k = start;                // the bytes before k are hashed
+    std::size_t skip = start;             // a line end before it is an escaped CR LF's
+    bool groups = false;                  // a "(" after "_" or "^" in the line
+    for (bool ended = false; !ended;) {
+      const std::size_t n = std::min<std::size_t>(size - k, 16);
+      for (unsigned marks = n == 16 ? LineMarks16(data + k) : LineMarksOfLast(data, size, n); marks != 0;
+           marks &= marks - 1) {
+        const std::size_t at = k + static_cast<std::size_t>(std::countr_zero(marks));
+        if (data[at] == '(') {
+          groups |= at > start && (data[at - 1] == '_' || data[at - 1] == '^');
+          continue;
+        }
+        if (at < skip) continue;
+        std::size_t after = at + 1;  // after the line end
+        if (data[at] == '\r' && after < size) {
+          if (data[after] != '\n') return false;  // a CR that is not a CR LF's
+          ++after;
+        }
+        std::size_t slashes = 0;
+        while (at - slashes > start && data[at - slashes - 1] == '\\') ++slashes;
+        if (slashes % 2 != 0) {
+          skip = after;  // an escaped line end: the line goes on after it
+          continue;
+        }
+        end = at;
+        next = after;
+        ended = true;
         break;
       }
-      from = at + 1;  // an escaped line end: the line goes on after it
-      if (from >= size) break;
+      if (ended || n < 16) break;
+      hash.Block(data + k);
+      k += 16;
     }
     const std::string_view one = text.substr(start, end - start);
-    const bool ended = end < size;
     if (!one.empty() && one[0] != '|') {
       if (start > 0 && (one[0] == '^' || one[0] == '_')) return false;
-      if (ended && one.back() == '^') return false;
-    }
-    lines.push_back(LineSpan{start, one.size(), HashBytes(one.data(), one.size())});
-    start = ended ? SkipLineEnd(text, end) : size;
-  }
-  // The groups, looked for in the whole text at once: a "_(" or "^(" of a line (not a table row)
-  // must close in it.
-  std::size_t line = 0;
-  for (const void* open = std::memchr(data, '(', size); open;) {
-    const std::size_t p = static_cast<std::size_t>(static_cast<const char*>(open) - data);
-    while (line < lines.size() && lines[line].start + lines[line].size <= p) ++line;
-    if (line < lines.size() && p > lines[line].start && data[lines[line].start] != '|' &&
-        (data[p - 1] == '_' || data[p - 1] == '^')) {
-      const std::size_t lineEnd = lines[line].start + lines[line].size;
-      int depth = 0;
-      std::size_t j = p;
-      for (; j < lineEnd; ++j) {
-        if (data[j] == '(') ++depth;
-        if (data[j] == ')' && --depth == 0) break;
+      if (end < size && one.back() == '^') return false;
+      // A group of the line must close in it.
+      for (std::size_t p = 1; groups && p < one.size(); ++p) {
+        if (one[p] != '(' || (one[p - 1] != '_' && one[p - 1] != '^')) continue;
+        int depth = 0;
+        std::size_t j = p;
+        for (; j < one.size(); ++j) {
+          if (one[j] == '(') ++depth;
+          if (one[j] == ')' && --depth == 0) break;
+        }
+        if (j == one.size()) return false;
       }
-      if (j == lineEnd) return false;
     }
-    open = p + 1 < size ? std::memchr(data + p + 1, '(', size - p - 1) : nullptr;
+    lines.push_back(LineSpan{start, one.size(), hash.Finish(data + k, data + end, one.size())});
+    start = next;
   }
   return true;
 }
@@ -1258,7 +1302,6 @@ char ShapeOf(char c) { return IsDigit(c) ? '0' : c; }
 
 // The hash of a text's shape, sixteen bytes a step as HashBytes.
 std::uint64_t ShapeHash(const char* p, std::size_t n) {
-  constexpr std::uint64_t kMultiply = 0x9E3779B97F4A7C15ull;
   const auto step = [](std::uint64_t h, std::uint64_t w) { return std::rotl(h ^ w, 29) * kMultiply; };
   std::uint64_t a = n * kMultiply, b = ~n;
   const auto mix = [&](Bytes16 shape) {
@@ -1636,14 +1679,15 @@ class RenderMemo {
   const std::string& Rendered(std::string_view text, bool superscriptN, const std::string& style,
                               const std::string& font, bool book, const std::string& failed) {
     Settings& settings = SettingsFor(superscriptN, style, font, book, failed);
-    const auto render = [&]() -> std::string& {
+    // |split|: lines_ holds the text's lines (splits: they render alone), from its hash.
+    const auto render = [&](bool split, bool splits) -> std::string& {
       std::uint64_t shape = 0;
       ShapeMemo::Entry* like = kShapes ? settings.shapes.Find(text, shape) : nullptr;
       if (like != nullptr && like->splices) return settings.shapes.Splice(*like, text);
       // Written over the text before: its bytes are room made already.
       toolbase::rtf::StringSink sink(scratch_, 0);
       // A text whose lines all render as they do alone is put together from them.
-      if (SplitRenderLines(text, lines_)) {
+      if (split ? splits : SplitRenderLines(text, lines_)) {
         RenderByLines(text, lines_, settings.forms, settings.lines, sink);
       } else {
         TextWriter writer(settings.forms, sink);
@@ -1656,7 +1700,7 @@ class RenderMemo {
     };
     if (settings.skip > 0) {
       --settings.skip;
-      return render();
+      return render(false, false);
     }
     // The text or the shape that came after the one before, the last time: no hash.
     if (const std::string* rtf = settings.rendered.Next(text)) {
@@ -1666,13 +1710,14 @@ class RenderMemo {
     if (ShapeMemo::Entry* like = kShapes ? settings.shapes.Next(text) : nullptr)
       return settings.shapes.Splice(*like, text);
     const bool few = settings.rendered.Few();
-    std::uint64_t hash = few ? 0 : HashBytes(text.data(), text.size());
+    bool splits = false;
+    std::uint64_t hash = few ? 0 : HashOfText(text, splits);
     if (const std::string* rtf = few ? settings.rendered.Scan(text) : settings.rendered.Find(hash, text)) {
       settings.hitBytes += text.size();
       return *rtf;
     }
-    if (few) hash = HashBytes(text.data(), text.size());
-    const std::string& rtf = render();
+    if (few) hash = HashOfText(text, splits);
+    const std::string& rtf = render(true, splits);
     const std::size_t size = text.size() + rtf.size();
     if (size > kBudget) return rtf;  // a text too long to hold is rendered each time
     if (!Pays(settings, text.size())) return rtf;
@@ -1763,6 +1808,18 @@ class RenderMemo {
     // Made in place: its line memo and forms do not move.
     settings_.push_back(std::make_unique<Settings>(superscriptN, style, font, book, failed));
     return *settings_.back();
+  }
+
+  // The hash of a text not found by its place: made from its lines' hashes when its lines render
+  // alone (splits; lines_ holds them), as a text missed is put together from its lines, else
+  // of its bytes.
+  std::uint64_t HashOfText(std::string_view text, bool& splits) {
+    splits = SplitRenderLines(text, lines_);
+    if (!splits) return HashBytes(text.data(), text.size());
+    std::uint64_t h = text.size() * kMultiply;
+    for (const LineSpan& line : lines_) h = std::rotl(h ^ line.hash, 29) * kMultiply;
+    h ^= h >> 33;
+    return h;
   }
 
   std::vector<std::unique_ptr<Settings>> settings_;
