@@ -579,7 +579,8 @@ struct RenderForms {
         open{Piece("{" + font), Piece("{" + font), Piece("{\\super " + font), Piece("{\\sub " + font)},
         failedOpen{Piece(open[0].text + Failed()), Piece(open[1].text + Failed()), Piece(open[2].text + Failed()),
                    Piece(open[3].text + Failed())},
-        verdict(toolbase::rtf::text(kVerdict, {book, false}) + "}") {}
+        verdict(toolbase::rtf::text(kVerdict, {book, false}) + "}"),
+        quickIndex(open[2].text.size() <= Piece::kRoom && open[3].text.size() <= Piece::kRoom) {}
 
   static constexpr std::string_view kVerdict = "不满足";
   const std::string &style, &font, &failed;  // as SegmentWriter takes them, for table rows
@@ -588,6 +589,7 @@ struct RenderForms {
   const Piece open[4];        // what opens a run, by segment kind
   const Piece failedOpen[4];  // the same for a failed verdict's run
   const Piece verdict;        // the failed verdict's text and the run's close
+  const bool quickIndex;      // the openings of superscripts and subscripts are short Pieces
 
  private:
   std::string Failed() const { return marksVerdict ? failed : std::string(); }
@@ -625,6 +627,29 @@ class TextWriter {
       const unsigned char c = static_cast<unsigned char>(*p);
       const ByteClass kind = kClasses[c];
       if (kind == kParsed) {
+        // Most superscripts and subscripts are a few letters or digits after a run of text
+        // ("x^2", "f_c", "m^-1.5"): the run closed, the index's own run written, here.
+        if (const char* q = runOpen_ && p > b ? IndexEnd(p, end) : nullptr) {
+          if (limit - w < static_cast<std::ptrdiff_t>(kItemRoom)) [[unlikely]] {
+            sink_.at() = w;
+            sink_.room(kItemRoom);
+            w = sink_.at();
+            limit = sink_.limit();
+          }
+          const Piece& open = forms_.open[c == '_' ? QUNRTFWriter::kSubscript : QUNRTFWriter::kSuperscript];
+          *w++ = '}';
+          std::memcpy(w, open.bytes.data(), Piece::kRoom);
+          w += open.text.size();
+          const std::ptrdiff_t size = q - (p + 1);
+          if (end - (p + 1) >= 16) std::memcpy(w, p + 1, 16);  // the room holds it
+          else std::memcpy(w, p + 1, static_cast<std::size_t>(size));
+          w += size;
+          *w++ = '}';
+          started_ = runOpen_ = segmentBytes_ = false;
+          kind_ = QUNRTFWriter::kRun;
+          p = q;
+          continue;
+        }
         sink_.at() = w;
         p = Parsed(text, p);
         w = sink_.at();
@@ -747,6 +772,27 @@ class TextWriter {
     return classes;
   }();
   static ByteClass ClassOf(char c) { return kClasses[static_cast<unsigned char>(c)]; }
+
+  // Where the superscript or subscript of the "^" or "_" at |p| (not a text's first byte) ends
+  // when it is one that the loop writes itself: at most sixteen ASCII letters or digits (or
+  // digits, "-" and "." after "^"), after which the text ends or goes on with a byte that does
+  // not continue it nor end the line; else null, and Parsed decides.
+  const char* IndexEnd(const char* p, const char* end) const {
+    if (!forms_.quickIndex || end - p < 2) return nullptr;
+    const char* q = p + 1;
+    if (*p != '^' && *p != '_') return nullptr;
+    if (*p == '^' && (IsDigit(*q) || *q == '-')) {
+      for (++q; q < end && (IsDigit(*q) || *q == '.');) ++q;
+    } else if (*p == '_' || forms_.superscriptN) {
+      while (q < end && IsSubscriptChar(*q)) ++q;
+      // Under the project's rule Greek and Chinese letters continue it, and so does a comma
+      // group ("N_Rk,c").
+      if (q < end && forms_.superscriptN && (static_cast<unsigned char>(*q) >= 0x80 || *q == ',')) return nullptr;
+    }
+    if (q == p + 1 || q - p > 17) return nullptr;
+    if (q < end && (*q == '\r' || *q == '\n')) return nullptr;
+    return q;
+  }
 
   bool VerdictAt(const char* p, const char* end) const {
     return forms_.marksVerdict && end - p >= static_cast<std::ptrdiff_t>(kVerdictSize) &&
