@@ -679,6 +679,26 @@ class TextWriter {
       }
       switch (kind) {
         case kCopy: {
+#if defined(__SSE2__)
+          if (end - p >= 16) {
+            // Sixteen bytes a step, each step's bytes copied whole (the room holds them) and as
+            // many of them taken as are text that stands as it is.
+            const char* q = p;
+            for (int steps = 0;;) {
+              const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+              _mm_storeu_si128(reinterpret_cast<__m128i*>(w + (q - p)), bytes);
+              if (const unsigned other = NotCopied(bytes)) {
+                q += std::countr_zero(other);
+                break;
+              }
+              q += 16;
+              if (++steps == kRun / 16 || end - q < 16) break;
+            }
+            w += q - p;
+            p = q;
+            break;
+          }
+#endif
           const char* const stop = end - p > kRun ? p + kRun : end;
           const char* q = p + 1;
           while (q < stop && ClassOf(*q) == kCopy) ++q;
@@ -772,6 +792,18 @@ class TextWriter {
     return classes;
   }();
   static ByteClass ClassOf(char c) { return kClasses[static_cast<unsigned char>(c)]; }
+#if defined(__SSE2__)
+  // The bits of the bytes among sixteen that are not kCopy: below 0x20 or from 0x80 on (signed,
+  // below 0x20), DEL, "\\", "^", "_", "{" and "}".
+  static unsigned NotCopied(__m128i b) {
+    const auto is = [](__m128i x, char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); };
+    const __m128i low = _mm_cmplt_epi8(b, _mm_set1_epi8(0x20));
+    const __m128i carets = is(_mm_or_si128(b, _mm_set1_epi8(0x01)), '_');  // "^" and "_"
+    const __m128i closes = is(_mm_or_si128(b, _mm_set1_epi8(0x02)), 0x7F);  // "}" and DEL
+    const __m128i marks = _mm_or_si128(_mm_or_si128(is(b, '\\'), is(b, '{')), _mm_or_si128(carets, closes));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(low, marks)));
+  }
+#endif
 
   // Where the superscript or subscript of the "^" or "_" at |p| (not a text's first byte) ends
   // when it is one that the loop writes itself: at most sixteen ASCII letters or digits (or
