@@ -710,14 +710,34 @@ class TextWriter {
           break;
         }
         case kLead3:
-          // Chinese comes in runs: the characters after the first are taken here while room lasts.
+          // Chinese comes in runs: the characters after the first are taken here while room lasts,
+          // four bytes read at a time (a character and the next one's lead).
           for (;;) {
-            written = toolbase::rtf::writeLead3(p, end, book, w, pages);
-            p = written.next;
-            w = written.w;
-            if (p >= end || kClasses[static_cast<unsigned char>(*p)] != kLead3 ||
-                limit - w < static_cast<std::ptrdiff_t>(kItemRoom) ||
-                (static_cast<unsigned char>(*p) == kVerdictLead && marksVerdict))
+            if (end - p < 4) {
+              written = toolbase::rtf::writeLead3(p, end, book, w, pages);
+              p = written.next;
+              w = written.w;
+              break;
+            }
+            std::uint32_t x;
+            std::memcpy(&x, p, 4);
+            if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap32(x);
+            if ((x & 0x00C0C000u) != 0x00808000u || (x & 0xC0000000u) == 0x80000000u) {
+              written = toolbase::rtf::writeSequence(p, end, book, w);  // no well-formed character
+              p = written.next;
+              w = written.w;
+              break;
+            }
+            if (book) {
+              w = toolbase::rtf::putLead3(x, w, pages);
+            } else {
+              std::memcpy(w, p, 4);  // the room holds the next byte too
+              w += 3;
+            }
+            p += 3;
+            const auto next = static_cast<unsigned char>(x >> 24);  // *p
+            if (kClasses[next] != kLead3 || limit - w < static_cast<std::ptrdiff_t>(kItemRoom) ||
+                (next == kVerdictLead && VerdictAt(p, end)))
               break;
           }
           break;
@@ -827,8 +847,14 @@ class TextWriter {
   }
 
   bool VerdictAt(const char* p, const char* end) const {
+    static_assert(kVerdictSize == 9);
+    static constexpr std::array<char, 8> kFirst8 = [] {
+      std::array<char, 8> first{};
+      for (std::size_t k = 0; k < 8; ++k) first[k] = RenderForms::kVerdict[k];
+      return first;
+    }();
     return forms_.marksVerdict && end - p >= static_cast<std::ptrdiff_t>(kVerdictSize) &&
-           std::memcmp(p, RenderForms::kVerdict.data(), kVerdictSize) == 0;
+           std::memcmp(p, kFirst8.data(), 8) == 0 && p[8] == RenderForms::kVerdict[8];
   }
 
   // The segment's opening, when it is the first thing of it written.
