@@ -818,7 +818,7 @@ class TextWriter {
   static unsigned NotCopied(__m128i b) {
     const auto is = [](__m128i x, char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); };
     const __m128i low = _mm_cmplt_epi8(b, _mm_set1_epi8(0x20));
-    const __m128i carets = is(_mm_or_si128(b, _mm_set1_epi8(0x01)), '_');  // "^" and "_"
+    const __m128i carets = is(_mm_or_si128(b, _mm_set1_epi8(0x01)), '_');   // "^" and "_"
     const __m128i closes = is(_mm_or_si128(b, _mm_set1_epi8(0x02)), 0x7F);  // "}" and DEL
     const __m128i marks = _mm_or_si128(_mm_or_si128(is(b, '\\'), is(b, '{')), _mm_or_si128(carets, closes));
     return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(low, marks)));

@@ -95,7 +95,7 @@ inline constexpr unsigned kUnitsPerPage = 64;
 extern std::atomic<const UnitEscape*> unitEscapePages[65536 / kUnitsPerPage];
 const UnitEscape* makeUnitEscapePage(unsigned page);
 [[gnu::always_inline]] inline const UnitEscape& unitEscape(unsigned page, unsigned k,
-                                                          std::atomic<const UnitEscape*>* pages) {
+                                                           std::atomic<const UnitEscape*>* pages) {
   const UnitEscape* escapes = pages[page].load(std::memory_order_acquire);
   if (escapes == nullptr) [[unlikely]]
     escapes = makeUnitEscapePage(page);
