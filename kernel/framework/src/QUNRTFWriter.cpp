@@ -1168,14 +1168,25 @@ bool SplitRenderLines(std::string_view text, std::vector<LineSpan>& lines) {
     std::size_t end = size, next = size;  // the line's end, and where the next line starts
     std::size_t k = start;                // the bytes before k are hashed
     std::size_t skip = start;             // a line end before it is an escaped CR LF's
-    bool groups = false;                  // a "(" after "_" or "^" in the line
+    std::size_t group = size;             // the first "(" after "_" or "^" in the line
     for (bool ended = false; !ended;) {
-      const std::size_t n = std::min<std::size_t>(size - k, 16);
-      for (unsigned marks = n == 16 ? LineMarks16(data + k) : LineMarksOfLast(data, size, n); marks != 0;
-           marks &= marks - 1) {
+      unsigned marks;
+      std::size_t n = 16;
+      if (size - k >= 16) {
+        marks = LineMarks16(data + k);
+        if (marks == 0) {  // most steps: nothing but text
+          hash.Block(data + k);
+          k += 16;
+          continue;
+        }
+      } else {
+        n = size - k;
+        marks = LineMarksOfLast(data, size, n);
+      }
+      for (; marks != 0; marks &= marks - 1) {
         const std::size_t at = k + static_cast<std::size_t>(std::countr_zero(marks));
         if (data[at] == '(') {
-          groups |= at > start && (data[at - 1] == '_' || data[at - 1] == '^');
+          if (group == size && at > start && (data[at - 1] == '_' || data[at - 1] == '^')) group = at;
           continue;
         }
         if (at < skip) continue;
@@ -1204,7 +1215,7 @@ bool SplitRenderLines(std::string_view text, std::vector<LineSpan>& lines) {
       if (start > 0 && (one[0] == '^' || one[0] == '_')) return false;
       if (end < size && one.back() == '^') return false;
       // A group of the line must close in it.
-      for (std::size_t p = 1; groups && p < one.size(); ++p) {
+      for (std::size_t p = group - start; p < one.size(); ++p) {
         if (one[p] != '(' || (one[p - 1] != '_' && one[p - 1] != '^')) continue;
         int depth = 0;
         std::size_t j = p;
