@@ -554,6 +554,11 @@ struct Piece {
   explicit Piece(std::string text) : text(std::move(text)) {
     if (this->text.size() <= kRoom) std::memcpy(bytes.data(), this->text.data(), this->text.size());
   }
+  // At |w|, with room for kRoom bytes, when the piece is no longer; returns the end.
+  char* PutAt(char* w) const {
+    std::memcpy(w, bytes.data(), kRoom);
+    return w + text.size();
+  }
   void PutTo(toolbase::rtf::StringSink& sink) const {
     if (text.size() > kRoom) return sink.put(text);
     sink.room(kRoom);
@@ -580,7 +585,9 @@ struct RenderForms {
         failedOpen{Piece(open[0].text + Failed()), Piece(open[1].text + Failed()), Piece(open[2].text + Failed()),
                    Piece(open[3].text + Failed())},
         verdict(toolbase::rtf::text(kVerdict, {book, false}) + "}"),
-        quickIndex(open[2].text.size() <= Piece::kRoom && open[3].text.size() <= Piece::kRoom) {}
+        quickIndex(open[2].text.size() <= Piece::kRoom && open[3].text.size() <= Piece::kRoom),
+        quickOpen(paragraph.text.size() <= Piece::kRoom &&
+                  std::all_of(std::begin(open), std::end(open), [](const Piece& p) { return p.text.size() <= Piece::kRoom; })) {}
 
   static constexpr std::string_view kVerdict = "不满足";
   const std::string &style, &font, &failed;  // as SegmentWriter takes them, for table rows
@@ -590,6 +597,7 @@ struct RenderForms {
   const Piece failedOpen[4];  // the same for a failed verdict's run
   const Piece verdict;        // the failed verdict's text and the run's close
   const bool quickIndex;      // the openings of superscripts and subscripts are short Pieces
+  const bool quickOpen;       // so are the openings of paragraphs and of every run
 
  private:
   std::string Failed() const { return marksVerdict ? failed : std::string(); }
@@ -665,17 +673,31 @@ class TextWriter {
         continue;
       }
       // Text: the run open, room for one item.
-      if (!runOpen_) [[unlikely]] {
+      if (limit - w < static_cast<std::ptrdiff_t>(kItemRoom + 2 * Piece::kRoom)) [[unlikely]] {
         sink_.at() = w;
-        OpenContent();
+        sink_.room(kItemRoom + 2 * Piece::kRoom);
         w = sink_.at();
         limit = sink_.limit();
       }
-      if (limit - w < static_cast<std::ptrdiff_t>(kItemRoom)) [[unlikely]] {
-        sink_.at() = w;
-        sink_.room(kItemRoom);
-        w = sink_.at();
-        limit = sink_.limit();
+      if (!runOpen_) [[unlikely]] {
+        if (forms_.quickOpen && !inTable_) {
+          // What OpenContent writes, here: the segment's opening when it is its first text, the
+          // run's.
+          if (!started_ && kind_ == QUNRTFWriter::kParagraph) w = forms_.paragraph.PutAt(w);
+          w = forms_.open[kind_].PutAt(w);
+          started_ = segmentBytes_ = runOpen_ = true;
+        } else {
+          sink_.at() = w;
+          OpenContent();
+          w = sink_.at();
+          limit = sink_.limit();
+          if (limit - w < static_cast<std::ptrdiff_t>(kItemRoom)) {
+            sink_.at() = w;
+            sink_.room(kItemRoom);
+            w = sink_.at();
+            limit = sink_.limit();
+          }
+        }
       }
       switch (kind) {
         case kCopy: {
