@@ -1813,15 +1813,16 @@ class RenderMemo {
 
  public:
   // The RTF of |text| under the settings, rendered now when it is not held yet.
-  const std::string& Rendered(std::string_view text, bool superscriptN, const std::string& style,
-                              const std::string& font, bool book, const std::string& failed) {
+  std::string_view Rendered(std::string_view text, bool superscriptN, const std::string& style,
+                            const std::string& font, bool book, const std::string& failed) {
     Settings& settings = SettingsFor(superscriptN, style, font, book, failed);
     // |split|: lines_ holds the text's lines (splits: they render alone), from its hash.
-    const auto render = [&](bool split, bool splits) -> std::string& {
+    const auto render = [&](bool split, bool splits) -> std::string_view {
       std::uint64_t shape = 0;
       ShapeMemo::Entry* like = kShapes ? settings.shapes.Find(text, shape) : nullptr;
       if (like != nullptr && like->splices) return settings.shapes.Splice(*like, text);
-      // Written over the text before: its bytes are room made already.
+      // Written over the text before: its bytes are room made already, and the string keeps
+      // them (it is handed out as far as this text's RTF goes), so that room is not made again.
       toolbase::rtf::StringSink sink(scratch_, 0);
       // A text whose lines all render as they do alone is put together from them.
       if (split ? splits : SplitRenderLines(text, lines_)) {
@@ -1831,7 +1832,9 @@ class RenderMemo {
         writer.Text(text);
         writer.Finish();
       }
-      std::string& rtf = sink.done();
+      const std::size_t written = sink.size();
+      sink.put('\0');  // after the RTF, as a string has it
+      const std::string_view rtf(scratch_.data(), written);
       if (kShapes && like == nullptr) settings.shapes.Rendered(text, shape, rtf, settings.forms);
       return rtf;
     };
@@ -1854,7 +1857,7 @@ class RenderMemo {
       return *rtf;
     }
     if (few) hash = HashOfText(text, splits);
-    const std::string& rtf = render(true, splits);
+    const std::string_view rtf = render(true, splits);
     const std::size_t size = text.size() + rtf.size();
     if (size > kBudget) return rtf;  // a text too long to hold is rendered each time
     if (!Pays(settings, text.size())) return rtf;
@@ -1967,8 +1970,8 @@ class RenderMemo {
 
 }  // namespace
 
-const std::string& QUNRTFWriter::Rendered(std::string_view text, bool superscriptN, const std::string& style,
-                                           const std::string& font, bool book, const std::string& failed) {
+std::string_view QUNRTFWriter::Rendered(std::string_view text, bool superscriptN, const std::string& style,
+                                         const std::string& font, bool book, const std::string& failed) {
   thread_local RenderMemo memo;
   return memo.Rendered(text, superscriptN, style, font, book, failed);
 }
@@ -1981,7 +1984,7 @@ void QUNRTFWriter::WriteRTF(const std::string& text, const std::string& style, c
 
 void QUNRTFWriter::WriteRTF(const std::string& text, const std::string& style, const std::string& font,
                             QUNMemFile& out) {
-  out.fputs(Rendered(text, false, style, font, false).c_str());
+  out.fputs(Rendered(text, false, style, font, false).data());
 }
 
 std::string QUNRTFWriter::EscapeText(std::string_view text) { return toolbase::rtf::text(text); }
