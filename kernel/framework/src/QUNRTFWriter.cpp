@@ -623,6 +623,8 @@ class TextWriter {
     const char* const end = b + text.size();
     const bool book = forms_.book, marksVerdict = forms_.marksVerdict;
     std::atomic<const toolbase::rtf::UnitEscape*>* const pages = toolbase::rtf::detail::unitEscapePages;
+    const ByteClass* const classes = marksVerdict ? kClassesMarkingVerdicts.data() : kClasses.data();
+    const char* const stop3 = text.size() >= 4 ? end - 3 : b;  // before it, four bytes are left
     kind_ = QUNRTFWriter::kParagraph;
     ended_ = false;
     const char* p = b < end && *b == '|' ? Rows(text, b) : b;
@@ -633,7 +635,7 @@ class TextWriter {
     toolbase::rtf::Written written;
     while (p < end) {
       const unsigned char c = static_cast<unsigned char>(*p);
-      const ByteClass kind = kClasses[c];
+      ByteClass kind = classes[c];
       if (kind == kParsed) {
         // Most superscripts and subscripts are a few letters or digits after a run of text
         // ("x^2", "f_c", "m^-1.5"): the run closed, the index's own run written, here.
@@ -664,13 +666,16 @@ class TextWriter {
         limit = sink_.limit();
         continue;
       }
-      if (c == kVerdictLead && marksVerdict && VerdictAt(p, end)) {
-        sink_.at() = w;
-        Verdict();
-        w = sink_.at();
-        limit = sink_.limit();
-        p += kVerdictSize;
-        continue;
+      if (kind == kMaybeVerdict) {
+        if (VerdictAt(p, end)) {
+          sink_.at() = w;
+          Verdict();
+          w = sink_.at();
+          limit = sink_.limit();
+          p += kVerdictSize;
+          continue;
+        }
+        kind = kLead3;
       }
       // Text: the run open, room for one item.
       if (limit - w < static_cast<std::ptrdiff_t>(kItemRoom + 2 * Piece::kRoom)) [[unlikely]] {
@@ -699,70 +704,72 @@ class TextWriter {
           }
         }
       }
-      switch (kind) {
-        case kCopy: {
+      // The most frequent first, without a switch's table.
+      if (kind == kCopy) {
 #if defined(__SSE2__)
-          if (end - p >= 16) {
-            // Sixteen bytes a step, each step's bytes copied whole (the room holds them) and as
-            // many of them taken as are text that stands as it is.
-            const char* q = p;
-            for (int steps = 0;;) {
-              const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-              _mm_storeu_si128(reinterpret_cast<__m128i*>(w + (q - p)), bytes);
-              if (const unsigned other = NotCopied(bytes)) {
-                q += std::countr_zero(other);
-                break;
-              }
-              q += 16;
-              if (++steps == kRun / 16 || end - q < 16) break;
+        if (end - p >= 16) {
+          // Sixteen bytes a step, each step's bytes copied whole (the room holds them) and as
+          // many of them taken as are text that stands as it is.
+          const char* q = p;
+          for (int steps = 0;;) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(w + (q - p)), bytes);
+            if (const unsigned other = NotCopied(bytes)) {
+              q += std::countr_zero(other);
+              break;
             }
-            w += q - p;
-            p = q;
+            q += 16;
+            if (++steps == kRun / 16 || end - q < 16) break;
+          }
+          w += q - p;
+          p = q;
+          continue;
+        }
+#endif
+        const char* const stop = end - p > kRun ? p + kRun : end;
+        const char* q = p + 1;
+        while (q < stop && ClassOf(*q) == kCopy) ++q;
+        const std::ptrdiff_t size = q - p;
+        if (size <= 16 && end - p >= 16) std::memcpy(w, p, 16);  // the room holds it
+        else std::memcpy(w, p, static_cast<std::size_t>(size));
+        w += size;
+        p = q;
+        continue;
+      }
+      if (kind == kLead3) {
+        // Chinese comes in runs: the characters after the first are taken here while room lasts,
+        // four bytes read at a time (a character and the next one's lead).
+        for (;;) {
+          if (p >= stop3) {
+            written = toolbase::rtf::writeLead3(p, end, book, w, pages);
+            p = written.next;
+            w = written.w;
             break;
           }
-#endif
-          const char* const stop = end - p > kRun ? p + kRun : end;
-          const char* q = p + 1;
-          while (q < stop && ClassOf(*q) == kCopy) ++q;
-          const std::ptrdiff_t size = q - p;
-          if (size <= 16 && end - p >= 16) std::memcpy(w, p, 16);  // the room holds it
-          else std::memcpy(w, p, static_cast<std::size_t>(size));
-          w += size;
-          p = q;
-          break;
-        }
-        case kLead3:
-          // Chinese comes in runs: the characters after the first are taken here while room lasts,
-          // four bytes read at a time (a character and the next one's lead).
-          for (;;) {
-            if (end - p < 4) {
-              written = toolbase::rtf::writeLead3(p, end, book, w, pages);
-              p = written.next;
-              w = written.w;
-              break;
-            }
-            std::uint32_t x;
-            std::memcpy(&x, p, 4);
-            if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap32(x);
-            if ((x & 0x00C0C000u) != 0x00808000u || (x & 0xC0000000u) == 0x80000000u) {
-              written = toolbase::rtf::writeSequence(p, end, book, w);  // no well-formed character
-              p = written.next;
-              w = written.w;
-              break;
-            }
-            if (book) {
-              w = toolbase::rtf::putLead3(x, w, pages);
-            } else {
-              std::memcpy(w, p, 4);  // the room holds the next byte too
-              w += 3;
-            }
-            p += 3;
-            const auto next = static_cast<unsigned char>(x >> 24);  // *p
-            if (kClasses[next] != kLead3 || limit - w < static_cast<std::ptrdiff_t>(kItemRoom) ||
-                (next == kVerdictLead && VerdictAt(p, end)))
-              break;
+          std::uint32_t x;
+          std::memcpy(&x, p, 4);
+          if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap32(x);
+          if ((x & 0x00C0C000u) != 0x00808000u || (x & 0xC0000000u) == 0x80000000u) {
+            written = toolbase::rtf::writeSequence(p, end, book, w);  // no well-formed character
+            p = written.next;
+            w = written.w;
+            break;
           }
-          break;
+          if (book) {
+            w = toolbase::rtf::putLead3(x, w, pages);
+          } else {
+            std::memcpy(w, p, 4);  // the room holds the next byte too
+            w += 3;
+          }
+          p += 3;
+          const ByteClass next = classes[x >> 24];  // *p's
+          if ((next == kMaybeVerdict ? VerdictAt(p, end) : next != kLead3) ||
+              limit - w < static_cast<std::ptrdiff_t>(kItemRoom))
+            break;
+        }
+        continue;
+      }
+      switch (kind) {
         case kLead2:
           written = toolbase::rtf::writeLead2(p, end, book, w, pages);
           p = written.next;
@@ -787,7 +794,7 @@ class TextWriter {
         case kDropped:  // other control characters have no place in a document (the run opens all the same)
           ++p;
           break;
-        case kParsed:  // read by the parser above
+        default:  // read above
           break;
       }
     }
@@ -816,8 +823,9 @@ class TextWriter {
   static constexpr unsigned char kVerdictLead = static_cast<unsigned char>(RenderForms::kVerdict[0]);
 
   // What the writer does with each byte: copy it, leave it to the parser, escape it, write a tab,
-  // drop it, or decode the character it leads.
-  enum ByteClass : unsigned char { kCopy, kParsed, kEscaped, kTab, kDropped, kLead2, kLead3, kHigh };
+  // drop it, or decode the character it leads; with failed verdicts marked, the verdict's lead
+  // byte is looked at first.
+  enum ByteClass : unsigned char { kCopy, kParsed, kEscaped, kTab, kDropped, kLead2, kLead3, kHigh, kMaybeVerdict };
   static constexpr std::array<ByteClass, 256> kClasses = [] {
     std::array<ByteClass, 256> classes{};
     for (int c = 0; c < 256; ++c) {
@@ -831,6 +839,11 @@ class TextWriter {
     }
     for (unsigned char c : {'\\', '\r', '\n', '^', '_'}) classes[c] = kParsed;
     for (unsigned char c : {'{', '}'}) classes[c] = kEscaped;
+    return classes;
+  }();
+  static constexpr std::array<ByteClass, 256> kClassesMarkingVerdicts = [] {
+    std::array<ByteClass, 256> classes = kClasses;
+    classes[kVerdictLead] = kMaybeVerdict;
     return classes;
   }();
   static ByteClass ClassOf(char c) { return kClasses[static_cast<unsigned char>(c)]; }
