@@ -587,7 +587,8 @@ struct RenderForms {
         verdict(toolbase::rtf::text(kVerdict, {book, false}) + "}"),
         quickIndex(open[2].text.size() <= Piece::kRoom && open[3].text.size() <= Piece::kRoom),
         quickOpen(paragraph.text.size() <= Piece::kRoom &&
-                  std::all_of(std::begin(open), std::end(open), [](const Piece& p) { return p.text.size() <= Piece::kRoom; })) {}
+                  std::all_of(std::begin(open), std::end(open),
+                              [](const Piece& p) { return p.text.size() <= Piece::kRoom; })) {}
 
   static constexpr std::string_view kVerdict = "不满足";
   const std::string &style, &font, &failed;  // as SegmentWriter takes them, for table rows
@@ -1826,8 +1827,8 @@ class RenderMemo {
 
  public:
   // The RTF of |text| under the settings, rendered now when it is not held yet.
-  std::string_view Rendered(std::string_view text, bool superscriptN, const std::string& style,
-                            const std::string& font, bool book, const std::string& failed) {
+  std::string_view Rendered(std::string_view text, bool superscriptN, const std::string& style, const std::string& font,
+                            bool book, const std::string& failed) {
     Settings& settings = SettingsFor(superscriptN, style, font, book, failed);
     // |split|: lines_ holds the text's lines (splits: they render alone), from its hash.
     const auto render = [&](bool split, bool splits) -> std::string_view {
@@ -1984,7 +1985,7 @@ class RenderMemo {
 }  // namespace
 
 std::string_view QUNRTFWriter::Rendered(std::string_view text, bool superscriptN, const std::string& style,
-                                         const std::string& font, bool book, const std::string& failed) {
+                                        const std::string& font, bool book, const std::string& failed) {
   thread_local RenderMemo memo;
   return memo.Rendered(text, superscriptN, style, font, book, failed);
 }
