@@ -1623,14 +1623,22 @@ void RenderByLines(std::string_view text, const std::vector<LineSpan>& lines, co
 // alone, so each text is rendered once per settings and its RTF copied from then on: finding a
 // text costs a hash and a comparison of its bytes, a fraction of parsing and escaping them.
 class RenderMemo {
+  // A measuring build may leave the shapes out, to show what rendering anew costs where no text
+  // of a book is another's with other digits.
+#ifdef LUMORA_RTF_WITHOUT_SHAPES
+  static constexpr bool kShapes = false;
+#else
+  static constexpr bool kShapes = true;
+#endif
+
  public:
   // The RTF of |text| under the settings, rendered now when it is not held yet.
   const std::string& Rendered(std::string_view text, bool superscriptN, const std::string& style,
                               const std::string& font, bool book, const std::string& failed) {
     Settings& settings = SettingsFor(superscriptN, style, font, book, failed);
     const auto render = [&]() -> std::string& {
-      std::uint64_t shape;
-      ShapeMemo::Entry* like = settings.shapes.Find(text, shape);
+      std::uint64_t shape = 0;
+      ShapeMemo::Entry* like = kShapes ? settings.shapes.Find(text, shape) : nullptr;
       if (like != nullptr && like->splices) return settings.shapes.Splice(*like, text);
       // Written over the text before: its bytes are room made already.
       toolbase::rtf::StringSink sink(scratch_, 0);
@@ -1643,7 +1651,7 @@ class RenderMemo {
         writer.Finish();
       }
       std::string& rtf = sink.done();
-      if (like == nullptr) settings.shapes.Rendered(text, shape, rtf, settings.forms);
+      if (kShapes && like == nullptr) settings.shapes.Rendered(text, shape, rtf, settings.forms);
       return rtf;
     };
     if (settings.skip > 0) {
@@ -1655,7 +1663,8 @@ class RenderMemo {
       settings.hitBytes += text.size();
       return *rtf;
     }
-    if (ShapeMemo::Entry* like = settings.shapes.Next(text)) return settings.shapes.Splice(*like, text);
+    if (ShapeMemo::Entry* like = kShapes ? settings.shapes.Next(text) : nullptr)
+      return settings.shapes.Splice(*like, text);
     const bool few = settings.rendered.Few();
     std::uint64_t hash = few ? 0 : HashBytes(text.data(), text.size());
     if (const std::string* rtf = few ? settings.rendered.Scan(text) : settings.rendered.Find(hash, text)) {
