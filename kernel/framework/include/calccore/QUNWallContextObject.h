@@ -130,10 +130,12 @@ void WriteMembers(CbArchive& ar, typename Traits::Owner* owner) {
 template <class Traits>
 int ReadMembers(CbArchive& ar, const QUNObjectTable& table, typename Traits::Owner* owner, const char* twice) {
   const int count = ReadRelationCount(ar, table);
+  typename basekit::OneToMany<Traits>::Appender members(owner);
   for (int i = 0; i < count; ++i) {
     auto* m = ReadRelation<typename Traits::Member>(ar, table, false);
-    if (Traits::link(m).owner) ar.Fail(twice);
-    basekit::OneToMany<Traits>::addLast(owner, m);
+    auto& link = Traits::link(m);
+    if (link.owner) ar.Fail(twice);
+    members.Add(m, link);
   }
   return count;
 }
@@ -155,8 +157,9 @@ class ScopedStoreVersion {
 // The version that gates the fields: the one being written, or the one read.
 inline int SerialVersion(const CbArchive& ar, int loaded) { return ar.IsStoring() ? StoreVersion() : loaded; }
 // Writes or reads one field, as the archive's direction says.
+// Always inline: hand-written Serialize code reads its fields one call each.
 template <class T>
-void Field(CbArchive& ar, T& value) {
+[[gnu::always_inline]] inline void Field(CbArchive& ar, T& value) {
   if (ar.IsStoring()) ar << value;
   else ar >> value;
 }
