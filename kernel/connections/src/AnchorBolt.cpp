@@ -2,6 +2,7 @@
 #include <calccore/QUNScrewLinkInfo.h>
 
 #include <calccore/QUNDrawingBase.h>
+#include <calccore/Statement.h>
 #include <calccore/Steps.h>
 
 #include <algorithm>
@@ -332,33 +333,21 @@ void QUNFreeBoltLayout<Owner, Self>::Process_All() {
   QUNWallCheck* check = m_pOwner ? m_pOwner->GetQUNWallCheck() : nullptr;
   if (!check) return;
   // NAME=[[x...],[y...],[vx...],[vy...],[xV,yV],[xN,yN]], the numbers as "%g" writes them and the
-  // flags as "%d" does, written straight into the one statement.
-  std::string statement = m_strName;
-  statement += "=[[";
-  const auto numbers = [&statement](const auto& list) {
-    for (int i = 0; i < list.length(); ++i) {
-      if (i) statement += ',';
-      if constexpr (std::is_floating_point_v<std::decay_t<decltype(list[i])>>) statement += calccore::FormatNumber(list[i]);
-      else statement += std::to_string(list[i]);
-    }
+  // flags as "%d" does: typed, so that the statement is written only where it must run.
+  const auto numbers = [](const QUNDoubleArray& list) {
+    return calccore::ListItem::Numbers({list.asArrayPtr(), static_cast<std::size_t>(list.length())});
   };
-  const auto point = [&statement](double x, double y) {
-    statement += "],[";
-    statement += calccore::FormatNumber(x);
-    statement += ',';
-    statement += calccore::FormatNumber(y);
+  const auto flags = [](const QUNIntArray& list) {
+    return calccore::ListItem::Integers({list.asArrayPtr(), static_cast<std::size_t>(list.length())});
   };
-  numbers(m_adPositionX);
-  statement += "],[";
-  numbers(m_adPositionY);
-  statement += "],[";
-  numbers(m_anLoadVX);
-  statement += "],[";
-  numbers(m_anLoadVY);
-  point(m_dForceVPosX, m_dForceVPosY);
-  point(m_dForceNPosX, m_dForceNPosY);
-  statement += "]]";
-  check->Process(statement, false);
+  const double forceV[] = {m_dForceVPosX, m_dForceVPosY}, forceN[] = {m_dForceNPosX, m_dForceNPosY};
+  const calccore::ListItem items[] = {numbers(m_adPositionX),
+                                      numbers(m_adPositionY),
+                                      flags(m_anLoadVX),
+                                      flags(m_anLoadVY),
+                                      calccore::ListItem::Numbers(forceV),
+                                      calccore::ListItem::Numbers(forceN)};
+  check->Process(calccore::Assignment::Lists("", m_strName, items));
 }
 
 template <class Owner, class Self>

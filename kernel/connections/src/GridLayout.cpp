@@ -84,13 +84,13 @@ void QUNGridLayout::Process_All() {
     check->Process(m_strName + text, false);
     return;
   }
-  using calccore::FormatNumber;
-  std::string statement = m_strName;
-  statement.append("=[[").append(FormatNumber(m_dPositionX)).append(",").append(FormatNumber(m_dPositionY));
-  statement.append("],[").append(std::to_string(m_nRows)).append(",").append(std::to_string(m_nCols));
-  statement.append("],[").append(FormatNumber(m_dRowDist)).append(",").append(FormatNumber(m_dColDist));
-  statement.append("],").append(std::to_string(m_nInterleaving)).append("]");
-  check->Process(statement, false);
+  // NAME=[[x,y],[rows,cols],[rowDist,colDist],interleaving], typed.
+  const double position[] = {m_dPositionX, m_dPositionY}, distances[] = {m_dRowDist, m_dColDist};
+  const int counts[] = {m_nRows, m_nCols};
+  const calccore::ListItem items[] = {calccore::ListItem::Numbers(position), calccore::ListItem::Integers(counts),
+                                      calccore::ListItem::Numbers(distances),
+                                      calccore::ListItem::Integer(m_nInterleaving)};
+  check->Process(calccore::Assignment::Lists("", m_strName, items));
 }
 
 void QUNGridLayout::SerializeGrid(CbArchive& ar, bool nameFirst, int gate) {

@@ -26,24 +26,40 @@ std::string Assignment::Statement() const {
       s += ']';
       return s;
     }
+    case Kind::Lists: {
+      std::string s(m_prefix);
+      s.append(m_name).append("=[");
+      const auto join = [&s](const auto& items, const auto& format) {
+        s += '[';
+        for (std::size_t i = 0; i < items.size(); ++i) {
+          if (i) s += ',';
+          s += format(items[i]);
+        }
+        s += ']';
+      };
+      for (std::size_t i = 0; i < m_list.count; ++i) {
+        if (i) s += ',';
+        const ListItem& item = Items()[i];
+        switch (item.GetKind()) {
+          case ListItem::Kind::Numbers: join(item.GetNumbers(), QZUtil::formatNumber6); break;
+          case ListItem::Kind::Integers: join(item.GetIntegers(), [](int v) { return std::to_string(v); }); break;
+          case ListItem::Kind::Integer: s += std::to_string(item.GetInteger()); break;
+        }
+      }
+      s += ']';
+      return s;
+    }
     case Kind::None: break;
   }
   return {};
 }
 
+bool Assignment::ReadBackSix(double value, double& out) { return QZUtil::readBackNumber6(value, out); }
+
 namespace {
 // The number "%lg" writes of |value| reads back as, as a statement reads it; false when it is no
 // plain literal.
-[[gnu::always_inline]] inline bool ReadBack(double value, double& out) {
-  // A whole number below a million reads back as itself (readBackNumber6's first case, told
-  // here without the call: most of what a project publishes is one).
-  if (const double a = value < 0 ? -value : value;
-      a < 1e6 && static_cast<double>(static_cast<long>(value)) == value && (value != 0 || !std::signbit(value))) {
-    out = value;
-    return true;
-  }
-  return QZUtil::readBackNumber6(value, out);
-}
+bool ReadBack(double value, double& out) { return Assignment::Number({}, {}, value).ReadBack(out); }
 
 // A list assignment's effect: the list its statement reads back as, assigned. Apart, so that the
 // usual assignment of a number stays short.
@@ -62,31 +78,42 @@ namespace {
   }
   return !items.empty() && ip.assignList(prefix, name, QZUtil::Value::list(std::move(items)));
 }
+
+// A list of lists' effect, as AssignList's: its numbers read back, its integers as they are.
+[[gnu::noinline]] bool AssignLists(QZUtil::CXInterpreter& ip, std::string_view prefix, std::string_view name,
+                                   std::span<const ListItem> items) {
+  std::vector<QZUtil::Value> outer;
+  outer.reserve(items.size());
+  for (const ListItem& item : items) {
+    if (item.GetKind() == ListItem::Kind::Integer) {
+      outer.emplace_back(static_cast<double>(item.GetInteger()));
+      continue;
+    }
+    std::vector<QZUtil::Value> inner;
+    inner.reserve(item.GetNumbers().size() + item.GetIntegers().size());
+    for (const double v : item.GetNumbers()) {
+      double read = 0;
+      if (!ReadBack(v, read)) return false;
+      inner.emplace_back(read);
+    }
+    for (const int v : item.GetIntegers()) inner.emplace_back(static_cast<double>(v));
+    outer.push_back(QZUtil::Value::list(std::move(inner)));
+  }
+  return !outer.empty() && ip.assignList(prefix, name, QZUtil::Value::list(std::move(outer)));
+}
 }  // namespace
 
 bool Assignment::AssignTo(QZUtil::CXInterpreter& ip) const {
-  // "%d" of an integer reads back as itself (from_chars rounds beyond 2^53 as the conversion
-  // does; those stay with the statement all the same).
-  double number = 0;
   switch (m_kind) {
-    case Kind::Number:
-      if (!ReadBack(m_number, number)) return false;
-      break;
-    case Kind::ExactNumber:
-      // Seventeen digits read back as the value itself, and "inf", "-inf", "nan" as what they
-      // name, so the statement leaves the number exactly as it is given here.
-      number = m_number;
-      break;
-    case Kind::Integer:
-      if (m_integer > 1'000'000'000'000'000L || m_integer < -1'000'000'000'000'000L) return false;
-      number = static_cast<double>(m_integer);
-      break;
-    case Kind::Text: break;
+    case Kind::Text: return ip.assignLiteral(m_prefix, m_name, m_text);
     case Kind::NumberList:
     case Kind::TextList: return AssignList(ip, m_prefix, m_name, Numbers(), Texts());
+    case Kind::Lists: return AssignLists(ip, m_prefix, m_name, Items());
     case Kind::None: return false;
+    default: break;
   }
-  return m_kind == Kind::Text ? ip.assignLiteral(m_prefix, m_name, m_text) : ip.assignLiteral(m_prefix, m_name, number);
+  double number = 0;
+  return ReadBack(number) && ip.assignLiteral(m_prefix, m_name, number);
 }
 
 std::string FormatNumber(double value) { return QZUtil::formatNumber6(value); }

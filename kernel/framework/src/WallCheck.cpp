@@ -72,9 +72,17 @@ void Define(QZUtil::CXInterpreter* ip, const std::string& statement, bool evalua
   if (!ip) return;
   // A hook sees every statement as text, so with one set the statement runs as it stands.
   if (!Hook()) [[likely]] {
-    ip->setFlagEvaluateFunctions(false);
     try {
-      if (a.AssignTo(*ip)) return;
+      // A number or a text straight into the interpreter, which turns the evaluation off itself.
+      using Kind = calccore::Assignment::Kind;
+      if (const Kind kind = a.GetKind(); kind == Kind::Text) {
+        if (ip->publishLiteral(a.GetPrefix(), a.GetName(), a.GetText())) return;
+      } else if (double number = 0; kind == Kind::Number || kind == Kind::Integer || kind == Kind::ExactNumber) {
+        if (a.ReadBack(number) && ip->publishLiteral(a.GetPrefix(), a.GetName(), number)) return;
+      } else {
+        ip->setFlagEvaluateFunctions(false);
+        if (a.AssignTo(*ip)) return;
+      }
     } catch (const std::exception& e) {
       // Logged once, as the statement's failure is; the statement does not run again.
       AssignmentFailed(e);

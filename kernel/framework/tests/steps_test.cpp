@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -313,6 +314,53 @@ TEST(CalccoreAssignment, AListLeavesWhatItsStatementLeaves) {
   }
   EXPECT_EQ(calccore::Assignment::NumberList("", "KVALUE_AREAS", numbers[0]).Statement(), "KVALUE_AREAS=[4,3.2]");
   EXPECT_EQ(calccore::Assignment::TextList("", "L", texts[1]).Statement(), "L=['甲''乙','','a,b]']");
+}
+
+TEST(CalccoreAssignment, AListOfListsLeavesWhatItsStatementLeaves) {
+  // The bolt and grid layouts' lists of lists: numbers read back as "%lg" writes them, integers as
+  // "%d" does, empty lists and integers standing alone as items; a number that is not finite only
+  // by the statement.
+  using calccore::ListItem;
+  const double xs[] = {-0.0, 1234567.0, 0.1, 1e-7, -2.25}, ys[] = {4, 3.2}, bad[] = {1, NAN};
+  const int flags[] = {0, 1, -3, 2000000};
+  const std::vector<ListItem> lists[] = {
+      {ListItem::Numbers(xs), ListItem::Numbers(ys), ListItem::Integers(flags), ListItem::Integers({}),
+       ListItem::Numbers({}), ListItem::Numbers(ys)},
+      {ListItem::Numbers(ys), ListItem::Integers(flags), ListItem::Numbers(xs), ListItem::Integer(-2)},
+      {ListItem::Integer(7)},
+      {ListItem::Numbers(ys), ListItem::Numbers(bad)},
+      {}};
+  for (const std::vector<ListItem>& items : lists) {
+    const calccore::Assignment assignment = calccore::Assignment::Lists("P_", "L", items);
+    const std::string statement = assignment.Statement();
+    const bool typed = !items.empty() && &items != &lists[3];
+    QZUtil::CXInterpreter t, s;
+    t.setFlagEvaluateFunctions(false);
+    s.setFlagEvaluateFunctions(false);
+    s.define(statement);
+    if (!typed) {
+      EXPECT_FALSE(assignment.AssignTo(t)) << statement;
+      EXPECT_FALSE(t.isDefined("P_L")) << statement;
+      continue;
+    }
+    ASSERT_TRUE(assignment.AssignTo(t)) << statement;
+    const std::function<void(const QZUtil::Value&, const QZUtil::Value&)> same = [&](const QZUtil::Value& a,
+                                                                                     const QZUtil::Value& b) {
+      ASSERT_EQ(a.kind(), b.kind()) << statement;
+      if (!a.isList()) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(a.number()), std::bit_cast<std::uint64_t>(b.number())) << statement;
+        return;
+      }
+      ASSERT_EQ(a.items().size(), b.items().size()) << statement;
+      for (std::size_t i = 0; i < a.items().size(); ++i) same(a.items()[i], b.items()[i]);
+    };
+    same(t.value("P_L"), s.value("P_L"));
+    EXPECT_STREQ(t.result(), s.result()) << statement;
+  }
+  EXPECT_EQ(calccore::Assignment::Lists("", "G", lists[1]).Statement(),
+            "G=[[4,3.2],[0,1,-3,2000000],[-0,1.23457e+06,0.1,1e-07,-2.25],-2]");
+  EXPECT_EQ(calccore::Assignment::Lists("", "B", lists[0]).Statement(),
+            "B=[[-0,1.23457e+06,0.1,1e-07,-2.25],[4,3.2],[0,1,-3,2000000],[],[],[4,3.2]]");
 }
 
 TEST_F(CalccoreSteps, DesignObjectSettersReplacementAndRuntimeFilter) {

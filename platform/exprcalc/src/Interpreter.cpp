@@ -1972,27 +1972,53 @@ namespace {
     return true;
   });
 }
-}  // namespace
 
-bool CXInterpreter::assignLiteral(std::string_view prefix, std::string_view name, double value) {
-  Impl& impl = *impl_;
+// assignLiteral of prefix+name, shared by the entries that take it.
+inline bool assignNumberLiteral(CXInterpreter::Impl& impl, std::string_view prefix, std::string_view name,
+                                double value) {
   if (!impl.isNextWithRoom(prefix, name)) [[unlikely]]
     return assignOtherNumber(impl, prefix, name, value);
   impl.assignNextNumber(value);
   return true;
 }
+inline bool assignTextLiteral(CXInterpreter& ip, CXInterpreter::Impl& impl, std::string_view prefix,
+                              std::string_view name, std::string_view text) {
+  if (text.size() > Value::kMaxText || !impl.isNextWithRoom(prefix, name)) [[unlikely]]
+    return joined(prefix, name, [&](std::string_view whole) { return ip.assignLiteral(whole, text); });
+  impl.assignNextText(CXInterpreter::Impl::sharedText(text));
+  return true;
+}
+}  // namespace
+
+bool CXInterpreter::assignLiteral(std::string_view prefix, std::string_view name, double value) {
+  return assignNumberLiteral(*impl_, prefix, name, value);
+}
 
 bool CXInterpreter::assignLiteral(std::string_view prefix, std::string_view name, std::string_view text) {
-  if (text.size() > Value::kMaxText || !impl_->isNextWithRoom(prefix, name)) [[unlikely]]
-    return joined(prefix, name, [&](std::string_view whole) { return assignLiteral(whole, text); });
-  impl_->assignNextText(Impl::sharedText(text));
-  return true;
+  return assignTextLiteral(*this, *impl_, prefix, name, text);
+}
+
+bool CXInterpreter::publishLiteral(std::string_view prefix, std::string_view name, double value) {
+  impl_->evaluateFunctions = false;
+  return assignNumberLiteral(*impl_, prefix, name, value);
+}
+
+bool CXInterpreter::publishLiteral(std::string_view prefix, std::string_view name, std::string_view text) {
+  impl_->evaluateFunctions = false;
+  return assignTextLiteral(*this, *impl_, prefix, name, text);
 }
 
 bool CXInterpreter::assignList(std::string_view prefix, std::string_view name, Value list) {
+  const auto plain = [](const Value& item) { return !item.isText() || item.text().size() <= Value::kMaxText; };
   if (!list.isList() || list.items().empty()) return false;
-  for (const Value& item : list.items())
-    if (item.isList() || (item.isText() && item.text().size() > Value::kMaxText)) return false;
+  for (const Value& item : list.items()) {
+    if (!item.isList()) {
+      if (!plain(item)) return false;
+      continue;
+    }
+    for (const Value& inner : item.items())
+      if (inner.isList() || !plain(inner)) return false;
+  }
   return joined(prefix, name, [&](std::string_view whole) {
     Impl::PublishedName published;
     if (!impl_->lookUpPublished(whole, published)) return false;

@@ -3,6 +3,7 @@
 // kernel's statements fix them ("%lg", "%g", "%d"); texts are written as quoted, escaped
 // literals of the calculation language, so no name, description or file text can end the
 // statement, add another one or assign another variable.
+#include <cmath>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,13 +14,45 @@ class CXInterpreter;
 
 namespace calccore {
 
+// One item of a list of lists (Assignment::Lists): numbers ("%lg" each) or integers ("%d" each)
+// in brackets, or one integer standing by itself. Views only, as the assignment's.
+class ListItem {
+ public:
+  enum class Kind : unsigned char { Numbers, Integers, Integer };
+  static ListItem Numbers(std::span<const double> numbers) {
+    return {Kind::Numbers, numbers.data(), numbers.size(), 0};
+  }
+  static ListItem Integers(std::span<const int> integers) {
+    return {Kind::Integers, integers.data(), integers.size(), 0};
+  }
+  static ListItem Integer(int value) { return {Kind::Integer, nullptr, 0, value}; }
+
+  Kind GetKind() const { return m_kind; }
+  std::span<const double> GetNumbers() const {
+    return m_kind == Kind::Numbers ? std::span(static_cast<const double*>(m_items), m_count)
+                                   : std::span<const double>();
+  }
+  std::span<const int> GetIntegers() const {
+    return m_kind == Kind::Integers ? std::span(static_cast<const int*>(m_items), m_count) : std::span<const int>();
+  }
+  int GetInteger() const { return m_integer; }
+
+ private:
+  ListItem(Kind kind, const void* items, std::size_t count, int integer)
+      : m_kind(kind), m_items(items), m_count(count), m_integer(integer) {}
+  Kind m_kind;
+  const void* m_items;
+  std::size_t m_count;
+  int m_integer;
+};
+
 // One published assignment kept typed: prefix and name, and the number, integer, text or list. An
 // interpreter takes it without a statement being written and parsed back (AssignTo); Statement()
 // is the text it stands for, for whoever must see or run the text. Views only: it lives as long
 // as the publishing call that made it.
 class Assignment {
  public:
-  enum class Kind : unsigned char { None, Number, Integer, Text, ExactNumber, NumberList, TextList };
+  enum class Kind : unsigned char { None, Number, Integer, Text, ExactNumber, NumberList, TextList, Lists };
   static Assignment Number(std::string_view prefix, std::string_view name, double value) {
     Assignment a(Kind::Number, prefix, name);
     a.m_number = value;
@@ -53,10 +86,49 @@ class Assignment {
     a.m_list = {texts.data(), texts.size()};
     return a;
   }
+  // A list of lists and integers: name=[[1.5,2],[3,4],5].
+  static Assignment Lists(std::string_view prefix, std::string_view name, std::span<const ListItem> items) {
+    Assignment a(Kind::Lists, prefix, name);
+    a.m_list = {items.data(), items.size()};
+    return a;
+  }
   // Nothing to publish (a member of a type no statement takes): the empty statement.
   Assignment() = default;
 
   Kind GetKind() const { return m_kind; }
+  std::string_view GetPrefix() const { return m_prefix; }
+  std::string_view GetName() const { return m_name; }
+  // A Text's text.
+  std::string_view GetText() const { return m_kind == Kind::Text ? m_text : std::string_view(); }
+  // The number the statement of a Number, ExactNumber or Integer writes reads back as; false for
+  // another kind and where only the statement gives it (a number that is not finite, an integer
+  // beyond what a double holds exactly).
+  bool ReadBack(double& out) const {
+    switch (m_kind) {
+      case Kind::Number:
+        // A whole number below a million reads back as itself (readBackNumber6's first case, told
+        // here without the call: most of what a project publishes is one).
+        if (const double a = m_number < 0 ? -m_number : m_number;
+            a < 1e6 && static_cast<double>(static_cast<long>(m_number)) == m_number &&
+            (m_number != 0 || !std::signbit(m_number))) {
+          out = m_number;
+          return true;
+        }
+        return ReadBackSix(m_number, out);
+      case Kind::ExactNumber:
+        // Seventeen digits read back as the value itself, and "inf", "-inf", "nan" as what they
+        // name, so the statement leaves the number exactly as it is given here.
+        out = m_number;
+        return true;
+      case Kind::Integer:
+        // "%d" of an integer reads back as itself (from_chars rounds beyond 2^53 as the conversion
+        // does; those stay with the statement all the same).
+        if (m_integer > 1'000'000'000'000'000L || m_integer < -1'000'000'000'000'000L) return false;
+        out = static_cast<double>(m_integer);
+        return true;
+      default: return false;
+    }
+  }
   // The statement: what AssignNumber, AssignInt or AssignText write of prefix+name.
   std::string Statement() const;
   // The statement's effect on the interpreter without its text; false, with nothing done, where
@@ -65,6 +137,7 @@ class Assignment {
 
  private:
   Assignment(Kind kind, std::string_view prefix, std::string_view name) : m_kind(kind), m_prefix(prefix), m_name(name) {}
+  static bool ReadBackSix(double value, double& out);
   Kind m_kind = Kind::None;
   std::string_view m_prefix, m_name;
   // What the kind holds: a text, or a list's items (doubles or texts); a number or an integer.
@@ -86,6 +159,10 @@ class Assignment {
   std::span<const std::string> Texts() const {
     return m_kind == Kind::TextList ? std::span(static_cast<const std::string*>(m_list.items), m_list.count)
                                     : std::span<const std::string>();
+  }
+  std::span<const ListItem> Items() const {
+    return m_kind == Kind::Lists ? std::span(static_cast<const ListItem*>(m_list.items), m_list.count)
+                                 : std::span<const ListItem>();
   }
 };
 

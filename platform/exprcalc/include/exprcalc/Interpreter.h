@@ -88,10 +88,15 @@ class CXInterpreter : public interpreterIface {
   // The same for the name prefix+name, which need not be joined first.
   bool assignLiteral(std::string_view prefix, std::string_view name, double value);
   bool assignLiteral(std::string_view prefix, std::string_view name, std::string_view text);
+  // assignLiteral of prefix+name with the evaluation flag off first, as a published statement
+  // runs: what a check point publishes most, in one call. The flag stays off when it is false.
+  bool publishLiteral(std::string_view prefix, std::string_view name, double value);
+  bool publishLiteral(std::string_view prefix, std::string_view name, std::string_view text);
   // The same for a list literal of numbers and texts ("name=[4,3.2,'型材']"), given as the list
-  // it reads back as: its numbers as the caller read them back, its texts as they stand. False,
-  // with nothing done, for a value that is no list or an empty one, a nested list or a text too
-  // long for a value, and as above.
+  // it reads back as: its numbers as the caller read them back, its texts as they stand; items may
+  // be such lists themselves ("name=[[1,2],[],3]"), one level deep. False, with nothing done, for
+  // a value that is no list or an empty one, a list nested deeper or a text too long for a value,
+  // and as above.
   bool assignList(std::string_view prefix, std::string_view name, Value list);
 
   // Direct access to the dictionary.
