@@ -579,7 +579,8 @@ struct RenderForms {
         open{Piece("{" + font), Piece("{" + font), Piece("{\\super " + font), Piece("{\\sub " + font)},
         failedOpen{Piece(open[0].text + Failed()), Piece(open[1].text + Failed()), Piece(open[2].text + Failed()),
                    Piece(open[3].text + Failed())},
-        verdict(toolbase::rtf::text(kVerdict, {book, false}) + "}") {}
+        verdict(toolbase::rtf::text(kVerdict, {book, false}) + "}"),
+        quickIndex(open[2].text.size() <= Piece::kRoom && open[3].text.size() <= Piece::kRoom) {}
 
   static constexpr std::string_view kVerdict = "不满足";
   const std::string &style, &font, &failed;  // as SegmentWriter takes them, for table rows
@@ -588,6 +589,7 @@ struct RenderForms {
   const Piece open[4];        // what opens a run, by segment kind
   const Piece failedOpen[4];  // the same for a failed verdict's run
   const Piece verdict;        // the failed verdict's text and the run's close
+  const bool quickIndex;      // the openings of superscripts and subscripts are short Pieces
 
  private:
   std::string Failed() const { return marksVerdict ? failed : std::string(); }
@@ -625,6 +627,29 @@ class TextWriter {
       const unsigned char c = static_cast<unsigned char>(*p);
       const ByteClass kind = kClasses[c];
       if (kind == kParsed) {
+        // Most superscripts and subscripts are a few letters or digits after a run of text
+        // ("x^2", "f_c", "m^-1.5"): the run closed, the index's own run written, here.
+        if (const char* q = runOpen_ && p > b ? IndexEnd(p, end) : nullptr) {
+          if (limit - w < static_cast<std::ptrdiff_t>(kItemRoom)) [[unlikely]] {
+            sink_.at() = w;
+            sink_.room(kItemRoom);
+            w = sink_.at();
+            limit = sink_.limit();
+          }
+          const Piece& open = forms_.open[c == '_' ? QUNRTFWriter::kSubscript : QUNRTFWriter::kSuperscript];
+          *w++ = '}';
+          std::memcpy(w, open.bytes.data(), Piece::kRoom);
+          w += open.text.size();
+          const std::ptrdiff_t size = q - (p + 1);
+          if (end - (p + 1) >= 16) std::memcpy(w, p + 1, 16);  // the room holds it
+          else std::memcpy(w, p + 1, static_cast<std::size_t>(size));
+          w += size;
+          *w++ = '}';
+          started_ = runOpen_ = segmentBytes_ = false;
+          kind_ = QUNRTFWriter::kRun;
+          p = q;
+          continue;
+        }
         sink_.at() = w;
         p = Parsed(text, p);
         w = sink_.at();
@@ -654,6 +679,26 @@ class TextWriter {
       }
       switch (kind) {
         case kCopy: {
+#if defined(__SSE2__)
+          if (end - p >= 16) {
+            // Sixteen bytes a step, each step's bytes copied whole (the room holds them) and as
+            // many of them taken as are text that stands as it is.
+            const char* q = p;
+            for (int steps = 0;;) {
+              const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+              _mm_storeu_si128(reinterpret_cast<__m128i*>(w + (q - p)), bytes);
+              if (const unsigned other = NotCopied(bytes)) {
+                q += std::countr_zero(other);
+                break;
+              }
+              q += 16;
+              if (++steps == kRun / 16 || end - q < 16) break;
+            }
+            w += q - p;
+            p = q;
+            break;
+          }
+#endif
           const char* const stop = end - p > kRun ? p + kRun : end;
           const char* q = p + 1;
           while (q < stop && ClassOf(*q) == kCopy) ++q;
@@ -665,14 +710,34 @@ class TextWriter {
           break;
         }
         case kLead3:
-          // Chinese comes in runs: the characters after the first are taken here while room lasts.
+          // Chinese comes in runs: the characters after the first are taken here while room lasts,
+          // four bytes read at a time (a character and the next one's lead).
           for (;;) {
-            written = toolbase::rtf::writeLead3(p, end, book, w, pages);
-            p = written.next;
-            w = written.w;
-            if (p >= end || kClasses[static_cast<unsigned char>(*p)] != kLead3 ||
-                limit - w < static_cast<std::ptrdiff_t>(kItemRoom) ||
-                (static_cast<unsigned char>(*p) == kVerdictLead && marksVerdict))
+            if (end - p < 4) {
+              written = toolbase::rtf::writeLead3(p, end, book, w, pages);
+              p = written.next;
+              w = written.w;
+              break;
+            }
+            std::uint32_t x;
+            std::memcpy(&x, p, 4);
+            if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap32(x);
+            if ((x & 0x00C0C000u) != 0x00808000u || (x & 0xC0000000u) == 0x80000000u) {
+              written = toolbase::rtf::writeSequence(p, end, book, w);  // no well-formed character
+              p = written.next;
+              w = written.w;
+              break;
+            }
+            if (book) {
+              w = toolbase::rtf::putLead3(x, w, pages);
+            } else {
+              std::memcpy(w, p, 4);  // the room holds the next byte too
+              w += 3;
+            }
+            p += 3;
+            const auto next = static_cast<unsigned char>(x >> 24);  // *p
+            if (kClasses[next] != kLead3 || limit - w < static_cast<std::ptrdiff_t>(kItemRoom) ||
+                (next == kVerdictLead && VerdictAt(p, end)))
               break;
           }
           break;
@@ -747,10 +812,49 @@ class TextWriter {
     return classes;
   }();
   static ByteClass ClassOf(char c) { return kClasses[static_cast<unsigned char>(c)]; }
+#if defined(__SSE2__)
+  // The bits of the bytes among sixteen that are not kCopy: below 0x20 or from 0x80 on (signed,
+  // below 0x20), DEL, "\\", "^", "_", "{" and "}".
+  static unsigned NotCopied(__m128i b) {
+    const auto is = [](__m128i x, char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); };
+    const __m128i low = _mm_cmplt_epi8(b, _mm_set1_epi8(0x20));
+    const __m128i carets = is(_mm_or_si128(b, _mm_set1_epi8(0x01)), '_');   // "^" and "_"
+    const __m128i closes = is(_mm_or_si128(b, _mm_set1_epi8(0x02)), 0x7F);  // "}" and DEL
+    const __m128i marks = _mm_or_si128(_mm_or_si128(is(b, '\\'), is(b, '{')), _mm_or_si128(carets, closes));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(low, marks)));
+  }
+#endif
+
+  // Where the superscript or subscript of the "^" or "_" at |p| (not a text's first byte) ends
+  // when it is one that the loop writes itself: at most sixteen ASCII letters or digits (or
+  // digits, "-" and "." after "^"), after which the text ends or goes on with a byte that does
+  // not continue it nor end the line; else null, and Parsed decides.
+  const char* IndexEnd(const char* p, const char* end) const {
+    if (!forms_.quickIndex || end - p < 2) return nullptr;
+    const char* q = p + 1;
+    if (*p != '^' && *p != '_') return nullptr;
+    if (*p == '^' && (IsDigit(*q) || *q == '-')) {
+      for (++q; q < end && (IsDigit(*q) || *q == '.');) ++q;
+    } else if (*p == '_' || forms_.superscriptN) {
+      while (q < end && IsSubscriptChar(*q)) ++q;
+      // Under the project's rule Greek and Chinese letters continue it, and so does a comma
+      // group ("N_Rk,c").
+      if (q < end && forms_.superscriptN && (static_cast<unsigned char>(*q) >= 0x80 || *q == ',')) return nullptr;
+    }
+    if (q == p + 1 || q - p > 17) return nullptr;
+    if (q < end && (*q == '\r' || *q == '\n')) return nullptr;
+    return q;
+  }
 
   bool VerdictAt(const char* p, const char* end) const {
+    static_assert(kVerdictSize == 9);
+    static constexpr std::array<char, 8> kFirst8 = [] {
+      std::array<char, 8> first{};
+      for (std::size_t k = 0; k < 8; ++k) first[k] = RenderForms::kVerdict[k];
+      return first;
+    }();
     return forms_.marksVerdict && end - p >= static_cast<std::ptrdiff_t>(kVerdictSize) &&
-           std::memcmp(p, RenderForms::kVerdict.data(), kVerdictSize) == 0;
+           std::memcmp(p, kFirst8.data(), 8) == 0 && p[8] == RenderForms::kVerdict[8];
   }
 
   // The segment's opening, when it is the first thing of it written.
@@ -966,41 +1070,56 @@ namespace {
 // table around it and a few forms that read across a line end, so a text whose lines are all of
 // the other kind is rendered a line at a time, and a line met again takes the RTF it gave before.
 
-// A hash of bytes, sixteen at a time in two lanes: a book hashes every text it renders, and
-// every line of a text not held whole. Equal hashes are only a hint; the bytes are compared.
-std::uint64_t HashBytes(const char* p, std::size_t n) {
-  constexpr std::uint64_t kMultiply = 0x9E3779B97F4A7C15ull;
-  const auto word = [](const char* at) {
+// A hash of bytes, sixteen at a time in two lanes, their count mixed in last (so that a scan can
+// hash bytes before it knows how many there are): a book hashes every text it renders, and every
+// line of a text not held whole. Equal hashes are only a hint; the bytes are compared.
+constexpr std::uint64_t kMultiply = 0x9E3779B97F4A7C15ull;
+class ByteHash {
+ public:
+  // Sixteen bytes from |p|.
+  void Block(const char* p) {
+    a_ = Step(a_, Word(p));
+    b_ = Step(b_, Word(p + 8));
+  }
+  // The hash of the |n| bytes hashed, the last of them [p, end) (fewer than sixteen, not yet
+  // hashed).
+  std::uint64_t Finish(const char* p, const char* end, std::size_t n) {
+    if (end - p >= 8) {
+      a_ = Step(a_, Word(p));
+      p += 8;
+    }
+    if (p < end) {
+      // The last bytes: the word that ends with them when there are that many, else byte by byte.
+      std::uint64_t w = 0;
+      if (n >= 8) {
+        w = Word(end - 8);
+      } else {
+        for (; p < end; ++p) w = (w << 8) | static_cast<unsigned char>(*p);
+      }
+      b_ = Step(b_, w);
+    }
+    std::uint64_t h = a_ ^ std::rotl(b_, 32) ^ (n * kMultiply);
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    return h;
+  }
+
+ private:
+  static std::uint64_t Word(const char* at) {
     std::uint64_t w;
     std::memcpy(&w, at, 8);
     return w;
-  };
-  const auto step = [](std::uint64_t h, std::uint64_t w) { return std::rotl(h ^ w, 29) * kMultiply; };
-  std::uint64_t a = n * kMultiply, b = ~n;
+  }
+  static std::uint64_t Step(std::uint64_t h, std::uint64_t w) { return std::rotl(h ^ w, 29) * kMultiply; }
+  std::uint64_t a_ = kMultiply, b_ = ~kMultiply;
+};
+
+std::uint64_t HashBytes(const char* p, std::size_t n) {
+  ByteHash hash;
   const char* const end = p + n;
-  for (; end - p >= 16; p += 16) {
-    a = step(a, word(p));
-    b = step(b, word(p + 8));
-  }
-  if (end - p >= 8) {
-    a = step(a, word(p));
-    p += 8;
-  }
-  if (p < end) {
-    // The last bytes: the word that ends with them when the text is that long, else byte by byte.
-    std::uint64_t w = 0;
-    if (n >= 8) {
-      w = word(end - 8);
-    } else {
-      for (; p < end; ++p) w = (w << 8) | static_cast<unsigned char>(*p);
-    }
-    b = step(b, w);
-  }
-  std::uint64_t h = a ^ std::rotl(b, 32);
-  h ^= h >> 33;
-  h *= 0xFF51AFD7ED558CCDull;
-  h ^= h >> 33;
-  return h;
+  for (; end - p >= 16; p += 16) hash.Block(p);
+  return hash.Finish(p, end, n);
 }
 
 // A line of a text: where it starts, its bytes without its line end, and their hash.
@@ -1009,66 +1128,95 @@ struct LineSpan {
   std::uint64_t hash;
 };
 
+// The bits of the bytes among sixteen from |p| that a line scan stops at: CR, LF and "(".
+[[gnu::always_inline]] inline unsigned LineMarks16(const char* p) {
+#if defined(__SSE2__)
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(b, _mm_set1_epi8('\r')));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(ends, _mm_cmpeq_epi8(b, _mm_set1_epi8('(')))));
+#else
+  unsigned marks = 0;
+  for (unsigned k = 0; k < 16; ++k)
+    if (p[k] == '\n' || p[k] == '\r' || p[k] == '(') marks |= 1u << k;
+  return marks;
+#endif
+}
+// The same of the last |n| (< 16) bytes of a text of |size| bytes from |data|.
+[[gnu::always_inline]] inline unsigned LineMarksOfLast(const char* data, std::size_t size, std::size_t n) {
+  if (n == 0) return 0;
+  if (size >= 16) return LineMarks16(data + size - 16) >> (16 - n);  // the bytes before them shifted out
+  char bytes[16] = {};
+  std::memcpy(bytes, data + size - n, n);
+  return LineMarks16(bytes);
+}
+
 // The lines of a text as the segment parser meets them, or false when one of them could render
 // otherwise in the text than alone: a lone CR; a line after the first that opens with "^" or "_"
 // (special only after the text's first character); a line ending in a "^" (which a line end
 // after it leaves as text); a "_(" or "^(" group that does not close in its line (it runs on to
-// the next).
+// the next). One scan, sixteen bytes a step, finds each line's end and hashes its bytes.
 bool SplitRenderLines(std::string_view text, std::vector<LineSpan>& lines) {
   lines.clear();
   const char* const data = text.data();
   const std::size_t size = text.size();
   std::size_t start = 0;
   while (start < size) {
-    // The line's end: the first line end that no "\" escapes (LineEnd's), found a line end at a
-    // time. A line end is escaped when an odd number of backslashes stands before it: each
-    // backslash of the run escapes the next, and what stands before the run is no escape.
-    std::size_t from = start, end = size;
-    for (;;) {
-      const void* lf = std::memchr(data + from, '\n', size - from);
-      const std::size_t at = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) : size;
-      std::size_t candidate = at;
-      if (const void* cr = std::memchr(data + from, '\r', at - from)) {
-        candidate = static_cast<std::size_t>(static_cast<const char*>(cr) - data);
-        if (candidate + 1 != at) return false;  // a CR that is not a CR LF's
-      }
-      if (candidate == size) break;
-      std::size_t slashes = 0;
-      while (candidate - slashes > start && data[candidate - slashes - 1] == '\\') ++slashes;
-      if (slashes % 2 == 0) {
-        end = candidate;
+    // The line's end: the first line end that no "\" escapes (LineEnd's). A line end is escaped
+    // when an odd number of backslashes stands before it: each backslash of the run escapes the
+    // next, and what stands before the run is no escape.
+    ByteHash hash;
+    std::size_t end = size, next = size;  // the line's end, and where the next line starts
+    std::size_t k = start;                // the bytes before k are hashed
+    std::size_t skip = start;             // a line end before it is an escaped CR LF's
+    bool groups = false;                  // a "(" after "_" or "^" in the line
+    for (bool ended = false; !ended;) {
+      const std::size_t n = std::min<std::size_t>(size - k, 16);
+      for (unsigned marks = n == 16 ? LineMarks16(data + k) : LineMarksOfLast(data, size, n); marks != 0;
+           marks &= marks - 1) {
+        const std::size_t at = k + static_cast<std::size_t>(std::countr_zero(marks));
+        if (data[at] == '(') {
+          groups |= at > start && (data[at - 1] == '_' || data[at - 1] == '^');
+          continue;
+        }
+        if (at < skip) continue;
+        std::size_t after = at + 1;  // after the line end
+        if (data[at] == '\r' && after < size) {
+          if (data[after] != '\n') return false;  // a CR that is not a CR LF's
+          ++after;
+        }
+        std::size_t slashes = 0;
+        while (at - slashes > start && data[at - slashes - 1] == '\\') ++slashes;
+        if (slashes % 2 != 0) {
+          skip = after;  // an escaped line end: the line goes on after it
+          continue;
+        }
+        end = at;
+        next = after;
+        ended = true;
         break;
       }
-      from = at + 1;  // an escaped line end: the line goes on after it
-      if (from >= size) break;
+      if (ended || n < 16) break;
+      hash.Block(data + k);
+      k += 16;
     }
     const std::string_view one = text.substr(start, end - start);
-    const bool ended = end < size;
     if (!one.empty() && one[0] != '|') {
       if (start > 0 && (one[0] == '^' || one[0] == '_')) return false;
-      if (ended && one.back() == '^') return false;
-    }
-    lines.push_back(LineSpan{start, one.size(), HashBytes(one.data(), one.size())});
-    start = ended ? SkipLineEnd(text, end) : size;
-  }
-  // The groups, looked for in the whole text at once: a "_(" or "^(" of a line (not a table row)
-  // must close in it.
-  std::size_t line = 0;
-  for (const void* open = std::memchr(data, '(', size); open;) {
-    const std::size_t p = static_cast<std::size_t>(static_cast<const char*>(open) - data);
-    while (line < lines.size() && lines[line].start + lines[line].size <= p) ++line;
-    if (line < lines.size() && p > lines[line].start && data[lines[line].start] != '|' &&
-        (data[p - 1] == '_' || data[p - 1] == '^')) {
-      const std::size_t lineEnd = lines[line].start + lines[line].size;
-      int depth = 0;
-      std::size_t j = p;
-      for (; j < lineEnd; ++j) {
-        if (data[j] == '(') ++depth;
-        if (data[j] == ')' && --depth == 0) break;
+      if (end < size && one.back() == '^') return false;
+      // A group of the line must close in it.
+      for (std::size_t p = 1; groups && p < one.size(); ++p) {
+        if (one[p] != '(' || (one[p - 1] != '_' && one[p - 1] != '^')) continue;
+        int depth = 0;
+        std::size_t j = p;
+        for (; j < one.size(); ++j) {
+          if (one[j] == '(') ++depth;
+          if (one[j] == ')' && --depth == 0) break;
+        }
+        if (j == one.size()) return false;
       }
-      if (j == lineEnd) return false;
     }
-    open = p + 1 < size ? std::memchr(data + p + 1, '(', size - p - 1) : nullptr;
+    lines.push_back(LineSpan{start, one.size(), hash.Finish(data + k, data + end, one.size())});
+    start = next;
   }
   return true;
 }
@@ -1258,7 +1406,6 @@ char ShapeOf(char c) { return IsDigit(c) ? '0' : c; }
 
 // The hash of a text's shape, sixteen bytes a step as HashBytes.
 std::uint64_t ShapeHash(const char* p, std::size_t n) {
-  constexpr std::uint64_t kMultiply = 0x9E3779B97F4A7C15ull;
   const auto step = [](std::uint64_t h, std::uint64_t w) { return std::rotl(h ^ w, 29) * kMultiply; };
   std::uint64_t a = n * kMultiply, b = ~n;
   const auto mix = [&](Bytes16 shape) {
@@ -1636,14 +1783,15 @@ class RenderMemo {
   const std::string& Rendered(std::string_view text, bool superscriptN, const std::string& style,
                               const std::string& font, bool book, const std::string& failed) {
     Settings& settings = SettingsFor(superscriptN, style, font, book, failed);
-    const auto render = [&]() -> std::string& {
+    // |split|: lines_ holds the text's lines (splits: they render alone), from its hash.
+    const auto render = [&](bool split, bool splits) -> std::string& {
       std::uint64_t shape = 0;
       ShapeMemo::Entry* like = kShapes ? settings.shapes.Find(text, shape) : nullptr;
       if (like != nullptr && like->splices) return settings.shapes.Splice(*like, text);
       // Written over the text before: its bytes are room made already.
       toolbase::rtf::StringSink sink(scratch_, 0);
       // A text whose lines all render as they do alone is put together from them.
-      if (SplitRenderLines(text, lines_)) {
+      if (split ? splits : SplitRenderLines(text, lines_)) {
         RenderByLines(text, lines_, settings.forms, settings.lines, sink);
       } else {
         TextWriter writer(settings.forms, sink);
@@ -1656,7 +1804,7 @@ class RenderMemo {
     };
     if (settings.skip > 0) {
       --settings.skip;
-      return render();
+      return render(false, false);
     }
     // The text or the shape that came after the one before, the last time: no hash.
     if (const std::string* rtf = settings.rendered.Next(text)) {
@@ -1666,13 +1814,14 @@ class RenderMemo {
     if (ShapeMemo::Entry* like = kShapes ? settings.shapes.Next(text) : nullptr)
       return settings.shapes.Splice(*like, text);
     const bool few = settings.rendered.Few();
-    std::uint64_t hash = few ? 0 : HashBytes(text.data(), text.size());
+    bool splits = false;
+    std::uint64_t hash = few ? 0 : HashOfText(text, splits);
     if (const std::string* rtf = few ? settings.rendered.Scan(text) : settings.rendered.Find(hash, text)) {
       settings.hitBytes += text.size();
       return *rtf;
     }
-    if (few) hash = HashBytes(text.data(), text.size());
-    const std::string& rtf = render();
+    if (few) hash = HashOfText(text, splits);
+    const std::string& rtf = render(true, splits);
     const std::size_t size = text.size() + rtf.size();
     if (size > kBudget) return rtf;  // a text too long to hold is rendered each time
     if (!Pays(settings, text.size())) return rtf;
@@ -1763,6 +1912,18 @@ class RenderMemo {
     // Made in place: its line memo and forms do not move.
     settings_.push_back(std::make_unique<Settings>(superscriptN, style, font, book, failed));
     return *settings_.back();
+  }
+
+  // The hash of a text not found by its place: made from its lines' hashes when its lines render
+  // alone (splits; lines_ holds them), as a text missed is put together from its lines, else
+  // of its bytes.
+  std::uint64_t HashOfText(std::string_view text, bool& splits) {
+    splits = SplitRenderLines(text, lines_);
+    if (!splits) return HashBytes(text.data(), text.size());
+    std::uint64_t h = text.size() * kMultiply;
+    for (const LineSpan& line : lines_) h = std::rotl(h ^ line.hash, 29) * kMultiply;
+    h ^= h >> 33;
+    return h;
   }
 
   std::vector<std::unique_ptr<Settings>> settings_;

@@ -240,6 +240,11 @@ TEST(RtfWriterRender, RenderingWhileParsingWritesWhatTheSegmentsWriteForAnyText)
       "不满",         "满足", "中",  "σ",   "α",    "，", "𝛼",    "\xe4", "\xb8", "\x80", "\xff",
       "\xed\xa0\x80", "\xc3", "x_1", "m^2", "d_(f", "^(", "a"};
   pieces.emplace_back(1, '\0');
+  // Superscripts and subscripts as the book's formulas write them, what may follow one, and runs
+  // of text longer than a step of the copy.
+  for (const char* piece : {"f_cu", "N_Rk,c", "x^-1.5", "x^2.5e", "^12.", "_αβ", "^αx", "c_左", "x_a,", "~", "]", "@",
+                            "`", "abcdefghijklmnopqrstuvwxyz", "0123456789ABCDEF0", "中文字符"})
+    pieces.emplace_back(piece);
   std::mt19937 random(88);
   for (int n = 0; n < 4000; ++n) {
     std::string text;
@@ -257,6 +262,28 @@ TEST(RtfWriterRender, RenderingWhileParsingWritesWhatTheSegmentsWriteForAnyText)
           ASSERT_EQ(direct, rendered) << "case " << n << " book " << book << " superscriptN " << superscriptN;
         }
   }
+}
+
+// Every byte between and at the edges of runs of text as long as the writer's steps of copying.
+TEST(RtfWriterRender, RenderingWhileParsingWritesWhatTheSegmentsWriteForEveryByte) {
+  const std::string run = "abcdefghijklmnopqrstuvwxyz0123456789";
+  for (int c = 0; c < 256; ++c)
+    for (const std::size_t before : {0, 1, 7, 15, 16, 17, 31, 32, 33})
+      for (const std::size_t after : {0, 1, 15, 16, 17}) {
+        const std::string text =
+            "x" + run.substr(0, before) + std::string(1, static_cast<char>(c)) + run.substr(0, after) + "x^2 f_c";
+        for (const bool book : {true, false})
+          for (const bool superscriptN : {true, false}) {
+            QUNStringArray segments(0, 8);
+            QUNIntArray kinds(0, 8);
+            QUNRTFWriter::ParseSegments(text, superscriptN, segments, kinds);
+            std::string rendered;
+            QUNRTFWriter::RenderSegments(segments, kinds, "\\s1 ", "\\f17 ", book, superscriptN, rendered, "");
+            std::string direct;
+            QUNRTFWriter::RenderText(text, superscriptN, "\\s1 ", "\\f17 ", book, direct, "");
+            ASSERT_EQ(direct, rendered) << "byte " << c << " after " << before << " book " << book;
+          }
+      }
 }
 
 // A book hands each text to the renderer again for every check point, and what it rendered
@@ -340,6 +367,14 @@ TEST(RtfWriterRender, TextsOfRepeatedLinesAreRenderedAsWhole) {
           if (last) text += eol;
           texts.push_back(text);
         }
+  // The same with the first line lengthened, so that every line end, escape and group stands at
+  // each place of the scan's sixteen-byte steps.
+  for (std::size_t pad = 1; pad <= 17; ++pad)
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      std::string text = lines[k] + std::string(pad, 'x');
+      for (std::size_t j = 1; j < 5; ++j) text += "\r\n" + lines[(k + j) % lines.size()];
+      texts.push_back(text);
+    }
   texts.push_back("");
   texts.push_back("\r\n");
   texts.push_back("\n\n|a|\n");

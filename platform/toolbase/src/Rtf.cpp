@@ -79,15 +79,16 @@ constexpr std::size_t kBlock = 128;
 
 namespace detail {
 
-std::atomic<const UnitEscape*> unitEscapePages[256];
+std::atomic<const UnitEscape*> unitEscapePages[65536 / kUnitsPerPage];
 
 const UnitEscape* makeUnitEscapePage(unsigned page) {
   static std::mutex making;
   const std::lock_guard<std::mutex> lock(making);
   if (const UnitEscape* made = unitEscapePages[page].load(std::memory_order_acquire)) return made;
-  auto* escapes = new UnitEscape[256];  // kept as long as the process runs
-  for (unsigned k = 0; k < 256; ++k)
-    escapes[k].length = static_cast<unsigned char>(writeUnit(escapes[k].bytes, (page << 8) | k) - escapes[k].bytes);
+  auto* escapes = new UnitEscape[kUnitsPerPage];  // kept as long as the process runs
+  for (unsigned k = 0; k < kUnitsPerPage; ++k)
+    escapes[k].length =
+        static_cast<unsigned char>(writeUnit(escapes[k].bytes, page * kUnitsPerPage + k) - escapes[k].bytes);
   unitEscapePages[page].store(escapes, std::memory_order_release);
   return escapes;
 }

@@ -87,10 +87,24 @@ struct UnitEscape {
 inline constexpr std::size_t kMaxCharRtf = 40;
 
 namespace detail {
-// The escapes of the UTF-16 units, 256 to a page, each page made when a text first needs it: a
-// book is mostly Chinese, and copying an escape costs a fraction of making it.
-extern std::atomic<const UnitEscape*> unitEscapePages[256];
+// The escapes of the UTF-16 units, 64 to a page, each page made when a text first needs it: a
+// book is mostly Chinese, and copying an escape costs a fraction of making it. A page holds the
+// units of one lead byte and one continuation byte of UTF-8 (or of one lead of two bytes), so
+// that a character's bytes find their escape without its code point being put together.
+inline constexpr unsigned kUnitsPerPage = 64;
+extern std::atomic<const UnitEscape*> unitEscapePages[65536 / kUnitsPerPage];
 const UnitEscape* makeUnitEscapePage(unsigned page);
+[[gnu::always_inline]] inline const UnitEscape& unitEscape(unsigned page, unsigned k,
+                                                           std::atomic<const UnitEscape*>* pages) {
+  const UnitEscape* escapes = pages[page].load(std::memory_order_acquire);
+  if (escapes == nullptr) [[unlikely]]
+    escapes = makeUnitEscapePage(page);
+  return escapes[k];
+}
+[[gnu::always_inline]] inline char* putEscape(const UnitEscape& e, char* w) {
+  std::memcpy(w, &e, sizeof e);
+  return w + e.length;
+}
 }  // namespace detail
 
 // Where a writer of one character stopped: the next character of the text, the next byte of
@@ -103,11 +117,15 @@ struct Written {
 // The escape of a UTF-16 unit written at |w|, from |pages| (detail::unitEscapePages); returns the
 // end of what it wrote.
 [[gnu::always_inline]] inline char* putUnit(unsigned unit, char* w, std::atomic<const UnitEscape*>* pages) {
-  const UnitEscape* page = pages[unit >> 8].load(std::memory_order_acquire);
-  if (page == nullptr) page = detail::makeUnitEscapePage(unit >> 8);
-  const UnitEscape& e = page[unit & 0xFF];
-  std::memcpy(w, &e, sizeof e);
-  return w + e.length;
+  return detail::putEscape(detail::unitEscape(unit / detail::kUnitsPerPage, unit % detail::kUnitsPerPage, pages), w);
+}
+// The same of the character of three bytes whose bytes are the low three of |x| (the first
+// lowest), and of the one of two bytes.
+[[gnu::always_inline]] inline char* putLead3(std::uint32_t x, char* w, std::atomic<const UnitEscape*>* pages) {
+  return detail::putEscape(detail::unitEscape(((x & 0x0Fu) << 6) | ((x >> 8) & 0x3Fu), (x >> 16) & 0x3Fu, pages), w);
+}
+[[gnu::always_inline]] inline char* putLead2(std::uint32_t x, char* w, std::atomic<const UnitEscape*>* pages) {
+  return detail::putEscape(detail::unitEscape(x & 0x1Fu, (x >> 8) & 0x3Fu, pages), w);
 }
 
 // What the general decoder makes of the bytes at |p| (a byte of 0x80 or above), written at |w|.
@@ -145,7 +163,7 @@ constexpr bool isLead3(unsigned char c) { return c >= 0xE1 && c <= 0xEF && c != 
     std::memcpy(w, p, 3);
     return {p + 3, w + 3};
   }
-  return {p + 3, putUnit(((x & 0x0Fu) << 12) | ((x >> 2) & 0x0FC0u) | ((x >> 16) & 0x3Fu), w, pages)};
+  return {p + 3, putLead3(x, w, pages)};
 }
 [[gnu::always_inline]] inline Written writeLead2(const char* p, const char* end, bool unicodeEscapes, char* w,
                                                  std::atomic<const UnitEscape*>* pages) {
@@ -156,7 +174,7 @@ constexpr bool isLead3(unsigned char c) { return c >= 0xE1 && c <= 0xEF && c != 
     std::memcpy(w, p, 2);
     return {p + 2, w + 2};
   }
-  return {p + 2, putUnit(((x & 0x1Fu) << 6) | ((x >> 8) & 0x3Fu), w, pages)};
+  return {p + 2, putLead2(x, w, pages)};
 }
 inline Written writeNonAscii(const char* p, const char* end, bool unicodeEscapes, char* w) {
   const auto c = static_cast<unsigned char>(*p);
