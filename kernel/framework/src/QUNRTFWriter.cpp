@@ -1303,7 +1303,7 @@ class HashedEntries {
     }
   }
   Entry& Add(Entry entry) {
-    if (2 * (count_ + 1) > table_.size()) Grow();
+    if (4 * (count_ + 1) > table_.size()) Grow();
     entries_.push_back(std::move(entry));
     ++count_;
     Place(table_, &entries_.back());
