@@ -11,6 +11,7 @@
 #include "calccore/QUNWallStruct.h"
 #include "calccore/Statement.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <exprcalc/Interpreter.h>
@@ -246,8 +247,29 @@ bool RunsFormula(const std::string& prefix, const std::string& var, const std::s
 // from the map and parsed once, not again twice for every object listed.
 using KeptFormulas = std::unordered_map<std::string, FormulaUses>;
 const char kKeptFormulasTag = 0;
+FormulaUses* KeptFormulasFor(const QUNSchemaBase* schema, const std::string& prefix);
 
 FormulaUses* KeptFormulasOf(const QUNSchemaBase* schema, const std::string& prefix) {
+  // Each object asks twice (the pass's beginning and end) and a check point's few objects one
+  // after the other: the uses last found for a schema and prefix are asked for first.
+  struct Found {
+    std::uint64_t scope = 0;
+    const QUNSchemaBase* schema = nullptr;
+    std::string prefix;
+    FormulaUses* uses = nullptr;
+  };
+  thread_local std::array<Found, 8> found;
+  thread_local std::size_t next = 0;
+  const std::uint64_t scope = calccore::BookScopeSerial();
+  if (scope == 0) return nullptr;  // no book is written
+  for (const Found& f : found)
+    if (f.scope == scope && f.schema == schema && f.prefix == prefix) return f.uses;
+  FormulaUses* uses = KeptFormulasFor(schema, prefix);
+  if (uses) found[next++ % found.size()] = Found{scope, schema, prefix, uses};
+  return uses;
+}
+
+FormulaUses* KeptFormulasFor(const QUNSchemaBase* schema, const std::string& prefix) {
   auto kept = std::static_pointer_cast<KeptFormulas>(calccore::RememberedForBook(schema, &kKeptFormulasTag));
   if (!kept)
     kept = std::static_pointer_cast<KeptFormulas>(

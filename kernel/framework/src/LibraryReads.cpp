@@ -122,6 +122,7 @@ void RememberFile(const std::string& path, const std::string& text) {
 namespace {
 struct Refusals {
   int depth = 0;
+  std::uint64_t serial = 0;  // of the open outermost scope
   std::unordered_map<const void*, std::vector<std::string>> kept;
   std::map<std::pair<const void*, const void*>, std::shared_ptr<void>> derived;
 };
@@ -131,14 +132,21 @@ Refusals& ThisThreadRefusals() {
 }
 }  // namespace
 
-InputRefusalScope::InputRefusalScope() { ++ThisThreadRefusals().depth; }
+InputRefusalScope::InputRefusalScope() {
+  static std::atomic<std::uint64_t> scopes{0};
+  Refusals& r = ThisThreadRefusals();
+  if (r.depth++ == 0) r.serial = scopes.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 InputRefusalScope::~InputRefusalScope() {
   Refusals& r = ThisThreadRefusals();
   if (--r.depth > 0) return;
+  r.serial = 0;
   r.kept.clear();
   r.derived.clear();
 }
+
+std::uint64_t BookScopeSerial() { return ThisThreadRefusals().serial; }
 
 const std::vector<std::string>* RememberedRefusals(const void* owner) {
   Refusals& r = ThisThreadRefusals();

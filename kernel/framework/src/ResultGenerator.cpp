@@ -110,6 +110,39 @@ void QUNResultGenerator::ReleaseListedCalIndexs() {
   if (calccore::ReleasingWritten()) GiveBackSpare(std::exchange(m_aCalIndexs, QUNIntArray(0, 8)));
 }
 
+namespace {
+// The template row of |symbol| read from the library (a template not remembered: outside a book,
+// or the first time in one): remembered within a book, else its title and text in |read|.
+[[gnu::noinline]] const calccore::RememberedTemplateText* ReadTemplateRow(
+    const std::string& symbol, calccore::TemplateHint* hint, std::optional<std::pair<std::string, std::string>>& read) {
+  CADOEXRecordset rs(g_pDataBase.get());
+  try {
+    const calccore::RememberedTemplateText* found = nullptr;
+    // The symbol goes in as a bound parameter, never into the statement text.
+    rs.Open("Select TITLE,CONTEXT From 计算模板 Where SYMBOL = ?", {CADOValue(symbol)});
+    if (!rs.IsBof() && !rs.IsEof()) {
+      std::string title;
+      rs.GetFieldValue("TITLE", title, "");
+      const long size = rs.GetChunk("CONTEXT", nullptr);
+      std::vector<char> buffer(static_cast<std::size_t>(size > 0 ? size : 0) + 1, '\0');
+      if (size > 0) rs.GetChunk("CONTEXT", buffer.data());
+      std::string text(buffer.data());
+      // Texts of another code page would come out as stray characters or nothing at all.
+      if (!toolbase::isValidUtf8(title) || !toolbase::isValidUtf8(text))
+        throw std::runtime_error("计算模板中该模板的标题或内容不是 UTF-8 文字");
+      calccore::RememberTemplate(symbol, title, text);
+      found = hint ? calccore::RememberedTemplate(symbol, *hint) : calccore::RememberedTemplate(symbol);
+      if (!found) read.emplace(std::move(title), std::move(text));  // outside a book
+    }
+    rs.Close();
+    return found;
+  } catch (...) {
+    if (rs.IsOpen()) rs.Close();
+    throw;
+  }
+}
+}  // namespace
+
 int QUNResultGenerator::DoMySolve(const std::string& symbol, calccore::TemplateHint* hint) {
   m_aResult.setLogicalLength(0);
   if (m_aResult.physicalLength() == 0) m_aResult = calccore::SpareLines();
@@ -119,32 +152,13 @@ int QUNResultGenerator::DoMySolve(const std::string& symbol, calccore::TemplateH
   m_strMissing.clear();
   QUNWallCheck* check = GetWallCheck();
   QUNCalc_IP* expander = check ? check->GetCalc_IP() : nullptr;
-  std::optional<CADOEXRecordset> rs;  // only a template not remembered is read
   try {
-    // The template remembered within the book is taken where it lies, not copied for each step.
+    // The template remembered within the book is taken where it lies, not copied for each step;
+    // only a template not remembered is read.
     const calccore::RememberedTemplateText* found =
         hint ? calccore::RememberedTemplate(symbol, *hint) : calccore::RememberedTemplate(symbol);
     std::optional<std::pair<std::string, std::string>> read;
-    if (!found) {
-      // The symbol goes in as a bound parameter, never into the statement text.
-      rs.emplace(g_pDataBase.get());
-      rs->Open("Select TITLE,CONTEXT From 计算模板 Where SYMBOL = ?", {CADOValue(symbol)});
-      if (!rs->IsBof() && !rs->IsEof()) {
-        std::string title;
-        rs->GetFieldValue("TITLE", title, "");
-        const long size = rs->GetChunk("CONTEXT", nullptr);
-        std::vector<char> buffer(static_cast<std::size_t>(size > 0 ? size : 0) + 1, '\0');
-        if (size > 0) rs->GetChunk("CONTEXT", buffer.data());
-        std::string text(buffer.data());
-        // Texts of another code page would come out as stray characters or nothing at all.
-        if (!toolbase::isValidUtf8(title) || !toolbase::isValidUtf8(text))
-          throw std::runtime_error("计算模板中该模板的标题或内容不是 UTF-8 文字");
-        calccore::RememberTemplate(symbol, title, text);
-        found = hint ? calccore::RememberedTemplate(symbol, *hint) : calccore::RememberedTemplate(symbol);
-        if (!found) read.emplace(std::move(title), std::move(text));  // outside a book
-      }
-      rs->Close();
-    }
+    if (!found) found = ReadTemplateRow(symbol, hint, read);
     if (found || read) {
       // The caption first: a template that fails still shows under its own heading.
       m_strCaption = found ? found->title : read->first;
@@ -170,7 +184,6 @@ int QUNResultGenerator::DoMySolve(const std::string& symbol, calccore::TemplateH
     }
     return 1;
   } catch (const std::exception& e) {
-    if (rs && rs->IsOpen()) rs->Close();
     // The step shows what failed in place of its result, so neither the report view nor the
     // book passes over it in silence.
     m_strError = "计算出错: 模板 " + symbol + ": " + e.what();

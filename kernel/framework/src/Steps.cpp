@@ -24,23 +24,60 @@ QUN_IMPLEMENT_REGISTRATION(QUNCalc_ConnectorOfPole)
 
 namespace calccore {
 
-StepSituation StepSituationOf(const QUNResultGenerator& step) {
-  StepSituation s;
-  s.bookOutput = XPlot::g_bEmfOut;
+namespace {
+// What of a step's situation its object and check point tell, the same for all its steps.
+struct OwnerSituation {
+  StepSituation s;  // without bookOutput and feMode
+  bool hasState = false;
+  int calcMode = 0;
+};
+
+OwnerSituation OwnerSituationOf(const QUNResultGenerator& step) {
+  OwnerSituation o;
   const QUNWallCheck* check = step.GetWallCheck();
-  s.checkIndex = check ? check->GetCalcIndex() : 0;
+  o.s.checkIndex = check ? check->GetCalcIndex() : 0;
   const QUNWallContext* project = check ? check->GetQUNWallContext() : nullptr;
-  s.code2006 = project && project->GetLoadCodeYear() == 2006;
+  o.s.code2006 = project && project->GetLoadCodeYear() == 2006;
   const auto* owner = CastByClass<QUNStepOwnerState>(step.GetInfoBase());
-  if (!owner) return s;
+  if (!owner) return o;
+  o.hasState = true;
+  o.calcMode = owner->GetCalcMode();
+  o.s.compositeSection = owner->GetSecType() != 0;
+  o.s.twoSidesSupported = owner->GetSupportSide() != 0;
+  o.s.threeLayer = owner->GetGlassStructure() == 3;
+  o.s.insulatingProfile = owner->IsInsulationItemWithInsulatingProfile();
+  o.s.anchorFixedMode1 = owner->IsEmbeddedPlate() && owner->GetAnchorFixedMode() == 1;
+  return o;
+}
+
+// Within an open solve pass (nothing a pass reads changes while it is open) an object's part is
+// read once for all its steps: a listing solves an object's steps one after the other.
+const OwnerSituation& KeptOwnerSituation(const QUNResultGenerator& step, OwnerSituation& read) {
+  struct Kept {
+    std::uint64_t pass = 0;
+    const QUNInfoBase* owner = nullptr;
+    OwnerSituation situation;
+  };
+  thread_local Kept kept;
+  const std::uint64_t pass = QUNWallCheck::SolvePass::Open();
+  const QUNInfoBase* owner = step.GetInfoBase();
+  if (pass != 0 && kept.pass == pass && kept.owner == owner) return kept.situation;
+  read = OwnerSituationOf(step);
+  if (pass == 0) return read;
+  kept = Kept{pass, owner, read};
+  return kept.situation;
+}
+}  // namespace
+
+StepSituation StepSituationOf(const QUNResultGenerator& step) {
+  OwnerSituation read;
+  const OwnerSituation& o = KeptOwnerSituation(step, read);
+  StepSituation s = o.s;
+  s.bookOutput = XPlot::g_bEmfOut;
+  if (!o.hasState) return s;
   // Transoms count any mode but the formula mode as finite elements; mullions only mode 1.
-  if (CastByClass<QUNCalc_BeamBase>(&step)) s.feMode = owner->GetCalcMode() != 0;
-  if (CastByClass<QUNCalc_PoleBase>(&step)) s.feMode = owner->GetCalcMode() == 1;
-  s.compositeSection = owner->GetSecType() != 0;
-  s.twoSidesSupported = owner->GetSupportSide() != 0;
-  s.threeLayer = owner->GetGlassStructure() == 3;
-  s.insulatingProfile = owner->IsInsulationItemWithInsulatingProfile();
-  s.anchorFixedMode1 = owner->IsEmbeddedPlate() && owner->GetAnchorFixedMode() == 1;
+  if (CastByClass<QUNCalc_BeamBase>(&step)) s.feMode = o.calcMode != 0;
+  if (CastByClass<QUNCalc_PoleBase>(&step)) s.feMode = o.calcMode == 1;
   return s;
 }
 

@@ -19,6 +19,7 @@
 #include <toolbase/Debug.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -476,12 +477,15 @@ void QUNWallCheck::WriteRTF(QUNRTFWriter& writer, std::ostream& out) {
 namespace {
 // The objects solved in the open pass of this thread; null while none is open.
 thread_local std::set<const QUNInfoBase*>* g_solved = nullptr;
+thread_local std::uint64_t t_openPass = 0;
+std::atomic<std::uint64_t> g_passes{0};
 }  // namespace
 
 QUNWallCheck::SolvePass::SolvePass() : outer_(g_solved == nullptr) {
   if (!outer_) return;
   g_solved = new std::set<const QUNInfoBase*>();
   t_passOpen = true;
+  t_openPass = g_passes.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 QUNWallCheck::SolvePass::~SolvePass() {
@@ -489,8 +493,11 @@ QUNWallCheck::SolvePass::~SolvePass() {
   delete g_solved;
   g_solved = nullptr;
   t_passOpen = false;
+  t_openPass = 0;
   g_listed.reset();
 }
+
+std::uint64_t QUNWallCheck::SolvePass::Open() { return t_openPass; }
 
 bool QUNWallCheck::SolvePass::MarkSolved(const QUNInfoBase* object) {
   return g_solved && g_solved->insert(object).second;

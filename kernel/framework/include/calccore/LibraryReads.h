@@ -93,5 +93,8 @@ void ForgetRefusals(const void* owner);
 // when not kept yet. Keep returns what it kept (null outside a scope, which keeps nothing).
 std::shared_ptr<void> RememberedForBook(const void* owner, const void* tag);
 std::shared_ptr<void> RememberForBook(const void* owner, const void* tag, std::shared_ptr<void> kept);
+// Tells the open outermost scope of this thread from every other scope of the process; 0 outside
+// one. What was kept in a scope lives while the same number is open.
+std::uint64_t BookScopeSerial();
 
 }  // namespace calccore

@@ -7,6 +7,7 @@
 #include <exprcalc/Value.h>
 #include <toolbase/QZString.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -149,6 +150,9 @@ class QUNWallCheck : public QUNWallContextObject {
     SolvePass& operator=(const SolvePass&) = delete;
     // Marks |object| solved in the open pass; false when it already was.
     static bool MarkSolved(const QUNInfoBase* object);
+    // Tells the open pass of this thread from every other pass of the process; 0 while none is
+    // open. What was read within a pass holds while the same number is open.
+    static std::uint64_t Open();
 
    private:
     bool outer_;
