@@ -38,21 +38,16 @@ void QUNWallContextObject::DestructorInclude() {
   if (m_link.owner) ObjectRelation::remove(m_link.owner, this);
 }
 
-void QUNWallContextObject::SerializeConstructorInclude() { m_link = {}; }
-
 void QUNWallContextObject::SetOwner(QUNWallContext* owner) {
   DestructorInclude();
   ConstructorInclude(owner);
 }
 
-void QUNWallContextObject::Serialize(CbArchive& ar) {
-  if (ar.IsStoring()) {
-    ar << calccore::StoreVersion();
-  } else {
-    ar >> m_nFormatVersion;
-    if (m_nFormatVersion < 0) ar.Fail("对象格式版本为负数");
-    calccore::RefuseNewerFormat(m_nFormatVersion);
-  }
+void QUNWallContextObject::StoreFormatVersion(CbArchive& ar) { ar << calccore::StoreVersion(); }
+
+void QUNWallContextObject::RefuseFormatVersion(CbArchive& ar) const {
+  if (m_nFormatVersion < 0) ar.Fail("对象格式版本为负数");
+  calccore::RefuseNewerFormat(m_nFormatVersion);
 }
 
 void QUNWallContextObject::SerializeRelations(CbArchive&, QUNObjectTable*) {}

@@ -55,7 +55,12 @@ class QUNWallContextObject : public CbObject {
   QUNWallContextObject(const QUNWallContextObject&) = delete;
   QUNWallContextObject& operator=(const QUNWallContextObject&) = delete;
 
-  void Serialize(CbArchive& ar) override;
+  // Inline, as every class's Serialize calls it first: a project reads a hundred thousand objects.
+  void Serialize(CbArchive& ar) override {
+    if (ar.IsStoring()) return StoreFormatVersion(ar);
+    ar >> m_nFormatVersion;
+    if (m_nFormatVersion < 0 || m_nFormatVersion > calccore::kCurrentFormatVersion) RefuseFormatVersion(ar);
+  }
   // Relations of the object; |table| maps object indices to loaded objects (null when storing).
   void SerializeRelations(CbArchive& ar, QUNObjectTable* table) override;
 
@@ -82,13 +87,16 @@ class QUNWallContextObject : public CbObject {
   void ConstructorInclude(QUNWallContext* owner);
   void ReplaceConstructorInclude(QUNWallContextObject* other);
   void DestructorInclude();
-  void SerializeConstructorInclude();
+  void SerializeConstructorInclude() { m_link = {}; }
 
   int m_nFormatVersion = calccore::CurrentFormatVersion();
   int m_nObjectIndex = 0;
 
  private:
   friend struct QUNContextObjects;
+  void StoreFormatVersion(CbArchive& ar);
+  // Refuses a version read that is negative or newer than this program's.
+  void RefuseFormatVersion(CbArchive& ar) const;
   basekit::RelationLink<QUNWallContext, QUNWallContextObject> m_link;
 };
 
