@@ -895,7 +895,8 @@ class TextWriter {
       // Chinese ones (0xE4 to 0xE9) and a comma group ("N_Rk,c") too.
       if (q < end && forms_.superscriptN) {
         const auto next = static_cast<unsigned char>(*q);
-        if (next == 0xCE || next == 0xCF || (*p == '_' && ((next >= 0xE4 && next <= 0xE9) || next == ','))) return nullptr;
+        if (next == 0xCE || next == 0xCF || (*p == '_' && ((next >= 0xE4 && next <= 0xE9) || next == ',')))
+          return nullptr;
       }
     }
     if (q == p + 1 || q - p > 17) return nullptr;
