@@ -88,41 +88,16 @@ TEST(CalccoreRelation, ChangesGiveExpectedOrder) {
   };
   const Case cases[] = {
       {"as built", [](Fixture&) {}, "abcde"},
-      {"remove first",
-       [](Fixture& f) {
-         f.box.RemoveItem(f['a']);
-         delete f['a'];
-       },
-       "bcde"},
-      {"remove middle",
-       [](Fixture& f) {
-         f.box.RemoveItem(f['c']);
-         delete f['c'];
-       },
-       "abde"},
-      {"remove last",
-       [](Fixture& f) {
-         f.box.RemoveItem(f['e']);
-         delete f['e'];
-       },
-       "abcd"},
+      {"remove first", [](Fixture& f) { f.box.RemoveItem(f['a']); delete f['a']; }, "bcde"},
+      {"remove middle", [](Fixture& f) { f.box.RemoveItem(f['c']); delete f['c']; }, "abde"},
+      {"remove last", [](Fixture& f) { f.box.RemoveItem(f['e']); delete f['e']; }, "abcd"},
       {"add first", [](Fixture& f) { f.box.AddItemFirst(new Item("x")); }, "xabcde"},
       {"add after middle", [](Fixture& f) { f.box.AddItemAfter(new Item("x"), f['c']); }, "abcxde"},
       {"add after last", [](Fixture& f) { f.box.AddItemAfter(new Item("x"), f['e']); }, "abcdex"},
       {"add before first", [](Fixture& f) { f.box.AddItemBefore(new Item("x"), f['a']); }, "xabcde"},
       {"add before middle", [](Fixture& f) { f.box.AddItemBefore(new Item("x"), f['b']); }, "axbcde"},
-      {"replace first",
-       [](Fixture& f) {
-         f.box.ReplaceItem(f['a'], new Item("x"));
-         delete f['a'];
-       },
-       "xbcde"},
-      {"replace last",
-       [](Fixture& f) {
-         f.box.ReplaceItem(f['e'], new Item("x"));
-         delete f['e'];
-       },
-       "abcdx"},
+      {"replace first", [](Fixture& f) { f.box.ReplaceItem(f['a'], new Item("x")); delete f['a']; }, "xbcde"},
+      {"replace last", [](Fixture& f) { f.box.ReplaceItem(f['e'], new Item("x")); delete f['e']; }, "abcdx"},
       {"move last to first", [](Fixture& f) { f.box.MoveItemFirst(f['e']); }, "eabcd"},
       {"move first to last", [](Fixture& f) { f.box.MoveItemLast(f['a']); }, "bcdea"},
       {"move after", [](Fixture& f) { f.box.MoveItemAfter(f['a'], f['d']); }, "bcdae"},
