@@ -444,7 +444,7 @@ void WriteProjectRTF(const std::string& text, const std::string& style, const st
 
 void WriteProjectRTF(const std::string& text, const std::string& style, const std::string& font,
                      QUNMemFile& out) {
-  out.fputs(QUNRTFWriter::Rendered(text, true, style, font, false).c_str());
+  out.fputs(QUNRTFWriter::Rendered(text, true, style, font, false).data());
 }
 
 std::string TemplateFrame(const std::string& t) {

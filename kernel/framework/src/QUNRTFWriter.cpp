@@ -554,6 +554,11 @@ struct Piece {
   explicit Piece(std::string text) : text(std::move(text)) {
     if (this->text.size() <= kRoom) std::memcpy(bytes.data(), this->text.data(), this->text.size());
   }
+  // At |w|, with room for kRoom bytes, when the piece is no longer; returns the end.
+  char* PutAt(char* w) const {
+    std::memcpy(w, bytes.data(), kRoom);
+    return w + text.size();
+  }
   void PutTo(toolbase::rtf::StringSink& sink) const {
     if (text.size() > kRoom) return sink.put(text);
     sink.room(kRoom);
@@ -580,7 +585,10 @@ struct RenderForms {
         failedOpen{Piece(open[0].text + Failed()), Piece(open[1].text + Failed()), Piece(open[2].text + Failed()),
                    Piece(open[3].text + Failed())},
         verdict(toolbase::rtf::text(kVerdict, {book, false}) + "}"),
-        quickIndex(open[2].text.size() <= Piece::kRoom && open[3].text.size() <= Piece::kRoom) {}
+        quickIndex(open[2].text.size() <= Piece::kRoom && open[3].text.size() <= Piece::kRoom),
+        quickOpen(paragraph.text.size() <= Piece::kRoom &&
+                  std::all_of(std::begin(open), std::end(open),
+                              [](const Piece& p) { return p.text.size() <= Piece::kRoom; })) {}
 
   static constexpr std::string_view kVerdict = "不满足";
   const std::string &style, &font, &failed;  // as SegmentWriter takes them, for table rows
@@ -590,6 +598,7 @@ struct RenderForms {
   const Piece failedOpen[4];  // the same for a failed verdict's run
   const Piece verdict;        // the failed verdict's text and the run's close
   const bool quickIndex;      // the openings of superscripts and subscripts are short Pieces
+  const bool quickOpen;       // so are the openings of paragraphs and of every run
 
  private:
   std::string Failed() const { return marksVerdict ? failed : std::string(); }
@@ -615,6 +624,8 @@ class TextWriter {
     const char* const end = b + text.size();
     const bool book = forms_.book, marksVerdict = forms_.marksVerdict;
     std::atomic<const toolbase::rtf::UnitEscape*>* const pages = toolbase::rtf::detail::unitEscapePages;
+    const ByteClass* const classes = marksVerdict ? kClassesMarkingVerdicts.data() : kClasses.data();
+    const char* const stop3 = text.size() >= 4 ? end - 3 : b;  // before it, four bytes are left
     kind_ = QUNRTFWriter::kParagraph;
     ended_ = false;
     const char* p = b < end && *b == '|' ? Rows(text, b) : b;
@@ -625,7 +636,7 @@ class TextWriter {
     toolbase::rtf::Written written;
     while (p < end) {
       const unsigned char c = static_cast<unsigned char>(*p);
-      const ByteClass kind = kClasses[c];
+      ByteClass kind = classes[c];
       if (kind == kParsed) {
         // Most superscripts and subscripts are a few letters or digits after a run of text
         // ("x^2", "f_c", "m^-1.5"): the run closed, the index's own run written, here.
@@ -656,91 +667,110 @@ class TextWriter {
         limit = sink_.limit();
         continue;
       }
-      if (c == kVerdictLead && marksVerdict && VerdictAt(p, end)) {
-        sink_.at() = w;
-        Verdict();
-        w = sink_.at();
-        limit = sink_.limit();
-        p += kVerdictSize;
-        continue;
+      if (kind == kMaybeVerdict) {
+        if (VerdictAt(p, end)) {
+          sink_.at() = w;
+          Verdict();
+          w = sink_.at();
+          limit = sink_.limit();
+          p += kVerdictSize;
+          continue;
+        }
+        kind = kLead3;
       }
       // Text: the run open, room for one item.
+      if (limit - w < static_cast<std::ptrdiff_t>(kItemRoom + 2 * Piece::kRoom)) [[unlikely]] {
+        sink_.at() = w;
+        sink_.room(kItemRoom + 2 * Piece::kRoom);
+        w = sink_.at();
+        limit = sink_.limit();
+      }
       if (!runOpen_) [[unlikely]] {
-        sink_.at() = w;
-        OpenContent();
-        w = sink_.at();
-        limit = sink_.limit();
+        if (forms_.quickOpen && !inTable_) {
+          // What OpenContent writes, here: the segment's opening when it is its first text, the
+          // run's.
+          if (!started_ && kind_ == QUNRTFWriter::kParagraph) w = forms_.paragraph.PutAt(w);
+          w = forms_.open[kind_].PutAt(w);
+          started_ = segmentBytes_ = runOpen_ = true;
+        } else {
+          sink_.at() = w;
+          OpenContent();
+          w = sink_.at();
+          limit = sink_.limit();
+          if (limit - w < static_cast<std::ptrdiff_t>(kItemRoom)) {
+            sink_.at() = w;
+            sink_.room(kItemRoom);
+            w = sink_.at();
+            limit = sink_.limit();
+          }
+        }
       }
-      if (limit - w < static_cast<std::ptrdiff_t>(kItemRoom)) [[unlikely]] {
-        sink_.at() = w;
-        sink_.room(kItemRoom);
-        w = sink_.at();
-        limit = sink_.limit();
-      }
-      switch (kind) {
-        case kCopy: {
+      // The most frequent first, without a switch's table.
+      if (kind == kCopy) {
 #if defined(__SSE2__)
-          if (end - p >= 16) {
-            // Sixteen bytes a step, each step's bytes copied whole (the room holds them) and as
-            // many of them taken as are text that stands as it is.
-            const char* q = p;
-            for (int steps = 0;;) {
-              const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-              _mm_storeu_si128(reinterpret_cast<__m128i*>(w + (q - p)), bytes);
-              if (const unsigned other = NotCopied(bytes)) {
-                q += std::countr_zero(other);
-                break;
-              }
-              q += 16;
-              if (++steps == kRun / 16 || end - q < 16) break;
+        if (end - p >= 16) {
+          // Sixteen bytes a step, each step's bytes copied whole (the room holds them) and as
+          // many of them taken as are text that stands as it is.
+          const char* q = p;
+          for (int steps = 0;;) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(w + (q - p)), bytes);
+            if (const unsigned other = NotCopied(bytes)) {
+              q += std::countr_zero(other);
+              break;
             }
-            w += q - p;
-            p = q;
+            q += 16;
+            if (++steps == kRun / 16 || end - q < 16) break;
+          }
+          w += q - p;
+          p = q;
+          continue;
+        }
+#endif
+        const char* const stop = end - p > kRun ? p + kRun : end;
+        const char* q = p + 1;
+        while (q < stop && ClassOf(*q) == kCopy) ++q;
+        const std::ptrdiff_t size = q - p;
+        if (size <= 16 && end - p >= 16) std::memcpy(w, p, 16);  // the room holds it
+        else std::memcpy(w, p, static_cast<std::size_t>(size));
+        w += size;
+        p = q;
+        continue;
+      }
+      if (kind == kLead3) {
+        // Chinese comes in runs: the characters after the first are taken here while room lasts,
+        // four bytes read at a time (a character and the next one's lead).
+        for (;;) {
+          if (p >= stop3) {
+            written = toolbase::rtf::writeLead3(p, end, book, w, pages);
+            p = written.next;
+            w = written.w;
             break;
           }
-#endif
-          const char* const stop = end - p > kRun ? p + kRun : end;
-          const char* q = p + 1;
-          while (q < stop && ClassOf(*q) == kCopy) ++q;
-          const std::ptrdiff_t size = q - p;
-          if (size <= 16 && end - p >= 16) std::memcpy(w, p, 16);  // the room holds it
-          else std::memcpy(w, p, static_cast<std::size_t>(size));
-          w += size;
-          p = q;
-          break;
-        }
-        case kLead3:
-          // Chinese comes in runs: the characters after the first are taken here while room lasts,
-          // four bytes read at a time (a character and the next one's lead).
-          for (;;) {
-            if (end - p < 4) {
-              written = toolbase::rtf::writeLead3(p, end, book, w, pages);
-              p = written.next;
-              w = written.w;
-              break;
-            }
-            std::uint32_t x;
-            std::memcpy(&x, p, 4);
-            if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap32(x);
-            if ((x & 0x00C0C000u) != 0x00808000u || (x & 0xC0000000u) == 0x80000000u) {
-              written = toolbase::rtf::writeSequence(p, end, book, w);  // no well-formed character
-              p = written.next;
-              w = written.w;
-              break;
-            }
-            if (book) {
-              w = toolbase::rtf::putLead3(x, w, pages);
-            } else {
-              std::memcpy(w, p, 4);  // the room holds the next byte too
-              w += 3;
-            }
-            p += 3;
-            const auto next = static_cast<unsigned char>(x >> 24);  // *p
-            if (kClasses[next] != kLead3 || limit - w < static_cast<std::ptrdiff_t>(kItemRoom) ||
-                (next == kVerdictLead && VerdictAt(p, end)))
-              break;
+          std::uint32_t x;
+          std::memcpy(&x, p, 4);
+          if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap32(x);
+          if ((x & 0x00C0C000u) != 0x00808000u || (x & 0xC0000000u) == 0x80000000u) {
+            written = toolbase::rtf::writeSequence(p, end, book, w);  // no well-formed character
+            p = written.next;
+            w = written.w;
+            break;
           }
-          break;
+          if (book) {
+            w = toolbase::rtf::putLead3(x, w, pages);
+          } else {
+            std::memcpy(w, p, 4);  // the room holds the next byte too
+            w += 3;
+          }
+          p += 3;
+          const ByteClass next = classes[x >> 24];  // *p's
+          if ((next == kMaybeVerdict ? VerdictAt(p, end) : next != kLead3) ||
+              limit - w < static_cast<std::ptrdiff_t>(kItemRoom))
+            break;
+        }
+        continue;
+      }
+      switch (kind) {
         case kLead2:
           written = toolbase::rtf::writeLead2(p, end, book, w, pages);
           p = written.next;
@@ -765,7 +795,7 @@ class TextWriter {
         case kDropped:  // other control characters have no place in a document (the run opens all the same)
           ++p;
           break;
-        case kParsed:  // read by the parser above
+        default:  // read above
           break;
       }
     }
@@ -794,8 +824,9 @@ class TextWriter {
   static constexpr unsigned char kVerdictLead = static_cast<unsigned char>(RenderForms::kVerdict[0]);
 
   // What the writer does with each byte: copy it, leave it to the parser, escape it, write a tab,
-  // drop it, or decode the character it leads.
-  enum ByteClass : unsigned char { kCopy, kParsed, kEscaped, kTab, kDropped, kLead2, kLead3, kHigh };
+  // drop it, or decode the character it leads; with failed verdicts marked, the verdict's lead
+  // byte is looked at first.
+  enum ByteClass : unsigned char { kCopy, kParsed, kEscaped, kTab, kDropped, kLead2, kLead3, kHigh, kMaybeVerdict };
   static constexpr std::array<ByteClass, 256> kClasses = [] {
     std::array<ByteClass, 256> classes{};
     for (int c = 0; c < 256; ++c) {
@@ -809,6 +840,11 @@ class TextWriter {
     }
     for (unsigned char c : {'\\', '\r', '\n', '^', '_'}) classes[c] = kParsed;
     for (unsigned char c : {'{', '}'}) classes[c] = kEscaped;
+    return classes;
+  }();
+  static constexpr std::array<ByteClass, 256> kClassesMarkingVerdicts = [] {
+    std::array<ByteClass, 256> classes = kClasses;
+    classes[kVerdictLead] = kMaybeVerdict;
     return classes;
   }();
   static ByteClass ClassOf(char c) { return kClasses[static_cast<unsigned char>(c)]; }
@@ -1168,14 +1204,25 @@ bool SplitRenderLines(std::string_view text, std::vector<LineSpan>& lines) {
     std::size_t end = size, next = size;  // the line's end, and where the next line starts
     std::size_t k = start;                // the bytes before k are hashed
     std::size_t skip = start;             // a line end before it is an escaped CR LF's
-    bool groups = false;                  // a "(" after "_" or "^" in the line
+    std::size_t group = size;             // the first "(" after "_" or "^" in the line
     for (bool ended = false; !ended;) {
-      const std::size_t n = std::min<std::size_t>(size - k, 16);
-      for (unsigned marks = n == 16 ? LineMarks16(data + k) : LineMarksOfLast(data, size, n); marks != 0;
-           marks &= marks - 1) {
+      unsigned marks;
+      std::size_t n = 16;
+      if (size - k >= 16) {
+        marks = LineMarks16(data + k);
+        if (marks == 0) {  // most steps: nothing but text
+          hash.Block(data + k);
+          k += 16;
+          continue;
+        }
+      } else {
+        n = size - k;
+        marks = LineMarksOfLast(data, size, n);
+      }
+      for (; marks != 0; marks &= marks - 1) {
         const std::size_t at = k + static_cast<std::size_t>(std::countr_zero(marks));
         if (data[at] == '(') {
-          groups |= at > start && (data[at - 1] == '_' || data[at - 1] == '^');
+          if (group == size && at > start && (data[at - 1] == '_' || data[at - 1] == '^')) group = at;
           continue;
         }
         if (at < skip) continue;
@@ -1204,7 +1251,7 @@ bool SplitRenderLines(std::string_view text, std::vector<LineSpan>& lines) {
       if (start > 0 && (one[0] == '^' || one[0] == '_')) return false;
       if (end < size && one.back() == '^') return false;
       // A group of the line must close in it.
-      for (std::size_t p = 1; groups && p < one.size(); ++p) {
+      for (std::size_t p = group - start; p < one.size(); ++p) {
         if (one[p] != '(' || (one[p - 1] != '_' && one[p - 1] != '^')) continue;
         int depth = 0;
         std::size_t j = p;
@@ -1780,15 +1827,16 @@ class RenderMemo {
 
  public:
   // The RTF of |text| under the settings, rendered now when it is not held yet.
-  const std::string& Rendered(std::string_view text, bool superscriptN, const std::string& style,
-                              const std::string& font, bool book, const std::string& failed) {
+  std::string_view Rendered(std::string_view text, bool superscriptN, const std::string& style, const std::string& font,
+                            bool book, const std::string& failed) {
     Settings& settings = SettingsFor(superscriptN, style, font, book, failed);
     // |split|: lines_ holds the text's lines (splits: they render alone), from its hash.
-    const auto render = [&](bool split, bool splits) -> std::string& {
+    const auto render = [&](bool split, bool splits) -> std::string_view {
       std::uint64_t shape = 0;
       ShapeMemo::Entry* like = kShapes ? settings.shapes.Find(text, shape) : nullptr;
       if (like != nullptr && like->splices) return settings.shapes.Splice(*like, text);
-      // Written over the text before: its bytes are room made already.
+      // Written over the text before: its bytes are room made already, and the string keeps
+      // them (it is handed out as far as this text's RTF goes), so that room is not made again.
       toolbase::rtf::StringSink sink(scratch_, 0);
       // A text whose lines all render as they do alone is put together from them.
       if (split ? splits : SplitRenderLines(text, lines_)) {
@@ -1798,7 +1846,9 @@ class RenderMemo {
         writer.Text(text);
         writer.Finish();
       }
-      std::string& rtf = sink.done();
+      const std::size_t written = sink.size();
+      sink.put('\0');  // after the RTF, as a string has it
+      const std::string_view rtf(scratch_.data(), written);
       if (kShapes && like == nullptr) settings.shapes.Rendered(text, shape, rtf, settings.forms);
       return rtf;
     };
@@ -1821,7 +1871,7 @@ class RenderMemo {
       return *rtf;
     }
     if (few) hash = HashOfText(text, splits);
-    const std::string& rtf = render(true, splits);
+    const std::string_view rtf = render(true, splits);
     const std::size_t size = text.size() + rtf.size();
     if (size > kBudget) return rtf;  // a text too long to hold is rendered each time
     if (!Pays(settings, text.size())) return rtf;
@@ -1934,8 +1984,8 @@ class RenderMemo {
 
 }  // namespace
 
-const std::string& QUNRTFWriter::Rendered(std::string_view text, bool superscriptN, const std::string& style,
-                                           const std::string& font, bool book, const std::string& failed) {
+std::string_view QUNRTFWriter::Rendered(std::string_view text, bool superscriptN, const std::string& style,
+                                        const std::string& font, bool book, const std::string& failed) {
   thread_local RenderMemo memo;
   return memo.Rendered(text, superscriptN, style, font, book, failed);
 }
@@ -1948,7 +1998,7 @@ void QUNRTFWriter::WriteRTF(const std::string& text, const std::string& style, c
 
 void QUNRTFWriter::WriteRTF(const std::string& text, const std::string& style, const std::string& font,
                             QUNMemFile& out) {
-  out.fputs(Rendered(text, false, style, font, false).c_str());
+  out.fputs(Rendered(text, false, style, font, false).data());
 }
 
 std::string QUNRTFWriter::EscapeText(std::string_view text) { return toolbase::rtf::text(text); }

@@ -315,8 +315,10 @@ TEST(RtfWriterRender, RenderedAgainIsRenderedUnderTheSameSettings) {
       for (const Settings& s : settings) {
         std::string expected;
         QUNRTFWriter::RenderText(text, s.superscriptN, s.style, s.font, s.book, expected, s.failed);
-        const std::string& rendered = QUNRTFWriter::Rendered(text, s.superscriptN, s.style, s.font, s.book, s.failed);
+        const std::string_view rendered =
+            QUNRTFWriter::Rendered(text, s.superscriptN, s.style, s.font, s.book, s.failed);
         ASSERT_EQ(rendered, expected) << text.substr(0, 40);
+        ASSERT_EQ(rendered.data()[rendered.size()], '\0') << "a C string for the memory file's fputs";
       }
     }
   }

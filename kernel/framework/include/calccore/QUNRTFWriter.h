@@ -77,11 +77,11 @@ class QUNRTFWriter {
   // RenderSegments write, appended to |out|, without holding the segments.
   static void RenderText(std::string_view text, bool superscriptN, const std::string& style,
                          const std::string& font, bool book, std::string& out, const std::string& failed = {});
-  // What RenderText writes, held by the calling thread until its next call: a book writes tens
-  // of thousands of texts, most of them again and again, so each text is rendered once for each
-  // settings and what it gave is handed out again (within a bounded memory).
-  static const std::string& Rendered(std::string_view text, bool superscriptN, const std::string& style,
-                                     const std::string& font, bool book, const std::string& failed = {});
+  // What RenderText writes, held by the calling thread until its next call and followed by a NUL:
+  // a book writes tens of thousands of texts, most of them again and again, so each text is
+  // rendered once for each settings and what it gave is handed out again (within a bounded memory).
+  static std::string_view Rendered(std::string_view text, bool superscriptN, const std::string& style,
+                                   const std::string& font, bool book, const std::string& failed = {});
 
   // A user text (a name, a description) made literal for RTF: "\", "{" and "}" are escaped and
   // non-ASCII characters become \uN? escapes, so the text cannot change the document.
