@@ -42,6 +42,7 @@ class SlideHandles {
   }
   const QUNMemFile* Find(std::int32_t handle) const {
     if (InRun(handle)) return m_run[static_cast<std::size_t>(handle - m_first)];
+    if (m_others.empty()) return nullptr;  // as a project is read: every new handle is asked for
     const auto it = m_others.find(handle);
     return it == m_others.end() ? nullptr : it->second;
   }

@@ -127,11 +127,6 @@ int SolveCatalogueStep(QUNResultGenerator& step, const char* className) {
   return step.DoMySolve(*symbol, hint);
 }
 
-void SerializeCalcType(CbArchive& ar, int formatVersion, const StepFamilyInfo* info, std::int32_t& calcType) {
-  if (!info || info->storedFromVersion < 0) return;
-  if (SerialVersion(ar, formatVersion) >= info->storedFromVersion) Field(ar, calcType);
-}
-
 int FamilyMaxCalCount(const char* family) {
   const StepFamilyInfo* info = FindStepFamily(family);
   return info ? info->maxCalCount : 0;

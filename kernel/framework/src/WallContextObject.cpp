@@ -64,7 +64,7 @@ bool QUNWallContextObject::IsXProfileBase() const { return IsKindOf(QUNProfileBa
 
 namespace calccore {
 
-int CurrentFormatVersion() { return kQUNFormatVersion; }
+extern const int kCurrentFormatVersion = kQUNFormatVersion;
 
 namespace {
 int g_storeVersion = kQUNFormatVersion;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -121,6 +122,64 @@ TEST(CalccoreFieldTable, AStreamCutAnywhereFailsWhereReadingValueByValueFails) {
     }
     EXPECT_NE(expected, "none") << cut;
     EXPECT_EQ(got, expected) << cut;
+  }
+}
+
+// Ranged integers among numbers, and a 32-bit member kept as the stream's long: reading the table
+// takes each value, or refuses the stream with the reason, exactly as reading row by row does.
+struct Bolt {
+  double diameter = 0;
+  int kind = 0;
+  int grade = 0;
+  std::int32_t id = 0;
+  double length = 0;
+  static const calccore::FieldTable<Bolt>& Fields() {
+    using calccore::Field;
+    static const calccore::FieldTable<Bolt> table{
+        Field("Diameter", &Bolt::diameter).Since(20),
+        Field("Kind", &Bolt::kind).Since(20).Range(0, 3, "锚栓类型"),
+        Field("Grade", &Bolt::grade).Since(20).OneOf({4, 8}, "性能等级"),
+        Field("ID", &Bolt::id).Since(20).StoredAs<long>(&Bolt::id),
+        Field("Length", &Bolt::length).Since(20),
+    };
+    return table;
+  }
+};
+
+TEST(CalccoreFieldTable, RangedAndLongStoredRowsReadAsRowByRow) {
+  struct Case {
+    int kind, grade, id;
+  };
+  for (const Case c : {Case{2, 8, 7}, Case{0, 4, -5}, Case{4, 8, 1}, Case{-1, 4, 1}, Case{3, 6, 1}, Case{9, 5, 1}}) {
+    QUNMemFile mem;
+    {
+      CbArchive out(mem, true);
+      out << 12.0 << c.kind << c.grade << static_cast<long>(c.id) << 80.0;
+    }
+    const std::string bytes(mem.View());
+    const auto read = [&](bool byRow, Bolt& b) {
+      QUNMemFile in(bytes.data(), bytes.size());
+      CbArchive ar(in, false);
+      try {
+        if (byRow)
+          for (const auto& f : Bolt::Fields().Fields()) f.Serialize(b, ar, 476);
+        else Bolt::Fields().Serialize(b, ar, 476);
+      } catch (const CbArchiveException& e) {
+        return std::string(e.what());
+      }
+      return std::string();
+    };
+    Bolt table, rows;
+    const std::string refused = read(false, table);
+    EXPECT_EQ(refused, read(true, rows)) << c.kind << " " << c.grade;
+    const bool taken = c.kind >= 0 && c.kind <= 3 && (c.grade == 4 || c.grade == 8);
+    EXPECT_EQ(refused.empty(), taken) << refused;
+    if (!taken) continue;
+    EXPECT_EQ(table.diameter, 12.0);
+    EXPECT_EQ(table.kind, c.kind);
+    EXPECT_EQ(table.grade, c.grade);
+    EXPECT_EQ(table.id, c.id);
+    EXPECT_EQ(table.length, 80.0);
   }
 }
 

@@ -5,9 +5,11 @@
 #include <calccore/QUNDrawingBase.h>
 #include <calccore/Statement.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -234,6 +236,78 @@ TEST_F(CalccoreProject, DamagedStreamsFailCleanly) {
   bad.Seek(0, 0);
   CbArchive in(bad, false);
   EXPECT_THROW(std::unique_ptr<QUNWallContext>(QUNWallContext::LoadFromStream(in)), CbArchiveException);
+}
+
+// A one-to-many relation read from its stored indices: the members linked in order, and each
+// refused index (0, outside the table, another class's object, a member twice, a stream that
+// ends) failing with the message and position that reading the indices one at a time gives.
+struct Holder;
+struct Held : QUNWallContextObject {
+  basekit::RelationLink<Holder, Held> link;
+};
+struct Other : QUNWallContextObject {};
+struct Holder {
+  basekit::RelationHead<Held> held;
+};
+struct HolderHeld {
+  using Owner = Holder;
+  using Member = Held;
+  static basekit::RelationHead<Held>& head(Holder* h) { return h->held; }
+  static basekit::RelationLink<Holder, Held>& link(Held* m) { return m->link; }
+};
+
+TEST(CalccoreRelations, MembersReadFromTheirIndicesFailWhereReadingOneAtATimeFails) {
+  struct Case {
+    std::vector<int> stored;  // the count, then the indices
+    const char* linked;       // the members linked, by the table's letters
+  };
+  const Case cases[] = {
+      {{3, 2, 1, 3}, "bac"}, {{0}, ""},        {{2, 1, 1}, "a"},  {{3, 1, 5, 2}, "a"},
+      {{2, 0, 1}, ""},       {{2, 1, 4}, "a"}, {{3, 1, 2}, "ab"}, {{2, 2, -1}, "b"},
+  };
+  for (const Case& c : cases) {
+    QUNMemFile mem;
+    {
+      CbArchive out(mem, true);
+      for (int v : c.stored) out << v;
+    }
+    const std::string bytes(mem.View());
+    const auto read = [&](bool oneAtATime, std::string& linked) {
+      std::vector<std::unique_ptr<QUNWallContextObject>> objects;
+      QUNObjectTable table{nullptr};
+      for (int i = 0; i < 4; ++i) {
+        objects.emplace_back(i == 3 ? static_cast<QUNWallContextObject*>(new Other) : new Held);
+        table.push_back(objects.back().get());
+      }
+      Holder holder;
+      std::string failure;
+      QUNMemFile in(bytes.data(), bytes.size());
+      CbArchive ar(in, false);
+      try {
+        if (!oneAtATime) {
+          calccore::ReadMembers<HolderHeld>(ar, table, &holder, "成员被列出两次");
+        } else {
+          const int count = calccore::ReadRelationCount(ar, table);
+          for (int i = 0; i < count; ++i) {
+            Held* m = calccore::ReadRelation<Held>(ar, table, false);
+            if (m->link.owner) ar.Fail("成员被列出两次");
+            basekit::OneToMany<HolderHeld>::addLast(&holder, m);
+          }
+        }
+      } catch (const CbArchiveException& e) {
+        failure = e.what();
+      }
+      for (Held* m = holder.held.first; m; m = m->link.next)
+        linked += static_cast<char>('a' + (std::find(table.begin(), table.end(), m) - table.begin()) - 1);
+      return failure;
+    };
+    std::string linked, linkedOneAtATime;
+    const std::string failure = read(false, linked);
+    EXPECT_EQ(failure, read(true, linkedOneAtATime)) << bytes.size();
+    EXPECT_EQ(linked, c.linked) << failure;
+    EXPECT_EQ(linkedOneAtATime, c.linked);
+    EXPECT_EQ(failure.empty(), std::string(c.linked).size() == static_cast<std::size_t>(c.stored[0])) << failure;
+  }
 }
 
 // An enumerated project value outside its list is refused where the stream is read, with the value

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,6 +81,22 @@ struct Fixture {
   Item* operator[](char c) { return it[c - 'a']; }
 };
 
+// Members linked last one after another, as a reader links them.
+void Append(Box& box, std::initializer_list<const char*> names) {
+  basekit::OneToMany<BoxItems>::Appender more(&box);
+  for (const char* n : names) {
+    Item* i = new Item(n);
+    more.Add(i, i->link);
+  }
+}
+void AppendIntoEmptied(Fixture& f) {
+  f.box.DeleteAllItem();
+  Append(f.box, {"x", "y", "z"});
+  Item* y = f.box.GetFirstItem()->link.next;  // the links hold both ways
+  f.box.RemoveItem(y);
+  delete y;
+}
+
 TEST(CalccoreRelation, ChangesGiveExpectedOrder) {
   struct Case {
     const char* what;
@@ -104,6 +121,8 @@ TEST(CalccoreRelation, ChangesGiveExpectedOrder) {
       {"move before", [](Fixture& f) { f.box.MoveItemBefore(f['e'], f['b']); }, "aebcd"},
       {"move after itself", [](Fixture& f) { f.box.MoveItemAfter(f['c'], f['c']); }, "abcde"},
       {"delete all", [](Fixture& f) { f.box.DeleteAllItem(); }, ""},
+      {"append after the last", [](Fixture& f) { Append(f.box, {"x", "y"}); }, "abcdexy"},
+      {"append into an emptied box", AppendIntoEmptied, "xz"},
   };
   for (const Case& c : cases) {
     Fixture f;

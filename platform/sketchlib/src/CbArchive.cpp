@@ -60,15 +60,7 @@ void CbArchive::RequireStoring() const {
   if (!m_storing) Fail("不能向读取中的存档写入");
 }
 
-void CbArchive::RequireLoading() const {
-  if (m_storing) Fail("不能从写入中的存档读取");
-}
-
-std::size_t CbArchive::Remaining() const noexcept {
-  const std::size_t length = m_file->GetLength();
-  const std::size_t position = m_file->GetPosition();
-  return position < length ? length - position : 0;
-}
+void CbArchive::RefuseReading() const { Fail("不能从写入中的存档读取"); }
 
 void CbArchive::Write(const void* bytes, std::size_t size) {
   RequireStoring();
@@ -219,12 +211,7 @@ void CbArchive::WriteCount(std::size_t count) {
   writeUnsigned(*this, static_cast<std::uint32_t>(count));
 }
 
-int CbArchive::ReadCount(std::size_t minElementSize) {
-  const std::uint32_t count = ReadFixed<std::uint32_t>();
-  if (count > static_cast<std::uint32_t>(INT_MAX) || count > Remaining() / (minElementSize ? minElementSize : 1))
-    Fail("数目 " + std::to_string(count) + " 超出数据末尾");
-  return static_cast<int>(count);
-}
+void CbArchive::RefuseCount(std::uint32_t count) const { Fail("数目 " + std::to_string(count) + " 超出数据末尾"); }
 
 CbArchive& CbArchive::operator<<(const QUNMemFile& file) {
   WriteCount(file.GetLength());

@@ -238,6 +238,10 @@ class FieldDef {
   template <class S, class T>
   FieldDef&& StoredAs(T C::*member) && {
     m_stream = nullptr;
+    // A 32-bit integer kept as the stream's long reads as the stream's int does (both are four
+    // bytes, sign-extended): the reading plan takes it as one.
+    if constexpr (std::is_same_v<S, long> && std::is_same_v<T, int>)
+      if (BytesOf(member) == m_memberBytes) m_storedAs = Stored::Int;
     m_serialize = [member](C& object, CbArchive& ar) {
       S stored = static_cast<S>(object.*member);
       if (ar.IsStoring()) {
@@ -335,7 +339,19 @@ class FieldDef {
   bool CanRefuse() const { return m_ranged || m_rows.has_value(); }
   const std::string& Name() const { return m_name; }
   int StoredSince() const { return m_since; }
-  Stored PlainlyStored() const { return m_stream && !m_ranged && m_notGivenBefore == 0 ? m_kind : Stored::Other; }
+  // A ranged integer counts: reading checks it against its range or list as the row does (Ranged,
+  // Admits); one that also selects a table row does not.
+  Stored PlainlyStored() const {
+    const bool integer = m_kind == Stored::Int || m_kind == Stored::Unsigned || m_kind == Stored::Long;
+    if (!m_stream) return m_notGivenBefore == 0 && !m_ranged ? m_storedAs : Stored::Other;
+    return m_notGivenBefore == 0 && (!m_ranged || (integer && !m_rows)) ? m_kind : Stored::Other;
+  }
+  bool Ranged() const { return m_ranged; }
+  // Whether a ranged row takes the value (Refusal says why not).
+  bool Admits(long long v) const {
+    return m_values.empty() ? v >= m_low && v <= m_high
+                            : std::find(m_values.begin(), m_values.end(), v) != m_values.end();
+  }
   const MemberBytes& Member() const { return m_memberBytes; }
   int PublishPlace() const { return m_publishAt; }
   Publishing When() const { return m_when; }
@@ -626,6 +642,7 @@ class FieldDef {
   std::function<long long(const C&)> m_integer;
   std::optional<RowList> m_rows;
   bool m_ranged = false;
+  Stored m_storedAs = Stored::Other;  // a StoredAs row the reading plan reads as this type
   long long m_low = 0, m_high = 0;
   std::vector<long long> m_values;
   std::string m_what;
@@ -716,6 +733,7 @@ class FieldTable {
           if (version >= run.since)
             if (const char* at = ar.GetFile()->Take(run.bytes)) {
               for (std::size_t i = run.first; i < run.end; ++i) Put(object, m_reading[i], at + m_reading[i].at);
+              if (run.ranged) RefuseOutOfRange(object, run);
               continue;
             }
         ReadByRow(object, ar, version, run);
@@ -828,16 +846,18 @@ class FieldTable {
   using Stored = typename FieldDef<C>::Stored;
   struct ReadStep {
     Stored stored;
+    bool ranged;
     int since;
     std::size_t row;
     typename FieldDef<C>::MemberBytes member;
     std::size_t at;
   };
-  // Rows m_reading[first, end): a run of |bytes| bytes held from version |since| on, or (no
-  // bytes) one row of another kind.
+  // Rows m_reading[first, end): a run of |bytes| bytes held from version |since| on (|ranged|
+  // when a row of it is checked against its range), or (no bytes) one row of another kind.
   struct ReadRun {
     std::size_t first, end, bytes;
     int since;
+    bool ranged;
   };
   static constexpr std::size_t FixedSize(Stored stored) {
     switch (stored) {
@@ -853,18 +873,41 @@ class FieldTable {
     const FieldDef<C>& f = m_fields[row];
     const Stored stored = f.PlainlyStored();
     const std::size_t size = FixedSize(stored);
-    if (!size || m_runs.empty() || !m_runs.back().bytes) m_runs.push_back({m_reading.size(), m_reading.size(), 0, 0});
+    if (!size || m_runs.empty() || !m_runs.back().bytes)
+      m_runs.push_back({m_reading.size(), m_reading.size(), 0, 0, false});
     ReadRun& run = m_runs.back();
-    m_reading.push_back({stored, f.StoredSince(), row, f.Member(), run.bytes});
+    const bool ranged = size && f.Ranged();
+    m_reading.push_back({stored, ranged, f.StoredSince(), row, f.Member(), run.bytes});
     ++run.end;
     run.bytes += size;
     run.since = std::max(run.since, f.StoredSince());
+    run.ranged = run.ranged || ranged;
+  }
+  // The run's ranged rows, put into the object, checked in table order: the first value outside
+  // its range refuses the stream with the reason, as reading the row by itself does.
+  void RefuseOutOfRange(const C& object, const ReadRun& run) const {
+    for (std::size_t i = run.first; i < run.end; ++i) {
+      const ReadStep& step = m_reading[i];
+      if (!step.ranged) continue;
+      long long v = 0;
+      switch (step.stored) {
+        case Stored::Int: v = MemberOf<int>(object, step); break;
+        case Stored::Unsigned: v = MemberOf<unsigned>(object, step); break;
+        case Stored::Long: v = MemberOf<long>(object, step); break;
+        default: continue;
+      }
+      if (!m_fields[step.row].Admits(v)) throw CbArchiveException(m_fields[step.row].Refusal(object));
+    }
   }
   template <class T>
   static T& MemberOf(C& object, const ReadStep& step) {
     T C::*member;
     std::memcpy(&member, step.member.data(), sizeof member);
     return object.*member;
+  }
+  template <class T>
+  static const T& MemberOf(const C& object, const ReadStep& step) {
+    return MemberOf<T>(const_cast<C&>(object), step);
   }
   template <class U>
   static U Bytes(const char* at) {

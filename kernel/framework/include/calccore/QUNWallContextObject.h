@@ -7,6 +7,9 @@
 
 #include <basekit/Relation.h>
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,8 +22,9 @@ using QUNObjectTable = CbObjectTable;
 
 namespace calccore {
 // The object-format version a new object has (calccore/FormatVersion.h holds it, for the sources
-// that stream, so that raising it rebuilds only them).
-int CurrentFormatVersion();
+// that stream, so that raising it rebuilds only them): a variable, read by every object made.
+extern const int kCurrentFormatVersion;
+inline int CurrentFormatVersion() { return kCurrentFormatVersion; }
 }  // namespace calccore
 
 // The class records of the kernel's classes (sketchlib's macros): runtime records of classes
@@ -96,22 +100,30 @@ int ReadRelationCount(CbArchive& ar, const QUNObjectTable& table);
 // Fails the read for an index that names no object of the table (0 where a member must be).
 [[noreturn]] void RefuseRelationIndex(CbArchive& ar, int index);
 // Inline: a project holds hundreds of thousands of relations.
-inline CbObject* ReadRelationObject(CbArchive& ar, const QUNObjectTable& table, bool allowNull) {
-  int index = 0;
-  ar >> index;
+inline CbObject* RelationObject(CbArchive& ar, const QUNObjectTable& table, int index, bool allowNull) {
   if (index > 0 && static_cast<std::size_t>(index) < table.size())
     if (CbObject* o = table[static_cast<std::size_t>(index)]) return o;
   if (index == 0 && allowNull) return nullptr;
   RefuseRelationIndex(ar, index);
 }
+inline CbObject* ReadRelationObject(CbArchive& ar, const QUNObjectTable& table, bool allowNull) {
+  int index = 0;
+  ar >> index;
+  return RelationObject(ar, table, index, allowNull);
+}
+// The table's object as the wanted class, null for none.
+template <class T>
+T* RelationAs(CbObject* o) {
+  // Only context objects enter a table (QUNWallContext::ReadObjects reads them as such): the
+  // project's list of its objects names every one of them.
+  if constexpr (std::is_same_v<T, QUNWallContextObject>) return static_cast<QUNWallContextObject*>(o);
+  else return CbObjectCast<T>(o);
+}
 template <class T>
 T* ReadRelation(CbArchive& ar, const QUNObjectTable& table, bool allowNull = true) {
   CbObject* o = ReadRelationObject(ar, table, allowNull);
   if (!o) return nullptr;
-  // Only context objects enter a table (QUNWallContext::ReadObjects reads them as such): the
-  // project's list of its objects names every one of them.
-  if constexpr (std::is_same_v<T, QUNWallContextObject>) return static_cast<QUNWallContextObject*>(o);
-  T* t = CbObjectCast<T>(o);
+  T* t = RelationAs<T>(o);
   if (!t) ar.Fail("关系指向另一个类的对象");
   return t;
 }
@@ -127,13 +139,43 @@ void WriteMembers(CbArchive& ar, typename Traits::Owner* owner) {
 }
 // Reads such a relation and links every member last; a member that already has an owner is
 // damage (|twice| says which). Returns the count read.
+// The members' indices are taken from the stream at once where it holds them all; a refused
+// one fails as reading them one at a time fails, with the position just past it.
 template <class Traits>
 int ReadMembers(CbArchive& ar, const QUNObjectTable& table, typename Traits::Owner* owner, const char* twice) {
+  using Member = typename Traits::Member;
   const int count = ReadRelationCount(ar, table);
+  typename basekit::OneToMany<Traits>::Appender members(owner);
+  QUNMemFile& file = *ar.GetFile();
+  const std::size_t start = file.GetPosition();
+  const char* indices = nullptr;
+  if constexpr (std::endian::native == std::endian::little)
+    if (ar.IsLoading()) indices = file.Take(4 * static_cast<std::size_t>(count));
+  if (!indices) {
+    for (int i = 0; i < count; ++i) {
+      Member* m = ReadRelation<Member>(ar, table, false);
+      auto& link = Traits::link(m);
+      if (link.owner) ar.Fail(twice);
+      members.Add(m, link);
+    }
+    return count;
+  }
+  CbObject* const* const entries = table.data();
+  const std::size_t size = table.size();
   for (int i = 0; i < count; ++i) {
-    auto* m = ReadRelation<typename Traits::Member>(ar, table, false);
-    if (Traits::link(m).owner) ar.Fail(twice);
-    basekit::OneToMany<Traits>::addLast(owner, m);
+    std::int32_t index;
+    std::memcpy(&index, indices + 4 * static_cast<std::size_t>(i), sizeof index);
+    CbObject* o = index > 0 && static_cast<std::size_t>(index) < size ? entries[index] : nullptr;
+    if (Member* m = o ? RelationAs<Member>(o) : nullptr) [[likely]] {
+      auto& link = Traits::link(m);
+      if (!link.owner) [[likely]] {
+        members.Add(m, link);
+        continue;
+      }
+    }
+    file.Seek(static_cast<long>(start + 4 * (static_cast<std::size_t>(i) + 1)));
+    if (!RelationAs<Member>(RelationObject(ar, table, index, false))) ar.Fail("关系指向另一个类的对象");
+    ar.Fail(twice);
   }
   return count;
 }
@@ -155,8 +197,9 @@ class ScopedStoreVersion {
 // The version that gates the fields: the one being written, or the one read.
 inline int SerialVersion(const CbArchive& ar, int loaded) { return ar.IsStoring() ? StoreVersion() : loaded; }
 // Writes or reads one field, as the archive's direction says.
+// Always inline: hand-written Serialize code reads its fields one call each.
 template <class T>
-void Field(CbArchive& ar, T& value) {
+[[gnu::always_inline]] inline void Field(CbArchive& ar, T& value) {
   if (ar.IsStoring()) ar << value;
   else ar >> value;
 }

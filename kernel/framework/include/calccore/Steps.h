@@ -59,8 +59,11 @@ StepSituation StepSituationOf(const QUNResultGenerator& step);
 // template in the situation answers 1 at once.
 int SolveCatalogueStep(QUNResultGenerator& step, const char* className);
 // Stores or loads the calc type when the object's format version holds it (family: the
-// family's row, null for none).
-void SerializeCalcType(CbArchive& ar, int formatVersion, const StepFamilyInfo* family, std::int32_t& calcType);
+// family's row, null for none). Inline: a project holds tens of thousands of steps.
+inline void SerializeCalcType(CbArchive& ar, int formatVersion, const StepFamilyInfo* family, std::int32_t& calcType) {
+  if (!family || family->storedFromVersion < 0) return;
+  if (SerialVersion(ar, formatVersion) >= family->storedFromVersion) Field(ar, calcType);
+}
 int FamilyMaxCalCount(const char* family);
 }  // namespace calccore
 

@@ -79,6 +79,29 @@ struct OneToMany {
     ++h.count;
   }
 
+  // Links members last one after another, as addLast does, holding the head and the last
+  // member's link between them (a project's reader links hundreds of thousands in a row).
+  class Appender {
+   public:
+    explicit Appender(O* o) : m_owner(o), m_head(R::head(o)), m_last(m_head.last ? &R::link(m_head.last) : nullptr) {}
+    // m's link is R::link(m), which the caller has asked for already.
+    void Add(T* m, RelationLink<O, T>& l) {
+      l.owner = m_owner;
+      l.next = nullptr;
+      l.prev = m_head.last;
+      if (m_last) m_last->next = m;
+      else m_head.first = m;
+      m_head.last = m;
+      ++m_head.count;
+      m_last = &l;
+    }
+
+   private:
+    O* m_owner;
+    RelationHead<T>& m_head;
+    RelationLink<O, T>* m_last;
+  };
+
   // Links m right after anchor; a null anchor puts it at the front.
   static void addAfter(O* o, T* m, T* anchor) {
     if (!anchor) return addFirst(o, m);

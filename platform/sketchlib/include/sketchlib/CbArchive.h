@@ -9,6 +9,7 @@
 // never allocates more than the stream can describe.
 #include <atomic>
 #include <bit>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -111,7 +112,7 @@ class CbArchive {
   void Write(const void* bytes, std::size_t size);
   void Read(void* bytes, std::size_t size);
   // Bytes left to read.
-  std::size_t Remaining() const noexcept;
+  std::size_t Remaining() const noexcept { return m_file->Ahead().size(); }
 
   CbArchive& operator<<(int value);
   CbArchive& operator<<(unsigned value);
@@ -156,13 +157,19 @@ class CbArchive {
   // that ends) is read the general way from the same place, which fails with the reason.
   CbArchive& operator>>(std::string& text) {
     if (!m_storing) {
-      const std::string_view stream = m_file->View();
-      const std::size_t position = m_file->GetPosition();
-      if (position < stream.size()) {
-        const std::size_t small = static_cast<unsigned char>(stream[position]);
-        if (small < 0xFF && stream.size() - position - 1 >= small) {
+      const std::string_view ahead = m_file->Ahead();
+      if (!ahead.empty()) {
+        const std::size_t small = static_cast<unsigned char>(ahead[0]);
+        if (small < 0xFF && ahead.size() - 1 >= small) {
           const char* at = m_file->Take(1 + small);
-          text.assign(at + 1, small);
+          // Into the room the text has, clear and append are the cheapest copy the library
+          // offers; a text that needs room of its own is cheapest assigned.
+          if (small <= text.capacity()) {
+            text.clear();
+            if (small) text.append(at + 1, small);
+          } else {
+            text.assign(at + 1, small);
+          }
           return *this;
         }
       }
@@ -277,10 +284,20 @@ class CbArchive {
   void WriteLength(std::size_t length);
   std::size_t ReadLength(bool* utf16);
   void WriteCount(std::size_t count);
-  // Reads a count of elements that take at least minElementSize bytes each.
-  int ReadCount(std::size_t minElementSize);
+  // Reads a count of elements that take at least minElementSize bytes each (inline: a project
+  // holds tens of thousands of pictures and arrays).
+  int ReadCount(std::size_t minElementSize) {
+    const std::uint32_t count = ReadFixed<std::uint32_t>();
+    if (count > static_cast<std::uint32_t>(INT_MAX) || count > Remaining() / (minElementSize ? minElementSize : 1))
+      RefuseCount(count);
+    return static_cast<int>(count);
+  }
+  [[noreturn]] void RefuseCount(std::uint32_t count) const;
   void RequireStoring() const;
-  void RequireLoading() const;
+  void RequireLoading() const {
+    if (m_storing) RefuseReading();
+  }
+  [[noreturn]] void RefuseReading() const;
   // Answers whether the object was created by this read (false for a null or a reference).
   // With cast, a new object that it answers null for is deleted unread and the read fails;
   // what it answers for the object taken goes to *cast.

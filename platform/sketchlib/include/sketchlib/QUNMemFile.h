@@ -37,11 +37,16 @@ class QUNMemFile {
   // The next size bytes where they lie, the position moved past them; null, the position
   // unchanged, when fewer remain. An archive is read a value at a time, a million of them.
   const char* Take(std::size_t size) noexcept {
-    const std::size_t length = GetLength();
-    if (m_position > length || length - m_position < size) return nullptr;
-    const char* at = m_bytes.data() + m_position;
-    m_position += size;
-    return at ? at : "";
+    // m_bytes holds the length plus the closing zero, so a file with bytes has the next size
+    // bytes when the position and the size both fall short of what it holds; a file without
+    // bytes has none but the empty run at its start.
+    const std::size_t held = m_bytes.size();
+    const std::size_t position = m_position;
+    if (position < held && size < held - position) [[likely]] {
+      m_position = position + size;
+      return m_bytes.data() + position;
+    }
+    return held == 0 && position == 0 && size == 0 ? "" : nullptr;
   }
   // Writes size bytes at the position, growing the file; answers size.
   std::size_t Write(const void* buffer, std::size_t size);
@@ -55,6 +60,12 @@ class QUNMemFile {
   const char* GetBuffer(bool = false) const noexcept;
   std::size_t GetLength() const noexcept { return m_bytes.empty() ? 0 : m_bytes.size() - 1; }
   std::string_view View() const noexcept { return {GetBuffer(), GetLength()}; }
+  // The bytes from the position to the end (none at or past the end).
+  std::string_view Ahead() const noexcept {
+    const std::size_t held = m_bytes.size();
+    return m_position + 1 < held ? std::string_view(m_bytes.data() + m_position, held - 1 - m_position)
+                                 : std::string_view();
+  }
   // Cuts or zero-extends the contents to size bytes; the position is kept within them.
   void SetLength(std::size_t size);
   // Empties the file.
