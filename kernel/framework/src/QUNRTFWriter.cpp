@@ -726,6 +726,20 @@ class TextWriter {
           p = q;
           continue;
         }
+        if (end - b >= 16) {
+          // Fewer than sixteen bytes left: the sixteen that end the text, those from p on taken
+          // through a buffer (nothing past the text is read).
+          const std::ptrdiff_t left = end - p;
+          alignas(16) char last[32];
+          const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16));
+          _mm_store_si128(reinterpret_cast<__m128i*>(last), bytes);
+          _mm_store_si128(reinterpret_cast<__m128i*>(last + 16), _mm_setzero_si128());
+          const int size = std::countr_zero((NotCopied(bytes) >> (16 - left)) | (1u << left));
+          std::memcpy(w, last + 16 - left, 16);  // the room holds it
+          w += size;
+          p += size;
+          continue;
+        }
 #endif
         const char* const stop = end - p > kRun ? p + kRun : end;
         const char* q = p + 1;
@@ -798,6 +812,10 @@ class TextWriter {
         default:  // read above
           break;
       }
+    }
+    if (!ended_ && segmentBytes_ && runOpen_ && w < limit) {  // what Store writes: the run closed
+      *w++ = '}';
+      started_ = runOpen_ = segmentBytes_ = false;
     }
     sink_.at() = w;
     if (!ended_ && segmentBytes_) Store();
@@ -1285,7 +1303,7 @@ class HashedEntries {
     }
   }
   Entry& Add(Entry entry) {
-    if (2 * (count_ + 1) > table_.size()) Grow();
+    if (4 * (count_ + 1) > table_.size()) Grow();
     entries_.push_back(std::move(entry));
     ++count_;
     Place(table_, &entries_.back());
