@@ -891,9 +891,13 @@ class TextWriter {
       for (++q; q < end && (IsDigit(*q) || *q == '.');) ++q;
     } else if (*p == '_' || forms_.superscriptN) {
       while (q < end && IsSubscriptChar(*q)) ++q;
-      // Under the project's rule Greek and Chinese letters continue it, and so does a comma
-      // group ("N_Rk,c").
-      if (q < end && forms_.superscriptN && (static_cast<unsigned char>(*q) >= 0x80 || *q == ',')) return nullptr;
+      // Under the project's rule Greek letters (leads 0xCE, 0xCF) continue it, in a subscript
+      // Chinese ones (0xE4 to 0xE9) and a comma group ("N_Rk,c") too.
+      if (q < end && forms_.superscriptN) {
+        const auto next = static_cast<unsigned char>(*q);
+        if (next == 0xCE || next == 0xCF || (*p == '_' && ((next >= 0xE4 && next <= 0xE9) || next == ',')))
+          return nullptr;
+      }
     }
     if (q == p + 1 || q - p > 17) return nullptr;
     if (q < end && (*q == '\r' || *q == '\n')) return nullptr;

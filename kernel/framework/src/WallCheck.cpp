@@ -470,7 +470,7 @@ void QUNWallCheck::WriteRTF(QUNRTFWriter& writer, std::ostream& out) {
     return;
   }
   if (!m_pInterpreter) return;
-  if (calccore::ReleasingWritten()) m_pInterpreter = m_pInterpreter->bare();
+  if (calccore::ReleasingWritten()) m_pInterpreter = QZUtil::CXInterpreter::bareInPlace(std::move(m_pInterpreter));
   else m_pInterpreter->trim();
 }
 

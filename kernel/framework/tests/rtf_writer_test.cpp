@@ -243,7 +243,10 @@ TEST(RtfWriterRender, RenderingWhileParsingWritesWhatTheSegmentsWriteForAnyText)
   // Superscripts and subscripts as the book's formulas write them, what may follow one, and runs
   // of text longer than a step of the copy.
   for (const char* piece : {"f_cu", "N_Rk,c", "x^-1.5", "x^2.5e", "^12.", "_αβ", "^αx", "c_左", "x_a,", "~", "]", "@",
-                            "`", "abcdefghijklmnopqrstuvwxyz", "0123456789ABCDEF0", "中文字符"})
+                            "`", "abcdefghijklmnopqrstuvwxyz", "0123456789ABCDEF0", "中文字符",
+                            // What a subscript's letters may meet: Chinese at both ends of the leads that
+                            // continue it, and characters past them and of two bytes that do not.
+                            "x_a一", "x_a雨", "x_aꀀ", "f_y·", "f_y×", "x^nσ", "x^nд"})
     pieces.emplace_back(piece);
   std::mt19937 random(88);
   for (int n = 0; n < 4000; ++n) {

@@ -586,11 +586,37 @@ struct __attribute__((visibility("hidden"))) CXInterpreter::Impl final : detail:
   int running = 0;  // statements and evaluations under way
   std::uint32_t functionGeneration = newFunctionGeneration();
   // Tells this interpreter's compiled expressions from any other's, even one at this address.
-  const std::uint64_t serial = nextSerial();
+  std::uint64_t serial = nextSerial();  // new when the interpreter becomes bare
 
   static std::uint64_t nextSerial() {
     static std::atomic<std::uint64_t> last{0};
     return ++last;
+  }
+
+  // What bare() gives, made of this interpreter in place: every name, value, formula, text macro
+  // and kept program let go of, with their room, the functions kept, and a new serial, so that no
+  // handle compiled here takes a slot for its own. Not while a run is under way.
+  void becomeBare() {
+    if (g_currentDictionary == this) g_currentDictionary = nullptr;
+    for (auto& [slot, d] : defines) {
+      d->owner_ = nullptr;
+      delete d;
+    }
+    decltype(defines)().swap(defines);
+    recent.fill(Recent{});
+    decltype(cache)().swap(cache);
+    std::vector<Slot>().swap(slots);
+    std::vector<Formula>().swap(formulas);
+    std::vector<std::uint32_t>().swap(freeFormulas);
+    slotIndex = NameIndex();
+    copiedSlots = 0;
+    copies.reset();
+    siblings.reset();
+    last = Value();
+    std::string().swap(lastText);
+    lastTextValid = true;
+    formulaDepth = 0;
+    serial = nextSerial();
   }
 
   ~Impl() {
@@ -1922,6 +1948,12 @@ std::unique_ptr<CXInterpreter> CXInterpreter::bare() const {
   out->impl_->functionGeneration = impl_->functionGeneration;
   out->impl_->evaluateFunctions = impl_->evaluateFunctions;
   return out;
+}
+
+std::unique_ptr<CXInterpreter> CXInterpreter::bareInPlace(std::unique_ptr<CXInterpreter> spent) {
+  if (spent->impl_->running > 0) return spent->bare();  // a run may hold its slots by reference
+  spent->impl_->becomeBare();
+  return spent;
 }
 
 void CXInterpreter::define(std::string_view statement) { impl_->runGuarded(statement); }

@@ -300,6 +300,50 @@ TEST(ExprcalcInterpreterCopy, CompiledStatementsRunInEveryCopyAsTheirText) {
   EXPECT_EQ(c->processValue(third).number(), 1.0 / 3);
 }
 
+// A check point's interpreter that lets go of its values in place: afterwards it answers every
+// statement, by text and through handles compiled while it held them, as a bare one does, keeps
+// its functions, and leaves the interpreter it was copied from and that one's other copies as
+// they were.
+TEST(ExprcalcInterpreterCopy, MadeBareInPlaceItAnswersAsABareOne) {
+  auto prepared = Prepared();
+  auto spent = prepared->copy();
+  auto sibling = prepared->copy();
+  spent->define("q=10");
+  spent->define("H=5");
+  spent->define("M = q*H^2/8");
+  spent->SwitchDictMap();
+  new QZUtil::CXStringDefine("自有的说明", "OWN");  // the copy's own text macro
+  const char* const texts[] = {"q", "M", "F", "OWN", "MEMBER", "DC_GAMMA", "k(4)", "[1, 'a']", "N = 3; N*k(N)"};
+  std::vector<CXInterpreter::CompiledStatement> compiled;
+  for (const char* t : texts) {
+    compiled.emplace_back(t);
+    Read(*spent, compiled.back());  // bound to the spent one's slots
+  }
+  const CXInterpreter::Compiled number = spent->compile("q + H");
+  EXPECT_EQ(spent->evaluateNumber(number), 15);
+  const auto bare = spent->bare();
+  auto inPlace = CXInterpreter::bareInPlace(std::move(spent));
+  for (std::size_t i = 0; i < std::size(texts); ++i) {
+    EXPECT_EQ(Read(*inPlace, compiled[i]), Read(*bare, texts[i])) << texts[i];
+    EXPECT_EQ(Read(*inPlace, std::string_view(texts[i])), Read(*bare, texts[i])) << texts[i];
+  }
+  EXPECT_EQ(Read(*inPlace, "k(4)"), "8");  // hand value: the registered k doubles
+  EXPECT_FALSE(inPlace->isDefined("q"));
+  EXPECT_FALSE(inPlace->isDefined("OWN"));
+  EXPECT_THROW(inPlace->evaluateNumber(number), ExprError);
+  // It takes names again from nothing, as a bare one does.
+  inPlace->define("q=2");
+  EXPECT_EQ(Read(*inPlace, "q*k(q)"), "8");
+  // The prepared one and its other copy are as they were; a new copy reads what it held.
+  sibling->define("q=1");
+  EXPECT_EQ(Read(*sibling, "F"), "2.8");  // hand value: 2·1·1.4
+  EXPECT_FALSE(prepared->isDefined("q"));
+  auto later = prepared->copy();
+  later->define("q=10");
+  EXPECT_EQ(Read(*later, "F"), "28");
+  EXPECT_EQ(Read(*later, "MEMBER"), "立柱 6063-T6");
+}
+
 }  // namespace
 
 // Names an interpreter added itself become the shared part of its copies: a copy of a copy finds

@@ -122,6 +122,9 @@ class CXInterpreter : public interpreterIface {
   // A new interpreter with this one's functions and none of its names, values or formulas, and
   // no room kept for them: what stands in for one whose values nothing will read again.
   std::unique_ptr<CXInterpreter> bare() const;
+  // What |spent|->bare() gives, made of |spent| itself, which nothing reads again: a check point
+  // that lets go of its values once its book text is written need not take a new interpreter.
+  static std::unique_ptr<CXInterpreter> bareInPlace(std::unique_ptr<CXInterpreter> spent);
 
   // Evaluates one expression (no assignment) and returns its value.
   Value evaluate(std::string_view expression);
