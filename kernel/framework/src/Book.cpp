@@ -83,9 +83,9 @@ bool ReadTemplate(const std::string& name, std::string& text) {
 // for every book: an absolute path of single separators is cut at its last one, not parsed.
 std::string FolderOfBook(const std::string& path, std::error_code& ec) {
   ec.clear();
-  const std::size_t cut = path.rfind('/');
-  if (!path.empty() && path[0] == '/' && cut + 1 < path.size() && path.find("//") == std::string::npos)
-    return cut == 0 ? std::string("/") : path.substr(0, cut);
+  bool plain = false;
+  const std::size_t cut = toolbase::PlainLastSeparator(path, plain);
+  if (plain && path[0] == '/') return cut == 0 ? std::string("/") : path.substr(0, cut);
   return std::filesystem::absolute(std::filesystem::path(path), ec).parent_path().string();
 }
 
@@ -107,8 +107,11 @@ class PrintTemplates {
 // read-only), or nothing when its folder exists and the book may be written there. The book is
 // then built in memory and saved in one piece, so a failed book never destroys the previous one.
 // |writableFolder|, when given, is the folder a batch of books found writable already: its books
-// are not asked again of a folder they all share, only of a file already there.
-std::string OutputNotCreatable(const std::string& path, std::string* writableFolder = nullptr) {
+// are not asked again of a folder they all share, only of a file already there. |seen| is what
+// the system told of the path, for the book's stream.
+std::string OutputNotCreatable(const std::string& path, toolbase::PathStatus& seen,
+                               std::string* writableFolder = nullptr) {
+  seen = toolbase::PathStatus{ENOENT};
   if (path.empty()) return toolbase::ErrorText(ENOENT);
   std::error_code ec;
   const std::string folder = FolderOfBook(path, ec);
@@ -119,7 +122,10 @@ std::string OutputNotCreatable(const std::string& path, std::string* writableFol
     const bool there = ::stat(folder.c_str(), &st) == 0;
     if (!there || !S_ISDIR(st.st_mode)) return toolbase::ErrorText(there ? ENOTDIR : ENOENT);
   }
-  const bool exists = ::stat(path.c_str(), &st) == 0;
+  seen = toolbase::LookAt(path);
+  st = seen.st;
+  const bool link = seen.error == 0 && S_ISLNK(st.st_mode);
+  const bool exists = link ? ::stat(path.c_str(), &st) == 0 : seen.error == 0;
   if (exists && S_ISDIR(st.st_mode)) return toolbase::ErrorText(EISDIR);
   if (!known || exists)
     if (const int refused = toolbase::SaveRefusal(path)) return toolbase::ErrorText(refused);
@@ -160,6 +166,7 @@ struct Frame {
   std::string templateName;
   std::string wallDescription;
   std::string checkPoint;
+  const std::string* date = nullptr;  // the print's date, when its books share one; else today's
 };
 
 // A book that could not be put in place: the message, shown where there is a window.
@@ -204,7 +211,8 @@ BookResult WriteLayout(QUNWallContext& project, QUNRTFWriter& settings, Layout l
       return result;
     }
   }
-  std::string outputError = OutputNotCreatable(result.path, batch);
+  toolbase::PathStatus seen;
+  std::string outputError = OutputNotCreatable(result.path, seen, batch);
   // A book that may not be replaced (a read-only file or folder) goes to another name where the
   // window asks for one; the name asked again is the same one where nothing asks (a print).
   for (int refused = outputError.empty() ? 0 : toolbase::SaveRefusal(result.path);
@@ -217,7 +225,7 @@ BookResult WriteLayout(QUNWallContext& project, QUNRTFWriter& settings, Layout l
     if (other.empty() || other == result.path) return result;
     result.path = other;
     result.error.clear();
-    outputError = OutputNotCreatable(result.path, batch);
+    outputError = OutputNotCreatable(result.path, seen, batch);
   }
   const bool outputOk = outputError.empty();
   if (outputOk) RemoveLeftBooks(result.path);
@@ -244,10 +252,11 @@ BookResult WriteLayout(QUNWallContext& project, QUNRTFWriter& settings, Layout l
   // would lose an override of it.
   QUNRTFWriter& writer = bookTemplate->Writer();
   const std::string& frameText = bookTemplate->Frame(
-      {project.GetName(), frame.wallDescription, frame.checkPoint, writer.GetCompanyName(), settings.GetDateString()});
+      {project.GetName(), frame.wallDescription, frame.checkPoint, writer.GetCompanyName(),
+       frame.date ? *frame.date : settings.GetDateString()});
 
   // Written as it is made: a book of thousands of check points is tens of megabytes.
-  toolbase::AtomicFileStream out(result.path);
+  toolbase::AtomicFileStream out(result.path, seen);
   out << frameText << "\n";
   StepFailureScope failures;
   {
@@ -611,9 +620,10 @@ void WriteGroup(QUNRTFWriter& writer, const std::vector<QUNInfoBase*>& objects, 
 namespace {
 
 BookResult WriteSingle(QUNWallContext& project, QUNRTFWriter& writer, QUNWallCheck& check, std::string* batch = nullptr,
-                       PrintTemplates* templates = nullptr) {
-  Frame frame{JoinNames({project.GetName(), check.GetName(), StructName(check)}), writer.GetFileTemplate2(),
-              StructName(check), check.GetName()};
+                       PrintTemplates* templates = nullptr, const std::string* date = nullptr) {
+  std::string structure = StructName(check);
+  Frame frame{JoinNames({project.GetName(), check.GetName(), structure}), writer.GetFileTemplate2(),
+              std::move(structure), check.GetName(), date};
   return WriteLayout(
       project, writer, Layout::Single, frame, [&](QUNRTFWriter& w, std::ostream& out) { check.WriteRTF(w, out); },
       batch, templates);
@@ -677,12 +687,14 @@ std::vector<BookResult> WriteBook(QUNWallContext& project, QUNRTFWriter& writer)
     toolbase::AtomicFileBatch batch;
     std::string writableFolder;
     PrintTemplates templates;
+    // The books of one print carry its date, as the one book of the other layouts does.
+    const std::string date = writer.GetDateString();
     for (QUNWallCheck* check : CheckPoints(writer)) {
       // The index chooses the brief or full templates while the book is written and stays for
       // the report view afterwards; a book that was cancelled or failed leaves it as it was.
       indices.emplace_back(check, check->GetCalcIndex());
       check->SetCalcIndex(writer.GetFullOut() == 0 ? 1 : 0);
-      results.push_back(WriteSingle(project, writer, *check, &writableFolder, &templates));
+      results.push_back(WriteSingle(project, writer, *check, &writableFolder, &templates, &date));
     }
     // Outcomes come in the order the books were handed over, which is the order of the written ones.
     const std::vector<toolbase::AtomicFileBatch::Outcome> outcomes = batch.finish();

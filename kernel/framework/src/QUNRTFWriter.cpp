@@ -169,6 +169,17 @@ std::string QUNRTFWriter::GetDateString() {
   return ChineseDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
+namespace {
+
+// The ASCII characters a file name may not hold on this system or the others its books go to.
+constexpr std::array<bool, 128> kRefusedInName = [] {
+  std::array<bool, 128> refused{};
+  for (const char c : std::string_view("/\\:?*<>|\"")) refused[static_cast<unsigned char>(c)] = true;
+  return refused;
+}();
+
+}  // namespace
+
 std::string QUNRTFWriter::GetNewOutFile(const std::string& name) {
   namespace fs = std::filesystem;
   const bool absolute = !m_OutFile.empty() && m_OutFile[0] == '/';  // a relative one follows the current folder
@@ -192,6 +203,21 @@ std::string QUNRTFWriter::GetNewOutFile(const std::string& name) {
   file.reserve(name.size());
   std::size_t kept = 0;  // start of the run of characters kept
   for (std::size_t i = 0; i < name.size();) {
+    // A printable ASCII character that no system refuses, and a three-byte character led by
+    // E1-EC or EE-EF (no overlong form and no surrogate can be written so: most Chinese), are
+    // kept without decoding them; anything else is decoded and judged.
+    const auto b0 = static_cast<unsigned char>(name[i]);
+    if (b0 >= 0x20 && b0 < 0x7F) {
+      if (!kRefusedInName[b0]) {
+        ++i;
+        continue;
+      }
+    } else if (b0 >= 0xE1 && b0 <= 0xEF && b0 != 0xED && i + 2 < name.size() &&
+               (static_cast<unsigned char>(name[i + 1]) & 0xC0) == 0x80 &&
+               (static_cast<unsigned char>(name[i + 2]) & 0xC0) == 0x80) {
+      i += 3;
+      continue;
+    }
     const std::size_t at = i;
     const long c = toolbase::decodeUtf8(name, i);
     const bool control = c < 0x20 || (c >= 0x7F && c < 0xA0);  // -1, no UTF-8, is one too

@@ -546,6 +546,31 @@ TEST_F(Books, TemplatesAreFoundInTheTemplateFolderNotTheCurrentOne) {
   EXPECT_FALSE(withoutWindow.front().written);
 }
 
+// A book whose name is a symbolic link goes into the file the link names, and the link stays; a
+// link to a folder gives no book and leaves the folder as it was.
+TEST_F(Books, ABookNamedByALinkGoesIntoTheFileItNames) {
+  namespace fs = std::filesystem;
+  writer.GetCheckPointArray().setLogicalLength(1);
+  const fs::path elsewhere = outDir / "elsewhere";
+  fs::create_directories(elsewhere);
+  const fs::path book = outDir / "东方{大厦}#A_A#B_S#1.doc";
+  std::ofstream(elsewhere / "kept.doc") << "old";
+  fs::create_symlink(elsewhere / "kept.doc", book);
+  auto results = calccore::WriteBook(*project, writer);
+  ASSERT_EQ(results.size(), 1u);
+  ASSERT_TRUE(results.front().written) << results.front().error;
+  EXPECT_TRUE(fs::is_symlink(book));
+  EXPECT_EQ(ReadFile(elsewhere / "kept.doc"), ReadFile(book));
+  EXPECT_EQ(ReadFile(book).rfind("{\\rtf", 0), 0u);
+
+  fs::remove(book);
+  fs::create_directory_symlink(elsewhere, book);
+  results = calccore::WriteBook(*project, writer);
+  EXPECT_FALSE(results.front().written);
+  EXPECT_EQ(results.front().error.rfind("不能打开输出文件 '", 0), 0u) << results.front().error;
+  EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), fs::directory_iterator()), 1);
+}
+
 // A very long project name still gives a book, its file name cut to what the file system takes.
 TEST_F(Books, AVeryLongNameStillGivesABook) {
   std::string name;

@@ -560,6 +560,9 @@ TEST(RtfWriterSettings, DateAndOutputPath) {
   // Line breaks, other control characters and bytes that are no UTF-8 text become '#' as well;
   // the project's own characters stay.
   EXPECT_EQ(w.GetNewOutFile("北\r\n立\t面\x7f\xc2\x85_\xff\xe6\x9c"), "/tmp/books/北##立#面##_###.rtf");
+  // An overlong form, a surrogate and a cut character are no text, whatever byte leads them; the
+  // characters of two and four bytes are kept.
+  EXPECT_EQ(w.GetNewOutFile("\xe0\x80\xaf|\xed\xa0\x80|\xe9\xbe|é𝐀\xef\xbf\xbd"), "/tmp/books/###########é𝐀\xef\xbf\xbd.rtf");
   // A name beyond the file system's limit is cut on a character boundary, NUL left out.
   std::string longName = std::string("x\0y", 3);
   for (int i = 0; i < 2000; ++i) longName += "楼";

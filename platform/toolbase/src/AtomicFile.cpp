@@ -26,6 +26,23 @@
 
 namespace toolbase {
 
+std::size_t PlainLastSeparator(std::string_view path, bool& plain) {
+  plain = !path.empty() && path.back() != '/';
+  std::size_t last = std::string_view::npos;
+  if (!plain) return last;
+  const char* const begin = path.data();
+  const char* const end = begin + path.size();
+  for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '/', static_cast<std::size_t>(end - p))));
+       ++p) {
+    if (p[1] == '/') {  // not past the end: the path does not end in a separator
+      plain = false;
+      return std::string_view::npos;
+    }
+    last = static_cast<std::size_t>(p - begin);
+  }
+  return last;
+}
+
 namespace {
 
 // The calls through which a save changes the disk, each of which a test can make fail (SaveFaults.h).
@@ -117,6 +134,11 @@ struct Writer {
   std::uint64_t machine = 0;
 };
 
+// The forks this process is down from since it first named a writer: counted in each child as
+// it is made, so that a save need not ask the system for its process number every time.
+std::atomic<unsigned> g_forks{0};
+void CountFork() { g_forks.fetch_add(1, std::memory_order_relaxed); }
+
 const Writer& ThisWriter() {
   static const Writer me = [] {
     Writer w;
@@ -126,19 +148,21 @@ const Writer& ThisWriter() {
     if (::gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
     const std::string boot = ReadSmallFile("/proc/sys/kernel/random/boot_id");
     w.machine = (static_cast<std::uint64_t>(Fnv(host)) << 32) | Fnv(boot);
+    ::pthread_atfork(nullptr, nullptr, CountFork);
     return w;
   }();
   // A child made by fork() is another writer than its parent.
-  if (me.pid != ::getpid()) {
-    thread_local Writer child;
-    if (child.pid != ::getpid()) {
-      child = me;
-      child.pid = ::getpid();
-      child.start = StartOf(child.pid);
-    }
-    return child;
+  const unsigned forks = g_forks.load(std::memory_order_relaxed);
+  if (forks == 0) return me;
+  thread_local Writer child;
+  thread_local unsigned childAfter = 0;  // the forks |child| was named after
+  if (childAfter != forks) {
+    child = me;
+    child.pid = ::getpid();
+    child.start = StartOf(child.pid);
+    childAfter = forks;
   }
-  return me;
+  return child;
 }
 
 // Whether the writer of a temporary has ended: known only for a writer of this machine. One of an
@@ -156,21 +180,14 @@ AtomicFileBatch*& ThisThreadsBatch() {
   return batch;
 }
 
-// Where |path| (a plain path: no separator doubled or at its end) has its last separator, or
-// npos for a name alone; a path that is not plain gives npos too and a false |plain|. A print
-// asks the folder and name of each of its books several times: a plain path is cut, not parsed.
-std::size_t LastSeparator(const std::string& path, bool& plain) {
-  plain = !path.empty() && path.back() != '/' && path.find("//") == std::string::npos;
-  return plain ? path.rfind('/') : std::string::npos;
-}
-
-std::string FolderOf(const std::filesystem::path& path) {
+std::string FolderOf(const std::string& path) {
   bool plain = false;
-  const std::size_t cut = LastSeparator(path.native(), plain);
-  if (plain)
-    return cut == std::string::npos ? std::string(".") : cut == 0 ? std::string("/") : path.native().substr(0, cut);
-  return path.has_parent_path() ? path.parent_path().string() : std::string(".");
+  const std::size_t cut = PlainLastSeparator(path, plain);
+  if (plain) return cut == std::string::npos ? std::string(".") : cut == 0 ? std::string("/") : path.substr(0, cut);
+  const std::filesystem::path parsed(path);
+  return parsed.has_parent_path() ? parsed.parent_path().string() : std::string(".");
 }
+std::string FolderOf(const std::filesystem::path& path) { return FolderOf(path.native()); }
 
 // Makes renames in |folder| durable; a folder that cannot be opened or synced for this is no
 // failure (some file systems sync no folders): the file is whole at its name either way.
@@ -181,8 +198,11 @@ void SyncFolder(const std::string& folder) {
   }
 }
 
+std::string Describe(const char* what, const std::string& path, int err) {
+  return std::string(what) + " " + path + ": " + ErrorText(err);
+}
 std::string Describe(const char* what, const std::filesystem::path& path, int err) {
-  return std::string(what) + " " + path.string() + ": " + ErrorText(err);
+  return Describe(what, path.native(), err);
 }
 
 constexpr char kCannotSave[] = "不能保存";
@@ -205,7 +225,7 @@ mode_t ProcessUmask() {
 // The permissions a saved file gets: |chosen| when set, else those of the file it replaces,
 // else those of a new file. A batch reads the umask once for all its files: the kernel makes the
 // status text anew for every read, which a book per check point paid a thousand times.
-mode_t ModeFor(const std::filesystem::path& path, int chosen, int* batchUmask) {
+mode_t ModeFor(const std::string& path, int chosen, int* batchUmask) {
   if (chosen >= 0) return static_cast<mode_t>(chosen);
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
@@ -227,7 +247,7 @@ int WriteRefusal(const char* path, const struct stat& st, bool folder) {
 // The refusal of a save of |file| (links resolved). |known| is the file's own status when the
 // caller has it (null: there is no file); |writableFolder|, when given, the folder already found
 // writable by the files of a batch, which is not asked again, and which a writable folder becomes.
-int RefusalOf(const std::filesystem::path& file, const struct stat* known, std::string* writableFolder) {
+int RefusalOf(const std::string& file, const struct stat* known, std::string* writableFolder) {
   if (known && S_ISREG(known->st_mode))
     if (const int refused = WriteRefusal(file.c_str(), *known, false)) return refused;
   const std::string folder = FolderOf(file);
@@ -239,7 +259,7 @@ int RefusalOf(const std::filesystem::path& file, const struct stat* known, std::
   return refused;
 }
 
-int RefusalOf(const std::filesystem::path& file) {
+int RefusalOf(const std::string& file) {
   struct stat st {};
   const bool exists = ::stat(file.c_str(), &st) == 0;
   return RefusalOf(file, exists ? &st : nullptr, nullptr);
@@ -276,36 +296,58 @@ int CreateTemporary(std::string& temp, bool publicMode) {
   return -1;
 }
 
-// The part of a temporary's name before its writer: the file's name (shortened to fit the file
-// system's name limit beside a long name, at a character's start) and ".tmp".
-std::string TemporaryPrefix(const std::filesystem::path& path) {
-  bool plain = false;
-  const std::size_t cut = LastSeparator(path.native(), plain);
-  std::string name = plain ? path.native().substr(cut == std::string::npos ? 0 : cut + 1) : path.filename().string();
+// Appends to |out| the part of a temporary's name before its writer: the file's name |name|
+// (shortened to fit the file system's name limit beside a long name, at a character's start) and
+// ".tmp".
+void AppendTemporaryPrefix(std::string& out, std::string_view name) {
   if (name.size() > 200) {
     std::size_t cut = 200;
     while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
-    name.resize(cut);
+    name = name.substr(0, cut);
   }
-  return name + ".tmp";
+  out += name;
+  out += ".tmp";
+}
+
+// The part of a temporary's name before its writer.
+std::string TemporaryPrefix(const std::string& path) {
+  bool plain = false;
+  const std::size_t cut = PlainLastSeparator(path, plain);
+  std::string prefix;
+  if (plain) AppendTemporaryPrefix(prefix, std::string_view(path).substr(cut == std::string::npos ? 0 : cut + 1));
+  else AppendTemporaryPrefix(prefix, std::filesystem::path(path).filename().string());
+  return prefix;
 }
 
 // A temporary's name: the prefix, then ".<process>.<start>.<machine>." and six random characters.
-std::string TemporaryName(const std::filesystem::path& path) {
+std::string TemporaryName(const std::string& path) {
   // The writer's part is the same for every temporary of a process: written once for it.
   const Writer& w = ThisWriter();
   thread_local Writer written;
   thread_local char writer[80] = "";
+  thread_local std::size_t writerSize = 0;
   if (written.pid != w.pid || written.start != w.start || written.machine != w.machine || !writer[0]) {
-    std::snprintf(writer, sizeof writer, ".%ld.%llu.%016llx.XXXXXX", w.pid, w.start,
-                  static_cast<unsigned long long>(w.machine));
+    const int n = std::snprintf(writer, sizeof writer, ".%ld.%llu.%016llx.XXXXXX", w.pid, w.start,
+                                static_cast<unsigned long long>(w.machine));
+    writerSize = n > 0 ? std::min(static_cast<std::size_t>(n), sizeof writer - 1) : 0;
     written = w;
   }
   bool plain = false;
-  const std::size_t cut = LastSeparator(path.native(), plain);
-  std::string folder = plain ? (cut == std::string::npos ? std::string() : FolderOf(path) + "/")
-                             : (path.has_parent_path() ? path.parent_path().string() + "/" : std::string());
-  return folder + TemporaryPrefix(path) + writer;
+  const std::size_t cut = PlainLastSeparator(path, plain);
+  std::string name;
+  if (plain) {
+    // The folder and the file's name cut from the one scan: a print names a temporary per book.
+    name.reserve(path.size() + 4 + writerSize);
+    const std::size_t start = cut == std::string::npos ? 0 : cut + 1;
+    name.append(path, 0, start);
+    AppendTemporaryPrefix(name, std::string_view(path).substr(start));
+  } else {
+    const std::filesystem::path parsed(path);
+    if (parsed.has_parent_path()) name = parsed.parent_path().string() + "/";
+    AppendTemporaryPrefix(name, parsed.filename().string());
+  }
+  name.append(writer, writerSize);
+  return name;
 }
 
 bool AllOf(std::string_view s, int (*is)(int)) {
@@ -355,6 +397,12 @@ std::optional<TemporaryOf> ParseTemporary(const std::string& name) {
 }
 
 }  // namespace
+
+PathStatus LookAt(const std::string& path) {
+  PathStatus seen;
+  if (::lstat(path.c_str(), &seen.st) != 0) seen.error = errno;
+  return seen;
+}
 
 std::filesystem::path ResolveLinks(const std::filesystem::path& path) {
   std::filesystem::path p = path;
@@ -477,12 +525,12 @@ void RemoveTemporariesOnTermination() {
 class AtomicFileStream::Buffer : public std::streambuf {
  public:
   // |writableFolder| is the batch's when the stream is made inside one.
-  Buffer(const std::filesystem::path& path, std::string* writableFolder) {
+  // |status| is the file's own (no link).
+  Buffer(const std::string& path, const PathStatus& status, std::string* writableFolder) {
     const bool batched = writableFolder != nullptr;
-    struct stat st {};
-    const bool exists = ::stat(path.c_str(), &st) == 0;
-    const bool isNew = !exists && errno == ENOENT;
-    if (const int refused = RefusalOf(path, exists ? &st : nullptr, writableFolder)) {
+    const bool exists = status.error == 0;
+    const bool isNew = status.error == ENOENT;
+    if (const int refused = RefusalOf(path, exists ? &status.st : nullptr, writableFolder)) {
       fail(kCannotSave, refused);
       setp(bytes, bytes + sizeof bytes);
       return;
@@ -562,10 +610,21 @@ class AtomicFileStream::Buffer : public std::streambuf {
   char bytes[1 << 16];
 };
 
-AtomicFileStream::AtomicFileStream(const std::filesystem::path& path)
-    : std::ostream(nullptr),
-      path_(ResolveLinks(path)),
-      buffer_(std::make_unique<Buffer>(path_, ThisThreadsBatch() ? &ThisThreadsBatch()->writableFolder_ : nullptr)) {
+AtomicFileStream::AtomicFileStream(const std::filesystem::path& path) : AtomicFileStream(path.native()) {}
+AtomicFileStream::AtomicFileStream(const char* path) : AtomicFileStream(std::string(path)) {}
+
+AtomicFileStream::AtomicFileStream(const std::string& path) : AtomicFileStream(path, LookAt(path)) {}
+
+AtomicFileStream::AtomicFileStream(const std::string& path, const PathStatus& seen) : std::ostream(nullptr) {
+  // A path that is no link (a save's usual one) is taken as it is, never parsed into its parts.
+  PathStatus status = seen;
+  if (seen.error == 0 && S_ISLNK(seen.st.st_mode)) {
+    path_ = ResolveLinks(std::filesystem::path(path)).native();
+    status.error = ::stat(path_.c_str(), &status.st) == 0 ? 0 : errno;
+  } else {
+    path_ = path;
+  }
+  buffer_ = std::make_unique<Buffer>(path_, status, ThisThreadsBatch() ? &ThisThreadsBatch()->writableFolder_ : nullptr);
   rdbuf(buffer_.get());
   if (buffer_->failure) setstate(std::ios::badbit);
 }

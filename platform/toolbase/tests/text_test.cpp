@@ -148,6 +148,24 @@ TEST(CrlfWriter, WritesCrLfAndReplacesAtomically) {
   std::filesystem::remove_all(dir);
 }
 
+// A plain path is cut at its last separator; one with a separator doubled or at its end is not plain.
+TEST(AtomicFileStream, PlainPathsAreCutAtTheirLastSeparator) {
+  const struct {
+    const char* path;
+    bool plain;
+    std::size_t cut;
+  } cases[] = {{"", false, std::string::npos},      {"book.rtf", true, std::string::npos},
+               {"/book.rtf", true, 0},               {"/tmp/书/计算书.rtf", true, 8},
+               {"books/a.rtf", true, 5},             {"/tmp//a.rtf", false, std::string::npos},
+               {"//a", false, std::string::npos},    {"/tmp/books/", false, std::string::npos},
+               {"/", false, std::string::npos},      {"a/b//", false, std::string::npos}};
+  for (const auto& c : cases) {
+    bool plain = !c.plain;
+    EXPECT_EQ(toolbase::PlainLastSeparator(c.path, plain), c.cut) << c.path;
+    EXPECT_EQ(plain, c.plain) << c.path;
+  }
+}
+
 // Books are written through the stream as they are made: the old file stays whole until the
 // new one is complete, also when the writing stops halfway.
 TEST(AtomicFileStream, ReplacesOnlyWhenCommitted) {

@@ -18,9 +18,25 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <vector>
 
 namespace toolbase {
+
+// Where |path|, when it is plain (no separator doubled, none at its end), has its last separator,
+// or npos for a name alone; a path that is not plain gives npos and a false |plain|. One scan: a
+// print cuts the folder and name of each of its thousand books, and a plain path need not be
+// parsed into its parts for that.
+std::size_t PlainLastSeparator(std::string_view path, bool& plain);
+
+// What the system told of a path a moment ago, by lstat: a caller that looks at the path before
+// it saves hands this to the stream it then opens, so that a print of a thousand books asks the
+// system of each book's path once, not three times.
+struct PathStatus {
+  int error = 0;         // lstat's error number; 0 when something is there
+  struct stat st {};     // what is there (a symbolic link is followed by the stream)
+};
+PathStatus LookAt(const std::string& path);
 
 // The file |path| names through its symbolic links: each link followed (a relative one from the
 // folder holding it) until a path that is no link, at most 40 of them. A dangling link gives the
@@ -89,7 +105,7 @@ class AtomicFileBatch {
   friend class AtomicFileStream;
   struct Pending {
     std::string temp;
-    std::filesystem::path path;
+    std::string path;
   };
   std::vector<Pending> pending_;
   int umask_ = -1;              // the process's, read for the first new file of the batch
@@ -99,6 +115,11 @@ class AtomicFileBatch {
 class AtomicFileStream : public std::ostream {
  public:
   explicit AtomicFileStream(const std::filesystem::path& path);
+  // The same for a path held as text, which is not parsed into its parts.
+  explicit AtomicFileStream(const std::string& path);
+  explicit AtomicFileStream(const char* path);
+  // The same for a path of which |seen| is what LookAt told just before.
+  AtomicFileStream(const std::string& path, const PathStatus& seen);
   ~AtomicFileStream() override;
   AtomicFileStream(const AtomicFileStream&) = delete;
   AtomicFileStream& operator=(const AtomicFileStream&) = delete;
@@ -130,7 +151,7 @@ class AtomicFileStream : public std::ostream {
 
  private:
   class Buffer;
-  std::filesystem::path path_;
+  std::string path_;
   std::unique_ptr<Buffer> buffer_;
   int mode_ = -1;
 };
