@@ -222,7 +222,7 @@ std::string QUNRTFWriter::GetNewOutFile(const std::string& name) {
     const long c = toolbase::decodeUtf8(name, i);
     const bool control = c < 0x20 || (c >= 0x7F && c < 0xA0);  // -1, no UTF-8, is one too
     if (c != 0 && !control &&
-        !(c < 0x80 && std::string_view("/\\:?*<>|\"").find(static_cast<char>(c)) != std::string_view::npos))
+        !(c < 0x80 && kRefusedInName[static_cast<std::size_t>(c)]))
       continue;
     file.append(name, kept, at - kept);
     if (c != 0) file += '#';
