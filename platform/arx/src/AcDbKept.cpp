@@ -202,7 +202,12 @@ const char* AcDbKeptEntity::dxfTypeName() const { return kept() ? kept()->type :
 Acad::ErrorStatus AcDbKeptEntity::getGeomExtents(AcDbExtents& ext) const {
     const ArxDxfRecord& r = record();
     std::string_view t = r.type();
-    if (t == "IMAGE" || t == "WIPEOUT" || t == "TOLERANCE" || t == "MESH" || t == "HELIX" || t == "REGION")
+    // What is drawn of parts made from the record spans those parts: a multileader's text and
+    // arrow, a table's cells, an underlay's frame lie far from the record's first point. A
+    // construction line has no extents; the corners of a solid or a face are their points.
+    if (t == "IMAGE" || t == "WIPEOUT" || t == "TOLERANCE" || t == "MESH" || t == "HELIX" || t == "REGION" ||
+        t == "MULTILEADER" || t == "MLEADER" || t == "ACAD_TABLE" || t == "LARGE_RADIAL_DIMENSION" ||
+        t == "PDFUNDERLAY" || t == "DWFUNDERLAY" || t == "OLE2FRAME" || t == "POLYLINE")
         return arxKeptDrawnExtents(*this, ext);
     bool corners = t == "SOLID" || t == "TRACE" || t == "3DFACE";
     ext = AcDbExtents();

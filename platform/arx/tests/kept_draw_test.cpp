@@ -95,6 +95,28 @@ TEST(KeptDraw, MultileadersShowTheirLeaderArrowLandingAndContent) {
         for (const auto& p : c.points) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
         return std::abs(hi - lo - 8) < 0.1 && lo > 50;
     }));
+    // Their extents (what a plot or a zoom to the extents takes in) span all that is drawn: from
+    // the arrow point to the text's end (two CJK characters 3 high after "ML " end past 26),
+    // from the arrow point to the block's circle.
+    double circleRight = -1e9;
+    for (const auto& c : calls)
+        if (c.kind == RecordingPrimitives::Call::kPolyline && c.points.size() >= 30)
+            for (const auto& p : c.points) circleRight = std::max(circleRight, p.x);
+    auto* ms = AcDbBlockTableRecord::cast(db.peek(db.modelSpaceId().handle()));
+    std::vector<AcDbExtents> spans;
+    for (const auto& id : ms->entityIds())
+        if (auto* e = AcDbEntity::cast(db.peek(id.handle())); e && std::string(e->dxfTypeName()) == "MULTILEADER") {
+            AcDbExtents x;
+            ASSERT_EQ(e->getGeomExtents(x), Acad::eOk);
+            spans.push_back(x);
+        }
+    ASSERT_EQ(spans.size(), 2u);
+    EXPECT_LE(spans[0].minPoint().x, 1e-9);
+    EXPECT_GT(spans[0].maxPoint().x, 26);
+    EXPECT_NEAR(spans[0].maxPoint().y, 10, 1e-9);  // the text hangs from its insertion point
+    EXPECT_LE(spans[1].minPoint().x, 50 + 1e-9);
+    EXPECT_NEAR(spans[1].maxPoint().x, circleRight, 1e-6);
 }
 
 }  // namespace
+
