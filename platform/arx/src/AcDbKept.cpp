@@ -204,12 +204,11 @@ Acad::ErrorStatus AcDbKeptEntity::getGeomExtents(AcDbExtents& ext) const {
     std::string_view t = r.type();
     // What is drawn of parts made from the record spans those parts: a multileader's text and
     // arrow, a table's cells, an underlay's frame lie far from the record's first point. A
-    // construction line has no extents; the corners of a solid or a face are their points.
-    if (t == "IMAGE" || t == "WIPEOUT" || t == "TOLERANCE" || t == "MESH" || t == "HELIX" || t == "REGION" ||
-        t == "MULTILEADER" || t == "MLEADER" || t == "ACAD_TABLE" || t == "LARGE_RADIAL_DIMENSION" ||
-        t == "PDFUNDERLAY" || t == "DWFUNDERLAY" || t == "OLE2FRAME" || t == "POLYLINE")
-        return arxKeptDrawnExtents(*this, ext);
+    // construction line has no extents; the corners of a solid or a face are their points; a
+    // type drawn of no parts is where its first point is.
     bool corners = t == "SOLID" || t == "TRACE" || t == "3DFACE";
+    if (!corners && t != "XLINE")
+        if (const Acad::ErrorStatus es = arxKeptDrawnExtents(*this, ext); es != Acad::eNotApplicable) return es;
     ext = AcDbExtents();
     for (size_t i = 1; i < r.size(); ++i) {
         int c = r.code(i);

@@ -953,6 +953,7 @@ Acad::ErrorStatus arxKeptDrawnExtents(const AcDbKeptEntity& k, AcDbExtents& ext)
     std::vector<AcGePoint3dArray> fills, masks;
     keptParts(k, parts, fills, masks);
     ext = AcDbExtents();
+    if (parts.empty() && fills.empty() && masks.empty()) return Acad::eNotApplicable;
     for (const auto* loops : {&fills, &masks})
         for (const auto& loop : *loops)
             for (const auto& p : loop) ext.addPoint(p);

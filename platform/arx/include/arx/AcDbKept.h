@@ -182,7 +182,8 @@ public:
 const AcDbKeptEntity* arxMultileader(const AcDbEntity* e);
 AcDbKeptEntity* arxMultileader(AcDbEntity* e);
 
-// The box of what a kept entity draws (its parts, fills and masks; AcDbKeptDraw.cpp).
+// The box of what a kept entity draws (its parts, fills and masks; AcDbKeptDraw.cpp);
+// eNotApplicable where its type is drawn of no parts.
 Acad::ErrorStatus arxKeptDrawnExtents(const AcDbKeptEntity& e, AcDbExtents& ext);
 
 // An object of a kind the host has no class for (MLEADERSTYLE, IMAGEDEF, SORTENTSTABLE ...).
