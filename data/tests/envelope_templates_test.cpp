@@ -21,6 +21,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -41,6 +42,7 @@ struct EnvelopeTemplates : ::testing::Test {
     EXPECT_TRUE(refused.empty()) << refused.front();
     templates = query("SELECT SYMBOL, CONTEXT FROM 计算模板");
     in.define("PROJECTNAME='上海某办公楼'; CITYNAME='上海市'; ω0=0.55; REGION='C'; WINDYEARS=50; ValOfEq=0.08");
+    in.define("GLOB_EQTEXT='7度(0.1g)'; GLOB_EQSRC='用户设定'");
     in.define("ISGIVENW=0; LOAD_GIVEWK=3; GLOB_TEMPDIFF=80; PROJ_DESC='框架结构, 明框玻璃幕墙'");
     in.define("GLOB_ALUMCODE='JGJ 102-2003'; GLOB_ALUMSRC='铝材强度表，JGJ 102-2003 表5.2.2'; GLOB_CLIMATE='ⅢA'; GLOB_PROVINCE='上海'");
     in.define("LOAD_ELEVATION=100; LOAD_INNERCALC=0; LOAD_BWEIGHT=0.3072; LOAD_IMPORTANTCOEF=1");
@@ -533,6 +535,58 @@ TEST_F(EnvelopeTemplates, WaterTightnessTakesTheRegionOfTheSite) {
   t = Expand("WATERSEAL_BASEINFO");
   EXPECT_HAS(t, "工程所在地 北京市 的建筑气候区划为 ⅢA 区 (工程设置的气候区域), 属于");
   EXPECT_EQ(Num("WSEAL_VALUE"), 1000);
+}
+
+// A window's water tightness takes its region from the site as the curtain wall's does (GB/T
+// 21086-2007 5.1.2, 水密性能地区表, 台风地区省份表); the item's own region can only raise C (JGJ
+// 214-2010 4.2.3: 0.5 in the tropical-storm and typhoon regions, 0.4 elsewhere). Terrain B at z =
+// 30 m: μ_z = 1.39 (表8.2.1). 厦门 (福建, w_0 = 0.80) left at a new project's ⅡA and the item's
+// "非热带风暴和台风地区": the unconfirmed zone may not lower C, ΔP = 1000 × 0.5 × 1.39 × 0.80 = 556 Pa
+// (C = 0.4 gave 444.8 Pa, 20 % low); 海口 (海南, 0.75): 1000 × 0.5 × 1.39 × 0.75 = 521.25 Pa (417
+// before). 北京 (0.45), no typhoon zone in its province: 1000 × 0.4 × 1.39 × 0.45 = 250.2 Pa; the
+// user's 台风地区 there: 1000 × 0.5 × 1.39 × 0.45 = 312.75 Pa.
+TEST_F(EnvelopeTemplates, WindowWaterTightnessTakesTheRegionOfTheSite) {
+  struct Case {
+    const char* site;
+    int region;
+    double value;
+    std::vector<const char*> lines;
+  };
+  const Case cases[] = {
+      {"CITYNAME='厦门市'; GLOB_PROVINCE='福建'; ω0=0.8",
+       2,
+       556.0,
+       {"工程设置的气候区域 ⅡA 区未经城市数据核实, 工程所在省份 福建 有 GB 50178 的 ⅢA、ⅣA 区 (台风地区省份表): "
+        "偏于安全按热带风暴和台风多发地区取值",
+        "用户设定的地区为非热带风暴和台风地区, 与工程所在地不符: 按工程所在地的热带风暴和台风多发地区取值",
+        "热带风暴和台风地区, 系数 C = 0.5 (JGJ 214-2010 第4.2.3条)",
+        "ΔP = 1000·C·μ_z·w_0 = 1000×0.5×1.390×0.800 = 556 Pa"}},
+      {"CITYNAME='海口市'; GLOB_PROVINCE='海南'; ω0=0.75",
+       2,
+       521.25,
+       {"工程所在省份 海南 有 GB 50178 的 ⅣA 区", "= 1000×0.5×1.390×0.750 = 521 Pa"}},
+      {"CITYNAME='北京市'; GLOB_PROVINCE='北京'; ω0=0.45",
+       2,
+       250.2,
+       {"工程所在省份 北京 没有 GB 50178 的ⅢA、ⅣA 区 (台风地区省份表): 不属于热带风暴和台风多发地区",
+        "用户设定的地区为非热带风暴和台风地区, 与工程所在地一致",
+        "非热带风暴和台风地区, 系数 C = 0.4 (JGJ 214-2010 第4.2.3条)", "= 1000×0.4×1.390×0.450 = 250 Pa"}},
+      {"CITYNAME='北京市'; GLOB_PROVINCE='北京'; ω0=0.45",
+       1,
+       312.75,
+       {"用户设定的地区为台风地区: 按用户设定的台风地区取值", "系数 C = 0.5", "= 313 Pa"}},
+  };
+  for (const Case& c : cases) {
+    in.define(std::string(c.site) + "; GLOB_CLIMATE='ⅡA'; REGION='B'; WATERTIGHT_ELEVATION=30");
+    in.define("WATERTIGHT_METEDATA=0; WATERTIGHT_REGION=" + std::to_string(c.region));
+    const std::string t = Expand("WATERTIGHT_BASEINFO");
+    for (const char* line : c.lines) EXPECT_HAS(t, line);
+    EXPECT_HAS(t, "门窗所在地区按工程所在地确定, 与幕墙水密性能相同 (GB/T 21086-2007 第5.1.2条");
+    EXPECT_NEAR(Num("WATERTIGHT_VALUE"), c.value, 1e-9) << c.site;
+  }
+  // The curtain wall of the same site takes the same region: 厦门 in ⅡA is a typhoon site there too.
+  in.define("CITYNAME='厦门市'; GLOB_PROVINCE='福建'; ω0=0.8");
+  EXPECT_HAS(Expand("WATERSEAL_BASEINFO"), "偏于安全按热带风暴和台风多发地区取值");
 }
 
 // The insulating unit's structural seal, JGJ 102-2003 5.6.3: cs1 = 2.262 × 1500/(2000 × 0.2) =
