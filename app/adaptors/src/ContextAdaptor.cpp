@@ -61,6 +61,20 @@ constexpr const char* kCitiesOfProvince =
 
 std::vector<std::string> Texts(const QUNStringArray& a) { return Options(a); }
 
+// An intensity nobody gave (a new project's, or the former city's after the site changed) is to
+// be confirmed: the item stands out and says so until the user chooses one.
+void MarkEarthquake(CQUNPProp& item, const QUNWallContext& o) {
+  item.SetAlert(!o.IsEarthQuakeGiven());
+  item.SetDescription(
+      o.IsEarthQuakeGiven()
+          ? "确定城市建筑物所在地区的抗震设防烈度 (" + o.GetEarthQuakeSource() + ")"
+          : "待确认: 抗震设防烈度未经设定, 请按 GB 50011-2010 附录A 确定工程所在地的抗震设防烈度并选择; "
+            "确认前各计算点不进行计算");
+}
+void MarkEarthquake(QUNWPropListEx& list, const QUNWallContext& o) {
+  if (CQUNPProp* item = list.FindItemByData(CWContextAdaptor::kEarthquake)) MarkEarthquake(*item, o);
+}
+
 }  // namespace
 
 const std::vector<std::string>& CWContextAdaptor::SnowRegionNames() {
@@ -151,8 +165,9 @@ bool CWContextAdaptor::Fill(QUNWPropListEx& list, QUNWallContext& o) {
       ->Enable(o.GetAntiWindLevel() == 5);
   const auto& quake = o.GetEarthQuakeStringList();
   const int q = o.GetEarthQuakeLevel();
-  AddChoice(*design, "抗震设防烈度", q >= 0 && q < quake.length() ? quake[q] : "", Texts(quake),
-            "确定城市建筑物所在地区的抗震设防烈度", kEarthquake);
+  MarkEarthquake(*AddChoice(*design, "抗震设防烈度", q >= 0 && q < quake.length() ? quake[q] : "", Texts(quake),
+                            "确定城市建筑物所在地区的抗震设防烈度", kEarthquake),
+                 o);
   AddNumber(*design, "地震影响系数", o.GetEquakeAmax(), "直接设定水平地震影响系数最大值", kEquakeAmax);
   const auto& area = o.GetBuildingAreaStringList();
   const int a = o.GetBuildingArea();
@@ -182,7 +197,14 @@ bool CWContextAdaptor::ValidateItemData(QUNWPropListEx&, CQUNPProp& item) {
       const std::string why =
           calccore::RowRefusal(item.GetData() == kCity ? calccore::RowList::kCity : calccore::RowList::kProvince,
                                item.GetName(), item.GetValueText());
-      return why.empty() || Refuse(item, why + "，请从列表中选择");
+      if (!why.empty()) return Refuse(item, why + "，请从列表中选择");
+      // A city is one of its province's: another province's city would take a site the
+      // province does not hold.
+      if (QUNWallContext* o = Current(); o && item.GetData() == kCity)
+        if (const std::string other = calccore::CityProvinceRefusal(item.GetValueText(), o->GetProvince());
+            !other.empty())
+          return Refuse(item, other);
+      return true;
     }
     case kBaseWind:
     case kTempDiff:
@@ -224,6 +246,7 @@ void CWContextAdaptor::Apply(QUNWPropListEx& list, CQUNPProp& item, QUNWallConte
     case kEarthquake:
       o.SetEarthQuakeLevel(IndexOf(o.GetEarthQuakeStringList(), text));
       SetItem(list, kEquakeAmax, o.GetEquakeAmax());
+      MarkEarthquake(list, o);
       break;
     case kBuildingArea: o.SetBuildingArea(IndexOf(o.GetBuildingAreaStringList(), text)); break;
     case kSnow: o.SetSnowPressure(value); break;
@@ -269,6 +292,11 @@ void CWContextAdaptor::ReadSiteData(QUNWPropListEx& list, QUNWallContext& o, boo
     ShowError("读取城市数据失败: ", error);
     SetItem(list, kCity, o.GetCity());
     return;
+  }
+  // The intensity the project holds is the former site's: the new site's is the user's to confirm.
+  if (city != o.GetCity()) {
+    o.ForgetEarthQuakeSource();
+    MarkEarthquake(list, o);
   }
   o.SetCity(city);
   if (provinceEdit)

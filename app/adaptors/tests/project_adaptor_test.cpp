@@ -173,6 +173,31 @@ TEST_F(ProjectAdaptor, ProvincePicksItsFirstCityAndUnknownNamesChangeNothingElse
   EXPECT_TRUE(errors.empty());
 }
 
+// A city is one of its province's: 石家庄 (河北省) under 北京市 is refused, naming its province. A new
+// site's intensity is the user's to confirm: the item stands out and says so, and no check point
+// calculates, until an intensity is chosen; the same city picked again is no new site.
+TEST_F(ProjectAdaptor, ACityOfAnotherProvinceIsRefusedAndANewSiteAsksForItsIntensity) {
+  list.Show(project.get());
+  EXPECT_FALSE(list.Item(A::kEarthquake).IsAlert());
+  EXPECT_FALSE(list.Edit(A::kCity, "石家庄"));
+  EXPECT_EQ(list.GetRefusal(), "城市 '石家庄' 不属于省直辖市 '北京市' (风压数据中为 河北省), 请从该省的城市中选择");
+  EXPECT_EQ(project->GetCity(), "北京");
+  ASSERT_TRUE(list.Edit(A::kProvince, "河北省"));
+  EXPECT_EQ(project->GetCity(), "保定");
+  EXPECT_TRUE(project->RefusedInputs().empty());
+  EXPECT_FALSE(project->IsEarthQuakeGiven());
+  EXPECT_TRUE(list.Item(A::kEarthquake).IsAlert());
+  EXPECT_NE(list.Item(A::kEarthquake).GetDescription().find("待确认"), std::string::npos);
+  ASSERT_EQ(project->UngivenInputs().size(), 1u);
+  ASSERT_TRUE(list.Edit(A::kEarthquake, "7度(0.1g)"));
+  EXPECT_FALSE(list.Item(A::kEarthquake).IsAlert());
+  EXPECT_TRUE(project->UngivenInputs().empty());
+  ASSERT_TRUE(list.Edit(A::kCity, "保定"));
+  EXPECT_TRUE(project->IsEarthQuakeGiven());
+  ASSERT_TRUE(list.Edit(A::kCity, "石家庄"));
+  EXPECT_FALSE(project->IsEarthQuakeGiven());
+}
+
 TEST_F(ProjectAdaptor, DesignCodesByText) {
   list.Show(project.get());
   ASSERT_TRUE(list.Edit(A::kAlumCode, "铝合金结构设计规范(GB 50429-2007)"));

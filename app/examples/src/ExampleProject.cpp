@@ -389,6 +389,8 @@ std::unique_ptr<QUNWallContext> BuildProject(const Description& d) {
   // Made as the program makes a new project: its code choices (and with them the material
   // tables of those codes) apply before the first member looks up its material.
   auto project = std::make_unique<QUNWallContext>(std::string());
+  // As a new project: the intensity is the description's to give.
+  project->ForgetEarthQuakeSource();
   QUNWallStruct* structure = nullptr;
   QUNWallCheck* check = nullptr;
   bool projectSeen = false;
@@ -398,6 +400,13 @@ std::unique_ptr<QUNWallContext> BuildProject(const Description& d) {
       if (projectSeen) throw DescriptionError(at + "[project] 只能有一节");
       projectSeen = true;
       ApplySettings(*project, {}, section, d.file);
+      // The city and its province are judged as a pair, once the section has given both.
+      if (const std::vector<std::string> site = project->SiteRefusals(); !site.empty()) {
+        int line = section.line;
+        for (const Setting& s : section.settings)
+          if (s.key == "City" || s.key == "Province") line = s.line;
+        throw DescriptionError(Where(d.file, line) + "City: " + site.front());
+      }
     } else if (section.kind == "structure") {
       if (section.name.empty()) throw DescriptionError(at + "结构需要名称");
       structure = new QUNWallStruct(project.get(), section.name);

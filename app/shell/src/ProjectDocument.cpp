@@ -329,6 +329,8 @@ bool CPylexDoc::OnNewDocument() {
   DeleteContents();
   path_.clear();
   project_ = std::make_unique<QUNWallContext>(kNewProjectName);
+  // The new project's 8度(0.2g) is a placeholder: the user sets the site's intensity.
+  project_->ForgetEarthQuakeSource();
   optim_ = std::make_unique<CXOptimDoc>();
   project_->SetModified(false);
   return true;

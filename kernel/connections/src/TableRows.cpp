@@ -327,4 +327,31 @@ std::string RowRefusal(RowList list, const std::string& what, const std::string&
   return why;
 }
 
+std::vector<std::string> ProvincesOfCity(const std::string& city) {
+  std::vector<std::string> owners;
+  CADOEXDatabase* db = g_pDataBase.get();
+  if (!db || city.empty() || !TableExists(*db, "风压数据") || !TableExists(*db, "省表")) return owners;
+  try {
+    CADOStatement q(*db,
+                    "SELECT 省表.省名 FROM 风压数据, 省表 WHERE 风压数据.SID = 省表.IID AND 风压数据.城市 = ? "
+                    "ORDER BY 风压数据.rowid");
+    q.Bind(1, CADOValue(city));
+    while (q.Step()) {
+      const CADOValue v = q.GetColumn(0);
+      if (v.GetType() == CADOValue::Text) AddOnce(owners, v.AsText());
+    }
+  } catch (const std::exception&) {
+    owners.clear();
+  }
+  return owners;
+}
+
+std::string CityProvinceRefusal(const std::string& city, const std::string& province) {
+  const std::vector<std::string> owners = ProvincesOfCity(city);
+  if (owners.empty() || std::find(owners.begin(), owners.end(), province) != owners.end()) return {};
+  std::string of;
+  for (const std::string& o : owners) of += (of.empty() ? "" : "、") + o;
+  return "城市 '" + city + "' 不属于省直辖市 '" + province + "' (风压数据中为 " + of + "), 请从该省的城市中选择";
+}
+
 }  // namespace calccore

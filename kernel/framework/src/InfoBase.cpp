@@ -397,7 +397,11 @@ std::string RefusalText(const QUNInfoBase& object) {
       if (const std::vector<std::string>* kept = calccore::RememberedRefusals(s)) {
         refused = *kept;
       } else {
-        if (const QUNWallContext* p = s->GetQUNWallContext()) refused = p->RefusedInputs();
+        if (const QUNWallContext* p = s->GetQUNWallContext()) {
+          refused = p->RefusedInputs();
+          for (std::string& why : p->SiteRefusals()) refused.push_back(std::move(why));
+          for (std::string& why : p->UngivenInputs()) refused.push_back(std::move(why));
+        }
         for (std::string& why : s->RefusedInputs()) refused.push_back(std::move(why));
         calccore::RememberRefusals(s, refused);
       }

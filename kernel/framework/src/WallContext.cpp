@@ -14,6 +14,7 @@
 #include "calccore/QUNWallCheck.h"
 #include "calccore/QUNWallStruct.h"
 #include "calccore/Statement.h"
+#include "calccore/TableRows.h"
 
 #include <exprcalc/Interpreter.h>
 #include <sketchlib/MaterialStrength.h>
@@ -34,6 +35,12 @@ const char* const kAntiWind[] = {"一级1kPa≤P3<1.5kPa", "二级1.5kPa≤P3<2k
                                  "七级4kPa≤P3<4.5kPa", "八级4.5kPa≤P3<5kPa", "九级5.0kPa<P3",
                                  "给定数据", "待计算"};
 const double kEquakeAmax[] = {0.04, 0.08, 0.12, 0.16, 0.24, 0.32};
+// The intensity's source is stored from this version on; an older file's intensity counts as
+// given when it is not a new project's default (8度(0.2g), α_max 0.16), which nobody may have set.
+constexpr int kEarthQuakeSourceSince = 481;
+static_assert(kEarthQuakeSourceSince <= kQUNFormatVersion);
+constexpr const char* kUserGiven = "用户设定";
+constexpr const char* kStoredGiven = "工程文件中的设定";
 
 QUNGlobalWindowFunc* Window() { return QUNGlobalInfos::m_gWindowFunc; }
 void Status(const char* text) {
@@ -223,6 +230,16 @@ const calccore::FieldTable<QUNWallContext>& QUNWallContext::Fields() {
           .Publish("GLOB_PROVINCE")
           .PublishAt(13)
           .SelectsRow(calccore::RowList::kProvince, "省直辖市"),
+      // Who gave the intensity: the book prints it beside the intensity, and a project whose
+      // intensity nobody gave is refused (RefusedInputs). Published with the intensity's text.
+      Field("EarthQuakeSource", &QUNWallContext::m_strEarthQuakeSource)
+          .Since(kEarthQuakeSourceSince)
+          .PublishWith([](QUNWallContext& p, const Sink& run) {
+            const int level = p.m_nEarthQuakeLevel;
+            run(calccore::Assignment::Text("", "GLOB_EQSRC", p.m_strEarthQuakeSource));
+            run(calccore::Assignment::Text("", "GLOB_EQTEXT", level >= 0 && level <= 5 ? kEarthQuake[level] : ""));
+          })
+          .PublishAt(15),
       Field("LoadCodeYear", &QUNWallContext::m_nLoadCodeYear)
           .Since(470)
           .OneOf({2006, 2012}, "荷载规范时间")
@@ -232,6 +249,23 @@ const calccore::FieldTable<QUNWallContext>& QUNWallContext::Fields() {
 }
 
 std::vector<std::string> QUNWallContext::RefusedInputs() const { return Fields().Refusals(*this); }
+
+std::vector<std::string> QUNWallContext::SiteRefusals() const {
+  std::vector<std::string> out;
+  if (std::string why = calccore::CityProvinceRefusal(m_strCity, m_strProvince); !why.empty())
+    out.push_back(std::move(why));
+  return out;
+}
+
+std::vector<std::string> QUNWallContext::UngivenInputs() const {
+  std::vector<std::string> out;
+  if (!IsEarthQuakeGiven())
+    out.push_back(std::string("抗震设防烈度未经用户设定 (现为 ") +
+                  (m_nEarthQuakeLevel >= 0 && m_nEarthQuakeLevel <= 5 ? kEarthQuake[m_nEarthQuakeLevel] : "未知") +
+                  ", 新建工程的默认值或更换城市前的取值), 请按 GB 50011-2010 附录A 确定本工程所在地的抗震设防烈度, "
+                  "在工程属性「其它设计信息」中选择");
+  return out;
+}
 
 std::string QUNWallContext::SetRow(const std::string& name, const std::string& text) {
   return Fields().SetRow(*this, name, text, "", Sink(nullptr));
@@ -248,6 +282,8 @@ std::vector<std::string> QUNWallContext::DescribeRefusedInputs() const {
   const QUNWallCheck::SolvePass pass;
   std::vector<std::string> out;
   for (const std::string& why : RefusedInputs()) out.push_back("工程: " + why);
+  for (const std::string& why : SiteRefusals()) out.push_back("工程: " + why);
+  for (const std::string& why : UngivenInputs()) out.push_back("工程: " + why);
   auto* self = const_cast<QUNWallContext*>(this);
   for (QUNWallStruct* s = self->GetFirstQUNWallStruct(); s; s = self->GetNextQUNWallStruct(s)) {
     for (const std::string& why : s->RefusedInputs()) out.push_back(s->GetName() + ": " + why);
@@ -336,10 +372,16 @@ void QUNWallContext::SetName(const std::string& v) { m_strName = v; Process_Name
 void QUNWallContext::SetEquakeAmax(double v) { m_dEquakeAmax = v; Process_EquakeAmax(nullptr); }
 void QUNWallContext::SetEarthQuakeLevel(EN_EARTHQUAKE_LEVEL v) {
   m_nEarthQuakeLevel = v;
+  m_strEarthQuakeSource = kUserGiven;
   Process_AntiEarthquakeLevel(nullptr);
   // Levels outside the list keep the coefficient they had.
   if (v >= 0 && v <= 5) m_dEquakeAmax = kEquakeAmax[v];
   Process_EquakeAmax(nullptr);
+  Publish(&QUNWallContext::m_strEarthQuakeSource, nullptr);
+}
+void QUNWallContext::ForgetEarthQuakeSource() {
+  m_strEarthQuakeSource.clear();
+  Publish(&QUNWallContext::m_strEarthQuakeSource, nullptr);
 }
 void QUNWallContext::SetDesignWindPress(double v) { m_dDesignWindPress = v; Process_DesignWPressure(nullptr); }
 void QUNWallContext::SetCity(const std::string& v) { m_strCity = v; Process_City(nullptr); }
@@ -467,6 +509,14 @@ void QUNWallContext::AfterSerializeLoad() {
     if (m_nEarthQuakeLevel > 1) ++m_nEarthQuakeLevel;
     if (m_nEarthQuakeLevel > 3) ++m_nEarthQuakeLevel;
   }
+  // A file from before the province was stored holds the default's 北京 whatever its city: the
+  // province is the city's.
+  if (m_nFormatVersion < 465)
+    if (const std::vector<std::string> owners = calccore::ProvincesOfCity(m_strCity);
+        !owners.empty() && std::find(owners.begin(), owners.end(), m_strProvince) == owners.end())
+      m_strProvince = owners.front();
+  if (m_nFormatVersion < kEarthQuakeSourceSince)
+    m_strEarthQuakeSource = m_nEarthQuakeLevel == 3 && m_dEquakeAmax == kEquakeAmax[3] ? "" : kStoredGiven;
   XPlot::g_nGlassStrengthCodeID = static_cast<int>(m_nGlassCodeID);
   XPlot::g_nAlumStrengthCodeID = static_cast<int>(m_nAlumCodeID);
   XPlot::g_uLoadCodeYear = static_cast<unsigned>(m_nLoadCodeYear);

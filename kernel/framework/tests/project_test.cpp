@@ -348,7 +348,8 @@ TEST_F(CalccoreProject, EnumeratedValuesOutsideTheirListsAreRefusedWhereRead) {
   Build(p);
   StatementLog log;
   p.SetEarthQuakeLevel(std::numeric_limits<int>::max());
-  EXPECT_EQ(log.Of(Checks(p).front()), (std::vector<std::string>{"ValOfEq=0.16"}));
+  EXPECT_EQ(log.Of(Checks(p).front()),
+            (std::vector<std::string>{"ValOfEq=0.16", "GLOB_EQSRC='用户设定'", "GLOB_EQTEXT=''"}));
 }
 
 TEST_F(CalccoreProject, HostileTextsArePublishedAsTheyStand) {
@@ -397,7 +398,35 @@ TEST_F(CalccoreProject, SiteStatements) {
   StatementLog log;
   p.SetEarthQuakeLevel(3);
   EXPECT_EQ(p.GetEquakeAmax(), 0.16);
-  EXPECT_EQ(log.Of(c), (std::vector<std::string>{"DegOfEq=9", "ValOfEq=0.16"}));
+  EXPECT_EQ(log.Of(c), (std::vector<std::string>{"DegOfEq=9", "ValOfEq=0.16", "GLOB_EQSRC='用户设定'",
+                                                 "GLOB_EQTEXT='8度(0.2g)'"}));
+}
+
+// The intensity a book rests on is one the user gave: the program's new project and the former
+// site's intensity after the city changed ask for it, and every check point refuses to calculate
+// until it is set; a file from before the source was kept counts its intensity as given unless it
+// is the new project's 8度(0.2g) with α_max 0.16.
+TEST_F(CalccoreProject, TheIntensityABookRestsOnIsTheUsers) {
+  QUNWallContext p("工程");
+  Build(p);
+  EXPECT_TRUE(p.UngivenInputs().empty());
+  p.ForgetEarthQuakeSource();
+  ASSERT_EQ(p.UngivenInputs().size(), 1u);
+  EXPECT_EQ(p.UngivenInputs().front().rfind("抗震设防烈度未经用户设定 (现为 8度(0.2g)", 0), 0u);
+  p.SetEarthQuakeLevel(0);
+  EXPECT_TRUE(p.UngivenInputs().empty());
+  EXPECT_EQ(p.GetEarthQuakeSource(), "用户设定");
+  for (int level : {3, 1}) {
+    SCOPED_TRACE(level);
+    p.SetEarthQuakeLevel(level);
+    calccore::ScopedStoreVersion store(480);
+    auto loaded = RoundTrip(p);
+    EXPECT_EQ(loaded->IsEarthQuakeGiven(), level != 3);
+  }
+  auto kept = RoundTrip(p);
+  EXPECT_EQ(kept->GetEarthQuakeSource(), "用户设定");
+  kept->ForgetEarthQuakeSource();
+  EXPECT_FALSE(RoundTrip(*kept)->IsEarthQuakeGiven());
 }
 
 TEST_F(CalccoreProject, PurgeRemovesOnlyWhatTheSchemaExcludesAndOrphans) {

@@ -100,6 +100,13 @@ class QUNWallContext : public CbObject {
   // Why the project's own values cannot be calculated with (a code its table lacks, an
   // enumerated value outside its list).
   std::vector<std::string> RefusedInputs() const;
+  // The values no calculation may rest on until the user gives them (the seismic intensity of a
+  // new project or of a former site): told with the refusals where a book is written or a file
+  // opened, not while a description is still being read.
+  std::vector<std::string> UngivenInputs() const;
+  // A site whose city is not one of its province's (天津市 under 北京): a pair, judged once both are
+  // given, where a book is written or a file opened.
+  std::vector<std::string> SiteRefusals() const;
   // Every value of the project, its structures and their objects that cannot be calculated with,
   // one line each, naming where it is ("结构 / 计算点 / 对象: 混凝土级别 'C150' 不在混凝土强度表中").
   std::vector<std::string> DescribeRefusedInputs() const;
@@ -160,7 +167,16 @@ class QUNWallContext : public CbObject {
   void SetEquakeAmax(double v);
   const QUNStringArray& GetEarthQuakeStringList() const { return m_astrEarthQuake; }
   EN_EARTHQUAKE_LEVEL GetEarthQuakeLevel() const { return m_nEarthQuakeLevel; }
+  // The user's choice: the intensity and its coefficient count as given from now on.
   void SetEarthQuakeLevel(EN_EARTHQUAKE_LEVEL v);
+  // Where the intensity comes from ("用户设定"); empty while nobody gave it (the program's new
+  // project, whose 8度(0.2g) is a placeholder, or the intensity of the city the site was before): no
+  // check rests on it then. The kernel's own constructors take their intensity as set (a project
+  // a caller builds sets its site); the program's new project and a description forget it.
+  const std::string& GetEarthQuakeSource() const { return m_strEarthQuakeSource; }
+  bool IsEarthQuakeGiven() const { return !m_strEarthQuakeSource.empty(); }
+  // The site changed: the intensity kept is the former site's, to be confirmed by the user.
+  void ForgetEarthQuakeSource();
   double GetDesignWindPress() const { return m_dDesignWindPress; }
   void SetDesignWindPress(double v);
   const std::string& GetCity() const { return m_strCity; }
@@ -209,6 +225,7 @@ class QUNWallContext : public CbObject {
   double m_dEquakeAmax = 0.16;
   QUNStringArray m_astrEarthQuake;
   EN_EARTHQUAKE_LEVEL m_nEarthQuakeLevel = 3;
+  std::string m_strEarthQuakeSource = "用户设定";
   double m_dDesignWindPress = 0;
   std::string m_strCity = "北京市";
   QUNStringArray m_astrBuildingArea;

@@ -43,5 +43,12 @@ std::vector<std::string> RowNames(RowList list);
 bool HasRow(RowList list, const std::string& value);
 // "<what> 'C150' 不在混凝土强度表中" when the value selects no row; empty when it does.
 std::string RowRefusal(RowList list, const std::string& what, const std::string& value);
+// "城市 '天津市' 不属于省直辖市 '北京' (风压数据中为 天津)" when the site's city is a row of another
+// province's; empty when it is one of the province's, or the tables cannot judge (a city no row
+// holds is RowRefusal's).
+std::string CityProvinceRefusal(const std::string& city, const std::string& province);
+// The provinces (省表.省名) whose rows of 风压数据 name the city, in table order; empty when none
+// does or the tables cannot be read.
+std::vector<std::string> ProvincesOfCity(const std::string& city);
 
 }  // namespace calccore
