@@ -109,6 +109,7 @@ struct MemberTemplates : ::testing::Test {
       in.define(std::string("INSUPROP_") + role + "Area=6; INSUPROP_" + role + "Iz=20; INSUPROP_" + role +
                 "Iy=30; INSUPROP_" + role + "Cx=0; INSUPROP_" + role + "PRODESC='部件'");
     in.define("INSUPROP_UPCy=40; INSUPROP_DOWNCy=-40; INSUPROP_MIDCy=0; INSUPROP_MAINCy=0");
+    in.define("INSUPROP_INSUCSRC='隔热条产品试验报告'; POLE_INSUPRO=0; BEAM_INSUPRO=0");
     in.SwitchDictMap();
     new QZUtil::CXStringDefine(model(1, 3.6), "POLE_INFO");
     new QZUtil::CXStringDefine(model(0, 1.5), "BEAM_INFO");
@@ -1141,3 +1142,64 @@ TEST_F(MemberTemplates, ATransomsModelAndEverySupportsReactionsAreInItsBook) {
     EXPECT_NE(out.find(row), std::string::npos) << row << "\n" << out;
   EXPECT_EQ(out.find("水平集中力"), std::string::npos) << out;
 }
+
+namespace {
+
+// A transom of the library's 隔热横梁 60×80×2.5 spanning 1.8 m under w_k = 4.0 kN/m² (panels 1.2 m
+// high each side). Its parts: outer A1 = 561.6 mm², I1 = 89 937 mm⁴, inner A2 = 476.0 mm², I2 =
+// 124 926 mm⁴, centroids a = 24.415 + 28.661 = 53.077 mm apart; A1·A2/(A1 + A2) = 257.63 mm². With
+// the strip's c = 80 N/mm²: γ = 1/(1 + π² × 70000 × 257.63/(80 × 1800²)) = 1/(1 + 0.68676) = 0.5929,
+// I_ef = 214 863 + 0.5929 × 257.63 × 53.077² = 645 164 mm⁴ (the library's row, made for 4.0 m, gave
+// 852 051, 32 % stiffer). Wind deflection, c = 0.6 m, α = 1/3: dfy = 1.2 × 4.0 × 1800⁴ × (25/8 - 5/9 +
+// 2/81)/(240 × 70000 × I): 12.06 mm at I_ef > 1800/180 = 10.00 mm, fails; at the 4 m figure 9.13 mm
+// passed. Without a strip constant the parts act apart: I = I1 + I2 = 214 863 mm⁴.
+TEST_F(MemberTemplates, AThermalBreakTransomTakesItsEffectiveSectionAtItsOwnSpan) {
+  in.define("BEAM_Bh=1.8; BEAM_WK=4; BEAM_INSUPRO=1; BEAM_UPArea=5.616; BEAM_DOWNArea=4.76; BEAM_UPIz=8.993708");
+  in.define("BEAM_DOWNIz=12.492559; BEAM_UPCy=24.415223; BEAM_DOWNCy=-28.661415; BEAM_INSULENGTH=1.8");
+  in.define("BEAM_INSUPARAMC=80; BEAM_INSUPARAME=70000; BEAM_INSUCSRC='型材库示例值'; BEAM_Ihx=64.51644");
+  std::string out = expand("BEAMPROFILE");
+  EXPECT_NE(out.find("两部分形心距 a = 53.08 mm"), std::string::npos) << out;
+  EXPECT_NE(out.find("隔热条弹性值 c = 80 N/mm^2（型材库示例值），按横梁跨度 L = 1800 mm 计算组合截面"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("= 1/(1 + π^2×70000×257.6/(80×1800^2)) = 0.5929"), std::string::npos) << out;
+  EXPECT_NE(out.find("I_ef = I1 + I2 + γ·A1·A2·a^2/(A1 + A2) = 89937 + 124926 + 0.5929×257.6×53.08^2 = 645164 mm^4"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("Iy = IZ = 645164 mm^4"), std::string::npos) << out;
+  out = expand("BEAMHARDNESS");
+  EXPECT_NE(out.find("dfy = 12.06 mm"), std::string::npos) << out;
+  EXPECT_EQ(num("BEAM_DHLESS"), 0);
+  in.define("BEAM_Ihx=85.2051");
+  out = expand("BEAMHARDNESS");
+  EXPECT_NE(out.find("dfy = 9.13 mm"), std::string::npos) << out;
+  EXPECT_EQ(num("BEAM_DHLESS"), 1);
+  in.define("BEAM_INSUPARAMC=0; BEAM_Ihx=21.486267");
+  out = expand("BEAMPROFILE");
+  EXPECT_NE(
+      out.find("型材库未给出该隔热型材隔热条的弹性值 c 及其来源：不考虑内外侧型材的组合作用，I = I1 + I2 = 89937 + "
+               "124926 = 214863 mm^4"),
+      std::string::npos)
+      << out;
+}
+
+// The thermal-break item at 3.6 m: parts of 600 mm² and 200 000 mm⁴ each, 80 mm apart, Is = 300 ×
+// 80² = 1 920 000 mm⁴; c = 30 N/mm² (the product's test): γ = 1/(1 + π² × 70000 × 300/(30 × 3600²)) =
+// 1/(1 + 0.53308) = 0.6523, I_ef = 400 000 + 0.6523 × 1 920 000 = 1 652 380 mm⁴. The strip's shear per
+// unit length T = V·γ·300·80/I_ef = 9.4741·V N/mm (V in kN); with no product shear value the check
+// says what it needs and fails. Without c the item takes I1 + I2 = 400 000 mm⁴ and no strip shear.
+TEST_F(MemberTemplates, TheThermalBreakItemShowsItsStripConstantAndStripShear) {
+  std::string out = expand("INSUPROP_TOTAL");
+  EXPECT_NE(out.find("隔热条弹性值 c = 30 N/mm^2（隔热条产品试验报告），E = 70000 N/mm^2"), std::string::npos) << out;
+  EXPECT_NE(out.find("= 0.6523"), std::string::npos) << out;
+  EXPECT_NE(out.find("= 200000 + 200000 + 0.6523×1920000 = 1652380 mm^4"), std::string::npos) << out;
+  EXPECT_NE(out.find("= 9.4741·V N/mm"), std::string::npos) << out;
+  EXPECT_NE(out.find("不能验算隔热条抗剪，隔热条抗剪不满足要求"), std::string::npos) << out;
+  in.define("INSUPROP_INSUPARAMC=0");
+  out = expand("INSUPROP_TOTAL");
+  EXPECT_NE(out.find("不考虑内外侧型材的组合作用"), std::string::npos) << out;
+  EXPECT_NE(out.find("有效惯性矩 Ief = I1 + I2 = 200000 + 200000 = 400000 mm^4"), std::string::npos) << out;
+  EXPECT_NE(out.find("不验算隔热条抗剪"), std::string::npos) << out;
+}
+
+}  // namespace

@@ -138,7 +138,8 @@ TEST_F(ProfileLibrary, SchemaAtVersionEight) {
   EXPECT_EQ(Columns(db, "型材参数表"), expected);
   expected = {"IID", "MAINID", "SUBID1", "SUBID2", "SUBID3", "LENGTH"};
   expected.insert(expected.end(), props.begin(), props.end());
-  expected.push_back("REMARK");
+  // The strip's elastic constant c with its source, which the members' composite sections take.
+  expected.insert(expected.end(), {"REMARK", "C", "CSOURCE"});
   EXPECT_EQ(Columns(db, "复合型材参数表"), expected);
   EXPECT_EQ(Columns(db, "材料特性表"), (std::vector<std::string>{"IID", "NAME", "DENSITY", "REMARK"}));
   EXPECT_EQ(Columns(db, "版本描述表"), (std::vector<std::string>{"ID", "主版本", "版本字串", "版本描述"}));

@@ -142,9 +142,28 @@ bodies["FEPOLEPRECALC"] = ("立柱荷载计算（有限元）", P_LET + P_FE + r
 最大弯矩设计值 M = ${M=feBeam(POLE_INFO, POLE_E, I, A, ACT, 'M')#3} kN·m（位置 ${feBeam(POLE_INFO, POLE_E, I, A, ACT, 'Mx')#3} m）
 该截面轴力设计值 N = ${NM=abs(feBeam(POLE_INFO, POLE_E, I, A, ACT, 'NM'))#3} kN；最大剪力设计值 V = ${feBeam(POLE_INFO, POLE_E, I, A, ACT, 'V')#3} kN""" + P_SUPPORTS + P_REACT % "${R#3}")
 
+# A thermally broken section's I and W are the effective values at the member's span (the strip's
+# shear connection, γ method); the section step shows how, or that without a strip constant c the
+# two parts are taken apart (I1 + I2).
+def composite(p, member, used):
+    # One block without a line of its own: a plain section's step reads as before.
+    return ("${if %(p)sINSUPRO}${let iA1=%(p)sUPArea*100; iA2=%(p)sDOWNArea*100; iI1=%(p)sUPIz*1e4; "
+            "iI2=%(p)sDOWNIz*1e4; ia=abs(%(p)sUPCy-%(p)sDOWNCy); iL=%(p)sINSULENGTH*1000; ic=%(p)sINSUPARAMC; "
+            "iE=%(p)sINSUPARAME; iAs=iA1*iA2/(iA1+iA2)}"
+            "\n隔热型材：外侧型材 A1 = ${iA1#1} mm^2，I1 = ${iI1#0} mm^4；内侧型材 A2 = ${iA2#1} mm^2，I2 = ${iI2#0} mm^4；"
+            "两部分形心距 a = ${ia#2} mm${if ic > 0}"
+            "\n隔热条弹性值 c = ${ic} N/mm^2（${%(p)sINSUCSRC}），按%(m)s跨度 L = ${iL#0} mm 计算组合截面（隔热条剪切连接的 γ 法）："
+            "\nγ = 1/(1 + π^2·E·A1·A2/((A1 + A2)·c·L^2)) = 1/(1 + π^2×${iE}×${iAs#1}/(${ic}×${iL#0}^2)) = "
+            "${ig=1/(1+pi^2*iE*iAs/(ic*iL^2))#4}"
+            "\nI_ef = I1 + I2 + γ·A1·A2·a^2/(A1 + A2) = ${iI1#0} + ${iI2#0} + ${ig#4}×${iAs#1}×${ia#2}^2 = "
+            "${%(u)s#0} mm^4：上列惯性矩、抵抗矩为按此有效惯性矩的有效值${else}"
+            "\n型材库未给出该隔热型材隔热条的弹性值 c 及其来源：不考虑内外侧型材的组合作用，I = I1 + I2 = ${iI1#0} + "
+            "${iI2#0} = ${%(u)s#0} mm^4，上列惯性矩、抵抗矩按此取值${end}${end}") % {"p": p, "m": member, "u": used}
+
+
 SEL = r"""
 型材：${POLE_PRODESCV}，材料：${GLOB_MV}，E = ${POLE_E} N/mm^2，f = ${POLE_f} N/mm^2，fv = ${POLE_fv} N/mm^2（${POLE_fSRC}）
-截面面积 A = ${A#1} mm^2，惯性矩 I = ${I#0} mm^4，抵抗矩 W = min(W1, W2) = ${W#0} mm^3，面积矩 S = ${S#0} mm^3，壁厚 t = ${POLE_tv} mm
+截面面积 A = ${A#1} mm^2，惯性矩 I = ${I#0} mm^4，抵抗矩 W = min(W1, W2) = ${W#0} mm^3，面积矩 S = ${S#0} mm^3，壁厚 t = ${POLE_tv} mm""" + composite("POLE_", "立柱", "I") + r"""
 ${let POLE_Ical=I; POLE_Wcal=W}$"""
 bodies["POLESELPROFILE"] = ("立柱型材截面特性", P_LET + SEL)
 bodies["POLEDHSELPROFILE"] = ("立柱组合截面特性", P_LET + P_DH + SEL + r"""
@@ -284,7 +303,7 @@ BSEL = r"""
 截面特性取自型材库（库中截面的 y 向为进深，即垂直于幕墙平面；IZ、WZ、SZ 为绕沿幕墙平面的 x 轴，IY、WY、SY 为绕 y 轴）
 截面面积 A = ${A#1} mm^2，壁厚 t = ${BEAM_th} mm
 绕竖轴（水平荷载，垂直于幕墙平面）：Iy = IZ = ${Iy#0} mm^4，Wy = min(WZ1, WZ2) = ${Wy#0} mm^3，Sy = SZ = ${Sy#0} mm^3
-绕水平轴（竖向荷载，幕墙平面内）：Ix = IY = ${Ix#0} mm^4，Wx = min(WY1, WY2) = ${Wx#0} mm^3，Sx = SY = ${Sx#0} mm^3"""
+绕水平轴（竖向荷载，幕墙平面内）：Ix = IY = ${Ix#0} mm^4，Wx = min(WY1, WY2) = ${Wx#0} mm^3，Sx = SY = ${Sx#0} mm^3""" + composite("BEAM_", "横梁", "Iy")
 bodies["BEAMPROFILE"] = ("横梁型材截面特性", B_LET + BSEL)
 bodies["BEAMPROFILECOMP"] = ("横梁组合截面特性", B_LET + BSEL + r"""
 辅助型材：${BEAM_XPRODESC}，绕竖轴 Iy' = IZ' = ${IyX#0} mm^4（辅助型材只分担水平荷载）
@@ -603,19 +622,38 @@ bodies["INSUPROP_MID"] = part("MID", "隔热条")
 bodies["INSUPROP_MAIN"] = part("MAIN", "整体截面")
 bodies["INSUPROP_TOTAL1"] = ("截面特性", r"""型材：${INSUPROP_PRODESC}（非隔热型材）
 A = ${INSUPROP_Area} cm^2，Ix = ${INSUPROP_Iz} cm^4，Iy = ${INSUPROP_Iy} cm^4，Wx = min(${INSUPROP_Wz1}, ${INSUPROP_Wz2}) cm^3，Wy = min(${INSUPROP_Wy1}, ${INSUPROP_Wy2}) cm^3""")
-bodies["INSUPROP_TOTAL"] = ("隔热型材有效截面特性", r"""${let A1=INSUPROP_UPArea*100; A2=INSUPROP_DOWNArea*100; a=abs(INSUPROP_UPCy-INSUPROP_DOWNCy); L=INSUPROP_INSULENGTH*1000; c=INSUPROP_INSUPARAMC; E=INSUPROP_INSUPARAME}$
-${if A1 > 0 and A2 > 0 and c > 0 and L > 0}$
-上、下部型材面积 A1 = ${A1#1} mm^2，A2 = ${A2#1} mm^2，形心距 a = ${a#2} mm；隔热条弹性值 c = ${c} N/mm^2，E = ${E} N/mm^2，构件长度 L = ${L#0} mm
+# The effective section of a thermally broken profile: its two aluminium parts joined by the strip,
+# whose shear connection (elastic constant c, the product's test value, held with its source by
+# the library item) makes them act together in part, by the γ method at the member's span; the
+# program computes the section the members take with the same formula. A profile whose item holds
+# no c takes no composite action (I1 + I2). The strip's shear per unit length T = V·γ·A1·A2·a/((A1
+# + A2)·I_ef) is checked against the product's longitudinal shear value, which the library does
+# not hold: the step says which values it needs.
+bodies["INSUPROP_TOTAL"] = ("隔热型材有效截面特性", r"""${let A1=INSUPROP_UPArea*100; A2=INSUPROP_DOWNArea*100; I1=INSUPROP_UPIz*1e4; I2=INSUPROP_DOWNIz*1e4; a=abs(INSUPROP_UPCy-INSUPROP_DOWNCy); L=INSUPROP_INSULENGTH*1000; c=INSUPROP_INSUPARAMC; E=INSUPROP_INSUPARAME}$
+${if A1 > 0 and A2 > 0 and L > 0}$
+外侧型材 A1 = ${A1#1} mm^2，I1 = ${I1#0} mm^4；内侧型材 A2 = ${A2#1} mm^2，I2 = ${I2#0} mm^4；两部分形心距 a = ${a#2} mm；构件跨度 L = ${L#0} mm
 Is = A1·A2·a^2/(A1 + A2) = ${Is=A1*A2*a^2/(A1+A2)#0} mm^4
-组合系数 γ = 1/(1 + π^2·E·A1·A2/((A1 + A2)·c·L^2)) = ${g=1/(1+pi^2*E*A1*A2/((A1+A2)*c*L^2))#4}
-有效惯性矩 Ief = I1 + I2 + γ·Is = ${INSUPROP_UPIz*1e4#0} + ${INSUPROP_DOWNIz*1e4#0} + ${g#4}×${Is#0} = ${Ief=INSUPROP_UPIz*1e4+INSUPROP_DOWNIz*1e4+g*Is#0} mm^4
+${if c > 0}$
+隔热条弹性值 c = ${c} N/mm^2（${INSUPROP_INSUCSRC}），E = ${E} N/mm^2
+组合系数 γ = 1/(1 + π^2·E·A1·A2/((A1 + A2)·c·L^2)) = 1/(1 + π^2×${E}×${A1*A2/(A1+A2)#1}/(${c}×${L#0}^2)) = ${g=1/(1+pi^2*E*A1*A2/((A1+A2)*c*L^2))#4}
+有效惯性矩 Ief = I1 + I2 + γ·Is = ${I1#0} + ${I2#0} + ${g#4}×${Is#0} = ${Ief=I1+I2+g*Is#0} mm^4
+${else}$
+型材库未给出该隔热型材隔热条的弹性值 c 及其来源：不考虑内外侧型材的组合作用 (γ = ${g=0})
+有效惯性矩 Ief = I1 + I2 = ${I1#0} + ${I2#0} = ${Ief=I1+I2#0} mm^4
+${end}$
 ${if INSUPROP_Wz1 > 0 and INSUPROP_Wz2 > 0}$
 外缘距离 y1 = I/W1 = ${y1=INSUPROP_Iz*10/INSUPROP_Wz1#2} mm，y2 = I/W2 = ${y2=INSUPROP_Iz*10/INSUPROP_Wz2#2} mm；有效抵抗矩 Wef = Ief/ymax = ${Ief/max(y1,y2)#0} mm^3
 ${else}$
 截面抵抗矩为零，外缘距离无法确定，不能给出有效抵抗矩
+${end}$
+${if g > 0}$
+隔热条单位长度纵向剪力 T = V·γ·A1·A2·a/((A1 + A2)·Ief) = V×${g#4}×${A1*A2/(A1+A2)#1}×${a#2}/${Ief#0} = ${g*A1*A2*a/((A1+A2)*Ief)*1000#4}·V N/mm（V 以 kN 计）
+隔热条抗剪需要构件的剪力设计值 V 和隔热型材产品的纵向抗剪特征值（产品试验值，型材库未给出）：不能验算隔热条抗剪，隔热条抗剪不满足要求
+${else}$
+不考虑组合作用时隔热条不传递纵向剪力，不验算隔热条抗剪；组合作用需要隔热条产品试验的弹性值 c
 ${end}
 ${else}$
-型材部件面积、隔热条弹性值或构件长度为零，不能计算有效截面特性
+型材部件面积或构件跨度为零，不能计算有效截面特性
 ${end}""")
 
 def variants(base):

@@ -22,7 +22,9 @@ A thermally broken profile is stored as four items: the whole (kind "GRXC", the 
 three parts), its upper and lower aluminium parts and its insulating strip (kind "SUB", named
 after the whole with "UP", "DOWN" and "MID", in folder 0); its composite row holds the whole's
 values, with IZ, IY and the moduli replaced by the effective values of the two aluminium parts
-joined by the strip (shear constant c = 80, E = 70000, length 4.0 m).
+joined by the strip (shear constant c = 80, E = 70000, length 4.0 m). The program computes them
+again at each member's own span from the parts and the row's C (the strip's elastic constant, with
+its source CSOURCE): the shipped items' 80 is the library's example value, no product's test.
 
 Run from the repository root: python3 data/tools/profiles.py data/databases/Pylex
 """
@@ -321,6 +323,11 @@ def sketch_drawing(lines):
     return bz2.compress(("\r\n".join(ents) + "\r\n").encode("utf-8"), compresslevel=1)
 
 
+# The strip's elastic constant c of the shipped thermally broken items (N/mm², the shear stiffness of
+# the strip's connection per unit length and slip) and where it comes from.
+STRIP_C = 80.0
+STRIP_C_SOURCE = ("型材库示例值, 未经产品试验; 工程应取所用隔热型材产品按 GB/T 28289-2012 纵向剪切试验测得的弹性值")
+
 PROP_COLUMNS = ["IZ", "IY", "WZ1", "WZ2", "WY1", "WY2", "SZ", "SY", "AREA", "T", "CX", "CY", "PERIM"]
 
 
@@ -369,7 +376,7 @@ def build():
                     "WZ1": iz / (pw["IZ"] / pw["WZ1"]), "WZ2": iz / (pw["IZ"] / pw["WZ2"]),
                     "WY1": iy / (pw["IY"] / pw["WY1"]), "WY2": iy / (pw["IY"] / pw["WY2"])})
         composites.append([len(composites) + 1, main, ids["UP"], ids["MID"], ids["DOWN"], f"{length:g}"] +
-                          [fmt(eff[c]) for c in PROP_COLUMNS])
+                          [fmt(eff[c]) for c in PROP_COLUMNS] + [f"{STRIP_C:g}", STRIP_C_SOURCE])
 
     for name, remark, lines in sketches():
         add_item(name, 7, remark, slide_of_lines([(7, lines)]), sketch_drawing(lines))
@@ -420,8 +427,9 @@ def main():
     write_csv(os.path.join(out, "复合型材参数表.csv"),
               ["# Thermally broken profiles: the whole section's values, with IZ, IY and the moduli the",
                "# effective values of the two aluminium parts joined by the strip (c = 80, E = 70000, LENGTH m).",
+               "# C: the strip's elastic constant c, N/mm², with its source CSOURCE.",
                GENERATED, "#! key: MAINID"],
-              ["IID", "MAINID", "SUBID1", "SUBID2", "SUBID3", "LENGTH"] + PROP_COLUMNS, composites)
+              ["IID", "MAINID", "SUBID1", "SUBID2", "SUBID3", "LENGTH"] + PROP_COLUMNS + ["C", "CSOURCE"], composites)
 
 
 if __name__ == "__main__":

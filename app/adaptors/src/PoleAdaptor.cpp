@@ -47,11 +47,11 @@ void AddMinimum(PaneBuilder& pane, QUNPole& o) {
 }
 
 // The second section after its material's row: the compound profile and the composite-section
-// slide, made when the mullion has none; the compound profile takes the storey height.
+// slide, made when the mullion has none; the compound profile takes the mullion's span.
 void AddSecondSection(PaneBuilder& pane, QUNPole& o) {
   if (!o.GetCompoundProfileBase()) new QUNDProfileOfPole(&o, "未定义型材");  // the mullion's from now on
   QUNProfileBase* compound = o.GetCompoundProfileBase();
-  if (compound->GetLength() != o.GetHighOfStandLayer()) compound->SetLength(o.GetHighOfStandLayer());
+  if (compound->GetLength() != o.GetCalcLength()) compound->SetLength(o.GetCalcLength());
   member::AddProfileItems(pane, 62, P::kSecGroup, *compound, kSecIds,
                           {"立柱组合", "mm", "组合型材名称", "确定立柱组合型材名称,使用按钮选择型材", ""});
   if (!o.GetDrawing1()) new QUNPoleDProfileDrawing(&o);  // linked as drawing 1
@@ -84,7 +84,7 @@ void CStandPoleInfoAdaptor::FillSpecial(PaneBuilder& pane, QUNPole& o) {
   pane.AddGroup(40, Group(kMinGroup));
   if (!o.GetProfileBase()) new QUNProfileOfPole(&o, "未定义型材");  // linked to the mullion as its profile
   QUNProfileBase& profile = *o.GetProfileBase();
-  if (profile.GetLength() != o.GetHighOfStandLayer()) profile.SetLength(o.GetHighOfStandLayer());
+  if (profile.GetLength() != o.GetCalcLength()) profile.SetLength(o.GetCalcLength());
   auto section = Group(kSectionGroup);
   member::AddProfileItems(*section, profile, kProfileIds, "立柱");
   // The mullion carries no load in the wall's plane: nothing bends or shears it about y (the weak
@@ -137,10 +137,10 @@ void CStandPoleInfoAdaptor::ApplySpecial(QUNWPropListEx& list, CQUNPProp& item, 
   switch (item.GetData()) {
     case kModel: TakeFirstSupport(o); break;  // the editor has stored the model in the mullion
     case kProfile:
-      if (profile) member::ApplyProfileSelection(list, *profile, kProfileIds, item, o.GetHighOfStandLayer());
+      if (profile) member::ApplyProfileSelection(list, *profile, kProfileIds, item, o.GetCalcLength());
       break;
     case kSecProfile:
-      if (compound) member::ApplyProfileSelection(list, *compound, kSecIds, item, o.GetHighOfStandLayer());
+      if (compound) member::ApplyProfileSelection(list, *compound, kSecIds, item, o.GetCalcLength());
       break;
     case kSecSlide:
       if (QUNDrawingBase* slide = o.GetDrawing1()) member::ApplySlideSelection(*slide, item);
@@ -152,16 +152,16 @@ void CStandPoleInfoAdaptor::ApplySpecial(QUNWPropListEx& list, CQUNPProp& item, 
 void CStandPoleInfoAdaptor::AfterApply(QUNWPropListEx& list, CQUNPProp& item, QUNPole& o) {
   switch (item.GetData()) {
     case kLength:
+      // A composite section's effective values follow the mullion's span.
+      for (QUNProfileBase* profile : {o.GetProfileBase(), o.GetCompoundProfileBase()})
+        if (profile && profile->GetSubProfileOfMain()) profile->SetLength(o.GetCalcLength());
+      if (QUNProfileBase* profile = o.GetProfileBase(); profile && profile->GetSubProfileOfMain())
+        member::ShowProfile(list, *profile, kProfileIds, false);
+      TakeFirstSupport(o);
+      break;
     case kCalcMode: TakeFirstSupport(o); break;
     case kLeftMaterial: o.SetLeftMaterialWeight(member::PlateWeight(o.GetLeftMaterial())); break;
     case kRightMaterial: o.SetRightMaterialWeight(member::PlateWeight(o.GetRightMaterial())); break;
-    case kStorey:
-      if (QUNProfileBase* profile = o.GetProfileBase()) {
-        profile->SetLength(o.GetHighOfStandLayer());
-        // A composite section's effective values follow its length.
-        if (profile->GetSubProfileOfMain()) member::ShowProfile(list, *profile, kProfileIds, false);
-      }
-      break;
     default: break;
   }
 }

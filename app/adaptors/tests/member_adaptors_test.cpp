@@ -274,7 +274,7 @@ TEST_F(PoleAdaptor, ProfileFromTheLibraryReachesTheKernelAndTheVerdict) {
   QUNProfileBase* p = pole->GetProfileBase();
   EXPECT_EQ(p->GetProID(), 7);
   EXPECT_EQ(p->GetProfileDesc(), "明框立柱 65×200×4.0") << "the library's name";
-  EXPECT_EQ(p->GetLength(), pole->GetHighOfStandLayer());
+  EXPECT_EQ(p->GetLength(), pole->GetCalcLength());
   EXPECT_EQ(list.Value(169), "明框立柱 65×200×4.0(7)");
   EXPECT_NEAR(list.Item(170).GetNumber(), 1145.26, 0.01);
   EXPECT_NEAR(list.Item(172).GetNumber(), 105.15, 0.01);
@@ -338,7 +338,7 @@ TEST_F(PoleAdaptor, ModelEditorAndSecondSectionPickers) {
   Press(list.Item(436));
   QUNProfileBase* compound = pole->GetCompoundProfileBase();
   EXPECT_EQ(compound->GetProID(), 21);
-  EXPECT_EQ(compound->GetLength(), pole->GetHighOfStandLayer());
+  EXPECT_EQ(compound->GetLength(), pole->GetCalcLength());
   EXPECT_NEAR(list.Item(437).GetNumber(), 133.92, 0.01);
   EXPECT_NEAR(list.Item(444).GetNumber(), 10.94, 0.01);
   EXPECT_EQ(list.Value(436), "钢矩形管 100×50×4(21)");
@@ -352,9 +352,9 @@ TEST_F(PoleAdaptor, ModelEditorAndSecondSectionPickers) {
   EXPECT_EQ(list.Value(450), "立柱简支梁计算简图(44)");
 }
 
-// A thermally broken profile's effective values depend on its length: a new storey height shows
-// them again; a plain profile's values stay as they are.
-TEST_F(PoleAdaptor, StoreyHeightShowsACompositeSectionsNewValues) {
+// A thermally broken profile's effective values depend on the mullion's span: a new length shows
+// them again (the storey height does not change them); a plain profile's values stay as they are.
+TEST_F(PoleAdaptor, TheSpanShowsACompositeSectionsNewValues) {
   ScriptedDialogs dialogs;
   list.Show(pole);
   ASSERT_TRUE(list.Edit(570, "4.5"));
@@ -365,6 +365,8 @@ TEST_F(PoleAdaptor, StoreyHeightShowsACompositeSectionsNewValues) {
   ASSERT_NE(p->GetSubProfileOfMain(), nullptr);
   const double iz = p->GetIz();
   ASSERT_TRUE(list.Edit(570, "3.0"));
+  EXPECT_EQ(p->GetIz(), iz) << "the storey height is no span";
+  ASSERT_TRUE(list.Edit(160, "3.0"));
   EXPECT_EQ(p->GetLength(), 3.0);
   EXPECT_NE(p->GetIz(), iz);
   EXPECT_EQ(list.Item(170).GetNumber(), p->GetIz());

@@ -685,4 +685,91 @@ TEST_F(EngineeringBooks, LongWeldsASteelMembersOwnLimitsAndTheImportanceCoeffici
                  "λy = 154.0 > [λ] = 150（φy = 0.310），立柱弱轴稳定性不满足要求"});
 }
 
+// A Xiamen site (福建, w_0 = 0.80 kN/m², terrain B) left at a new project's climate zone ⅡA, at
+// 7度(0.15g) as the user sets it:
+// - the window at 30 m takes the typhoon region from the site, as the curtain wall does: μ_z = 1.39,
+//   ΔP = 1000 × 0.5 × 1.39 × 0.80 = 556 Pa (C = 0.4 gave 445 Pa);
+// - the thermal-break transom 60×80×2.5 of 1.8 m takes its section at its span with the c of its
+//   library row: γ = 1/(1 + π² × 70000 × 257.63/(80 × 1800²)) = 0.5929, I_ef = 645 164 mm⁴, which
+//   its checks use (the row, made for 4.0 m, holds 852 051);
+// - the intensity is printed with who gave it. Without it no check point calculates; a city of
+//   another province is refused where the description gives it.
+const char* const kXiamen = R"([project]
+Name = 厦门某办公楼幕墙工程
+Province = 福建
+City = 厦门市
+BaseWindPressure = 0.8
+WindYears = 50
+BuildingArea = 1
+EarthQuakeLevel = 2
+
+[structure 南立面明框玻璃幕墙]
+StructType = 幕墙
+WallType = 明框幕墙
+MaterialVertical = 铝-6063-T6
+MaterialHorizontal = 铝-6063-T6
+
+[check 标准层]
+calculate = QUNProjectInfo QUNLoadInfoPHB QUNBeamInfo
+
+[QUNLoadInfoPHB]
+Elevation = 30
+
+[QUNBeamInfo]
+Profile = 40
+CalcMode = 0
+CalcLength = 1.8
+UpHeight = 1.2
+DownHeight = 1.2
+
+[structure 独立计算]
+StructType = 幕墙
+WallType = 独立计算条目
+
+[check 门窗]
+calculate = QUNWatertightOfWindow
+
+[QUNWatertightOfWindow]
+Elevation = 30
+)";
+
+TEST_F(EngineeringBooks, AXiamenSiteItsWindowsAThermalBreakTransomAndItsIntensity) {
+  const std::string text = Book(kXiamen, "厦门");
+  EXPECT_EQ(text.find("计算出错"), std::string::npos) << text;
+  ExpectInOrder(text, "工程概况", {"抗震设防烈度 7度(0.15g) (用户设定), 水平地震影响系数最大值 αmax = 0.12"});
+  ExpectInOrder(text, "横梁型材截面特性",
+                {"Iy = IZ = 645164 mm4", "隔热条弹性值 c = 80 N/mm2（型材库示例值",
+                 "按横梁跨度 L = 1800 mm 计算组合截面", "(80×18002)) = 0.5929",
+                 "Ief = I1 + I2 + γ·A1·A2·a2/(A1 + A2) = 89937 + 124926 + 0.5929×257.6×53.082 = 645164 mm4"});
+  ExpectInOrder(text, "门窗水密性能计算",
+                {"工程所在省份 福建 有 GB 50178 的 ⅢA、ⅣA 区 (台风地区省份表): 偏于安全按热带风暴和台风多发地区取值",
+                 "热带风暴和台风地区, 系数 C = 0.5 (JGJ 214-2010 第4.2.3条)",
+                 "ΔP = 1000·C·μz·w0 = 1000×0.5×1.390×0.800 = 556 Pa"});
+
+  std::string unset = kXiamen;
+  unset.erase(unset.find("EarthQuakeLevel = 2\n"), std::string("EarthQuakeLevel = 2\n").size());
+  // No book is written: the print says why, check point by check point, and fails.
+  const Printed refused = Print(unset, "厦门未设烈度");
+  EXPECT_NE(refused.status, 0);
+  EXPECT_NE(
+      refused.output.find("横梁计算 第 1 步 横梁型材截面特性: 输入数据不能用于计算: 抗震设防烈度未经用户设定 (现为 "
+                          "8度(0.2g)"),
+      std::string::npos)
+      << refused.output;
+  EXPECT_EQ(refused.text.find("= 556 Pa"), std::string::npos) << refused.text;
+
+  std::string tianjin = kXiamen;
+  tianjin.replace(tianjin.find("Province = 福建\nCity = 厦门市"), std::string("Province = 福建\nCity = 厦门市").size(),
+                  "Province = 北京\nCity = 天津市");
+  pylex::examples::KernelSession kernel{kBin};
+  try {
+    pylex::examples::BuildProject(pylex::examples::ReadDescription(tianjin, "天津.txt"));
+    ADD_FAILURE() << "a city of another province was taken";
+  } catch (const pylex::examples::DescriptionError& e) {
+    EXPECT_NE(std::string(e.what()).find("City: 城市 '天津市' 不属于省直辖市 '北京' (风压数据中为 天津)"),
+              std::string::npos)
+        << e.what();
+  }
+}
+
 }  // namespace

@@ -67,7 +67,9 @@ bool CreateCompositeProfileTable(CADOEXDatabase& db) {
       "  LENGTH REAL NOT NULL DEFAULT 4.0,\n"
       "  IZ REAL, IY REAL, WZ1 REAL, WZ2 REAL, WY1 REAL, WY2 REAL, SZ REAL, SY REAL,\n"
       "  AREA REAL, T REAL, CX REAL, CY REAL, PERIM REAL,\n"
-      "  REMARK TEXT DEFAULT ''\n"
+      "  REMARK TEXT DEFAULT '',\n"
+      "  C REAL,\n"
+      "  CSOURCE TEXT DEFAULT ''\n"
       ")");
 }
 

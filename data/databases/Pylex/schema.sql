@@ -54,7 +54,9 @@ CREATE TABLE 复合型材参数表 (
   LENGTH REAL NOT NULL DEFAULT 4.0,       -- Calc Length, m
   IZ REAL, IY REAL, WZ1 REAL, WZ2 REAL, WY1 REAL, WY2 REAL, SZ REAL, SY REAL,
   AREA REAL, T REAL, CX REAL, CY REAL, PERIM REAL,
-  REMARK TEXT DEFAULT ''                  -- 增加图形的备注信息
+  REMARK TEXT DEFAULT '',                 -- 增加图形的备注信息
+  C REAL,                                 -- 隔热条弹性值 c, N/mm² (纵向剪切试验); NULL: 不考虑组合作用
+  CSOURCE TEXT DEFAULT ''                 -- c 的来源 (产品试验报告等)
 );
 
 CREATE TABLE 材料特性表 (

@@ -292,6 +292,16 @@ MemberPane<C> OwnImportance() {
 
 bool PoleInFiniteElements(const QUNPole& o) { return o.GetCalcMode() == 1; }
 
+// The effective stiffness of a thermally broken section holds for one span (the strip's shear
+// connection, γ = 1/(1 + π²·E·A1·A2/((A1 + A2)·c·L²))): its sections take the member's own span
+// before each calculation, and are computed again with it (a section read from an older file
+// holds the values of another span or strip).
+void SpanCompositeSections(QUNInfoBase& member, double span) {
+  if (!(span > 0)) return;
+  for (QUNProfileBase* p : {member.GetProfileBase(), member.GetCompoundProfileBase()})
+    if (p && p->GetSubProfileOfMain()) p->SetLength(span);
+}
+
 }  // namespace
 
 const calccore::FieldTable<QUNPole>& QUNPole::Fields() {
@@ -547,8 +557,19 @@ void QUNPole::ModelChanged() {
   Process_DivInfo();
 }
 
+void QUNPole::PreProcessInfo() {
+  SpanCompositeSections(*this, m_dCalcLength);
+  QUNDesignObject::PreProcessInfo();
+}
+
+void QUNPole::Process_All() {
+  SpanCompositeSections(*this, m_dCalcLength);
+  QUNDesignObject::Process_All();
+}
+
 void QUNPole::SetCalcLength(double L) {
   SetLength(L);
+  SpanCompositeSections(*this, L);
   if (m_nCalcMode == 1) {
     m_PoleDivInfo.SetToLength(L);
     m_PoleDivInfo.SetFixingMode(m_nPoleFixedMode);
@@ -831,8 +852,19 @@ void QUNBeamInfo::UpdateSubordinateArea() {
     load->SetSubordinationAreaBeam((m_dUpHeight + m_dDownHeight) * m_dCalcLength * 0.5);
 }
 
+void QUNBeamInfo::PreProcessInfo() {
+  SpanCompositeSections(*this, m_dCalcLength);
+  QUNDesignObject::PreProcessInfo();
+}
+
+void QUNBeamInfo::Process_All() {
+  SpanCompositeSections(*this, m_dCalcLength);
+  QUNDesignObject::Process_All();
+}
+
 void QUNBeamInfo::SetCalcLength(double L) {
   SetField(&QUNBeamInfo::m_dCalcLength, L);
+  SpanCompositeSections(*this, L);
   if (m_nCalcMode == 1) {
     m_BeamDivInfo.SetToLength(L);
     Process_DivInfo();

@@ -54,6 +54,27 @@ void ReadSectionColumns(CADOEXRecordset& rs, double& Iy, double& Iz, double& Wz1
 
 const char* const kRoleWord[4] = {"DOWN", "MAIN", "MID", "UP"};
 
+// The source of the strip's elastic constant is part of a profile's stream from this version on.
+constexpr int kStripSourceStoredSince = 481;
+static_assert(kStripSourceStoredSince <= kQUNFormatVersion);
+
+// The strip's elastic constant c of a composite row and its source, where the library holds them
+// (a library before they were kept holds neither): c is 0, no shear connection, when the row gives
+// none or no source for it.
+void ReadStripConstant(CADOEXRecordset& rs, double& c, std::string& source) {
+  c = 0;
+  source.clear();
+  bool hasC = false, hasSource = false;
+  for (int i = 0; i < rs.GetFieldCount(); ++i) {
+    hasC = hasC || rs.GetFieldName(i) == "C";
+    hasSource = hasSource || rs.GetFieldName(i) == "CSOURCE";
+  }
+  if (!hasC || !hasSource || rs.IsFieldNull("C")) return;
+  rs.GetFieldValue("CSOURCE", source, "");
+  rs.GetFieldValue("C", c);
+  if (source.empty() || !(c > 0)) c = 0, source.clear();
+}
+
 }  // namespace
 
 // ---- QUNSectionValues ---------------------------------------------------------------------------
@@ -205,6 +226,7 @@ QUNProfileBase::QUNProfileBase(QUNInfoBase* info, const std::string& desc)
 QUNProfileBase::QUNProfileBase(QUNProfileBase* other) : QUNWallContextObject(other), QUNSectionValues(*other) {
   m_dLength = other->m_dLength;
   m_dParamC = other->m_dParamC;
+  m_strParamCSource = other->m_strParamCSource;
   m_dParamE = other->m_dParamE;
   m_dExtentHighX = other->m_dExtentHighX, m_dExtentHighY = other->m_dExtentHighY;
   m_dExtentLowX = other->m_dExtentLowX, m_dExtentLowY = other->m_dExtentLowY;
@@ -269,6 +291,13 @@ void QUNProfileBase::Process_BInsulation() {
 }
 void QUNProfileBase::Process_Length() { RunAssignment(calccore::Assignment::Number(GetPrefix(), "INSULENGTH", m_dLength)); }
 void QUNProfileBase::Process_ParamC() { RunAssignment(calccore::Assignment::Number(GetPrefix(), "INSUPARAMC", m_dParamC)); }
+void QUNProfileBase::Process_ParamCSource() {
+  RunAssignment(calccore::Assignment::Text(GetPrefix(), "INSUCSRC", m_strParamCSource));
+}
+void QUNProfileBase::SetParamCSource(const std::string& v) {
+  m_strParamCSource = v;
+  Process_ParamCSource();
+}
 void QUNProfileBase::Process_ParamE() { RunAssignment(calccore::Assignment::Number(GetPrefix(), "INSUPARAME", m_dParamE)); }
 void QUNProfileBase::Process_SldBaseFunction(const std::string& name) {
   RunAssignment(calccore::Assignment::Integer("", name, GetSlideHandle()));
@@ -283,6 +312,7 @@ void QUNProfileBase::Process_All() {
   Process_Sld();
   Process_Length();
   Process_ParamC();
+  Process_ParamCSource();
   Process_ParamE();
   Process_BInsulation();
   Process_TurningValues();
@@ -291,6 +321,8 @@ void QUNProfileBase::Process_All() {
 }
 
 void QUNProfileBase::PostProcessLoad() {
+  // An older file's effective values rest on the program's strip constant, which it no longer takes.
+  if (m_pSub[Main] && m_nFormatVersion < kStripSourceStoredSince) CalcNewLengthProp(m_dLength);
   if (GetInfo() || GetCompoundInfo()) Process_All();
 }
 
@@ -357,6 +389,8 @@ bool QUNProfileBase::ReadCompositeEntry(int id) {
   whole.CopySection(*this);
   ScratchSection parts[4];
   int partId[4] = {0, 0, 0, 0};
+  double paramC = 0;
+  std::string paramCSource;
   CADOEXRecordset rs(g_pCurrentDwgDatabase.get());
   try {
     rs.Open("Select A.*,B.名称,B.SLD From 复合型材参数表 as A,图库数据表 as B Where A.MAINID = ? And B.IID =A.MAINID",
@@ -369,6 +403,7 @@ bool QUNProfileBase::ReadCompositeEntry(int id) {
     ReadSectionColumns(rs, whole.m_dIy, whole.m_dIz, whole.m_dWz1, whole.m_dWz2, whole.m_dWy1, whole.m_dWy2, whole.m_dSs,
                        whole.m_dSsy, whole.m_dThickness, whole.m_dArea, whole.m_dCx, whole.m_dCy, whole.m_strProfileDesc,
                        whole.m_sld);
+    ReadStripConstant(rs, paramC, paramCSource);
     rs.Close();
   } catch (const std::exception& e) {
     if (rs.IsOpen()) rs.Close();
@@ -382,6 +417,10 @@ bool QUNProfileBase::ReadCompositeEntry(int id) {
   }
   CopySection(whole);
   m_bInsulation = true;
+  m_dParamC = paramC;
+  m_strParamCSource = paramCSource;
+  Process_ParamC();
+  Process_ParamCSource();
   const std::string prefix = GetPrefix();
   for (int role : {Main, Up, Mid, Down}) {
     QUNSubProfileBase* sub = m_pSub[role] ? m_pSub[role] : NewSub(role, prefix + kRoleWord[role]);
@@ -441,13 +480,27 @@ double QUNProfileBase::CalInfo(double I1, double I2, double A1, double A2, doubl
   return Is * (1 - nu) / (1 - nu * lambda2 / (kPi2 + lambda2));
 }
 
+double QUNProfileBase::GammaInertia(double I1, double I2, double A1, double A2, double a, double c, double E,
+                                    double L) {
+  constexpr double kPi2 = 9.869604401089358;
+  const double I0 = I1 + I2;
+  if (!(A1 > 0) || !(A2 > 0) || a == 0) return I0;
+  const double As = A1 * A2 / (A1 + A2);  // cm²
+  const double Lmm = 1000.0 * L;
+  double gamma = 0;
+  if (c > 0 && Lmm > 0) gamma = E > 0 ? 1.0 / (1.0 + kPi2 * E * As * 100.0 / (c * Lmm * Lmm)) : 1.0;
+  return I0 + gamma * As * (0.1 * a) * (0.1 * a);
+}
+
+// The books print the γ method (the strip's shear connection at the member's span): the section
+// takes the values they print, with the distance between the two parts' own centroids.
 void QUNProfileBase::CalcNewLengthProp(double length) {
   QUNSubProfileBase *up = m_pSub[Up], *down = m_pSub[Down], *main = m_pSub[Main];
   if (!up || !down || !main) return;
-  m_dIz = CalInfo(up->GetIz(), down->GetIz(), up->GetArea(), down->GetArea(), std::fabs(up->GetCy() - main->GetCy()),
-                  std::fabs(down->GetCy() - main->GetCy()), m_dParamC, m_dParamE, length);
-  m_dIy = CalInfo(up->GetIy(), down->GetIy(), up->GetArea(), down->GetArea(), std::fabs(up->GetCx() - main->GetCx()),
-                  std::fabs(down->GetCx() - main->GetCx()), m_dParamC, m_dParamE, length);
+  m_dIz = GammaInertia(up->GetIz(), down->GetIz(), up->GetArea(), down->GetArea(),
+                       std::fabs(up->GetCy() - down->GetCy()), m_dParamC, m_dParamE, length);
+  m_dIy = GammaInertia(up->GetIy(), down->GetIy(), up->GetArea(), down->GetArea(),
+                       std::fabs(up->GetCx() - down->GetCx()), m_dParamC, m_dParamE, length);
   m_dWz1 = Modulus(m_dIz, m_dExtentHighY);
   m_dWz2 = Modulus(m_dIz, m_dExtentLowY);
   m_dWy1 = Modulus(m_dIy, m_dExtentLowX);
@@ -479,6 +532,13 @@ void QUNProfileBase::Serialize(CbArchive& ar) {
   if (v >= 391) Field(ar, m_sld);
   if (v >= 431) Field(ar, m_dLength), Field(ar, m_dParamC), Field(ar, m_dParamE);
   if (v >= 441) Field(ar, m_bInsulation);
+  if (v >= kStripSourceStoredSince) {
+    Field(ar, m_strParamCSource);
+  } else if (ar.IsLoading()) {
+    // The program's 80 of before, which no library or product gave: no shear connection.
+    m_strParamCSource.clear();
+    if (m_dParamC == 80.0) m_dParamC = 0;
+  }
   if (v >= kExtentsStoredSince) {
     Field(ar, m_dExtentHighX), Field(ar, m_dExtentHighY), Field(ar, m_dExtentLowX), Field(ar, m_dExtentLowY);
   } else if (ar.IsLoading() && m_bInsulation) {

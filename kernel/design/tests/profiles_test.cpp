@@ -154,8 +154,10 @@ TEST_F(Profiles, CompositeEntriesBuildTheirPartsAndTheEffectiveSection) {
   ASSERT_TRUE(p->GetSubProfileOfUp() && p->GetSubProfileOfMid() && p->GetSubProfileOfDown() && p->GetSubProfileOfMain());
   EXPECT_TRUE(p->IsInsulation());
   EXPECT_EQ(p->GetSubProfileOfUp()->GetPrefix(), "POLE_UP");
-  EXPECT_NEAR(p->GetIz(), 406.147, 1e-3);
-  EXPECT_NEAR(p->GetWz1(), 53.090, 1e-3);
+  // γ at the profile's 4.0 m until a member gives its span: 4 060 681 mm⁴ (the library's row,
+  // by the closed form of before, 406.147 cm⁴).
+  EXPECT_NEAR(p->GetIz(), 406.0681, 1e-3);
+  EXPECT_NEAR(p->GetWz1(), 406.0681 * 10 / 76.50, 1e-2);
   EXPECT_NEAR(p->GetExtentHighY(), 76.50, 1e-2);
   EXPECT_NEAR(p->GetIy(), 22.859006 + 59.189760, 1e-6);  // the parts lie on the whole's x centroid: ν = 0
   EXPECT_EQ(Value(check, "POLE_INSUPRO"), "1");
@@ -208,11 +210,21 @@ TEST_F(Profiles, CompositeProfilesStreamWithTheirPartsAndExtents) {
     ASSERT_TRUE(p2 && p2->GetSubProfileOfDown());
     EXPECT_EQ(p2->GetSubProfileOfDown()->GetProID(), 30);
     EXPECT_EQ(p2->GetRotated(), 1);
-    EXPECT_EQ(p2->GetIz(), iz);
     // Stored from 477; an older composite profile finds the same extents from its values.
     EXPECT_NEAR(p2->GetExtentHighY(), extent, 1e-9);
-    p2->SetLength(4);
-    EXPECT_NEAR(p2->GetWz1(), p->GetWz1(), 1e-9);
+    if (version == kQUNFormatVersion) {
+      EXPECT_EQ(p2->GetIz(), iz);
+      EXPECT_EQ(p2->GetParamC(), 80);
+      EXPECT_EQ(p2->GetParamCSource(), p->GetParamCSource());
+      p2->SetLength(4);
+      EXPECT_NEAR(p2->GetWz1(), p->GetWz1(), 1e-9);
+    } else {
+      // Before its source was kept, the 80 of a file was the program's own: no shear connection,
+      // I1 + I2 = 13.693316 + 142.840134 = 156.53345 cm⁴.
+      EXPECT_EQ(p2->GetParamC(), 0);
+      EXPECT_EQ(p2->GetParamCSource(), "");
+      EXPECT_NEAR(p2->GetIz(), 156.53345, 1e-5);
+    }
     EXPECT_EQ(Value(c, "POLE_PROIDV"), "-28");
     EXPECT_EQ(Value(c, "POLE_DOWNPRODESC"), "隔热立柱 60×150×3.0DOWN");
   }
@@ -281,6 +293,48 @@ TEST_F(Profiles, TheInsulatingProfileItemListsItsPartsOrSaysItIsNone) {
   EXPECT_TRUE(item->IsInsulationItemWithInsulatingProfile());
   EXPECT_EQ(Value(check, "INSUPROP_UPArea"), "6.656");
   EXPECT_EQ(Value(check, "INSUPROP_MAINIz"), "462.283");  // the Main part as the library gives it
+}
+
+// The shear-connection γ method at the member's span, the hand pair: the library's
+// 隔热横梁 60×80×2.5 (parts A1 = 5.616, A2 = 4.76 cm², I1 = 8.993708, I2 = 12.492559 cm⁴, a =
+// |73.176638 - 20.1| = 53.076638 mm, A1·A2/(A1 + A2) = 257.6345 mm²), c = 80 N/mm² from its row:
+// γ(1.2 m) = 1/(1 + π² × 70000 × 257.6345/(80 × 1200²)) = 0.392916, I_ef = 214 862.67 + 0.392916 ×
+// 257.6345 × 53.076638² = 500 037 mm⁴, where the row made for 4.0 m gives 852 051 (γ(4 m) = 0.877919:
+// 852 048). A row without c, or with c but no source, takes the parts apart: I1 + I2 = 214 863 mm⁴.
+TEST_F(Profiles, ACompositeSectionIsTakenAtItsMembersSpanWithTheStripConstantOfItsRow) {
+  auto* beam = new QUNBeamInfo(check);
+  QUNProfileBase* p = beam->GetProfileBase();
+  ASSERT_TRUE(p->SetProID(40));
+  EXPECT_EQ(p->GetParamC(), 80);
+  EXPECT_NE(p->GetParamCSource().find("型材库示例值"), std::string::npos) << p->GetParamCSource();
+  EXPECT_NE(Value(check, "BEAM_INSUCSRC").find("GB/T 28289-2012"), std::string::npos);
+  EXPECT_NEAR(p->GetIz(), 85.20477, 1e-4);
+  beam->SetCalcLength(1.2);
+  beam->PreProcessInfo();
+  EXPECT_EQ(p->GetLength(), 1.2);
+  EXPECT_NEAR(p->GetIz(), 50.00370, 1e-4);
+  EXPECT_EQ(Value(check, "BEAM_Ihx"), calccore::FormatNumber(p->GetIz()));
+  // The mullion of 60×150×3.0 at 3.0 m: 3 762 137 mm⁴ against 4 060 681 at 4 m (8 % stiffer).
+  pole->SetCalcLength(3.0);
+  ASSERT_TRUE(pole->GetProfileBase()->SetProID(28));
+  pole->PreProcessInfo();
+  EXPECT_NEAR(pole->GetProfileBase()->GetIz(), 376.2137, 1e-3);
+  for (const char* sql : {"UPDATE 复合型材参数表 SET C = NULL WHERE MAINID = 40",
+                          "UPDATE 复合型材参数表 SET CSOURCE = '' WHERE MAINID = 40"}) {
+    SCOPED_TRACE(sql);
+    UseChangedLibrary(sql);
+    ASSERT_TRUE(p->SetProID(40));
+    EXPECT_EQ(p->GetParamC(), 0);
+    beam->PreProcessInfo();
+    EXPECT_NEAR(p->GetIz(), 8.993708 + 12.492559, 1e-6);
+  }
+  // A product's own test value, with its source, is taken as it stands: c = 30 gives γ(1.2 m) =
+  // 1/(1 + 1.78006e8/(30 × 1.44e6)) = 0.195305, I_ef = 214 862.67 + 0.195305 × 725 789.9 = 356 613 mm⁴.
+  UseChangedLibrary("UPDATE 复合型材参数表 SET C = 30, CSOURCE = '某厂隔热条试验报告' WHERE MAINID = 40");
+  ASSERT_TRUE(p->SetProID(40));
+  beam->PreProcessInfo();
+  EXPECT_EQ(p->GetParamCSource(), "某厂隔热条试验报告");
+  EXPECT_NEAR(p->GetIz(), 35.6613, 1e-3);
 }
 
 }  // namespace

@@ -209,6 +209,11 @@ class QUNPole : public QUNDesignObject<QUNPole, QUNPoleBase>,
   std::string GetPrefixText() const override { return "POLE_"; }
   std::string GetCalcTitle() const override { return "立柱计算"; }
   void InitCalcInfo() override;
+  // A thermally broken section is calculated at the mullion's span: taken when the span is set,
+  // when the object publishes all it holds (a project read, a description's profile) and before a
+  // calculation.
+  void Process_All() override;
+  void PreProcessInfo() override;
   void Serialize(CbArchive& ar) override;
   int GetCalcMode() const override { return m_nCalcMode; }
   int GetSecType() const override { return m_nSecType; }
@@ -375,6 +380,11 @@ class QUNBeamInfo : public QUNDesignObject<QUNBeamInfo, QUNBeamBase>,
   std::string GetPrefixText() const override { return "BEAM_"; }
   std::string GetCalcTitle() const override { return "横梁计算"; }
   void InitCalcInfo() override;
+  // A thermally broken section is calculated at the transom's span: taken when the span is set,
+  // when the object publishes all it holds (a project read, a description's profile) and before a
+  // calculation.
+  void Process_All() override;
+  void PreProcessInfo() override;
   int GetCalcMode() const override { return m_nCalcMode; }
   int GetSecType() const override { return m_nSecType; }
   void Process_Strength() override;

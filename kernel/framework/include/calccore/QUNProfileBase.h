@@ -207,6 +207,11 @@ class QUNProfileBase : public QUNWallContextObject, public QUNSectionValues {
   void SetExtentLowY(double v) { m_dExtentLowY = v; }
   double GetLength() const { return m_dLength; }
   double GetParamC() const { return m_dParamC; }
+  // Where the strip's elastic constant c comes from (the library item's source, a product's
+  // test); empty with a c of 0 when the item gives none: the parts then act apart (I1 + I2).
+  const std::string& GetParamCSource() const { return m_strParamCSource; }
+  void SetParamCSource(const std::string& v);
+  void Process_ParamCSource();
   double GetParamE() const { return m_dParamE; }
   bool GetBInsulation() const { return m_bInsulation; }
   double GetExtentHighX() const { return m_dExtentHighX; }
@@ -220,6 +225,11 @@ class QUNProfileBase : public QUNWallContextObject, public QUNSectionValues {
   // The effective second moment of two parts joined by an elastic strip.
   static double CalInfo(double I1, double I2, double A1, double A2, double a1, double a2, double c, double E,
                         double L);
+  // The same by the shear-connection γ method, as the books print it: I_ef = I1 + I2 + γ·A1·A2·a²/
+  // (A1 + A2), γ = 1/(1 + π²·E·A1·A2/((A1 + A2)·c·L²)); I in cm⁴, A in cm², the distance a between
+  // the parts' centroids in mm, c and E in N/mm², the span L in m. No strip constant (c ≤ 0) or no
+  // span: γ = 0, the parts act apart.
+  static double GammaInertia(double I1, double I2, double A1, double A2, double a, double c, double E, double L);
 
   virtual void Process_All();
   void Process_BInsulation();
@@ -276,6 +286,7 @@ class QUNProfileBase : public QUNWallContextObject, public QUNSectionValues {
 
   double m_dLength = 4.0;
   double m_dParamC = 80.0;
+  std::string m_strParamCSource;
   double m_dParamE = 70000.0;
   double m_dExtentHighX = 1.0, m_dExtentHighY = 1.0, m_dExtentLowX = 1.0, m_dExtentLowY = 1.0;
   bool m_bInsulation = false;
