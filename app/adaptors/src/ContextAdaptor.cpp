@@ -67,7 +67,7 @@ void MarkEarthquake(CQUNPProp& item, const QUNWallContext& o) {
   item.SetAlert(!o.IsEarthQuakeGiven());
   item.SetDescription(
       o.IsEarthQuakeGiven()
-          ? "确定城市建筑物所在地区的抗震设防烈度 (" + o.GetEarthQuakeSource() + ")"
+          ? "确定城市建筑物所在地区的抗震设防烈度"
           : "待确认: 抗震设防烈度未经设定, 请按 GB 50011-2010 附录A 确定工程所在地的抗震设防烈度并选择; "
             "确认前各计算点不进行计算");
 }

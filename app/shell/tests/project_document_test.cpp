@@ -47,8 +47,11 @@ class Documents : public ::testing::Test {
   // A project with a structure and two check points, saved through a document.
   void MakeProject(CPylexDoc& doc, const std::string& name) {
     ASSERT_TRUE(doc.OnNewDocument());
+    // A new project's intensity is a placeholder until the user sets the site's.
+    EXPECT_FALSE(doc.GetProject()->IsEarthQuakeGiven());
     doc.GetProject()->SetName(name);
     doc.GetProject()->SetBaseWindPressure(0.55);
+    doc.GetProject()->SetEarthQuakeLevel(1);
     auto* s = new QUNWallStruct(doc.GetProject(), "幕墙一");
     new QUNWallCheck(s, "计算点A");
     new QUNWallCheck(s, "计算点B");

@@ -23,6 +23,7 @@ class FramedWallCheckPoint : public KernelFixture {
     QUNGlobalInfos::Initialize();
     QUNSchemaBase::SetSchemaFolder(std::string(LUMORA_SOURCE_DIR) + "/data/SchemaData/");
     project = std::make_unique<QUNWallContext>("上海某办公楼");
+    project->SetProvince("上海");
     project->SetCity("上海市");
     project->SetBaseWindPressure(0.55);
     project->SetBuildingArea(2);  // C

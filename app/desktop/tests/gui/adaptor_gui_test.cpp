@@ -51,6 +51,7 @@ class PropertyPane : public KernelFixture {
     ASSERT_TRUE(UseShippedLibrary());
     Settings::s_previewRefresh = 1;
     doc.OnNewDocument();
+    doc.GetProject()->SetEarthQuakeLevel(3);  // the site's intensity, as the user sets it
     doc.GetProject()->SetAlumCodeID(1);
     auto* wall = new QUNWallStruct(doc.GetProject(), "幕墙");
     wall->SetStructType("幕墙");

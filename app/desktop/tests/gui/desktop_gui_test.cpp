@@ -118,6 +118,7 @@ class Desktop : public KernelFixture {
     AddTemplate("TEST_SYMBOL8", "验算", "W=12.5cm^3 结论 不满足");
     Settings::s_previewRefresh = 1;
     doc.OnNewDocument();
+    doc.GetProject()->SetEarthQuakeLevel(3);  // the site's intensity, as the user sets it
     auto* s = new QUNWallStruct(doc.GetProject(), "结构一");
     check = new QUNWallCheck(s, "计算点一");
     new QUNWallCheck(s, "计算点二");
