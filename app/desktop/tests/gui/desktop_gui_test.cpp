@@ -443,6 +443,7 @@ TEST_F(Desktop, HelpPaneOpensEachExample) {
   for (const HelpRecord* example : listed.Examples()) {
     CPylexDoc other;
     other.OnNewDocument();
+    other.GetProject()->SetEarthQuakeLevel(3);  // the site's intensity, as the user sets it
     other.GetProject()->SetName("示例工程" + std::to_string(++n));
     new QUNWallCheck(new QUNWallStruct(other.GetProject(), "示例结构" + std::to_string(n)), "示例计算点");
     ASSERT_TRUE(other.OnSaveDocument(listed.ExamplePath(*example)));
@@ -694,6 +695,7 @@ TEST_F(Desktop, ApplicationCommandsOpenOrAct) {
   // project took its place.
   CPylexDoc other;
   other.OnNewDocument();
+  other.GetProject()->SetEarthQuakeLevel(3);  // the site's intensity, as the user sets it
   other.GetProject()->SetName("最近的工程");
   std::filesystem::create_directories(scratch);
   const std::filesystem::path recent = scratch / "最近.cwx";
@@ -1010,6 +1012,7 @@ TEST_F(Desktop, AReadOnlyProjectIsNotReplacedAndAKilledSaveIsOffered) {
   {
     CPylexDoc other;
     other.OnNewDocument();
+    other.GetProject()->SetEarthQuakeLevel(3);  // the site's intensity, as the user sets it
     other.GetProject()->SetName("只读的工程");
     ASSERT_TRUE(other.OnSaveDocument(project));
   }
@@ -1032,6 +1035,7 @@ TEST_F(Desktop, AReadOnlyProjectIsNotReplacedAndAKilledSaveIsOffered) {
   {
     CPylexDoc other;
     other.OnNewDocument();
+    other.GetProject()->SetEarthQuakeLevel(3);  // the site's intensity, as the user sets it
     other.GetProject()->SetName("保存前");
     ASSERT_TRUE(other.OnSaveDocument(killed));
     other.GetProject()->SetName("中断的保存");
@@ -1081,6 +1085,7 @@ TEST_F(Desktop, TwoWindowsThroughALinkAreTold) {
     {
       CPylexDoc other;
       other.OnNewDocument();
+      other.GetProject()->SetEarthQuakeLevel(3);  // the site's intensity, as the user sets it
       ASSERT_TRUE(other.OnSaveDocument(real));
     }
     if (hard) std::filesystem::create_hard_link(real, link);
@@ -1088,6 +1093,7 @@ TEST_F(Desktop, TwoWindowsThroughALinkAreTold) {
     ASSERT_TRUE(frame->OpenDocument(link));
     CPylexDoc secondDoc;
     secondDoc.OnNewDocument();
+    secondDoc.GetProject()->SetEarthQuakeLevel(3);  // the site's intensity, as the user sets it
     auto* second = new CMainWindow(secondDoc, &settings, "/nonexistent", tmp);
     ASSERT_TRUE(ShowAndWait(second));
     shown.clear();
@@ -1257,6 +1263,7 @@ TEST(ShippedExamples, OpenFromTheHelpPane) {
     ASSERT_TRUE(app.InitInstance());
     Settings::s_previewRefresh = 1;
     app.Document().OnNewDocument();
+    app.Document().GetProject()->SetEarthQuakeLevel(3);  // the site's intensity, as the user sets it
     adaptors::ClearAdaptorImages();  // other tests' windows built it on a folder without icons
     auto* frame = new CMainWindow(app.Document(), &app.GetSettings(), program, home / "user");
     ASSERT_TRUE(ShowAndWait(frame));
