@@ -261,14 +261,26 @@ std::uint64_t Digest(const std::string& text) {
   return h;
 }
 
+// Whether the program's copy names each row of a table by its name alone (a template by its
+// symbol): then a row is the same row whatever key a build gave it (the keys of the templates
+// follow their order in the build), else it is its key and its name.
+bool ByName(CADOEXDatabase& db, const TablePlan& t) {
+  if (t.nameColumn.empty()) return false;
+  const std::string n = Q(t.nameColumn);
+  return Integer(db, "SELECT count(*) = count(DISTINCT " + n + ") FROM shipped." + Q(t.name)) != 0;
+}
+
 // The rows of a table of the file (|schema| main or shipped) with the digest of |columns|.
-Rows ReadRows(CADOEXDatabase& db, const TablePlan& t, const char* schema, const std::vector<std::string>& columns) {
+Rows ReadRows(CADOEXDatabase& db, const TablePlan& t, const char* schema, const std::vector<std::string>& columns,
+              bool byName) {
   const std::string key = KeyOf(t);
   const std::string name = t.nameColumn.empty() ? std::string("NULL") : Q(t.nameColumn);
   std::string values = "''";
-  for (const std::string& c : columns) values += "||char(31)||quote(" + Q(c) + ")";
-  CADOStatement st(db, "SELECT " + Q(key) + ", " + name + ", quote(" + Q(key) + ")||char(31)||quote(" + name + "), " +
-                           values + " FROM " + schema + "." + Q(t.name));
+  for (const std::string& c : columns)
+    if (!byName || Lower(c) != Lower(key)) values += "||char(31)||quote(" + Q(c) + ")";  // a key that is no name
+  const std::string identity = byName ? "quote(" + name + ")" : "quote(" + Q(key) + ")||char(31)||quote(" + name + ")";
+  CADOStatement st(db, "SELECT " + Q(key) + ", " + name + ", " + identity + ", " + values + " FROM " + schema + "." +
+                           Q(t.name) + " ORDER BY rowid DESC");
   Rows rows;
   while (st.Step()) {
     Row r;
@@ -277,7 +289,7 @@ Rows ReadRows(CADOEXDatabase& db, const TablePlan& t, const char* schema, const 
     const std::string text = r.name.IsNull() ? std::string() : r.name.AsText();
     r.label = text.empty() ? key + " " + r.key.AsText() : text + " (" + key + " " + r.key.AsText() + ")";
     r.digest = Digest(st.GetColumn(3).AsText());
-    rows.emplace(st.GetColumn(2).AsText(), std::move(r));
+    rows[st.GetColumn(2).AsText()] = std::move(r);  // of rows named alike, the first
   }
   return rows;
 }
@@ -307,6 +319,7 @@ struct RowMerge {
   std::vector<const Row*> offer;   // the user's edit kept; the program's row offered beside it
   std::vector<std::string> added, changed, removed, kept;
   Rows user, shipped;
+  bool byName = false;
   bool Changes() const { return !take.empty() || !remove.empty() || !offer.empty(); }
 };
 
@@ -318,8 +331,9 @@ struct RowMerge {
 // own content, which are refreshed whole.
 RowMerge MergeRows(CADOEXDatabase& db, const TablePlan& t, const std::map<std::string, std::uint64_t>* before) {
   RowMerge m;
-  m.user = ReadRows(db, t, "main", t.common);
-  m.shipped = ReadRows(db, t, "shipped", t.common);
+  m.byName = ByName(db, t);
+  m.user = ReadRows(db, t, "main", t.common, m.byName);
+  m.shipped = ReadRows(db, t, "shipped", t.common, m.byName);
   for (const auto& [id, s] : m.shipped) {
     const auto u = m.user.find(id);
     const std::uint64_t* b = nullptr;
@@ -367,8 +381,10 @@ void ApplyMerge(CADOEXDatabase& db, const TablePlan& t, const RowMerge& m,
                 const std::function<void(const std::string&, const CADOParams&)>& run) {
   const std::string key = KeyOf(t);
   const std::string same =
-      " WHERE " + Q(key) + " = ?" + (t.nameColumn.empty() ? std::string() : " AND " + Q(t.nameColumn) + " IS ?");
+      m.byName ? " WHERE " + Q(t.nameColumn) + " IS ?"
+               : " WHERE " + Q(key) + " = ?" + (t.nameColumn.empty() ? std::string() : " AND " + Q(t.nameColumn) + " IS ?");
   auto params = [&](const Row& r) {
+    if (m.byName) return CADOParams{r.name};
     CADOParams p{r.key};
     if (!t.nameColumn.empty()) p.push_back(r.name);
     return p;
@@ -415,7 +431,7 @@ void RecordShippedRows(CADOEXDatabase& db, const std::vector<TablePlan>& plans) 
           all.nameColumn = c.name;
           break;
         }
-    for (const auto& [id, r] : ReadRows(db, all, "shipped", Names(t))) {
+    for (const auto& [id, r] : ReadRows(db, all, "shipped", Names(t), ByName(db, all))) {
       insert.Bind(1, CADOValue(t.name)).Bind(2, CADOValue(id)).Bind(3, CADOValue(static_cast<long long>(r.digest)));
       insert.Execute();
       insert.Reset();

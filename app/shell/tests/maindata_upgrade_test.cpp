@@ -213,7 +213,8 @@ TEST(MainDataUpgrade, ACopyOfTheSameContentIsLeftAsItIs) {
 }
 
 // The program's copy as an earlier build shipped it: two templates and the C40 row read
-// otherwise, a template since taken out and one not yet written, under its own content id.
+// otherwise, a template since taken out and one not yet written, under its own content id; its
+// templates numbered otherwise (a build numbers them in their order, which a new one moves).
 void MakeEarlierShipped(const fs::path& file) {
   fs::copy_file(kShipped, file, fs::copy_options::overwrite_existing);
   CADOEXDatabase db;
@@ -223,7 +224,8 @@ void MakeEarlierShipped(const fs::path& file) {
                  "UPDATE 计算模板 SET CONTEXT = '旧版 ' || CONTEXT WHERE SYMBOL IN ('ANCHORLOAD', 'ANCHORLOADJD'); "
                  "DELETE FROM 计算模板 WHERE SYMBOL = 'PROJECTDESCOTHERS'; "
                  "INSERT INTO 计算模板 (SYMBOL, TITLE, CONTEXT) VALUES ('OLDSTEP', 't', 'c'); "
-                 "UPDATE 混凝土强度表 SET fc = 19.0 WHERE 名称 = 'C40';"))
+                 "UPDATE 混凝土强度表 SET fc = 19.0 WHERE 名称 = 'C40'; "
+                 "UPDATE 计算模板 SET IID = IID + 100000;"))
       << db.GetLastErrorString();
 }
 
@@ -266,6 +268,8 @@ TEST(MainDataUpgrade, TheRowsTheUserDidNotEditFollowTheProgramsCopy) {
   EXPECT_EQ(Value(user, "SELECT CONTEXT FROM 计算模板_本版 WHERE SYMBOL = 'ANCHORLOADJD'").AsText(),
             context(kShipped, "ANCHORLOADJD"));
   EXPECT_EQ(Value(user, "SELECT count(*) FROM 计算模板_本版").AsInteger(), 1);
+  EXPECT_EQ(Value(user, "SELECT count(*) FROM 计算模板").AsInteger(),
+            Value(kShipped, "SELECT count(*) FROM 计算模板").AsInteger());
   EXPECT_EQ(Value(user, "SELECT TITLE FROM 计算模板 WHERE SYMBOL = 'PROJECTDESCACCORD'").AsText(), "我的标题");
   EXPECT_EQ(Value(user, "SELECT fc FROM 混凝土强度表 WHERE 名称 = 'C30'").AsReal(), 14.0);
   EXPECT_EQ(Value(user, "SELECT count(*) FROM sqlite_master WHERE name = '混凝土强度表_本版'").AsInteger(), 0);

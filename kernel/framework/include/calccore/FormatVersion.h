@@ -7,7 +7,7 @@
 #include <string>
 
 // Current object-format version written by every kernel object.
-inline constexpr int kQUNFormatVersion = 480;
+inline constexpr int kQUNFormatVersion = 481;
 
 namespace calccore {
 // A stream written by a later program: an object of a format version above kQUNFormatVersion
