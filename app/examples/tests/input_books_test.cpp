@@ -102,15 +102,9 @@ Nt = 60
                  "对穿锚栓的锚栓、底板厚度及底板下混凝土承压满足要求"});
 }
 
-// The product values of a mechanical anchor are the engineer's, entered in the table editor of
-// 机械锚栓拔出承载力表 with their source (here the rows it writes, in the user's copy of the data).
-// Four expansion anchors M12 h_ef 90 (no typical row has that depth) in cracked C30, 300 mm from
-// every edge, N = 8 kN on the plate's centre: γ0·N = 1.1 × 8 = 8.8 kN, N_sd^h = 8800/4 = 2200 N.
-// Without a row of that size the pull-out is not checked and the book says what to give. With the
-// certified N_Rk,p = 6.0 kN: N_Rd,p = min(6000/3.0, 0.5 × 6000) = min(2000, 3000) = 2000 N < 2200 N
-// fails; with 7.5 kN: min(2500, 3750) = 2500 N ≥ 2200 N passes; each prints the source typed.
-TEST_F(InputBooks, AMechanicalAnchorTakesTheProductValuesTheEngineerEntered) {
-  const std::string description = std::string(kSite) + R"(
+// Four expansion anchors M12 h_ef 90 in cracked C30, 300 mm from every edge, 8 kN on the plate.
+std::string MechanicalAnchorProject() {
+  return std::string(kSite) + R"(
 [structure 独立计算]
 StructType = 幕墙
 WallType = 独立计算条目
@@ -134,6 +128,17 @@ ForceN = 0
 ForceV = 8
 ForceM = 0
 )";
+}
+
+// The product values of a mechanical anchor are the engineer's, entered in the table editor of
+// 机械锚栓拔出承载力表 with their source (here the rows it writes, in the user's copy of the data).
+// Four expansion anchors M12 h_ef 90 (no typical row has that depth) in cracked C30, 300 mm from
+// every edge, N = 8 kN on the plate's centre: γ0·N = 1.1 × 8 = 8.8 kN, N_sd^h = 8800/4 = 2200 N.
+// Without a row of that size the pull-out is not checked and the book says what to give. With the
+// certified N_Rk,p = 6.0 kN: N_Rd,p = min(6000/3.0, 0.5 × 6000) = min(2000, 3000) = 2000 N < 2200 N
+// fails; with 7.5 kN: min(2500, 3750) = 2500 N ≥ 2200 N passes; each prints the source typed.
+TEST_F(InputBooks, AMechanicalAnchorTakesTheProductValuesTheEngineerEntered) {
+  const std::string description = MechanicalAnchorProject();
   const fs::path user = tmp / "home/.local/share/Lumora/Pylex";
   fs::create_directories(user);
   fs::copy_file(fs::path(LUMORA_BIN_DIR) / "PylexCommonFiles" / "PylexTem.lib", user / "PylexTem.lib");
@@ -168,30 +173,7 @@ ForceM = 0
 // project's row was taken and what the account's own table holds. A file of the format before
 // kept no row: it prints from the account's table as before.
 TEST_F(InputBooks, TheProductRowACheckTookTravelsWithTheProject) {
-  const std::string description = std::string(kSite) + R"(
-[structure 独立计算]
-StructType = 幕墙
-WallType = 独立计算条目
-
-[check 膨胀锚栓]
-calculate = QUNExpandAnchorBolt
-
-[QUNExpandAnchorBolt]
-AnchorType = 0
-AnchorLevel = 不锈钢锚栓-A2-70
-D = 12
-Hef = 90
-H = 300
-C1 = 300
-C2 = 300
-C3 = 300
-C4 = 300
-E2 = 0
-ConcreteLevel = 混凝土-C30
-ForceN = 0
-ForceV = 8
-ForceM = 0
-)";
+  const std::string description = MechanicalAnchorProject();
   const fs::path shipped = fs::path(LUMORA_BIN_DIR) / "PylexCommonFiles" / "PylexTem.lib";
   // An account's main data, with its own row for the anchor when |cracked| is given.
   const auto account = [&](const fs::path& root, const char* cracked) {
