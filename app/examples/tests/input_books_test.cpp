@@ -326,6 +326,14 @@ TEST_F(InputBooks, TheFixingModeTheCoverAndTheDrawingSizeActWhereTheBookSaysThey
   const std::string wide = Book(FixedWall(1, 48, 180, 4.5), "座立宽");
   ExpectInOrder(wide, "立柱稳定性验算（有限元）", {"= 270.21 N/mm2", "立柱稳定性不满足要求"});
   ExpectInOrder(hung, "立柱计算", {"图高 130 mm，按图形绘制尺寸"});
+  // The pictures are printed as high as their captions say: 180 and 130 mm in twips (× 1440/25.4).
+  const auto printedAt = [&](const char* book, const char* twips) {
+    std::string rtf;
+    for (const auto& e : fs::directory_iterator(tmp / book)) rtf += ReadFile(e.path());
+    EXPECT_NE(rtf.find(std::string("\\pichgoal") + twips + "\r\n"), std::string::npos) << book;
+  };
+  printedAt("座立", "10205");
+  printedAt("吊挂", "7370");
   EXPECT_EQ(hung.find("立柱稳定性验算"), std::string::npos) << hung;
   ExpectInOrder(seated, "锚筋锚固长度计算",
                 {"c = 48 mm = 4.00d", "= 0.750 (第5款)", "= 317.2 mm", "锚筋锚固长度满足要求."});
