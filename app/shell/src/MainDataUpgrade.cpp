@@ -561,8 +561,11 @@ void ApplyUpgrade(CADOEXDatabase& db, const std::vector<TablePlan>& plans, const
     run("DELETE FROM main." + Q(t.name));
     run("INSERT INTO main." + Q(t.name) + " (" + columns + ") SELECT " + columns + " FROM shipped." + Q(t.name));
   }
-  for (const TablePlan& t : plans)
+  for (const TablePlan& t : plans) {
     if (const auto m = merges.find(t.name); m != merges.end()) ApplyMerge(db, t, m->second, runWith);
+    else  // an earlier offer the user took, or one this version no longer makes
+      run("DROP TABLE IF EXISTS main." + Q(OfferTable(t.name)));
+  }
   for (const std::string& sql : indexes) run(sql);
   RecordShippedRows(db, plans);
   run("PRAGMA main.user_version = " + std::to_string(version));
