@@ -223,12 +223,15 @@ def load_templates(db, folder, table="计算模板"):
 
 
 def content_id(db):
-    """A digest of every row of every table, as a nonzero 32-bit signed integer.
+    """A digest of the schema and of every row of every table, as a nonzero 32-bit signed integer.
 
     Stored as the file's application id, so that the program tells at once whether a user's copy
-    made from an earlier build holds the same content, without reading its tables.
+    made from an earlier build holds the same tables, columns, indexes and rows, without reading
+    them: a copy brought to this content once is not compared again.
     """
     h = hashlib.sha256()
+    for row in db.execute("SELECT type, name, sql FROM sqlite_master WHERE name NOT LIKE 'sqlite%' ORDER BY name"):
+        h.update(repr(row).encode())
     tables = [r[0] for r in db.execute(
         "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY name")]
     for t in tables:

@@ -13,6 +13,7 @@
 #include <wx/filedlg.h>
 #include <wx/hyperlink.h>
 #include <wx/listbox.h>
+#include <wx/msgdlg.h>
 #include <wx/richtext/richtextprint.h>
 #include <wx/sizer.h>
 #include <wx/utils.h>
@@ -88,7 +89,16 @@ void CMainWindow::InstallShellCommands() {
     wxFileDialog dlg(this, W("保存幕墙工程文件"), DialogFolder(), "", W("幕墙工程文件 (*.cwx)|*.cwx"),
                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dlg.ShowModal() != wxID_OK) return {};
-    return std::string(dlg.GetPath().utf8_str());
+    // The dialog asked about replacing the name as typed; the name the project is saved to
+    // gets its ".cwx", and replacing that file is asked here.
+    const std::filesystem::path typed = std::string(dlg.GetPath().utf8_str());
+    const std::filesystem::path file = ProjectFileName(typed);
+    std::error_code ec;
+    if (file != typed && std::filesystem::exists(file, ec) &&
+        wxMessageBox(W("文件 " + file.filename().string() + " 已经存在。\n要替换它吗?"), W("保存幕墙工程文件"),
+                     wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, this) != wxYES)
+      return {};
+    return file;
   };
   printing_ = std::make_unique<wxRichTextPrinting>(W("计算书"), this);
 

@@ -102,15 +102,9 @@ Nt = 60
                  "对穿锚栓的锚栓、底板厚度及底板下混凝土承压满足要求"});
 }
 
-// The product values of a mechanical anchor are the engineer's, entered in the table editor of
-// 机械锚栓拔出承载力表 with their source (here the rows it writes, in the user's copy of the data).
-// Four expansion anchors M12 h_ef 90 (no typical row has that depth) in cracked C30, 300 mm from
-// every edge, N = 8 kN on the plate's centre: γ0·N = 1.1 × 8 = 8.8 kN, N_sd^h = 8800/4 = 2200 N.
-// Without a row of that size the pull-out is not checked and the book says what to give. With the
-// certified N_Rk,p = 6.0 kN: N_Rd,p = min(6000/3.0, 0.5 × 6000) = min(2000, 3000) = 2000 N < 2200 N
-// fails; with 7.5 kN: min(2500, 3750) = 2500 N ≥ 2200 N passes; each prints the source typed.
-TEST_F(InputBooks, AMechanicalAnchorTakesTheProductValuesTheEngineerEntered) {
-  const std::string description = std::string(kSite) + R"(
+// Four expansion anchors M12 h_ef 90 in cracked C30, 300 mm from every edge, 8 kN on the plate.
+std::string MechanicalAnchorProject() {
+  return std::string(kSite) + R"(
 [structure 独立计算]
 StructType = 幕墙
 WallType = 独立计算条目
@@ -134,6 +128,17 @@ ForceN = 0
 ForceV = 8
 ForceM = 0
 )";
+}
+
+// The product values of a mechanical anchor are the engineer's, entered in the table editor of
+// 机械锚栓拔出承载力表 with their source (here the rows it writes, in the user's copy of the data).
+// Four expansion anchors M12 h_ef 90 (no typical row has that depth) in cracked C30, 300 mm from
+// every edge, N = 8 kN on the plate's centre: γ0·N = 1.1 × 8 = 8.8 kN, N_sd^h = 8800/4 = 2200 N.
+// Without a row of that size the pull-out is not checked and the book says what to give. With the
+// certified N_Rk,p = 6.0 kN: N_Rd,p = min(6000/3.0, 0.5 × 6000) = min(2000, 3000) = 2000 N < 2200 N
+// fails; with 7.5 kN: min(2500, 3750) = 2500 N ≥ 2200 N passes; each prints the source typed.
+TEST_F(InputBooks, AMechanicalAnchorTakesTheProductValuesTheEngineerEntered) {
+  const std::string description = MechanicalAnchorProject();
   const fs::path user = tmp / "home/.local/share/Lumora/Pylex";
   fs::create_directories(user);
   fs::copy_file(fs::path(LUMORA_BIN_DIR) / "PylexCommonFiles" / "PylexTem.lib", user / "PylexTem.lib");
@@ -159,6 +164,87 @@ ForceM = 0
                 {"NRk,p = 7500 N (机械锚栓拔出承载力表: 某产品认证报告 M12×90)",
                  "min(2500, 3750) = 2500 N", "Nsdh = 2200 N ≤ NRd,p = 2500 N, 拔出破坏承载力满足要求.",
                  "锚栓受拉承载力满足要求."});
+}
+
+// The product row a check took travels with the project: the engineer who entered N_Rk,p = 7.5 kN
+// for the M12 h_ef 90 anchor above calculates and saves; the same file prints the same book
+// (N_Rd,p = 2500 N ≥ 2200 N passes) for a checker whose table has no such row, where it said "不能
+// 验算", and for one whose row says 6.0 kN (2000 N < 2200 N would fail), each book saying that the
+// project's row was taken and what the account's own table holds. A file of the format before
+// kept no row: it prints from the account's table as before.
+TEST_F(InputBooks, TheProductRowACheckTookTravelsWithTheProject) {
+  const std::string description = MechanicalAnchorProject();
+  const fs::path shipped = fs::path(LUMORA_BIN_DIR) / "PylexCommonFiles" / "PylexTem.lib";
+  // An account's main data, with its own row for the anchor when |cracked| is given.
+  const auto account = [&](const fs::path& root, const char* cracked) {
+    const fs::path user = root / "home/.local/share/Lumora/Pylex";
+    fs::create_directories(user);
+    fs::copy_file(shipped, user / "PylexTem.lib", fs::copy_options::overwrite_existing);
+    CADOEXDatabase db;
+    EXPECT_TRUE(db.Open((user / "PylexTem.lib").c_str()));
+    EXPECT_TRUE(
+        db.Execute("DELETE FROM 机械锚栓拔出承载力表 WHERE 类型 = '膨胀型' AND 直径 = 12 AND 有效锚固深度 = 90"));
+    if (cracked) {
+      EXPECT_TRUE(db.Execute((std::string("INSERT INTO 机械锚栓拔出承载力表 (类型, 直径, 有效锚固深度, 开裂, 不开裂, "
+                                          "劈裂临界边距, 最小厚度, 来源) VALUES ('膨胀型', 12, 90, ") +
+                              cracked + ", 12, 180, 180, '某产品认证报告 M12×90')")
+                                 .c_str()))
+          << db.GetLastErrorString();
+    }
+    return user / "PylexTem.lib";
+  };
+  const fs::path mine = account(tmp.path(), "7.5");
+  // The engineer's session: the check calculated on the engineer's data, then the project saved.
+  const auto calculated = [&](QUNWallContext& project) {
+    const std::string kernelData = g_pDataBase->GetConnectionString();
+    g_pDataBase->Close();
+    ASSERT_TRUE(g_pDataBase->Open(mine.c_str()));
+    QUNWallCheck* check = project.GetFirstQUNWallStruct()->GetFirstQUNWallCheck();
+    QUNInfoBase* anchor = check->GetTheObject(QUNExpandAnchorBolt::Desc(), "");
+    ASSERT_NE(anchor, nullptr);
+    QUNStringArray texts(0, 8);
+    QUNIntArray indices(0, 8);
+    anchor->GetResultTextEX(texts, indices, 0, 1);
+    g_pDataBase->Close();
+    ASSERT_TRUE(g_pDataBase->Open(kernelData.c_str()));
+  };
+  const char* const kPasses[] = {"NRk,p = 7500 N (机械锚栓拔出承载力表: 某产品认证报告 M12×90",
+                                 "Nsdh = 2200 N ≤ NRd,p = 2500 N, 拔出破坏承载力满足要求.", "锚栓受拉承载力满足要求."};
+  const std::string own = Book(description, "工程", calculated);
+  ExpectInOrder(own, "膨胀锚栓计算", {kPasses[0], kPasses[1], kPasses[2]});
+  EXPECT_EQ(own.find("本计算取工程文件中保存的产品值"), std::string::npos) << own;
+
+  const auto printAs = [&](const char* who, const char* cracked, const fs::path& file) {
+    const fs::path root = tmp / who;
+    PrivateHome other{root};
+    account(root, cracked);
+    std::string output;
+    EXPECT_EQ(
+        RunHeadless(fs::path(LUMORA_BIN_DIR) / "pylex", {"/p", file.string(), (root / "books").string() + "/"}, output),
+        0)
+        << output;
+    std::string text;
+    for (const auto& e : fs::directory_iterator(root / "books")) text += pylex::RtfToText(ReadFile(e.path()));
+    return text;
+  };
+  const std::string none = printAs("无此行", nullptr, tmp / "工程.cwx");
+  ExpectInOrder(none, "膨胀锚栓计算",
+                {"NRk,p = 7500 N (机械锚栓拔出承载力表: 某产品认证报告 M12×90; 本计算取工程文件中保存的产品值 "
+                 "(本机机械锚栓拔出承载力表中没有该行))",
+                 kPasses[1], kPasses[2]});
+  const std::string other = printAs("另一值", "6.0", tmp / "工程.cwx");
+  ExpectInOrder(other, "膨胀锚栓计算",
+                {"NRk,p = 7500 N (机械锚栓拔出承载力表: 某产品认证报告 M12×90; 本计算取工程文件中保存的产品值 "
+                 "(本机机械锚栓拔出承载力表中该行为 开裂 = 6, 未采用))",
+                 kPasses[1], kPasses[2]});
+
+  // The format before keeps no product row: the account's own table is taken.
+  {
+    const calccore::ScopedStoreVersion before(480);
+    Book(description, "旧格式", calculated);
+  }
+  ExpectInOrder(printAs("旧格式", nullptr, tmp / "旧格式.cwx"), "膨胀锚栓计算",
+                {"机械锚栓拔出承载力表中没有膨胀型锚栓 d = 12 mm、hef = 90 mm 的产品值"});
 }
 
 // The framed wall of the Beijing office (terrain C, 48 m, α_max 0.16) with its mullion in the
@@ -240,6 +326,14 @@ TEST_F(InputBooks, TheFixingModeTheCoverAndTheDrawingSizeActWhereTheBookSaysThey
   const std::string wide = Book(FixedWall(1, 48, 180, 4.5), "座立宽");
   ExpectInOrder(wide, "立柱稳定性验算（有限元）", {"= 270.21 N/mm2", "立柱稳定性不满足要求"});
   ExpectInOrder(hung, "立柱计算", {"图高 130 mm，按图形绘制尺寸"});
+  // The pictures are printed as high as their captions say: 180 and 130 mm in twips (× 1440/25.4).
+  const auto printedAt = [&](const char* book, const char* twips) {
+    std::string rtf;
+    for (const auto& e : fs::directory_iterator(tmp / book)) rtf += ReadFile(e.path());
+    EXPECT_NE(rtf.find(std::string("\\pichgoal") + twips + "\r\n"), std::string::npos) << book;
+  };
+  printedAt("座立", "10205");
+  printedAt("吊挂", "7370");
   EXPECT_EQ(hung.find("立柱稳定性验算"), std::string::npos) << hung;
   ExpectInOrder(seated, "锚筋锚固长度计算",
                 {"c = 48 mm = 4.00d", "= 0.750 (第5款)", "= 317.2 mm", "锚筋锚固长度满足要求."});

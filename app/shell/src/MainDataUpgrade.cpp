@@ -5,9 +5,13 @@
 #include <toolbase/SystemError.h>
 
 #include <cctype>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
 #include <set>
-#include <utility>
 #include <stdexcept>
+#include <utility>
 
 namespace pylex {
 
@@ -22,19 +26,49 @@ std::string Lower(std::string s) {
 
 std::string Q(const std::string& name) { return CADOEXDatabase::QuoteIdentifier(name); }
 
-// What main data databases of earlier versions of ours may lack: the tables and columns the
-// schema (data/databases/PylexTem/schema.sql) gained after its first version. A file that lacks
-// anything else is damaged or no database of ours, and is left to the start-up's check, which
-// names what it lacks. A table or column added to the schema is added here too.
-constexpr const char* kAddedTables[] = {
-    "化学锚栓类别表", "台风地区省份表", "宽厚比限值表", "机械锚栓拔出承载力表", "植筋粘结强度表",      "水密性能地区表",
-    "焊缝强度表",     "焊缝计算系数表", "玻璃参数",     "稳定系数分组表",       "螺栓孔径表",          "螺栓孔距边距表",
-    "螺栓材料表",     "螺纹螺距表",     "设计常数表",   "铆钉强度表",           "高强度螺栓孔型系数表"};
-constexpr std::pair<const char*, const char*> kAddedColumns[] = {{"钢材强度表", "来源"},
-                                                                 {"铝材强度表", "来源"},
-                                                                 {"混凝土强度表", "fcuk"},
-                                                                 {"材料导热系数表", "Frequency"},
-                                                                 {"钢材强度表", "fy"}};
+// The first schema of ours (user_version 0), as it was released: what a main data database of
+// any version of ours holds at least. Whatever the program's copy has beyond it (data/databases/
+// PylexTem/schema.sql) came later and may be missing from a user's copy, which the upgrade adds;
+// a file that lacks any of this is damaged or no database of ours, and is left to the start-up's
+// check, which names what it lacks. It never changes: later tables and columns need not be
+// listed anywhere but in the schema.
+constexpr std::pair<const char*, const char*> kFirstSchema[] = {
+    {"钢材强度表", "IID 牌号 最小厚度 最大厚度 压弯拉强度 抗剪强度 端面承压 E G midu v a"},
+    {"铝材强度表", "IID 牌号 状态 最小厚度 最大厚度 f fv fce E G midu v a CODEID"},
+    {"混凝土强度表", "IID 名称 fc ft E G midu v a"},
+    {"花岗石板强度表", "IID 名称 ft fv E density v a"},
+    {"木材强度表", "IID 名称 fls flh fy fv E midu v a G"},
+    {"塑料强度表", "IID 名称 f fv fce E midu v a G"},
+    {"玻璃强度表", "IID 名称 CODEID 最小厚度 最大厚度 fg fe E midu v a"},
+    {"钢筋强度表", "IID 牌号 fy fyc E"},
+    {"结构胶强度表", "IID 名称 f1 f2"},
+    {"锚栓强度表", "IID 牌号 fut fyt fud"},
+    {"后切底锚栓强度表", "IID 牌号 fut fyt fud"},
+    {"不锈钢螺栓强度表", "IID 牌号 ft fv fc"},
+    {"螺栓强度表", "IID 类型 等级 ft fv fc"},
+    {"高强度螺栓预拉力表", "IID 等级 直径 P"},
+    {"抗滑移系数表", "IID 钢材牌号 处理方法 系数"},
+    {"省表", "IID 省名"},
+    {"风压数据",
+     "IID SID 城市 海拔 十年风压 基本风压 百年风压 十年雪压 雪荷载 百年雪压 最低气温 最高气温 年温差 雪荷载分区 "
+     "气候分布"},
+    {"规范表", "IID 名称 标准号 ALUM GLASS"},
+    {"标准规范表", "IID CODENAME CODENUMBER CODEYEAR OPERWORD REMARK"},
+    {"气体特性表", "IID 气体 温度 密度 动态黏度 热导率 比热"},
+    {"材料类别表", "ID 名称 备注"},
+    {"材料导热系数表", "ID 名称 导热系数 表面发射率 目录ID"},
+    {"板材分析数据表", "ID NAME E NU RHO ALPHA"},
+    {"结构胶参数", "IID 名称 温差变位 地震变位"},
+    {"拉杆参数表", "IID 名称 GBNUM ASTM 弹性模量 膨胀系数 泊松比 屈服强度 抗拉强度 抗剪强度 安全系数"},
+    {"拉索参数表", "IID 名称 弹性模量 膨胀系数 泊松比 安全系数 金属面积 钢丝直径 绞线直径 破断拉力"},
+    {"计算模板", "IID SYMBOL TITLE CONTEXT"},
+};
+
+const char* FirstColumns(const std::string& table) {
+  for (const auto& [t, columns] : kFirstSchema)
+    if (table == t) return columns;
+  return nullptr;
+}
 
 // The program's own content: the calculation templates, the design constants they cite and the
 // tables of code values they look up. No editor of the program offers them; a copy made by an
@@ -52,15 +86,12 @@ bool ProgramTable(const std::string& table) {
   return false;
 }
 
+// Whether a table, or a column of it, came after the first schema.
 bool Added(const std::string& table, const std::string* column = nullptr) {
-  if (!column) {
-    for (const char* t : kAddedTables)
-      if (table == t) return true;
-    return false;
-  }
-  for (const auto& [t, c] : kAddedColumns)
-    if (table == t && Lower(*column) == Lower(c)) return true;
-  return Added(table);  // every column of a table added later
+  const char* first = FirstColumns(table);
+  if (!first || !column) return !first;
+  const std::string columns = " " + Lower(first) + " ";
+  return columns.find(" " + Lower(*column) + " ") == std::string::npos;
 }
 
 struct Column {
@@ -118,14 +149,15 @@ std::string RowName(const TablePlan& t, CADOStatement& st) {
 }
 
 // The user's rows of a table that gains columns and differ from the program's copy: rows it does
-// not have (the new columns stay empty for them) and rows whose values differ (they keep theirs).
-std::vector<std::string> KeptRows(CADOEXDatabase& db, const TablePlan& t) {
+// not have (the new columns stay empty for them) and, unless the row merge says them, rows whose
+// values differ (they keep theirs).
+std::vector<std::string> KeptRows(CADOEXDatabase& db, const TablePlan& t, bool differing) {
   constexpr std::size_t kShown = 10;
   std::vector<std::string> out;
-  const std::string select = "SELECT u." + Q(t.key) + (t.nameColumn.empty() ? "" : ", u." + Q(t.nameColumn)) +
-                             " FROM main." + Q(t.name) + " u WHERE ";
   std::string differs;
   for (const std::string& c : t.common) differs += (differs.empty() ? "" : " AND ") + ("s." + Q(c) + " IS u." + Q(c));
+  const std::string select = "SELECT u." + Q(t.key) + (t.nameColumn.empty() ? "" : ", u." + Q(t.nameColumn)) +
+                             " FROM main." + Q(t.name) + " u WHERE ";
   std::string newColumns;
   for (const Column& c : t.newColumns) newColumns += (newColumns.empty() ? "" : ", ") + c.name;
   const struct {
@@ -137,6 +169,7 @@ std::vector<std::string> KeptRows(CADOEXDatabase& db, const TablePlan& t) {
        "与本版出厂数据不同的行 (保留原值)"},
   };
   for (const auto& kind : kinds) {
+    if (!differing && &kind != &kinds[0]) break;
     CADOStatement st(db, (select + kind.where + " ORDER BY u." + Q(t.key)).c_str());
     std::vector<std::string> rows;
     std::size_t count = 0;
@@ -170,17 +203,11 @@ std::vector<std::string> RowsOnlyIn(CADOEXDatabase& db, const TablePlan& t, cons
   return out;
 }
 
-// What a program table's refresh changes, said by the rows' names: added, changed, taken out.
-std::string Refreshed(CADOEXDatabase& db, const TablePlan& t) {
+// What a table's refresh changed, said by the rows' names: added, changed, taken out.
+std::string RefreshedText(const std::string& table, const std::vector<std::string>& added,
+                          const std::vector<std::string>& changed, const std::vector<std::string>& removed) {
   constexpr std::size_t kShown = 10;
-  const std::vector<std::string> ours = RowsOnlyIn(db, t, "shipped", "main");
-  const std::vector<std::string> theirs = RowsOnlyIn(db, t, "main", "shipped");
-  const std::set<std::string> before(theirs.begin(), theirs.end()), after(ours.begin(), ours.end());
-  std::vector<std::string> added, changed, removed;
-  for (const std::string& n : ours) (before.count(n) ? changed : added).push_back(n);
-  for (const std::string& n : theirs)
-    if (!after.count(n)) removed.push_back(n);
-  std::string text = t.name + " 已换为本版:";
+  std::string text = table + " 已换为本版:";
   auto list = [&](const char* said, const std::vector<std::string>& names) {
     if (names.empty()) return;
     text += std::string(" ") + said + " ";
@@ -193,6 +220,223 @@ std::string Refreshed(CADOEXDatabase& db, const TablePlan& t) {
   list("去掉", removed);
   if (text.back() == ';') text.pop_back();
   return text;
+}
+
+// What a program table's wholesale refresh changes (a copy of an earlier version that recorded
+// nothing of what it was shipped with), by the rows' names.
+std::string Refreshed(CADOEXDatabase& db, const TablePlan& t) {
+  const std::vector<std::string> ours = RowsOnlyIn(db, t, "shipped", "main");
+  const std::vector<std::string> theirs = RowsOnlyIn(db, t, "main", "shipped");
+  const std::set<std::string> before(theirs.begin(), theirs.end()), after(ours.begin(), ours.end());
+  std::vector<std::string> added, changed, removed;
+  for (const std::string& n : ours) (before.count(n) ? changed : added).push_back(n);
+  for (const std::string& n : theirs)
+    if (!after.count(n)) removed.push_back(n);
+  return RefreshedText(t.name, added, changed, removed);
+}
+
+// What each row of the program's copy was when the user's copy last took the program's content:
+// a digest of its values by its identity (its key and name). With it an upgrade tells a row the
+// user edited (it differs from what was shipped) from one an earlier version shipped otherwise.
+constexpr const char* kShippedRows = "出厂数据基准";
+const std::string kShippedRowsTable = std::string("CREATE TABLE IF NOT EXISTS main.") + kShippedRows +
+                                      " (表 TEXT NOT NULL, 行 TEXT NOT NULL, 摘要 INTEGER NOT NULL, "
+                                      "PRIMARY KEY (表, 行)) WITHOUT ROWID";
+
+// Where the program's version of the rows the user edited is offered, beside the user's table.
+std::string OfferTable(const std::string& table) { return table + "_本版"; }
+
+std::string KeyOf(const TablePlan& t) { return t.key.empty() ? std::string("rowid") : t.key; }
+
+struct Row {
+  CADOValue key, name;
+  std::string label;  // as the user is told of it
+  std::uint64_t digest = 0;
+};
+using Rows = std::map<std::string, Row>;  // by identity
+
+std::uint64_t Digest(const std::string& text) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+// Whether the program's copy names each row of a table by its name alone (a template by its
+// symbol): then a row is the same row whatever key a build gave it (the keys of the templates
+// follow their order in the build), else it is its key and its name.
+bool ByName(CADOEXDatabase& db, const TablePlan& t) {
+  if (t.nameColumn.empty()) return false;
+  const std::string n = Q(t.nameColumn);
+  return Integer(db, "SELECT count(*) = count(DISTINCT " + n + ") FROM shipped." + Q(t.name)) != 0;
+}
+
+// The rows of a table of the file (|schema| main or shipped) with the digest of |columns|.
+Rows ReadRows(CADOEXDatabase& db, const TablePlan& t, const char* schema, const std::vector<std::string>& columns,
+              bool byName) {
+  const std::string key = KeyOf(t);
+  const std::string name = t.nameColumn.empty() ? std::string("NULL") : Q(t.nameColumn);
+  std::string values = "''";
+  for (const std::string& c : columns)
+    if (!byName || Lower(c) != Lower(key)) values += "||char(31)||quote(" + Q(c) + ")";  // a key that is no name
+  const std::string identity = byName ? "quote(" + name + ")" : "quote(" + Q(key) + ")||char(31)||quote(" + name + ")";
+  CADOStatement st(db, "SELECT " + Q(key) + ", " + name + ", " + identity + ", " + values + " FROM " + schema + "." +
+                           Q(t.name) + " ORDER BY rowid DESC");
+  Rows rows;
+  while (st.Step()) {
+    Row r;
+    r.key = st.GetColumn(0);
+    r.name = st.GetColumn(1);
+    const std::string text = r.name.IsNull() ? std::string() : r.name.AsText();
+    r.label = text.empty() ? key + " " + r.key.AsText() : text + " (" + key + " " + r.key.AsText() + ")";
+    r.digest = Digest(st.GetColumn(3).AsText());
+    rows[st.GetColumn(2).AsText()] = std::move(r);  // of rows named alike, the first
+  }
+  return rows;
+}
+
+std::vector<std::string> Names(const TablePlan& t) {
+  std::vector<std::string> out;
+  for (const Column& c : t.shipped) out.push_back(c.name);
+  return out;
+}
+
+// The digests of the rows as shipped, per table, that the file recorded; none for a file that
+// recorded none (an earlier version's copy).
+std::optional<std::map<std::string, std::map<std::string, std::uint64_t>>> ShippedRows(CADOEXDatabase& db) {
+  if (Integer(db, std::string("SELECT count(*) FROM main.sqlite_master WHERE name = '") + kShippedRows + "'") == 0)
+    return std::nullopt;
+  std::map<std::string, std::map<std::string, std::uint64_t>> out;
+  CADOStatement st(db, std::string("SELECT 表, 行, 摘要 FROM main.") + kShippedRows);
+  while (st.Step())
+    out[st.GetColumn(0).AsText()][st.GetColumn(1).AsText()] = static_cast<std::uint64_t>(st.GetColumn(2).AsInteger());
+  return out;
+}
+
+// What the upgrade does with the rows of one table both files have.
+struct RowMerge {
+  std::vector<const Row*> take;    // the user's row replaced by (or added as) the program's
+  std::vector<const Row*> remove;  // the program no longer ships it and the user did not edit it
+  std::vector<const Row*> offer;   // the user's edit kept; the program's row offered beside it
+  std::vector<std::string> added, changed, removed, kept;
+  Rows user, shipped;
+  bool byName = false;
+  bool Changes() const { return !take.empty() || !remove.empty() || !offer.empty(); }
+};
+
+// A row the user did not edit (its values are those the program shipped when the copy last took
+// the program's content) takes the program's version, a row the program no longer ships goes, and
+// a row the program added comes. A row the user edited, or added, is kept; where the program's
+// version differs it is offered beside it. Without a record of what was shipped (a copy made by
+// an earlier version) every row that differs is the user's, but for the tables of the program's
+// own content, which are refreshed whole.
+RowMerge MergeRows(CADOEXDatabase& db, const TablePlan& t, const std::map<std::string, std::uint64_t>* before) {
+  RowMerge m;
+  m.byName = ByName(db, t);
+  m.user = ReadRows(db, t, "main", t.common, m.byName);
+  m.shipped = ReadRows(db, t, "shipped", t.common, m.byName);
+  for (const auto& [id, s] : m.shipped) {
+    const auto u = m.user.find(id);
+    const std::uint64_t* b = nullptr;
+    if (before)
+      if (const auto it = before->find(id); it != before->end()) b = &it->second;
+    if (u == m.user.end()) {
+      if (before && !b) {  // a row the program added since
+        m.take.push_back(&s);
+        m.added.push_back(s.label);
+      }
+      continue;  // else one the user took out
+    }
+    // The same, or the user's edit of a row the program did not change since.
+    if (u->second.digest == s.digest || (b && s.digest == *b)) continue;
+    if (b && u->second.digest == *b) {
+      m.take.push_back(&s);
+      m.changed.push_back(s.label);
+    } else {
+      m.offer.push_back(&s);
+      m.kept.push_back(s.label);
+    }
+  }
+  if (before)
+    for (const auto& [id, u] : m.user) {
+      const auto b = before->find(id);
+      if (!m.shipped.count(id) && b != before->end() && b->second == u.digest) {
+        m.remove.push_back(&u);
+        m.removed.push_back(u.label);
+      }
+    }
+  return m;
+}
+
+std::string KeptText(const std::string& table, const RowMerge& m, bool recorded) {
+  constexpr std::size_t kShown = 10;
+  std::string text = table + (recorded ? " 中您修改过的行保留了您的内容" : " 中与本版出厂数据不同的行保留了原值") +
+                     ", 本版的内容放在表 " + OfferTable(table) + " 中: ";
+  for (std::size_t i = 0; i < m.kept.size() && i < kShown; ++i) text += (i ? ", " : "") + m.kept[i];
+  if (m.kept.size() > kShown) text += " 等 " + std::to_string(m.kept.size()) + " 行";
+  return text;
+}
+
+// Carries out a table's merge in the caller's transaction.
+void ApplyMerge(CADOEXDatabase& db, const TablePlan& t, const RowMerge& m,
+                const std::function<void(const std::string&, const CADOParams&)>& run) {
+  const std::string key = KeyOf(t);
+  const std::string same =
+      m.byName ? " WHERE " + Q(t.nameColumn) + " IS ?"
+               : " WHERE " + Q(key) + " = ?" + (t.nameColumn.empty() ? std::string() : " AND " + Q(t.nameColumn) + " IS ?");
+  auto params = [&](const Row& r) {
+    if (m.byName) return CADOParams{r.name};
+    CADOParams p{r.key};
+    if (!t.nameColumn.empty()) p.push_back(r.name);
+    return p;
+  };
+  const std::string all = ColumnList(t.shipped);
+  std::string others;  // every column but the key, for a row whose key the user's own row took
+  for (const Column& c : t.shipped)
+    if (Lower(c.name) != Lower(key)) others += (others.empty() ? "" : ", ") + Q(c.name);
+  for (const Row* r : m.remove) run("DELETE FROM main." + Q(t.name) + same, params(*r));
+  for (const Row* r : m.take) {
+    run("DELETE FROM main." + Q(t.name) + same, params(*r));
+    CADOStatement owner(db, "SELECT 1 FROM main." + Q(t.name) + " WHERE " + Q(key) + " = ?");
+    owner.Bind(1, r->key);
+    const bool taken = owner.Step();
+    const std::string columns = taken || key == "rowid" ? others : all;
+    run("INSERT INTO main." + Q(t.name) + " (" + columns + ") SELECT " + columns + " FROM shipped." + Q(t.name) + same,
+        params(*r));
+  }
+  run("DROP TABLE IF EXISTS main." + Q(OfferTable(t.name)), {});
+  if (m.offer.empty()) return;
+  run("CREATE TABLE main." + Q(OfferTable(t.name)) + " AS SELECT " + all + " FROM shipped." + Q(t.name) + " WHERE 0",
+      {});
+  for (const Row* r : m.offer)
+    run("INSERT INTO main." + Q(OfferTable(t.name)) + " SELECT " + all + " FROM shipped." + Q(t.name) + same,
+        params(*r));
+}
+
+// Records what every row of the program's copy is, as the file now holds the program's content.
+void RecordShippedRows(CADOEXDatabase& db, const std::vector<TablePlan>& plans) {
+  auto run = [&](const std::string& sql) {
+    if (!db.Execute(sql.c_str())) throw std::runtime_error(db.GetLastErrorString());
+  };
+  run(kShippedRowsTable);
+  run(std::string("DELETE FROM main.") + kShippedRows);
+  CADOStatement insert(db, std::string("INSERT INTO main.") + kShippedRows + " (表, 行, 摘要) VALUES (?, ?, ?)");
+  for (const TablePlan& t : plans) {
+    TablePlan all = t;
+    if (all.key.empty())
+      for (const Column& c : t.shipped)
+        if (c.key && Lower(c.type) == "integer") all.key = c.name;
+    if (all.nameColumn.empty())
+      for (const Column& c : t.shipped)
+        if (Lower(c.type) == "text") {
+          all.nameColumn = c.name;
+          break;
+        }
+    for (const auto& [id, r] : ReadRows(db, all, "shipped", Names(t), ByName(db, all))) {
+      insert.Bind(1, CADOValue(t.name)).Bind(2, CADOValue(id)).Bind(3, CADOValue(static_cast<long long>(r.digest)));
+      insert.Execute();
+      insert.Reset();
+    }
+  }
 }
 
 fs::path FreeBackupName(const fs::path& file) {
@@ -283,9 +527,13 @@ bool MarkStaleTables(CADOEXDatabase& db, std::vector<TablePlan>& plans, long lon
 // columns it lacks added, the stale program tables refreshed, the indexes made, the versions
 // set; throws at the first statement that fails.
 void ApplyUpgrade(CADOEXDatabase& db, const std::vector<TablePlan>& plans, const std::vector<std::string>& indexes,
-                  long long version, long long content, std::vector<std::string>& added) {
+                  const std::map<std::string, RowMerge>& merges, long long version, long long content,
+                  std::vector<std::string>& added) {
   auto run = [&](const std::string& sql) {
     if (!db.Execute(sql.c_str())) throw std::runtime_error(db.GetLastErrorString());
+  };
+  auto runWith = [&](const std::string& sql, const CADOParams& params) {
+    if (!db.Execute(sql.c_str(), params)) throw std::runtime_error(db.GetLastErrorString());
   };
   for (const TablePlan& t : plans) {
     if (t.missing) {
@@ -313,12 +561,24 @@ void ApplyUpgrade(CADOEXDatabase& db, const std::vector<TablePlan>& plans, const
     run("DELETE FROM main." + Q(t.name));
     run("INSERT INTO main." + Q(t.name) + " (" + columns + ") SELECT " + columns + " FROM shipped." + Q(t.name));
   }
+  for (const TablePlan& t : plans) {
+    if (const auto m = merges.find(t.name); m != merges.end()) ApplyMerge(db, t, m->second, runWith);
+    else  // an earlier offer the user took, or one this version no longer makes
+      run("DROP TABLE IF EXISTS main." + Q(OfferTable(t.name)));
+  }
   for (const std::string& sql : indexes) run(sql);
+  RecordShippedRows(db, plans);
   run("PRAGMA main.user_version = " + std::to_string(version));
   run("PRAGMA main.application_id = " + std::to_string(content));
 }
 
 }  // namespace
+
+std::vector<std::pair<std::string, std::string>> FirstMainDataSchema() {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const auto& [table, columns] : kFirstSchema) out.emplace_back(table, columns);
+  return out;
+}
 
 std::string MainDataUpgrade::Describe(const fs::path& file) const {
   if (outcome == Outcome::kRefused) return "数据库文件 " + file.string() + " 不能升级: " + reason;
@@ -351,7 +611,7 @@ MainDataUpgrade UpgradeMainData(const fs::path& user, const fs::path& shipped) {
   if (!db.Open(user.c_str())) return r;  // no database: the start-up says so when it opens it
   std::vector<TablePlan> plans;
   std::vector<std::string> indexes;  // the CREATE INDEX statements of the indexes it lacks
-  long long version = 0, ours = 0;
+  long long version = 0, ours = 0, content = 0, ourContent = 0;
   try {
     if (!db.Execute("ATTACH DATABASE ? AS shipped", {shipped.string()}))
       return refuse("不能读取本程序的数据库 " + shipped.string() + ": " + db.GetLastErrorString());
@@ -360,27 +620,56 @@ MainDataUpgrade UpgradeMainData(const fs::path& user, const fs::path& shipped) {
     if (version > ours)
       return refuse("它的结构版本 " + std::to_string(version) + " 比本程序的 " + std::to_string(ours) +
                     " 新, 是较新版本的程序建立的; 请使用新版程序");
+    // The program's copy carries a digest of its content (rows and schema) as its application
+    // id, which a copy made from it keeps and an upgrade sets: a file of the same schema version
+    // and content id that recorded its rows as shipped was brought to this content before, and
+    // nothing need be compared at this start.
+    content = Integer(db, "PRAGMA main.application_id");
+    ourContent = Integer(db, "PRAGMA shipped.application_id");
+    if (version == ours && content == ourContent && ourContent != 0 &&
+        Integer(db, std::string("SELECT count(*) FROM main.sqlite_master WHERE name = '") + kShippedRows + "'") != 0)
+      return r;
     if (!PlanUpgrade(db, plans, indexes)) return r;
   } catch (const std::exception& e) {
     return refuse(std::string("数据库不能读取: ") + e.what());
   }
   if (!EarlierSchema(plans)) return r;
   bool needed = Needed(plans, indexes);
-  // The program's copy carries a digest of its content as its application id, which a copy made
-  // from it keeps: the same id, the same content, and the tables need not be compared.
-  long long content = 0, ourContent = 0;
+  std::map<std::string, RowMerge> merges;
+  bool recorded = false;
   try {
-    content = Integer(db, "PRAGMA main.application_id");
-    ourContent = Integer(db, "PRAGMA shipped.application_id");
-    if (MarkStaleTables(db, plans, content, ourContent)) needed = true;
+    const auto before = ShippedRows(db);
+    recorded = before.has_value();
+    // A copy that recorded nothing of what it was shipped with: the program's own tables follow
+    // the program's copy whole, unless its content is the program's.
+    if (!recorded && MarkStaleTables(db, plans, content, ourContent)) needed = true;
+    // Where the content is the program's, what differs is the user's and nothing is offered.
+    if (content != ourContent || ourContent == 0)
+      for (const TablePlan& t : plans) {
+        if (t.missing || t.stale || (!recorded && ProgramTable(t.name))) continue;
+        const auto b = recorded ? before->find(t.name) : before->end();
+        static const std::map<std::string, std::uint64_t> kNone;
+        RowMerge m = MergeRows(db, t, recorded ? (b == before->end() ? &kNone : &b->second) : nullptr);
+        if (m.Changes()) merges.emplace(t.name, std::move(m));
+      }
+    if (!merges.empty()) needed = true;
   } catch (const std::exception& e) {
     return refuse(std::string("数据库不能读取: ") + e.what());
   }
   if (!needed) {
-    // The same content under another id (a copy of an earlier build whose content did not change):
-    // noted, so that the next start does not compare again.
-    if (content != ourContent && ourContent != 0)
-      db.Execute(("PRAGMA main.application_id = " + std::to_string(ourContent)).c_str());
+    // Nothing to change but the record of what was shipped (a copy made just now, or of an
+    // earlier build whose content did not change): noted, so that the next start compares
+    // nothing. A file that cannot be written is read as it is.
+    if (db.Execute("BEGIN IMMEDIATE")) {
+      try {
+        RecordShippedRows(db, plans);
+        if (!db.Execute(("PRAGMA main.application_id = " + std::to_string(ourContent)).c_str()) ||
+            !db.Execute("COMMIT"))
+          throw std::runtime_error(db.GetLastErrorString());
+      } catch (const std::exception&) {
+        db.Execute("ROLLBACK");
+      }
+    }
     return r;
   }
 
@@ -391,8 +680,14 @@ MainDataUpgrade UpgradeMainData(const fs::path& user, const fs::path& shipped) {
     if (verdict != "ok") return refuse("数据库已损坏 (" + verdict + ")");
     for (const TablePlan& t : plans) {
       if (!t.newColumns.empty())
-        for (std::string& k : KeptRows(db, t)) r.kept.push_back(std::move(k));
+        for (std::string& k : KeptRows(db, t, !merges.count(t.name))) r.kept.push_back(std::move(k));
       if (t.stale) r.refreshed.push_back(Refreshed(db, t));
+      if (const auto m = merges.find(t.name); m != merges.end()) {
+        const RowMerge& merge = m->second;
+        if (!merge.added.empty() || !merge.changed.empty() || !merge.removed.empty())
+          r.refreshed.push_back(RefreshedText(t.name, merge.added, merge.changed, merge.removed));
+        if (!merge.kept.empty()) r.kept.push_back(KeptText(t.name, merge, recorded));
+      }
     }
   } catch (const std::exception& e) {
     return refuse(std::string("数据库不能读取: ") + e.what());
@@ -414,7 +709,7 @@ MainDataUpgrade UpgradeMainData(const fs::path& user, const fs::path& shipped) {
   std::string failed;
   try {
     if (!db.Execute("BEGIN IMMEDIATE")) throw std::runtime_error(db.GetLastErrorString());
-    ApplyUpgrade(db, plans, indexes, ours, ourContent, r.added);
+    ApplyUpgrade(db, plans, indexes, merges, ours, ourContent, r.added);
     if (!db.Execute("COMMIT")) throw std::runtime_error(db.GetLastErrorString());
   } catch (const std::exception& e) {
     failed = e.what();

@@ -572,4 +572,11 @@ bool CPylexDoc::SaveModified() {
   return OnSaveDocument(chosen);
 }
 
+fs::path ProjectFileName(const fs::path& typed) {
+  if (typed.empty() || !typed.has_filename()) return typed;
+  std::string ext = typed.extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".cwx" ? typed : fs::path(typed.string() + ".cwx");
+}
+
 }  // namespace pylex

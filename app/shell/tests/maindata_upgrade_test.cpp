@@ -9,6 +9,9 @@
 #include <sketchlib/ADO.h>
 #include <testsupport/SaveFaults.h>
 
+#include <set>
+#include <sstream>
+
 using namespace pylex;
 
 namespace {
@@ -207,6 +210,110 @@ TEST(MainDataUpgrade, ACopyOfTheSameContentIsLeftAsItIs) {
   EXPECT_NE(Value(kShipped, "PRAGMA application_id").AsInteger(), 0);
   EXPECT_EQ(Value(user, "PRAGMA application_id").AsInteger(), Value(kShipped, "PRAGMA application_id").AsInteger());
   EXPECT_FALSE(fs::exists(user.string() + ".bak"));
+}
+
+// The program's copy as an earlier build shipped it: two templates and the C40 row read
+// otherwise, a template since taken out and one not yet written, under its own content id; its
+// templates numbered otherwise (a build numbers them in their order, which a new one moves).
+void MakeEarlierShipped(const fs::path& file) {
+  fs::copy_file(kShipped, file, fs::copy_options::overwrite_existing);
+  CADOEXDatabase db;
+  ASSERT_TRUE(db.Open(file.c_str()));
+  ASSERT_TRUE(
+      db.Execute("PRAGMA application_id = 7; "
+                 "UPDATE 计算模板 SET CONTEXT = '旧版 ' || CONTEXT WHERE SYMBOL IN ('ANCHORLOAD', 'ANCHORLOADJD'); "
+                 "DELETE FROM 计算模板 WHERE SYMBOL = 'PROJECTDESCOTHERS'; "
+                 "INSERT INTO 计算模板 (SYMBOL, TITLE, CONTEXT) VALUES ('OLDSTEP', 't', 'c'); "
+                 "UPDATE 混凝土强度表 SET fc = 19.0 WHERE 名称 = 'C40'; "
+                 "UPDATE 计算模板 SET IID = IID + 100000;"))
+      << db.GetLastErrorString();
+}
+
+// A copy this version made from an earlier build's program copy, brought to the program's:
+// what the user did not edit takes the new version, what the user edited is kept and said, with
+// the program's version beside it, and what the program did not change keeps the user's edit
+// without a word.
+TEST(MainDataUpgrade, TheRowsTheUserDidNotEditFollowTheProgramsCopy) {
+  TempFolder tmp;
+  const fs::path earlier = tmp / "earlier.lib";
+  const fs::path user = tmp / kMainDataFile;
+  MakeEarlierShipped(earlier);
+  fs::copy_file(earlier, user);
+  // The first start after the copy records what was shipped, and changes nothing else.
+  EXPECT_EQ(UpgradeMainData(user, earlier).outcome, MainDataUpgrade::Outcome::kCurrent);
+  EXPECT_GT(Value(user, "SELECT count(*) FROM 出厂数据基准").AsInteger(), 1000);
+  {
+    CADOEXDatabase db;
+    ASSERT_TRUE(db.Open(user.c_str()));
+    ASSERT_TRUE(
+        db.Execute("UPDATE 计算模板 SET CONTEXT = '我的模板' WHERE SYMBOL = 'ANCHORLOADJD'; "
+                   "UPDATE 计算模板 SET TITLE = '我的标题' WHERE SYMBOL = 'PROJECTDESCACCORD'; "
+                   "UPDATE 混凝土强度表 SET fc = 14.0 WHERE 名称 = 'C30';"))
+        << db.GetLastErrorString();
+  }
+  const std::string original = ReadFile(user);
+  const MainDataUpgrade r = UpgradeMainData(user, kShipped);
+  ASSERT_EQ(r.outcome, MainDataUpgrade::Outcome::kUpgraded) << r.reason;
+  EXPECT_TRUE(ReadFile(r.backup) == original);
+  auto context = [&](const fs::path& file, const char* symbol) {
+    return Value(file, "SELECT CONTEXT FROM 计算模板 WHERE SYMBOL = ?", {symbol}).AsText();
+  };
+  EXPECT_EQ(context(user, "ANCHORLOAD"), context(kShipped, "ANCHORLOAD"));
+  EXPECT_EQ(context(user, "PROJECTDESCOTHERS"), context(kShipped, "PROJECTDESCOTHERS"));
+  EXPECT_EQ(Value(user, "SELECT count(*) FROM 计算模板 WHERE SYMBOL = 'OLDSTEP'").AsInteger(), 0);
+  EXPECT_EQ(Value(user, "SELECT fc FROM 混凝土强度表 WHERE 名称 = 'C40'").AsReal(),
+            Value(kShipped, "SELECT fc FROM 混凝土强度表 WHERE 名称 = 'C40'").AsReal());
+  // The user's edits: one the program changed too (kept and offered), two it did not (kept).
+  EXPECT_EQ(context(user, "ANCHORLOADJD"), "我的模板");
+  EXPECT_EQ(Value(user, "SELECT CONTEXT FROM 计算模板_本版 WHERE SYMBOL = 'ANCHORLOADJD'").AsText(),
+            context(kShipped, "ANCHORLOADJD"));
+  EXPECT_EQ(Value(user, "SELECT count(*) FROM 计算模板_本版").AsInteger(), 1);
+  EXPECT_EQ(Value(user, "SELECT count(*) FROM 计算模板").AsInteger(),
+            Value(kShipped, "SELECT count(*) FROM 计算模板").AsInteger());
+  EXPECT_EQ(Value(user, "SELECT TITLE FROM 计算模板 WHERE SYMBOL = 'PROJECTDESCACCORD'").AsText(), "我的标题");
+  EXPECT_EQ(Value(user, "SELECT fc FROM 混凝土强度表 WHERE 名称 = 'C30'").AsReal(), 14.0);
+  EXPECT_EQ(Value(user, "SELECT count(*) FROM sqlite_master WHERE name = '混凝土强度表_本版'").AsInteger(), 0);
+  {
+    CADOEXDatabase db;
+    ASSERT_TRUE(db.Open(user.c_str()));
+    EXPECT_TRUE(calccore::MissingMainData(db).empty());
+  }
+
+  const std::string said = r.Describe(user);
+  SCOPED_TRACE(said);
+  EXPECT_NE(said.find("计算模板 已换为本版: 新增 PROJECTDESCOTHERS"), std::string::npos);
+  EXPECT_NE(said.find("更改 ANCHORLOAD ("), std::string::npos);
+  EXPECT_NE(said.find("去掉 OLDSTEP"), std::string::npos);
+  EXPECT_NE(said.find("混凝土强度表 已换为本版: 更改 C40"), std::string::npos);
+  EXPECT_NE(said.find("计算模板 中您修改过的行保留了您的内容, 本版的内容放在表 计算模板_本版 中: ANCHORLOADJD"),
+            std::string::npos);
+  EXPECT_EQ(said.find("PROJECTDESCACCORD"), std::string::npos);
+  EXPECT_EQ(said.find("C30"), std::string::npos);
+
+  // Brought to the program's content, it is not compared again: the next start leaves it.
+  const std::string upgraded = ReadFile(user);
+  EXPECT_EQ(UpgradeMainData(user, kShipped).outcome, MainDataUpgrade::Outcome::kCurrent);
+  EXPECT_TRUE(ReadFile(user) == upgraded);
+}
+
+// Every table and column of the first schema is in the program's copy: what the copy has beyond
+// it is what an upgrade adds, and nothing of it is ever taken out.
+TEST(MainDataUpgrade, TheFirstSchemaIsPartOfTheShippedOne) {
+  CADOEXDatabase db;
+  ASSERT_TRUE(db.Open(kShipped.c_str()));
+  for (const auto& [table, columns] : FirstMainDataSchema()) {
+    SCOPED_TRACE(table);
+    std::set<std::string> shipped;
+    CADOStatement st(db, "SELECT lower(name) FROM pragma_table_info(?)");
+    st.Bind(1, CADOValue(table));
+    while (st.Step()) shipped.insert(st.GetColumn(0).AsText());
+    ASSERT_FALSE(shipped.empty());
+    std::istringstream words(columns);
+    for (std::string c; words >> c;) {
+      for (char& ch : c) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      EXPECT_TRUE(shipped.count(c)) << c;
+    }
+  }
 }
 
 TEST(MainDataUpgrade, WhatCannotBeUpgradedIsRefusedAndLeftAsItWas) {

@@ -756,3 +756,16 @@ TEST_F(Documents, EveryFailingCallOfASaveKeepsTheProjectAndItsBackup) {
       },
       {tmp.path()});
 }
+
+// A name typed without ".cwx" is saved as the dialog's filter shows.
+TEST(ProjectFileName, TakesTheProjectExtensionWhenTypedWithout) {
+  for (const auto& [typed, saved] :
+       std::vector<std::pair<std::string, std::string>>{{"/p/东方大厦", "/p/东方大厦.cwx"},
+                                                        {"/p/东方大厦.cwx", "/p/东方大厦.cwx"},
+                                                        {"/p/东方大厦.CWX", "/p/东方大厦.CWX"},
+                                                        {"/p/东方大厦.v2", "/p/东方大厦.v2.cwx"},
+                                                        {"/p/东方大厦.cwx.bak", "/p/东方大厦.cwx.bak.cwx"},
+                                                        {"/p/.cwx", "/p/.cwx.cwx"}}) {
+    EXPECT_EQ(ProjectFileName(typed).string(), saved) << typed;
+  }
+}

@@ -350,3 +350,74 @@ TEST_F(Program, APrintThatIsEndedLeavesNoTemporariesBehind) {
     EXPECT_EQ(testsupport::TemporariesIn(books), std::vector<std::string>{}) << ReadFile(tmp / "log");
   }
 }
+
+// A per-user main data database made from an earlier build's program copy prints the book of the
+// program's templates once the program is upgraded; a template the user edited is kept, and the
+// start says so. A copy made before the program recorded what it shipped prints the new book too.
+TEST_F(Program, AnUpgradePrintsTheProgramsNewTemplatesAndKeepsTheUsersOwn) {
+  const fs::path project = tmp / "立柱计算示例.cwx";
+  fs::copy_file(fs::path(LUMORA_BIN_DIR) / "示例" / "立柱计算示例.cwx", project);
+  for (const char* folder : {"SchemaData", "Support"})
+    fs::copy(fs::path(LUMORA_BIN_DIR) / folder, prog / folder, fs::copy_options::recursive);
+  const fs::path shipped = prog / kCommonFilesFolder / kMainDataFile;
+  const fs::path current = tmp / "current.lib";
+  fs::copy_file(shipped, current);
+  auto makeEarlier = [&](const fs::path& file) {
+    fs::copy_file(current, file, fs::copy_options::overwrite_existing);
+    CADOEXDatabase db;
+    ASSERT_TRUE(db.Open(file.c_str()));
+    ASSERT_TRUE(
+        db.Execute("PRAGMA application_id = 7; "
+                   "UPDATE 计算模板 SET CONTEXT = '旧版模板 ' || CONTEXT WHERE SYMBOL LIKE 'MG_POLE%'"))
+        << db.GetLastErrorString();
+  };
+  const fs::path out = tmp / "books";
+  // The books' text, as RTF escapes it.
+  auto books = [&] {
+    std::string all;
+    for (const auto& e : fs::directory_iterator(out)) all += ReadFile(e.path());
+    return all;
+  };
+  auto has = [&](const std::string& all, const char* text) {
+    return all.find(QUNRTFWriter::EscapeText(text)) != std::string::npos;
+  };
+  auto print = [&] {
+    fs::remove_all(out);
+    return Run({"/p", project.string(), out.string() + "/"});
+  };
+
+  // The earlier build: its first start copies its templates and prints them.
+  makeEarlier(shipped);
+  ASSERT_EQ(print(), 0) << output;
+  ASSERT_TRUE(has(books(), "旧版模板")) << output;
+  {
+    CADOEXDatabase db;
+    ASSERT_TRUE(db.Open((User() / kMainDataFile).c_str()));
+    ASSERT_TRUE(db.Execute("UPDATE 计算模板 SET CONTEXT = '我的立柱荷载' WHERE SYMBOL LIKE 'MG_POLEPRECALC%'"));
+  }
+  // This build: the templates the user did not edit are the program's, the ones the user edited stay.
+  fs::copy_file(current, shipped, fs::copy_options::overwrite_existing);
+  ASSERT_EQ(print(), 0) << output;
+  std::string text = books();
+  EXPECT_FALSE(has(text, "旧版模板"));
+  EXPECT_TRUE(has(text, "我的立柱荷载"));
+  EXPECT_NE(output.find("计算模板 中您修改过的行保留了您的内容, 本版的内容放在表 计算模板_本版 中: MG_POLEPRECALC"),
+            std::string::npos)
+      << output;
+  // Said once: the next start has nothing to say.
+  ASSERT_EQ(print(), 0) << output;
+  EXPECT_EQ(output.find("计算模板"), std::string::npos) << output;
+
+  // A copy an earlier version made, which recorded nothing of what it was shipped with.
+  makeEarlier(User() / kMainDataFile);
+  {
+    CADOEXDatabase db;
+    ASSERT_TRUE(db.Open((User() / kMainDataFile).c_str()));
+    ASSERT_TRUE(db.Execute("DROP TABLE IF EXISTS 出厂数据基准"));
+  }
+  ASSERT_EQ(print(), 0) << output;
+  text = books();
+  EXPECT_FALSE(has(text, "旧版模板"));
+  EXPECT_FALSE(has(text, "我的立柱荷载"));
+  EXPECT_NE(output.find("计算模板 已换为本版"), std::string::npos) << output;
+}

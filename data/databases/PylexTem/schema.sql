@@ -2,9 +2,9 @@
 -- Columns and their meaning: docs/data.md. Rows: one <table>.csv per table beside this file.
 
 -- The schema's version: raised with every table or column added, so that the program brings a
--- user's copy of an earlier version to this one and refuses one of a later version. A table or
--- column added is also listed where the upgrade learns what earlier versions lacked
--- (app/shell/src/MainDataUpgrade.cpp).
+-- user's copy of an earlier version to this one and refuses one of a later version. What the
+-- program's copy has beyond the first schema (kept in app/shell/src/MainDataUpgrade.cpp) is what
+-- an upgrade may add; a table or column is never taken out.
 PRAGMA user_version = 2;
 
 -- Strength tables (docs/strength-tables.md). Strengths in N/mm², E and G in N/mm², midu/density

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -135,6 +136,8 @@ void DrawMullion(XPlot& plot, const CXPoleDataIOInfo& model, double a) {
 }
 
 // Nodes: number and height to the right of the supports.
+std::string NodeLabel(std::size_t k, double y) { return "n" + std::to_string(k) + "  y = " + Fixed(y, 3) + " m"; }
+
 void DrawMullionNodes(XPlot& plot, const CXPoleDataIOInfo& model, const std::vector<bool>& used, double a) {
   for (std::size_t k = 0; k < model.nodes.size(); ++k) {
     if (!used[k]) continue;
@@ -142,7 +145,7 @@ void DrawMullionNodes(XPlot& plot, const CXPoleDataIOInfo& model, const std::vec
     plot.linetype(0, kBlack);
     plot.point(0, n.y, 0);
     plot.justify_text(0);
-    plot.put_text(2.2 * a, n.y, ("n" + std::to_string(k) + "  y = " + Fixed(n.y, 3) + " m").c_str());
+    plot.put_text(2.2 * a, n.y, NodeLabel(k, n.y).c_str());
     plot.linetype(0, kSupport);
     plot.linewidth(1);
     if (n.fixX) {  // held across: a triangle on the right with its ground line
@@ -293,14 +296,18 @@ std::string MullionModelSketch(const std::string& modelText, const std::string& 
   const double a = 0.08 * H;  // support size
   const double b = 0.18 * H;  // load depth
   XPlot plot;
-  // The frame is the height asked for, its width in the proportion of the sketch's own frame
-  // (0.55 : 0.85 of the paper width): a standing member fills the height.
+  // The picture is as high as asked: the frame is that high and as wide as the paper, and the
+  // node texts take their own width in characters beside the member (the load label its margin
+  // on the left), so the height governs the scale unless a sketch that high would be wider than
+  // the paper.
   const double paperMm = XPlot::g_uPaperSize > 0 ? XPlot::g_uPaperSize / 100.0 : 160;
   const double frameHigh = (heightMm > 0 && std::isfinite(heightMm) ? heightMm : 130) / paperMm;
-  plot.SetFrameScale(frameHigh * 0.55 / 0.85, frameHigh);
+  plot.SetFrameScale(1.0, frameHigh);
   plot.reset();
-  // The node texts take about 0.5 H on the right, the load label its margin on the left.
-  plot.SetRange(-b - 0.02 * H, lo, 0.8 * H, hi, 9, 2.5, 1, 2.5);
+  std::size_t label = 0;
+  for (std::size_t k = 0; k < model.nodes.size(); ++k)
+    if (used[k]) label = std::max(label, NodeLabel(k, model.nodes[k].y).size());
+  plot.SetRange(-b - 0.02 * H, lo, 2.2 * a, hi, 9, 2.5, 0.6 * static_cast<double>(label) + 1, 2.5);
   plot.start_plot();
   plot.setbase(0, 0);
 
@@ -312,6 +319,12 @@ std::string MullionModelSketch(const std::string& modelText, const std::string& 
   QZUtil::String picture;
   plot.GetTagString(picture, XPlot::kImagePng);
   return picture.str();
+}
+
+double PictureHeightMm(const std::string& picture) {
+  const std::size_t at = picture.find("\\pichgoal");
+  if (at == std::string::npos) return 0;
+  return std::atof(picture.c_str() + at + 9) * 25.4 / 1440;
 }
 
 // The transom lies along x in the sketch, seen from the room. Its horizontal load (wind and

@@ -22,6 +22,7 @@
 
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
@@ -611,9 +612,14 @@ std::string PoleModelPicture(QUNInfoBase& object, std::string& caption) {
   if (!pole || pole->GetCalcMode() != 1) return {};
   std::string picture =
       calccore::MullionModelSketch(pole->GetPoleDivInfo().GetContext(), "水平荷载 q", pole->GetDrawingSize());
-  if (!picture.empty())
-    caption = "立柱计算模型简图（节点编号与高度、支座、单元连接、水平荷载；图高 " +
-              toolbase::formatDouble(pole->GetDrawingSize()) + " mm，按图形绘制尺寸）";
+  if (picture.empty()) return picture;
+  // The height the picture is printed at: the one asked for, or what the paper's width leaves.
+  const double asked = pole->GetDrawingSize(), drawn = std::round(calccore::PictureHeightMm(picture));
+  caption = "立柱计算模型简图（节点编号与高度、支座、单元连接、水平荷载；图高 " + toolbase::formatDouble(drawn) +
+            " mm，" +
+            (std::abs(drawn - asked) < 0.5 ? std::string("按图形绘制尺寸")
+                                           : "图形绘制尺寸 " + toolbase::formatDouble(asked) + " mm 超出页宽") +
+            "）";
   return picture;
 }
 const bool kPoleModelPicture = calccore::RegisterBookPicture(PoleModelPicture);

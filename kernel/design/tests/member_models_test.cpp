@@ -4,6 +4,7 @@
 #include <iobase/PoleDataIOInfo.h>
 #include <sketchlib/CbArchive.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -179,4 +180,22 @@ TEST(MullionModelSketch, DrawsTheCalculatedLoadsOnly) {
   EXPECT_NE(calccore::MullionModelSketch(plain + "loadlist\n0 1 1 2 1.5\n#End of file\n", "q"), bare);
   // A load of another kind is kept in the text but not calculated, so not drawn.
   EXPECT_EQ(calccore::MullionModelSketch(plain + "loadlist\n0 2 1 2 1.5\n#End of file\n", "q"), bare);
+}
+
+// The sketch is printed as high as the mullion's 图形绘制尺寸 asks, also for a short member and
+// a tall setting; a height the paper's width cannot take is drawn as high as it can.
+TEST(MullionModelSketch, IsPrintedAtTheHeightAsked) {
+  const std::string model =
+      "version 16\nsymmetry 1\npoledirect 1\nnodelist\n0 0 0 1 1 0\n1 0 1.2 1 0 0\n2 0 3.9 1 0 0\nelementlist\n0 0 1 "
+      "0\n1 1 2 0\nforcetype 0\n#End of file\n";
+  for (const double height : {80.0, 130.0, 180.0}) {
+    SCOPED_TRACE(height);
+    const std::string picture = calccore::MullionModelSketch(model, "水平荷载 q", height);
+    ASSERT_FALSE(picture.empty());
+    // \pichgoal in twips: 130 mm = 130 × 1440/25.4 = 7370.
+    EXPECT_NE(picture.find("\\pichgoal" + std::to_string(std::lround(height * 1440 / 25.4)) + "\r\n"),
+              std::string::npos);
+    EXPECT_NEAR(calccore::PictureHeightMm(picture), height, 0.05);
+  }
+  EXPECT_LT(calccore::PictureHeightMm(calccore::MullionModelSketch(model, "q", 2000)), 2000);
 }

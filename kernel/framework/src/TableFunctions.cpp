@@ -1,12 +1,14 @@
 #include <calccore/TableFunctions.h>
 
 #include <calccore/LibraryReads.h>
+#include <calccore/ProjectRows.h>
 #include <calccore/QUNDrawingBase.h>
 
 #include <exprcalc/Interpreter.h>
 #include <sketchlib/ADO.h>
 #include <toolbase/Trim.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <string_view>
@@ -23,6 +25,7 @@
 namespace calccore {
 namespace {
 
+using calccore::ProjectRows;
 using QZUtil::CXInterpreter;
 using QZUtil::ExprError;
 using QZUtil::Value;
@@ -54,6 +57,78 @@ std::vector<std::string> ColumnsOf(CADOEXDatabase* db, const std::string& table)
     columns.push_back(std::move(name));
   }
   return columns;
+}
+
+std::string NumberText(double v) {
+  char digits[32];
+  const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+  return std::string(digits, end);
+}
+
+std::string ValueText(const CADOValue& v) {
+  if (v.GetType() == CADOValue::Integer || v.GetType() == CADOValue::Real) return NumberText(v.AsReal());
+  return v.IsNull() ? std::string("(空)") : v.AsText();
+}
+
+bool SameValue(const CADOValue& a, const CADOValue& b) {
+  const bool an = a.GetType() == CADOValue::Integer || a.GetType() == CADOValue::Real;
+  const bool bn = b.GetType() == CADOValue::Integer || b.GetType() == CADOValue::Real;
+  if (an || bn) return an && bn && a.AsReal() == b.AsReal();
+  return a.IsNull() == b.IsNull() && a.AsText() == b.AsText();
+}
+
+// A product table's look-up (calccore::ProjectRows): the row the project keeps for the keys when
+// it keeps one, whatever the user's table holds; else nothing, and the user's row, which the
+// look-up then takes, is kept by the project. The row's 来源 says that the project's row was
+// taken where the user's table holds another row for the keys, or none.
+std::optional<Value> KeptLookUp(CADOEXDatabase* db, ProjectRows& kept, const std::string& table,
+                                const std::string& column, bool exists, const std::vector<std::string>& columns,
+                                const ProjectRows::Values& keys, const std::string& where, const CADOParams& params) {
+  std::vector<std::string> stored;
+  for (const std::string& c : columns)
+    if (c != "IID" && c != "ID") stored.push_back(c);
+  std::string list;
+  for (const std::string& c : stored) list += (list.empty() ? "" : ", ") + Quoted(c);
+  std::optional<ProjectRows::Row> user;
+  {
+    CADOEXRecordset rs(db);
+    rs.Open(("SELECT " + list + " FROM " + Quoted(table) + where + " ORDER BY rowid LIMIT 1").c_str(), params);
+    if (!rs.IsEOF()) {
+      user.emplace();
+      user->table = table;
+      for (std::size_t i = 0; i < stored.size(); ++i) {
+        CADOValue v;
+        rs.GetFieldValue(static_cast<int>(i), v);
+        user->values.emplace_back(stored[i], std::move(v));
+      }
+    }
+  }
+  const std::optional<ProjectRows::Row> row = kept.Find(table, keys);
+  if (!row) {
+    if (user) kept.Keep(*user, keys);
+    return std::nullopt;
+  }
+  if (exists) return Value(1.0);
+  const auto at =
+      std::find_if(row->values.begin(), row->values.end(), [&](const auto& v) { return v.first == column; });
+  if (at == row->values.end()) return std::nullopt;  // a column the project's row predates
+  const CADOValue& v = at->second;
+  if (v.IsNull()) throw ExprError("tableValue: " + table + "." + column + " is empty in that row");
+  if (v.GetType() == CADOValue::Integer || v.GetType() == CADOValue::Real) return Value(v.AsReal());
+  std::string text = v.AsText();
+  if (column != "来源") return Value::text(std::move(text));
+  std::string differs;
+  if (user)
+    for (const auto& [c, mine] : row->values) {
+      const auto theirs =
+          std::find_if(user->values.begin(), user->values.end(), [&](const auto& u) { return u.first == c; });
+      if (theirs != user->values.end() && !SameValue(mine, theirs->second))
+        differs += (differs.empty() ? "" : ", ") + c + " = " + ValueText(theirs->second);
+    }
+  if (user && differs.empty()) return Value::text(std::move(text));
+  text += (text.empty() ? "" : "; ") + std::string("本计算取工程文件中保存的产品值") +
+          (user ? " (本机" + table + "中该行为 " + differs + ", 未采用)" : " (本机" + table + "中没有该行)");
+  return Value::text(std::move(text));
 }
 
 // The column of the first row (row order) whose key columns equal the keys of a[first...] and,
@@ -89,12 +164,26 @@ Value LookUp(CXInterpreter::Args a, std::size_t first, const char* range[2], con
     params.push_back(CADOValue(value->number()));
     params.push_back(CADOValue(value->number()));
   }
+  ProjectRows::Values keys;
   for (std::size_t i = first; i < a.size(); i += 2) {
     const std::string key = TextArgument(a[i], "key column");
     known(key);
     where += (where.empty() ? " WHERE " : " AND ") + Quoted(key) + " = ?";
     params.push_back(a[i + 1].isNumber() ? CADOValue(a[i + 1].number()) : CADOValue(a[i + 1].toText()));
+    keys.emplace_back(key, params.back());
   }
+  if (!range && ProjectRows::Kept(table))
+    if (const std::shared_ptr<ProjectRows> kept = LookUpRows()) {
+      std::optional<Value> v;
+      try {
+        v = KeptLookUp(db, *kept, table, column, exists, columns, keys, where, params);
+      } catch (const ExprError&) {
+        throw;
+      } catch (const std::exception& e) {
+        throw ExprError("tableValue: " + std::string(e.what()));
+      }
+      if (v) return *v;
+    }
   sql += where + " ORDER BY rowid LIMIT 1";
   CADOEXRecordset rs(db);
   try {

@@ -2,6 +2,7 @@
 
 #include "calccore/AluminiumCodes.h"
 #include "calccore/Book.h"
+#include "calccore/ProjectRows.h"
 #include "calccore/FormatVersion.h"
 #include "calccore/LibraryReads.h"
 #include "calccore/QUNDrawingBase.h"
@@ -81,6 +82,7 @@ QUNWallContext::QUNWallContext(const std::string& name) : m_strName(name) {
 QUNWallContext::QUNWallContext(QUNWallContext* other) {
   InitDefaults();
   CopyFields(*other);
+  m_productRows->Load(other->m_productRows->Store());
   while (QUNWallContextObject* o = other->GetFirstQUNWallContextObject()) o->SetOwner(this);
   while (QUNWallStruct* s = other->GetFirstQUNWallStruct()) {
     StructRelation::remove(other, s);
@@ -88,7 +90,10 @@ QUNWallContext::QUNWallContext(QUNWallContext* other) {
   }
 }
 
-QUNWallContext::~QUNWallContext() { DeleteContents(); }
+QUNWallContext::~QUNWallContext() {
+  DeleteContents();
+  calccore::RemoveLookUpRows(m_productRows.get());
+}
 
 void QUNWallContext::DeleteContents() {
   QUNWallContextObjectIterator::CheckAll(this);
@@ -98,6 +103,8 @@ void QUNWallContext::DeleteContents() {
 }
 
 void QUNWallContext::InitDefaults() {
+  m_productRows = std::make_shared<calccore::ProjectRows>();
+  calccore::AddLookUpRows(m_productRows);
   m_astrEarthQuake = QUNStringArray(0, 8);
   for (const char* t : kEarthQuake) m_astrEarthQuake.append(t);
   m_astrBuildingArea = QUNStringArray(0, 8);
@@ -244,6 +251,7 @@ const calccore::FieldTable<QUNWallContext>& QUNWallContext::Fields() {
           .Since(470)
           .OneOf({2006, 2012}, "荷载规范时间")
           .Setter(&QUNWallContext::SetLoadCodeYear),
+      Field("ProductRows", &QUNWallContext::m_strProductRows).Since(481),
   };
   return table;
 }
@@ -419,7 +427,9 @@ void QUNWallContext::Serialize(CbArchive& ar) {
     calccore::RefuseNewerFormat(v);
     m_nFormatVersion = v;
   }
+  if (ar.IsStoring()) m_strProductRows = m_productRows->Store();
   Fields().Serialize(*this, ar, v);
+  if (ar.IsLoading() && !m_productRows->Load(m_strProductRows)) ar.Fail("工程中保存的产品参数不能读取");
   if (ar.IsStoring()) {
     int n = 0;
     for (QUNWallContextObject* o = GetFirstQUNWallContextObject(); o; o = GetNextQUNWallContextObject(o))
@@ -505,6 +515,8 @@ void QUNWallContext::AfterSerializeLoad() {
   // Publishing what was read reads the library too (strengths, codes, constants), and nothing
   // edits it meanwhile: each of its reads is made once for the whole project.
   const calccore::LibraryReadScope reads;
+  // The project read is the one whose kept product rows the books take.
+  calccore::AddLookUpRows(m_productRows);
   if (m_nFormatVersion < 383) {
     if (m_nEarthQuakeLevel > 1) ++m_nEarthQuakeLevel;
     if (m_nEarthQuakeLevel > 3) ++m_nEarthQuakeLevel;

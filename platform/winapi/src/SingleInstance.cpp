@@ -79,7 +79,11 @@ std::string Printable(std::string text) {
   std::string out;
   for (char c : text)
     if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) out += c;
-  return out.size() > 200 ? out.substr(0, 200) : out;
+  if (out.size() <= 200) return out;
+  // Cut on a character boundary: a message never ends inside a UTF-8 character.
+  std::size_t cut = 200;
+  while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) --cut;
+  return out.substr(0, cut);
 }
 
 }  // namespace

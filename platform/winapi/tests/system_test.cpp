@@ -88,3 +88,23 @@ TEST(Process, ArgumentsReachTheProgramUnchanged) {
   EXPECT_EQ(line, "已启动");
   fs::remove(pipe);
 }
+
+// The holder a lock names, as its file holds it, is cut when long, on a character boundary: a
+// message never ends inside a UTF-8 character.
+TEST(DocumentLock, ALongHolderIsCutBetweenCharacters) {
+  const fs::path dir = fs::path(::testing::TempDir()) / ("lock-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path document = dir / "工程.cwx";
+  std::ofstream(document) << "x";
+  {
+    winapi::DocumentLock held(document);
+    ASSERT_TRUE(held.acquired());
+    std::string holder;
+    for (int i = 0; i < 100; ++i) holder += "锁";  // 300 bytes, 3 a character
+    std::fstream(winapi::DocumentLock::LockFileOf(document), std::ios::in | std::ios::out | std::ios::binary) << holder;
+    winapi::DocumentLock second(document);
+    ASSERT_TRUE(second.heldElsewhere());
+    EXPECT_EQ(second.holder(), holder.substr(0, 198));
+  }
+  fs::remove_all(dir);
+}

@@ -2,14 +2,19 @@
 // The per-user main data database PylexTem.lib, brought to the schema of the program's copy
 // (PylexCommonFiles/PylexTem.lib) when it is of an earlier one of ours: the tables and columns the
 // program's copy has and it lacks are added, the new columns filled with the program's values of
-// the same rows, and every row the user has is kept. The schema's version is SQLite's user_version
+// the same rows, and every row the user edited or added is kept. The schema's version is SQLite's user_version
 // (the program's copy sets it); a file of a later version, or one whose pages are damaged, is
-// refused with the reason. The tables of the program's own content, which no editor offers (the
-// calculation templates, the design constants, the code tables they look up), follow the
-// program's copy whenever they differ from it, so that a book never prints an earlier version's
-// templates; the original is kept in the backup.
+// refused with the reason. The program's shipped rows follow the program's copy: a row the user
+// did not edit takes the program's version, one the user edited is kept, said, and the program's
+// version offered beside it in the table "<table>_本版"; the file records what each row was as
+// shipped (table 出厂数据基准) to tell the two apart. A copy an earlier version made, which
+// recorded nothing, takes the program's templates, design constants and code tables (which no
+// editor offers) whole, and keeps every other row that differs. The original is kept in the
+// backup. A file brought to the program's content once (its content id, SQLite's application_id,
+// is the program's copy's) is not compared again.
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pylex {
@@ -33,6 +38,10 @@ struct MainDataUpgrade {
   // What the user is told: the backup, what was added, which of the user's rows were kept.
   std::string Describe(const std::filesystem::path& file) const;
 };
+
+// The tables of the first schema of ours with their columns (separated by spaces): what a main
+// data database of any version holds; the rest of the program's schema may be added to it.
+std::vector<std::pair<std::string, std::string>> FirstMainDataSchema();
 
 // Upgrades |user| from |shipped|. A missing |shipped| leaves |user| as it is (kCurrent).
 MainDataUpgrade UpgradeMainData(const std::filesystem::path& user, const std::filesystem::path& shipped);

@@ -122,4 +122,9 @@ class CPylexDoc {
   DiskStamp stamp_;
 };
 
+// The file a project is saved to when the user typed |typed| in the save dialog, whose filter
+// shows "*.cwx": the name as typed when it ends in ".cwx" (any letter case), else with ".cwx"
+// added (a name "东方大厦" or "东方大厦.v2" is saved as "东方大厦.cwx", "东方大厦.v2.cwx").
+std::filesystem::path ProjectFileName(const std::filesystem::path& typed);
+
 }  // namespace pylex

@@ -8,6 +8,7 @@
 #include <sketchlib/ValueArrays.h>
 
 #include <ostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ struct QUNContextStructs {
   static basekit::RelationHead<QUNWallStruct>& head(QUNWallContext* o);
   static basekit::RelationLink<QUNWallContext, QUNWallStruct>& link(QUNWallStruct* m);
 };
+
+namespace calccore {
+class ProjectRows;
+}
 
 class QUNWallContext : public CbObject {
   QUN_DECLARE_RUNTIME(QUNWallContext)
@@ -234,6 +239,9 @@ class QUNWallContext : public CbObject {
   QUNStringArray m_astrAntiWind;
   EN_ANTIWIND_LEVEL m_nAntiWindLevel = 6;
   std::string m_strClimate = "ⅡA";
+  // The product rows its checks took (calccore::ProjectRows), as the project file holds them.
+  std::string m_strProductRows;
+  std::shared_ptr<calccore::ProjectRows> m_productRows;
   basekit::RelationHead<QUNWallContextObject> m_objects;
   basekit::RelationHead<QUNWallStruct> m_structs;
 };
