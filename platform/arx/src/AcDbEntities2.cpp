@@ -976,8 +976,15 @@ void AcDbBlockReference::draw(AcGiPrimitives& gi) const {
         [](const AcDbBlockReference& inner) { return arxMayShow(inner); });
 }
 
+// What shows of it, as it is drawn: a part on a hidden layer is not picked, nor snapped to.
 void AcDbBlockReference::segments(std::vector<Seg>& out) const {
-    forEachShown(*this, true, [&](const AcDbEntity& e) { e.segments(out); });
+    if (!arxMayShow(*this)) return;
+    forEachShown(
+        *this, true,
+        [&](const AcDbEntity& e) {
+            if (arxShows(e)) e.segments(out);
+        },
+        [](const AcDbBlockReference& inner) { return arxMayShow(inner); });
 }
 
 // ---- paragraph text ----

@@ -423,6 +423,21 @@ TEST_F(PlotsLikeEzdxf, BlocksOnLayersThatAreOffOrFrozenShowAsCadShowsThem) {
         EXPECT_NEAR(hi.x, 10, 1e-9);
         EXPECT_NEAR(hi.y, 45, 1e-9);
     }
+    // What a pick or a snap finds of a reference is what it shows: the green line of the one on
+    // OFF, the blue and green of the one on BLUE, nothing of the one on FROZEN; never the
+    // construction lines.
+    std::vector<int> found;
+    auto* ms = AcDbBlockTableRecord::cast(db.peek(db.modelSpaceId().handle()));
+    for (const auto& id : ms->entityIds()) {
+        auto* ref = AcDbBlockReference::cast(db.peek(id.handle()));
+        if (!ref) continue;
+        std::vector<acge::Seg> segs;
+        ref->segments(segs);
+        found.push_back(int(segs.size()));
+        for (const auto& g : segs)
+            EXPECT_TRUE(g.p0.x >= 0 && g.p1.x <= 10 && g.p0.y >= 5 && g.p1.y <= 45) << ref->layer();
+    }
+    EXPECT_EQ(found, (std::vector<int>{1, 0, 2}));
     ArxView view;
     view.resize(400, 400);
     ASSERT_TRUE(view.zoomExtents(&db, 0));
