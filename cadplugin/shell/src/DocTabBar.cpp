@@ -36,6 +36,19 @@ class CTabDocChangedReactor : public AcApDocManagerReactor {
     if (g_bar->count() == 1) g_bar->destroy();
     else g_bar->removeTab(i);
   }
+  // A recovered drawing opens under its recovery file's name, too long for a tab, and then
+  // takes its own: its tab comes then.
+  void documentRenamed(AcApDocument* doc) override {
+    if (!g_bar || !g_bar->show || !g_bar->exists()) return;
+    int i = g_bar->find(doc);
+    if (i < 0) {
+      g_bar->addDocument(doc);
+      if (doc == acDocManager->curDocument()) g_bar->select(g_bar->find(doc));
+      return;
+    }
+    g_bar->setText(i, CRTabCtrl::tabText(doc));
+    g_bar->setTip(i, doc->fileName());
+  }
   void documentToBeActivated(AcApDocument* doc) override {
     if (!g_bar || !g_bar->show) return;
     int i = g_bar->find(doc);

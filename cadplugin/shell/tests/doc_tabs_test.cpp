@@ -2,11 +2,14 @@
 // another name and closed; a click switches drawings; CFGTLB's dialog hides, shows and moves it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "DocTabBar.h"
 #include "arx/AcDbEntities.h"
+#include "arx/AcRecovery.h"
 #include "winapi/Profile.h"
 #include "winapi/Registry.h"
 
@@ -93,6 +96,33 @@ TEST_F(Tabs, TheTabsFollowTheDrawingsAndAClickMakesItsDrawingCurrent) {
   newDrawing();
   ASSERT_TRUE(bar.exists());
   EXPECT_EQ(bar.count(), 1);
+}
+
+// The drawings a recovery opens come on the bar beside those open, each by the name of the
+// drawing it belongs to: a recovery file's name is too long for a tab.
+TEST_F(Tabs, AfterARecoveryTheBarShowsEveryOpenDrawing) {
+  setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+  AcApDocument* lost = openDrawing("剖面.dxf");
+  AcApDocument* fresh = newDrawing();
+  const std::string freshTitle = fresh->docTitle();
+  for (AcApDocument* d : {lost, fresh}) d->database()->markModified();
+  ASSERT_EQ(arxSaveRecoveryFiles(), 2);
+  acDocManager->closeAll();
+  openDrawing("立面一.dxf");
+  startDocumentTabs();
+  EXPECT_EQ(arxOfferRecovery([](const std::string&) { return ArxRecoveryAnswer::kOpen; }), 2);
+  EXPECT_EQ(acDocManager->documentCount(), 3);
+  std::vector<std::string> titles;
+  AcApDocumentIterator* it = acDocManager->newAcApDocumentIterator();
+  for (; !it->done(); it->step()) titles.push_back(CRTabCtrl::tabText(it->document()));
+  delete it;
+  EXPECT_EQ(texts(), titles);
+  std::sort(titles.begin(), titles.end());
+  std::vector<std::string> want{"立面一.dxf", "剖面.dxf", freshTitle};
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(titles, want);
+  EXPECT_EQ(g_pTabCtrl()->selected(), g_pTabCtrl()->find(acDocManager->curDocument()));
+  unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(Tabs, TheDialogHidesShowsAndMovesTheBarAndKeepsTheChoiceForTheNextStart) {

@@ -41,7 +41,10 @@ struct Reader {
       case 'c': case 'C': insert("'", true); return true;
       case 'u': case 'U': format.underline = !format.underline; return true;
       case 'o': case 'O': format.overline = !format.overline; return true;
-      case '%': insert("%"); return true;
+      case '%':
+        insert("%");
+        out.back().literal = true;
+        return true;
       default: return false;
     }
   }
@@ -138,10 +141,42 @@ std::string CharToCodes(const RichChar& c, const RichChar& prev) {
   return out;
 }
 
+namespace {
+
+// A control code typed as its characters ("%%c", "%%d", "%%p", "%%u", "%%o", "%%%", "%%130"):
+// the number of its leading characters kept as typed (3 for "%%%", 2 for the others, whose
+// letter or digits follow as typed), 0 where the line holds none at |i|.
+size_t typedCode(const RichLine& line, size_t i) {
+  if (i + 2 >= line.size()) return 0;
+  for (size_t k = i; k <= i + 2; ++k) {
+    RichChar bare = line[k];
+    bare.ch = line[i].ch;
+    bare.literal = line[i].literal;
+    if (line[k].symbol || !(bare == line[i])) return 0;  // one run of one format
+  }
+  if (line[i].ch != "%" || line[i + 1].ch != "%" || line[i].literal || line[i + 1].literal ||
+      line[i + 2].ch.size() != 1)
+    return 0;
+  const char x = line[i + 2].ch[0];
+  if (x == '%') return 3;
+  return std::strchr("cCdDpPuUoO0123456789", x) ? 2 : 0;
+}
+
+}  // namespace
+
 std::string LineToCodes(const RichLine& line) {
   std::string out;
   RichChar prev;  // plain: every line starts without format
-  for (const RichChar& c : line) {
+  for (size_t i = 0; i < line.size(); ++i) {
+    const RichChar& c = line[i];
+    if (const size_t typed = typedCode(line, i)) {
+      // The code as the user typed it, as TEXT takes it (not the percent signs it is made of).
+      std::string codes = CharToCodes(c, prev);
+      out += codes.substr(0, codes.size() - 3) + std::string(typed, '%');
+      prev = c;
+      i += typed - 1;
+      continue;
+    }
     out += CharToCodes(c, prev);
     prev = c;
   }

@@ -18,6 +18,8 @@ struct RichChar {
   bool superscript = false;
   bool subscript = false;
   bool overline = false;  // %%o; kept so that editing a text does not lose it
+  // A percent sign the text held as "%%%": never part of a control code typed after it.
+  bool literal = false;
   bool operator==(const RichChar&) const = default;
 };
 using RichLine = std::vector<RichChar>;
@@ -28,7 +30,9 @@ inline constexpr const char* kSymbolFace = "小符号";
 // Reads one coded text string into editor characters; every line starts plain.
 RichLine readCodedLine(const std::string& coded);
 std::vector<RichLine> readCodedLines(const std::vector<std::string>& coded);
-// The coded string of one editor line; runs that reach the end of the line are not closed.
+// The coded string of one editor line; runs that reach the end of the line are not closed. A
+// control code typed as its characters ("%%c12") is kept as typed, as TEXT takes it; other
+// percent signs are written as such ("%%%").
 std::string LineToCodes(const RichLine& line);
 // The codes of one character after |prev| (a plain character at the start of a line): its
 // format changes, then the character itself.

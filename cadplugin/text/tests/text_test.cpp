@@ -90,6 +90,24 @@ TEST(TextCodes, ReadingGivesTheFormatsAndSymbolsTheEditorShows) {
   EXPECT_FALSE(lines[1].front().underline);
 }
 
+// Typed, a control code is written as typed; percent signs read as such ("%%%") stay such, also
+// where they spell a code, and so does a code split by a change of format.
+TEST(TextCodes, ATypedControlCodeIsWrittenAsTyped) {
+  auto typed = [](const std::string& s) {
+    RichLine line;
+    for (char ch : s) line.push_back(RichChar{std::string(1, ch)});
+    return line;
+  };
+  EXPECT_EQ(LineToCodes(typed("%%c12")), "%%c12");
+  EXPECT_EQ(LineToCodes(typed("45%%D %%p0.5 %%%")), "45%%D %%p0.5 %%%");
+  EXPECT_EQ(LineToCodes(typed("%%130 %%u")), "%%130 %%u");
+  EXPECT_EQ(LineToCodes(typed("50% %%x")), "50%%% %%%%%%x");
+  EXPECT_EQ(LineToCodes(readCodedLine("%%%%%%c12")), "%%%%%%c12");
+  RichLine split = typed("%%c");
+  split[2].underline = true;
+  EXPECT_EQ(LineToCodes(split), "%%%%%%%%uc");
+}
+
 TEST(TextCodes, WritingTurnsTabsAndSymbolFaceCharactersIntoCodes) {
   RichLine line;
   auto add = [&](const char* ch, bool symbol) {

@@ -339,6 +339,8 @@ wxRichTextAttr CReditDlg::AttrOf(const RichChar& c) const {
   if (c.overline) effects |= wxTEXT_ATTR_EFFECT_STRIKETHROUGH;
   a.SetTextEffectFlags(wxTEXT_ATTR_EFFECT_SUPERSCRIPT | wxTEXT_ATTR_EFFECT_SUBSCRIPT | wxTEXT_ATTR_EFFECT_STRIKETHROUGH);
   a.SetTextEffects(effects);
+  // A percent sign the text held as such stays one; typed ones may make a control code.
+  if (c.literal) a.SetCharacterStyleName(kLiteralPercent);
   return a;
 }
 
@@ -356,6 +358,7 @@ RichChar CReditDlg::CharOf(const wxRichTextAttr& a) {
   c.subscript = !c.superscript && (effects & wxTEXT_ATTR_EFFECT_SUBSCRIPT);
   c.overline = effects & wxTEXT_ATTR_EFFECT_STRIKETHROUGH;
   c.underline = a.HasFontUnderlined() && a.GetFontUnderlined();
+  c.literal = a.HasCharacterStyleName() && a.GetCharacterStyleName() == kLiteralPercent;
   if (a.HasFontPointSize() && !c.superscript && !c.subscript) {
     const int size = a.GetFontSize();
     c.height = size > kDefaultPoints ? HeightClass::Larger : size < kDefaultPoints ? HeightClass::Smaller : HeightClass::Normal;

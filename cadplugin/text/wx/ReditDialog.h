@@ -29,6 +29,8 @@ class CReditDlg : public controls::CToolTipDialog {
   };
   static constexpr int kDefaultPoints = 10;  // 200 twips
   static constexpr const char* kDefaultFace = "宋体";
+  // The character style of a percent sign read as such (RichChar::literal).
+  static constexpr const char* kLiteralPercent = "literal-percent";
 
   CReditDlg(wxWindow* parent, ReditForm& form);
   ~CReditDlg() override;

@@ -1,6 +1,7 @@
 #include "CadWindow.h"
 
 #include <cairo.h>
+#include <wx/display.h>
 #include <wx/splitter.h>
 #include <wx/tglbtn.h>
 
@@ -341,6 +342,13 @@ CadFrame::CadFrame(AcDbDatabase* db)
     InstallModuleWindows(this);
     InstallHostDialogs(this);
     m_input->SetFocus();
+    // Whole on the screen it opens on: no larger than its work area, and in the middle of it.
+    const int display = wxDisplay::GetFromWindow(this);
+    const wxRect area = wxDisplay(unsigned(display == wxNOT_FOUND ? 0 : display)).GetClientArea();
+    if (area.width > 0 && area.height > 0) {
+        const wxSize size(std::min(GetSize().x, area.width), std::min(GetSize().y, area.height));
+        SetSize(wxRect(area.x + (area.width - size.x) / 2, area.y + (area.height - size.y) / 2, size.x, size.y));
+    }
     RefreshAll();
 }
 

@@ -148,6 +148,8 @@ private:
         m_sheet->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
             m_job.setStyleSheet(S(m_sheet->GetStringSelection()));
             LoadPens();
+            if (const std::string problem = m_job.styleSheetProblem(); !problem.empty())
+                wxMessageBox(U(problem), U("打印"), wxOK | wxICON_WARNING, this);
         });
         m_fit->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { m_scale->Enable(!m_fit->GetValue()); });
         m_window->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {

@@ -40,6 +40,7 @@ public:
             m_start.openFailed = true;
             return false;
         }
+        if (!m_start.open.empty()) arxShowOpenedDrawing(m_start.db);
         acrxDynamicLinker()->sendToAll(AcRx::kLoadDwgMsg);
         arxOfferRecovery([frame](const std::string& question) { return askRecovery(frame, question); });
         frame->RefreshAll();

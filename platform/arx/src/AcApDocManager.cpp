@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "arx/AcAp.h"
@@ -8,6 +9,7 @@
 #include "arx/AcEd.h"
 #include "arx/AcHost.h"
 #include "arx/AcMenu.h"
+#include "arx/AcPlot.h"
 #include "toolbase/AtomicFile.h"
 #include "toolbase/SystemError.h"
 
@@ -61,15 +63,22 @@ void AcApDocManager::setPath(AcApDocument* d, const std::string& path) {
 }
 
 void AcApDocManager::documentSavedAs(const AcDbDatabase* db, const std::string& path) {
-    if (AcApDocument* d = document(db); d && !path.empty()) setPath(d, path);
+    if (AcApDocument* d = document(db); d && !path.empty()) {
+        setPath(d, path);
+        for (auto* r : std::vector<AcApDocManagerReactor*>(m_reactors)) r->documentRenamed(d);
+    }
 }
 
 void AcApDocManager::setDocumentPath(const AcDbDatabase* db, const std::string& path, const std::string& title) {
     AcApDocument* d = document(db);
     if (!d) return;
-    if (!path.empty() || title.empty()) return setPath(d, path);
-    d->m_path.clear();
-    d->m_title = title;
+    if (!path.empty() || title.empty()) {
+        setPath(d, path);
+    } else {
+        d->m_path.clear();
+        d->m_title = title;
+    }
+    for (auto* r : std::vector<AcApDocManagerReactor*>(m_reactors)) r->documentRenamed(d);
 }
 
 bool AcApDocManager::mayCloseDocument(AcApDocument* doc,
@@ -169,6 +178,50 @@ Acad::ErrorStatus AcApDocManager::appContextNewDocument(const ACHAR* templateNam
     return Acad::eOk;
 }
 
+namespace {
+
+// The view the drawing's file left it in: the centre and height of its active viewport (the
+// VPORT record "*ACTIVE"); false where the file gives none.
+bool savedView(AcDbDatabase* db, AcGePoint3d& centre, double& height) {
+    auto* table = AcDbSymbolTable::cast(db->peek(db->viewportTableId().handle()));
+    AcDbObjectId id;
+    if (!table || table->getAt("*ACTIVE", id) != Acad::eOk) return false;
+    const AcDbObject* vport = db->peek(id.handle());
+    const ArxDxfRecord* r = vport ? vport->dxfRecord() : nullptr;
+    const size_t c = r ? r->find(12) : ArxDxfRecord::npos, h = r ? r->find(40) : ArxDxfRecord::npos;
+    if (c == ArxDxfRecord::npos || h == ArxDxfRecord::npos) return false;
+    centre = r->point(c);
+    height = r->real(h);
+    return std::isfinite(centre.x) && std::isfinite(centre.y) && std::isfinite(height) && height > 0;
+}
+
+}  // namespace
+
+void arxShowOpenedDrawing(AcDbDatabase* db) {
+    AcGePoint3d lo, hi, centre;
+    if (db->currentSpaceId() != db->modelSpaceId() ||
+        arxDrawnExtents(db, db->modelSpaceId(), false, lo, hi) != Acad::eOk)
+        return;
+    resbuf sz{};
+    acedGetVar("SCREENSIZE", &sz);
+    const double aspect = sz.resval.rpoint[1] > 0 ? sz.resval.rpoint[0] / sz.resval.rpoint[1] : 1;
+    double height = 0;
+    const bool saved = savedView(db, centre, height);
+    const double halfW = height * aspect / 2, halfH = height / 2;
+    if (!saved || centre.x + halfW < lo.x || centre.x - halfW > hi.x || centre.y + halfH < lo.y ||
+        centre.y - halfH > hi.y) {
+        centre = {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, 0};
+        height = std::max({hi.y - lo.y, (hi.x - lo.x) / aspect, 1e-6}) * (1 + 2 * kArxZoomMargin);
+    }
+    resbuf v{};
+    v.restype = RT3DPOINT;
+    v.resval.rpoint[0] = centre.x, v.resval.rpoint[1] = centre.y, v.resval.rpoint[2] = 0;
+    acedSetVar("VIEWCTR", &v);
+    v.restype = RTREAL;
+    v.resval.rreal = height;
+    acedSetVar("VIEWSIZE", &v);
+}
+
 Acad::ErrorStatus AcApDocManager::appContextOpenDocument(const ACHAR* path) {
     if (!path || !*path) return Acad::eInvalidInput;
     auto* db = new AcDbDatabase;
@@ -188,6 +241,7 @@ Acad::ErrorStatus AcApDocManager::appContextOpenDocument(const ACHAR* path) {
     }
     AcApDocument* d = add(db, true, path);
     setCurDocument(d, AcAp::kNone, true);
+    arxShowOpenedDrawing(db);
     acrxDynamicLinker()->sendToAll(AcRx::kLoadDwgMsg);
     return Acad::eOk;
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@ ACRX_DXF_DEFINE_MEMBERS(AcDbAlignedDimension, AcDbDimension, "DIMENSION", "")
 Acad::ErrorStatus AcDbDimension::setDimensionText(const ACHAR* text) {
     if (!writable()) return Acad::eNotOpenForWrite;
     m_text = text ? text : "";
+    m_heldText = false;
     return Acad::eOk;
 }
 
@@ -28,13 +30,52 @@ Acad::ErrorStatus AcDbDimension::setTextPosition(const AcGePoint3d& p) {
     if (!writable()) return Acad::eNotOpenForWrite;
     m_textPos = p;
     m_userText = true;
+    m_heldText = false;
     return Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbDimension::useDefaultTextPosition() {
     if (!writable()) return Acad::eNotOpenForWrite;
     m_userText = false;
+    m_heldText = false;
     return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbDimension::holdTextPosition(const AcGePoint3d& p) {
+    if (!writable()) return Acad::eNotOpenForWrite;
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return Acad::eInvalidInput;
+    m_userText = false;
+    m_textPos = p;
+    m_heldText = true;
+    m_heldFor[0] = xLine1Point(), m_heldFor[1] = xLine2Point(), m_heldFor[2] = dimLinePoint();
+    return Acad::eOk;
+}
+
+static bool samePoints(const AcGePoint3d (&a)[3], const AcGePoint3d (&b)[3]) {
+    for (int i = 0; i < 3; ++i) {
+        const double size = std::max({1.0, std::fabs(a[i].x), std::fabs(a[i].y), std::fabs(a[i].z)});
+        if (a[i].distanceTo(b[i]) > 1e-9 * size) return false;
+    }
+    return true;
+}
+
+bool AcDbDimension::heldTextPosition(AcGePoint3d& at) const {
+    if (!m_heldText || m_userText) return false;
+    const AcGePoint3d now[3] = {xLine1Point(), xLine2Point(), dimLinePoint()};
+    if (!samePoints(m_heldFor, now)) return false;
+    at = m_textPos;
+    return true;
+}
+
+void AcDbDimension::moveHeldText(const AcGeMatrix3d& m) {
+    if (!m_heldText || m_userText) return;
+    AcGePoint3d moved[3] = {m_heldFor[0], m_heldFor[1], m_heldFor[2]};
+    for (auto& p : moved) p.transformBy(m);
+    const AcGePoint3d now[3] = {xLine1Point(), xLine2Point(), dimLinePoint()};
+    m_heldText = samePoints(moved, now);
+    if (!m_heldText) return;
+    m_textPos.transformBy(m);
+    for (int i = 0; i < 3; ++i) m_heldFor[i] = now[i];
 }
 
 AcDbObjectId AcDbDimension::dimBlockId() const { return isAsRead() ? m_block : AcDbObjectId(); }
@@ -46,6 +87,7 @@ Acad::ErrorStatus AcDbDimension::setDimBlockId(const AcDbObjectId& block) {
 
 Acad::ErrorStatus AcDbDimension::setDimensionStyle(const AcDbObjectId& s) {
     if (!writable()) return Acad::eNotOpenForWrite;
+    m_heldText = false;
     return arxSetRecordId<AcDbDimStyleTableRecord>(m_style, s);
 }
 
@@ -61,6 +103,7 @@ static void putOverride(std::vector<ArxDimOverride>& list, const ArxDimOverride&
 
 Acad::ErrorStatus AcDbDimension::setDimVarOverride(const std::string& name, const resbuf& value) {
     if (!writable()) return Acad::eNotOpenForWrite;
+    m_heldText = false;
     ArxDimOverride o;
     if (!arxDimOverrideOf(name, value, database(), o)) return Acad::eInvalidInput;
     putOverride(m_overrides, o);
@@ -83,6 +126,7 @@ Acad::ErrorStatus AcDbDimension::setDimVarOverrides(const std::vector<ArxDimOver
 
 Acad::ErrorStatus AcDbDimension::setDimtad(int v) {
     if (!writable()) return Acad::eNotOpenForWrite;
+    m_heldText = false;
     if (v < 0 || v > 4) return Acad::eOutOfRange;
     putOverride(m_overrides, ArxDimOverride{77, 1070, (double)v, "", {}});
     return Acad::eOk;
@@ -90,6 +134,7 @@ Acad::ErrorStatus AcDbDimension::setDimtad(int v) {
 
 Acad::ErrorStatus AcDbDimension::setDimtxt(double height) {
     if (!writable()) return Acad::eNotOpenForWrite;
+    m_heldText = false;
     if (!(height > 0) || !std::isfinite(height)) return Acad::eOutOfRange;
     putOverride(m_overrides, ArxDimOverride{140, 1040, height, "", {}});
     return Acad::eOk;
@@ -97,6 +142,7 @@ Acad::ErrorStatus AcDbDimension::setDimtxt(double height) {
 
 Acad::ErrorStatus AcDbDimension::setDimtxsty(const AcDbObjectId& textStyle) {
     if (!writable()) return Acad::eNotOpenForWrite;
+    m_heldText = false;
     AcDbObjectId checked;
     Acad::ErrorStatus es = arxSetRecordId<AcDbTextStyleTableRecord>(checked, textStyle);
     if (es != Acad::eOk) return es;
@@ -135,7 +181,7 @@ std::string AcDbDimension::formattedMeasurement() const {
 }
 
 AcGePoint3d AcDbDimension::textPosition() const {
-    if (m_userText) return m_textPos;
+    if (AcGePoint3d held; m_userText || heldTextPosition(held)) return m_textPos;
     // Where the block puts it: the middle point of its text.
     AcDbVoidPtrArray parts;
     explode(parts);
@@ -226,6 +272,7 @@ static Acad::ErrorStatus moveDimension(AcDbDimension* d, const AcGeMatrix3d& m, 
         AcGePoint3d t = d->textPosition();
         d->setTextPosition(t.transformBy(m));
     }
+    d->moveHeldText(m);
     return Acad::eOk;
 }
 

@@ -1,7 +1,7 @@
 // What a dimension's block holds when the host makes it: the measurement in the style's units,
 // extension and dimension lines, the style's arrowheads or ticks, and the text placed as the
-// style fits it. Parts are on layer 0 in the style's colours (0 by block), so that they show in
-// the dimension's layer and colour wherever they are drawn, as blocks of other programs do.
+// style fits it. Parts are on the dimension's layer in the style's colours (0 by block), so that
+// they show in the dimension's layer and colour wherever they are drawn, as CAD draws them.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -205,6 +205,16 @@ ArxDimText arxDimText(const std::string& userText, const ArxDimText& measured, c
 // ---- arrowheads ----
 
 namespace {
+
+// Where the text stands when it is not the style's to place: the user's point, or the one the
+// file gave and the dimension has only moved with since.
+bool placedText(const AcDbDimension& dim, AcGePoint3d& at) {
+    if (!dim.isUsingDefaultTextPosition()) {
+        at = dim.textPosition();
+        return true;
+    }
+    return dim.heldTextPosition(at);
+}
 
 AcDbEntity* onLayer0(AcDbEntity* e, int color) {
     e->setLayer("0");
@@ -544,9 +554,7 @@ void arxLinearDimensionParts(const AcDbDimension& dim, const AcGePoint3d& x1, co
     };
     AcGePoint3d mid = p1 + (p2 - p1) * 0.5;
     AcGePoint3d textAt;
-    bool userPlaced = !dim.isUsingDefaultTextPosition();
-    if (userPlaced) {
-        textAt = dim.textPosition();
+    if (placedText(dim, textAt)) {
     } else if (textInside) {
         textAt = mid + offsetFor(s.dimtad);
     } else {
@@ -636,7 +644,9 @@ void radialParts(const AcDbDimension& dim, const AcGePoint3d& center, const AcGe
     measured.mtext = prefix + measured.mtext;
     ArxDimText text = arxDimText(dim.dimensionText(), measured, s.dimpost);
     const double w = text.plain.empty() ? 0 : arxDimTextWidth(text, s.dimtxsty, st.h);
-    AcGePoint3d textAt = dim.isUsingDefaultTextPosition() ? chord + u * (2 * st.asz + st.gap + w / 2) : dim.textPosition();
+    AcGePoint3d textAt;
+    const bool placed = placedText(dim, textAt);
+    if (!placed) textAt = chord + u * (2 * st.asz + st.gap + w / 2);
     AcGeVector3d toText = textAt - center;
     toText.z = 0;
     const bool outside = toText.length() > r;
@@ -661,7 +671,7 @@ void radialParts(const AcDbDimension& dim, const AcGePoint3d& center, const AcGe
     if (!farChord || outside) st.centerMark(center, r, out);
     if (!text.plain.empty()) {
         AcGePoint3d at = textAt;
-        if (dim.isUsingDefaultTextPosition() && s.dimtad != 0) at = textAt + AcGeVector3d(-readDir.y, readDir.x, 0) * (st.gap + st.h / 2);
+        if (!placed && s.dimtad != 0) at = textAt + AcGeVector3d(-readDir.y, readDir.x, 0) * (st.gap + st.h / 2);
         out.push_back(dimensionText(text.mtext, at, st.h, angle + dim.textRotation(), s.dimtxsty, s.dimclrt));
     }
 }
@@ -697,9 +707,8 @@ void arcParts(const AcDbDimension& dim, const AcGePoint3d& center, double radius
     if (text.plain.empty()) return;
     const double mid = start + sweep / 2;
     const AcGeVector3d radial(std::cos(mid), std::sin(mid), 0);
-    AcGePoint3d where = dim.isUsingDefaultTextPosition()
-                            ? center + radial * (radius + (s.dimtad == 0 ? 0 : st.gap + st.h / 2))
-                            : dim.textPosition();
+    AcGePoint3d where;
+    if (!placedText(dim, where)) where = center + radial * (radius + (s.dimtad == 0 ? 0 : st.gap + st.h / 2));
     const double angle = readable(mid - kPi / 2);
     out.push_back(dimensionText(text.mtext, where, st.h, angle + dim.textRotation(), s.dimtxsty, s.dimclrt));
 }
@@ -738,13 +747,14 @@ void ordinateParts(const AcDbOrdinateDimension& dim, AcDbVoidPtrArray& out) {
     ArxDimText text = arxDimText(dim.dimensionText(), arxDimFormatLength(value, s), s.dimpost);
     if (text.plain.empty()) return;
     const double w = arxDimTextWidth(text, s.dimtxsty, st.h);
-    const AcGePoint3d at = dim.isUsingDefaultTextPosition() ? e + u * (st.gap + w / 2) : dim.textPosition();
+    AcGePoint3d at;
+    if (!placedText(dim, at)) at = e + u * (st.gap + w / 2);
     out.push_back(dimensionText(text.mtext, at, st.h, readable(angleOf(u)) + dim.textRotation(), s.dimtxsty, s.dimclrt));
 }
 
 }  // namespace
 
-void arxDimensionParts(const AcDbDimension& dim, AcDbVoidPtrArray& out) {
+static void partsOfKind(const AcDbDimension& dim, AcDbVoidPtrArray& out) {
     if (auto* r = AcDbRotatedDimension::cast(&dim)) {
         arxLinearDimensionParts(dim, r->xLine1Point(), r->xLine2Point(), r->dimLinePoint(),
                                 AcGeVector3d(std::cos(r->rotation()), std::sin(r->rotation()), 0), out);
@@ -795,4 +805,11 @@ void arxDimensionParts(const AcDbDimension& dim, AcDbVoidPtrArray& out) {
         arcParts(dim, c, c.distanceTo(arcDim->arcPoint()), start, sweep, fromFirst ? &x1 : &x2, fromFirst ? &x2 : &x1,
                  measured, out);
     }
+}
+
+// On the dimension's layer, as CAD draws a dimension's block (what they show in is the same).
+void arxDimensionParts(const AcDbDimension& dim, AcDbVoidPtrArray& out) {
+    const size_t first = out.size();
+    partsOfKind(dim, out);
+    for (size_t i = first; i < out.size(); ++i) static_cast<AcDbEntity*>(out[i])->setLayer(dim.layer());
 }

@@ -21,8 +21,9 @@ AcGeVector3d unitOr(const AcGeVector3d& v, const AcGeVector3d& dflt = AcGeVector
     return f.isZeroLength() ? dflt : f.normal();
 }
 
-// The user's text position, moved with the dimension.
+// The user's text position, or the one held as the file gave it, moved with the dimension.
 void moveText(AcDbDimension* d, const AcGeMatrix3d& m) {
+    d->moveHeldText(m);
     if (d->isUsingDefaultTextPosition()) return;
     AcGePoint3d t = d->textPosition();
     d->setTextPosition(t.transformBy(m));

@@ -833,69 +833,90 @@ static bool forEachShown(const AcDbBlockReference& ref, bool attributes, F leaf)
     return forEachShown(ref, attributes, leaf, [](const AcDbBlockReference&) { return true; });
 }
 
-const AcDbExtents& ArxBlockBoxes::block(Adesk::UInt64 handle) {
+bool ArxBlockBoxes::hidden(const AcDbEntity& e, bool zeroHidden) const {
+    if (!m_shownOnly) return false;
+    const bool zero = std::strcmp(e.layer(), "0") == 0;
+    // A reference on layer 0 takes a layer that is not frozen, or its own would not be measured.
+    if (AcDbBlockReference::cast(&e)) return !zero && arxLayerFrozen(m_db, e.layer());
+    return zero ? zeroHidden : !arxLayerShows(m_db, e.layer());
+}
+
+const AcDbExtents& ArxBlockBoxes::block(Adesk::UInt64 handle, bool zeroHidden) {
     // Blocks are measured after the blocks they nest, with a stack of their own; a block met
     // inside itself adds nothing there.
     struct Frame {
         Adesk::UInt64 handle;
+        bool zeroHidden;
         const AcDbBlockTableRecord* block;
         size_t next = 0;
         AcDbExtents ext;
     };
     std::vector<Frame> stack;
-    std::unordered_set<Adesk::UInt64> open;
-    auto enter = [&](Adesk::UInt64 h) {
+    std::unordered_set<Adesk::UInt64> open[2];
+    auto enter = [&](Adesk::UInt64 h, bool z) {
         auto* b = AcDbBlockTableRecord::cast(m_db->peek(h));
         if (!b) {
-            m_done[h] = AcDbExtents();
+            m_done[z][h] = AcDbExtents();
             return;
         }
-        open.insert(h);
-        stack.push_back({h, b, 0, AcDbExtents()});
+        open[z].insert(h);
+        stack.push_back({h, z, b, 0, AcDbExtents()});
     };
-    if (!m_done.count(handle)) enter(handle);
+    if (!m_done[zeroHidden].count(handle)) enter(handle, zeroHidden);
     while (!stack.empty()) {
         Frame& f = stack.back();
         const auto& ids = f.block->entityIds();
         if (f.next >= ids.size()) {
-            m_done[f.handle] = f.ext;
-            open.erase(f.handle);
+            m_done[f.zeroHidden][f.handle] = f.ext;
+            open[f.zeroHidden].erase(f.handle);
             stack.pop_back();
             continue;
         }
         auto* e = AcDbEntity::cast(m_db->peek(ids[f.next].handle()));
-        if (!e || e->isErased() || e->visibility() == AcDb::kInvisible || AcDbAttributeDefinition::cast(e)) {
+        if (!e || e->isErased() || e->visibility() == AcDb::kInvisible || AcDbAttributeDefinition::cast(e) ||
+            hidden(*e, f.zeroHidden)) {
             ++f.next;
             continue;
         }
         AcDbExtents x;
         if (auto* inner = AcDbBlockReference::cast(e)) {
             Adesk::UInt64 h = inner->blockTableRecord().handle();
-            if (!m_done.count(h) && !open.count(h)) {
-                enter(h);  // this entity is taken again when the nested block is measured
+            // A nested reference on layer 0 passes on the layer it takes; on a layer of its own,
+            // whether that one shows.
+            const bool z =
+                std::strcmp(e->layer(), "0") == 0 ? f.zeroHidden : m_shownOnly && !arxLayerShows(m_db, e->layer());
+            if (!m_done[z].count(h) && !open[z].count(h)) {
+                enter(h, z);  // this entity is taken again when the nested block is measured
                 continue;
             }
             ++f.next;
-            if (!open.count(h) && reference(*inner, x)) f.ext.addExt(x);
+            if (!open[z].count(h) && reference(*inner, x, z, f.zeroHidden)) f.ext.addExt(x);
             continue;
         }
         ++f.next;
         if (e->getGeomExtents(x) == Acad::eOk) f.ext.addExt(x);
     }
-    return m_done[handle];
+    return m_done[zeroHidden][handle];
 }
 
 bool ArxBlockBoxes::reference(const AcDbBlockReference& ref, AcDbExtents& ext) {
+    const bool zeroHidden = m_shownOnly && !arxLayerShows(m_db, "0");
+    return reference(ref, ext, m_shownOnly && !arxLayerShows(m_db, ref.layer()), zeroHidden);
+}
+
+bool ArxBlockBoxes::reference(const AcDbBlockReference& ref, AcDbExtents& ext, bool zeroHidden, bool zeroHiddenAround) {
     ext = AcDbExtents();
     if (ref.blockTableRecord().database() == m_db) {
-        AcDbExtents b = block(ref.blockTableRecord().handle());
+        AcDbExtents b = block(ref.blockTableRecord().handle(), zeroHidden);
         b.transformBy(ref.blockTransform());
         ext.addExt(b);
     }
     for (const auto& id : ref.attributeIds()) {
         auto* a = AcDbAttribute::cast(m_db->peek(id.handle()));
         AcDbExtents x;
-        if (a && !a->isErased() && !a->isInvisible() && a->getGeomExtents(x) == Acad::eOk) ext.addExt(x);
+        if (a && !a->isErased() && !a->isInvisible() && !hidden(*a, zeroHiddenAround) &&
+            a->getGeomExtents(x) == Acad::eOk)
+            ext.addExt(x);
     }
     return ext.isValid();
 }
@@ -944,18 +965,26 @@ Acad::ErrorStatus AcDbBlockReference::explode(AcDbVoidPtrArray& entities) const 
 }
 
 // What shows of the block where the reference stands: entities whose layers (layer 0 taking
-// the reference's) are off or frozen are left out, nested references with their blocks.
+// the reference's) are off or frozen are left out, nested references on frozen layers with
+// their blocks.
 void AcDbBlockReference::draw(AcGiPrimitives& gi) const {
     forEachShown(
         *this, true,
         [&](const AcDbEntity& e) {
             if (arxShows(e)) arxDrawEntity(gi, e);
         },
-        [](const AcDbBlockReference& inner) { return arxShows(inner); });
+        [](const AcDbBlockReference& inner) { return arxMayShow(inner); });
 }
 
+// What shows of it, as it is drawn: a part on a hidden layer is not picked, nor snapped to.
 void AcDbBlockReference::segments(std::vector<Seg>& out) const {
-    forEachShown(*this, true, [&](const AcDbEntity& e) { e.segments(out); });
+    if (!arxMayShow(*this)) return;
+    forEachShown(
+        *this, true,
+        [&](const AcDbEntity& e) {
+            if (arxShows(e)) e.segments(out);
+        },
+        [](const AcDbBlockReference& inner) { return arxMayShow(inner); });
 }
 
 // ---- paragraph text ----

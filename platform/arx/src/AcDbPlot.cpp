@@ -350,6 +350,17 @@ std::string arxDrawingStyleTable(const AcDbDatabase* db, const std::string& name
     return {};
 }
 
+std::string arxStyleTableProblem(const AcDbDatabase* db, const std::string& name) {
+    const std::string file = arxDrawingStyleTable(db, name);
+    ArxPlotStyleTable table;
+    std::string why;
+    if (file.empty() || arxReadPlotStyleTable(file, table, &why)) return {};
+    const bool host = std::any_of(std::begin(kStyleSheets), std::end(kStyleSheets),
+                                  [&](const char* t) { return sameIgnoringCase(t, name); });
+    return "打印样式表 " + file + " 无法读取 (" + why + "), 按" +
+           (host ? "主机自带的 " + name : std::string(" acad.ctb (颜色按图形)")) + " 打印。";
+}
+
 bool arxReadPlotStyleTable(const std::string& path, ArxPlotStyleTable& table, std::string* error) {
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
@@ -614,6 +625,7 @@ Acad::ErrorStatus arxPlotSettingsOf(AcDbDatabase* db, const AcDbPlotSettings* ps
     ArxPlotStyleTable own;
     const std::string file = arxDrawingStyleTable(db, d.styleSheet);
     const bool ownTable = !file.empty() && arxReadPlotStyleTable(file, own);
+    if (!file.empty() && !ownTable && report) report->warnings.push_back(arxStyleTableProblem(db, d.styleSheet));
     s.monochrome = !ownTable && sameIgnoringCase(d.styleSheet, "monochrome.ctb");
     s.penMm = ownTable ? own.weights : std::map<int, double>{};
     s.penColours = own.colours;

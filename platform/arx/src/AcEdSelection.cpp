@@ -362,17 +362,26 @@ double distanceTo(const AcDbEntity* e, const AcGePoint2d& p) {
     e->segments(segs);
     double best = 1e300;
     for (const auto& s : segs) best = std::min(best, acge::closestPoint(s, p, false).distanceTo(p));
-    // A text is picked anywhere in its box; a multileader by its text as by its leader.
-    AcDbExtents x;
-    bool boxed = false;
+    // A text is picked anywhere in its box; a multileader and a dimension by their text as by
+    // their lines.
+    auto inBox = [&](const AcDbEntity& t) {
+        AcDbExtents x;
+        return t.getGeomExtents(x) == Acad::eOk && p.x >= x.minPoint().x && p.x <= x.maxPoint().x &&
+               p.y >= x.minPoint().y && p.y <= x.maxPoint().y;
+    };
     if (AcDbText::cast(e) || AcDbMText::cast(e)) {
-        boxed = e->getGeomExtents(x) == Acad::eOk;
+        if (inBox(*e)) best = 0;
     } else if (const AcDbKeptEntity* leader = arxMultileader(e)) {
         const std::unique_ptr<AcDbMText> text(leader->mtext());
-        boxed = text && text->getGeomExtents(x) == Acad::eOk;
+        if (text && inBox(*text)) best = 0;
+    } else if (AcDbDimension::cast(e)) {
+        AcDbVoidPtrArray parts;
+        e->explode(parts);
+        for (void* part : parts) {
+            std::unique_ptr<AcDbEntity> t(static_cast<AcDbEntity*>(part));
+            if ((AcDbText::cast(t.get()) || AcDbMText::cast(t.get())) && inBox(*t)) best = 0;
+        }
     }
-    if (boxed && p.x >= x.minPoint().x && p.x <= x.maxPoint().x && p.y >= x.minPoint().y && p.y <= x.maxPoint().y)
-        best = 0;
     return best;
 }
 

@@ -108,17 +108,31 @@ std::vector<double> arxLinePattern(const AcDbEntity& e) {
     return out;
 }
 
-bool arxShows(const AcDbEntity& e) {
-    AcDbDatabase* db = databaseOf(e);
-    auto* l = recordNamed<AcDbLayerTableRecord>(db, db ? db->layerTableId() : AcDbObjectId(), arxDrawLayer(e));
+bool arxLayerShows(AcDbDatabase* db, const std::string& layer) {
+    if (!db && g_scope) db = g_scope->db;
+    auto* l = recordNamed<AcDbLayerTableRecord>(db, db ? db->layerTableId() : AcDbObjectId(), layer);
     if (!l) return true;
-    if (l->isOff() || l->isFrozen()) return false;
+    if (l->isOff() || arxLayerFrozen(db, layer)) return false;
     // Definition points of dimensions show on the screen but never plot.
-    if (g_scope && g_scope->plotting && (!l->isPlottable() || same(l->name(), "Defpoints"))) return false;
+    return !(g_scope && g_scope->plotting && (!l->isPlottable() || same(l->name(), "Defpoints")));
+}
+
+bool arxLayerFrozen(AcDbDatabase* db, const std::string& layer) {
+    if (!db && g_scope) db = g_scope->db;
+    auto* l = recordNamed<AcDbLayerTableRecord>(db, db ? db->layerTableId() : AcDbObjectId(), layer);
+    if (!l) return false;
+    if (l->isFrozen()) return true;
     if (g_scope && g_scope->frozenLayers)
         for (const auto& id : *g_scope->frozenLayers)
-            if (id == l->objectId()) return false;
-    return true;
+            if (id == l->objectId()) return true;
+    return false;
+}
+
+bool arxShows(const AcDbEntity& e) { return arxLayerShows(databaseOf(e), arxDrawLayer(e)); }
+
+bool arxMayShow(const AcDbEntity& e) {
+    if (AcDbBlockReference::cast(&e)) return !arxLayerFrozen(databaseOf(e), arxDrawLayer(e));
+    return arxShows(e);
 }
 
 void arxDrawEntity(AcGiPrimitives& gi, const AcDbEntity& e) {

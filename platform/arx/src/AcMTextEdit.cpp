@@ -2,6 +2,7 @@
 #include "arx/AcMTextEdit.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -22,6 +23,66 @@ size_t charLength(const std::string& s, size_t i) {
     return n;
 }
 
+// The character of a common fraction stacked as "1/2" or "1#2"; null for the others.
+const char* vulgarFraction(const std::string& stack) {
+    static const struct {
+        const char *stack, *one;
+    } known[] = {{"1/2", "½"}, {"1/4", "¼"}, {"3/4", "¾"}, {"1/3", "⅓"}, {"2/3", "⅔"},
+                 {"1/5", "⅕"}, {"2/5", "⅖"}, {"3/5", "⅗"}, {"4/5", "⅘"}, {"1/6", "⅙"},
+                 {"5/6", "⅚"}, {"1/8", "⅛"}, {"3/8", "⅜"}, {"5/8", "⅝"}, {"7/8", "⅞"}};
+    std::string slash = stack;
+    std::replace(slash.begin(), slash.end(), '#', '/');
+    for (const auto& k : known)
+        if (slash == k.stack) return k.one;
+    return nullptr;
+}
+
+// The stack a common fraction's character at |at| of |typed| stands for ("1/2"), its length in
+// |bytes|; null where none stands there.
+const char* stackOf(const std::string& typed, size_t at, size_t& bytes) {
+    static const char* const stacks[] = {"1/2", "1/4", "3/4", "1/3", "2/3", "1/5", "2/5", "3/5",
+                                         "4/5", "1/6", "5/6", "1/8", "3/8", "5/8", "7/8"};
+    if ((unsigned char)typed[at] < 0x80) return nullptr;
+    for (const char* st : stacks)
+        if (const char* one = vulgarFraction(st); typed.compare(at, std::strlen(one), one) == 0) {
+            bytes = std::strlen(one);
+            return st;
+        }
+    return nullptr;
+}
+
+// Shown between a paragraph's list label ("1.", "2)", "(3)", "a.", "4、") and its sentence, and
+// after the tab or blank between them: the editor's lines do not break there.
+constexpr const char* kWordJoiner = "\xE2\x81\xA0";
+
+void joinListLabels(std::vector<Piece>& ps) {
+    auto shownAt = [&](size_t j) -> std::string { return j < ps.size() && !ps[j].code ? ps[j].shown : std::string(); };
+    auto digit = [&](size_t j) { return shownAt(j).size() == 1 && std::isdigit((unsigned char)shownAt(j)[0]); };
+    bool start = true;
+    for (size_t i = 0; i < ps.size(); ++i) {
+        if (ps[i].code) continue;
+        const bool atStart = start;
+        start = ps[i].shown == "\n";
+        if (!atStart || start) continue;
+        size_t j = i;
+        const bool paren = shownAt(j) == "(";
+        if (paren) ++j;
+        const size_t first = j;
+        while (digit(j)) ++j;
+        bool label = false;
+        if (j > first && paren) {
+            label = shownAt(j) == ")";
+        } else if (!paren) {
+            if (j == first && shownAt(j).size() == 1 && std::isalpha((unsigned char)shownAt(j)[0])) ++j;
+            label = j > first && (shownAt(j) == "." || shownAt(j) == ")" || shownAt(j) == "、");
+        }
+        const std::string after = shownAt(j + 1);
+        if (!label || after.empty() || after == "\n") continue;
+        ps.insert(ps.begin() + long(j) + 1, Piece{"", kWordJoiner, false});
+        if (after == "\t" || after == " ") ps.insert(ps.begin() + long(j) + 3, Piece{"", kWordJoiner, false});
+    }
+}
+
 std::vector<Piece> pieces(const std::string& s) {
     std::vector<Piece> out;
     auto plain = [&](std::string source, std::string shown) { out.push_back({std::move(source), std::move(shown), false}); };
@@ -31,6 +92,11 @@ std::vector<Piece> pieces(const std::string& s) {
         if (c == '{' || c == '}') {
             code(std::string(1, c));
             ++i;
+            continue;
+        }
+        if (c == '^' && i + 1 < s.size() && s[i + 1] == 'I') {
+            plain("^I", "\t");
+            i += 2;
             continue;
         }
         if (c != '\\' || i + 1 >= s.size()) {
@@ -50,12 +116,18 @@ std::vector<Piece> pieces(const std::string& s) {
             plain(s.substr(i, 2), std::string(1, k));
             i += 2;
         } else if (k == 'S') {
-            // A stacked fraction: its text shows, the code around it does not.
+            // A stacked fraction: a common one as its character (\S1#2; as ½), whole; of the
+            // others their text shows, a fraction's stroke as "/", the code around it does not.
             const size_t end = s.find(';', i + 2);
+            if (const char* one = end == std::string::npos ? nullptr : vulgarFraction(s.substr(i + 2, end - i - 2))) {
+                plain(s.substr(i, end + 1 - i), one);
+                i = end + 1;
+                continue;
+            }
             code("\\S");
             for (i += 2; i < std::min(end, s.size());) {
                 const size_t n = charLength(s, i);
-                plain(s.substr(i, n), s.substr(i, n));
+                plain(s.substr(i, n), s[i] == '#' ? "/" : s.substr(i, n));
                 i += n;
             }
             if (end != std::string::npos) code(";"), i = end + 1;
@@ -70,6 +142,7 @@ std::vector<Piece> pieces(const std::string& s) {
             i += 2;
         }
     }
+    joinListLabels(out);
     return out;
 }
 
@@ -86,6 +159,10 @@ std::string escaped(const std::string& typed) {
         if (c == '\\' || c == '{' || c == '}') out += '\\', out += c;
         else if (c == '\n') out += "\\P";
         else if (c == '\r') continue;
+        else if (c == '\t') out += "^I";
+        else if (size_t n = 0; const char* stack = stackOf(typed, i, n))
+            out += std::string("\\S") + stack + ";", i += n - 1;
+        else if (typed.compare(i, 3, kWordJoiner) == 0) i += 2;  // the editor's, not the text's
         else if (typed.compare(i, 2, "\xC2\xA0") == 0) out += "\\~", ++i;
         else out += c;
     }

@@ -360,8 +360,9 @@ struct LeftOut {
 
 // The extents of a space (model space when null) for a plot or a view: those of the entities
 // it draws and can place. What does not show (erased, invisible, on a layer that is off or
-// frozen, or, plotting, on one that does not plot) takes no room; a sheet's viewport counts by its
-// frame where its frame or its view shows, the sheet's own view not at all.
+// frozen, or, plotting, on one that does not plot, also inside a block) takes no room; a
+// sheet's viewport counts by its frame where its frame or its view shows, the sheet's own view
+// not at all.
 Acad::ErrorStatus plotExtents(AcDbDatabase* db, const AcDbObjectId& spaceId, bool plotting, AcGePoint3d& lo,
                               AcGePoint3d& hi, LeftOut& left) {
     const AcDbObjectId which = spaceId.isNull() ? db->modelSpaceId() : spaceId;
@@ -371,7 +372,7 @@ Acad::ErrorStatus plotExtents(AcDbDatabase* db, const AcDbObjectId& spaceId, boo
     const AcDbViewport* own = sheet ? arxOverallViewport(ms) : nullptr;
     ArxDrawScope scope = arxDrawingScope(db, plotting);
     ArxDrawScopeUse use(scope);
-    ArxBlockBoxes boxes(db);
+    ArxBlockBoxes boxes(db, true);
     AcDbExtents all;
     for (const auto& id : ms->entityIds()) {
         auto* e = AcDbEntity::cast(db->peek(id.handle()));
@@ -379,7 +380,7 @@ Acad::ErrorStatus plotExtents(AcDbDatabase* db, const AcDbObjectId& spaceId, boo
         if (!e || e->isErased() || e->visibility() == AcDb::kInvisible) continue;
         auto* vp = sheet ? AcDbViewport::cast(e) : nullptr;
         if (vp && (vp == own || !(arxShows(*vp) || (vp->isOn() && vp->customScale() > 0)))) continue;
-        if (!vp && !arxShows(*e)) continue;
+        if (!vp && !arxMayShow(*e)) continue;
         if (!boxOf(boxes, *e, a, b)) continue;
         if (!within(a, b, kFarInDrawing)) {
             left.add(*e);
@@ -517,7 +518,7 @@ void drawSpace(Run& run, const AcDbBlockTableRecord* space, CairoPrimitives& gi,
         if (!e || e->isErased() || e->visibility() == AcDb::kInvisible || run.hidden.count(id)) continue;
         auto* vp = sheet ? AcDbViewport::cast(e) : nullptr;
         if (vp && vp == overall) continue;
-        if (!vp && !arxShows(*e)) continue;
+        if (!vp && !arxMayShow(*e)) continue;
         if (!placeable(run, *e, gi.mapping())) {
             run.left.add(*e);
             continue;

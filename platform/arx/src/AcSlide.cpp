@@ -93,7 +93,7 @@ ArxSlide arxMakeSlide(AcDbDatabase* db, const ArxView& view) {
     const auto sorted = arxDrawOrder(*ms);
     for (const auto& id : sorted ? *sorted : ms->entityIds()) {
         auto* e = AcDbEntity::cast(db->peek(id.handle()));
-        if (!e || e->isErased() || e->visibility() == AcDb::kInvisible || !arxShows(*e)) continue;
+        if (!e || e->isErased() || e->visibility() == AcDb::kInvisible || !arxMayShow(*e)) continue;
         arxDrawEntity(gi, *e);
     }
     return s;

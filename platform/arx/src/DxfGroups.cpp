@@ -237,74 +237,6 @@ size_t makeUtf8(std::string& text) {
     return first;
 }
 
-// ---- the code page of a drawing that names none ----
-
-// How plausibly a text of a drawing reads in a code page, from each character its bytes there
-// give: letters with diacritics inside Latin words and symbols standing alone read well in the
-// Western code page; Chinese characters of the common set read well in GBK, a rare one between
-// two Latin letters (a Western letter and the letter after it taken together) does not; bytes
-// the code page has no character for count most against it.
-int westernScore(std::string_view v) {
-    auto asciiLetter = [](unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; };
-    auto highLetter = [](unsigned char c) {
-        return (c >= 0xC0 && c != 0xD7 && c != 0xF7) || c == 0x8A || c == 0x8C || c == 0x8E || c == 0x9A || c == 0x9C ||
-               c == 0x9E || c == 0x9F;
-    };
-    int score = 0;
-    for (size_t i = 0; i < v.size(); ++i) {
-        const auto c = (unsigned char)v[i];
-        if (c < 0x80) continue;
-        const auto before = i > 0 ? (unsigned char)v[i - 1] : 0, after = i + 1 < v.size() ? (unsigned char)v[i + 1] : 0;
-        if (c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D) score -= 5;  // no character
-        else if (highLetter(c))
-            score += asciiLetter(before) || asciiLetter(after) || highLetter(before) || highLetter(after) ? 2 : 0;
-        else score += before >= 0x80 || after >= 0x80 ? -1 : 1;  // a symbol (°, ±, ², µ, ½) stands alone
-    }
-    return score;
-}
-
-int chineseScore(std::string_view v) {
-    auto asciiLetter = [](unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; };
-    int score = 0;
-    for (size_t i = 0; i < v.size(); ++i) {
-        const auto lead = (unsigned char)v[i];
-        if (lead < 0x80) continue;
-        const auto trail = i + 1 < v.size() ? (unsigned char)v[i + 1] : 0;
-        if (lead == 0x80 || lead == 0xFF || trail < 0x40 || trail == 0x7F || trail == 0xFF) {
-            score -= 5;  // no character
-            continue;
-        }
-        const bool common = trail >= 0xA1 && ((lead >= 0xB0 && lead <= 0xF7) || (lead >= 0xA1 && lead <= 0xA9));
-        if (!common) score -= 2;
-        else score += lead >= 0xB0 ? 2 : 1;
-        if (i > 0 && asciiLetter((unsigned char)v[i - 1]) && i + 2 < v.size() && asciiLetter((unsigned char)v[i + 2]))
-            score -= 2;
-        ++i;
-    }
-    return score;
-}
-
-// The code page, as drawings name it, that a drawing before the 2007 format that names none
-// (or names UNDEFINED) is read in: none for ASCII alone, where nothing is decided; UTF-8 when
-// its bytes are that; else of GBK (ANSI_936, Chinese drawings) and the Western code page
-// (ANSI_1252), the one its texts, all of them, read more plausibly in; GBK where they read alike.
-std::string codePageOfText(const std::string& text) {
-    if (std::all_of(text.begin(), text.end(), [](char c) { return (unsigned char)c < 0x80; })) return "";
-    if (toolbase::isValidUtf8(text)) return "UTF-8";
-    long western = 0, chinese = 0;
-    for (size_t pos = 0; pos < text.size();) {
-        size_t e = text.find('\n', pos);
-        if (e == std::string::npos) e = text.size();
-        const std::string_view line(text.data() + pos, e - pos);
-        if (std::any_of(line.begin(), line.end(), [](char c) { return (unsigned char)c >= 0x80; })) {
-            western += westernScore(line);
-            chinese += chineseScore(line);
-        }
-        pos = e + 1;
-    }
-    return western > chinese ? "ANSI_1252" : "ANSI_936";
-}
-
 }  // namespace
 
 // "\U+XXXX", which writers put for a character their code page lacks, as the character: the
@@ -373,11 +305,8 @@ void readGroups(const std::string& bytes, Groups& out) {
     if (named.empty() && legacy) {
         // Said, as it may be wrong.
         const std::string guessed = codePageOfText(text);
-        const char* as = guessed == "UTF-8"      ? "UTF-8"
-                         : guessed == "ANSI_936" ? "GBK (ANSI_936)"
-                                                 : "西欧代码页 (ANSI_1252)";
         if (!guessed.empty())
-            out.warnings.push_back(std::string("图形未注明代码页, 按其全部文字判断以 ") + as + " 读取。");
+            out.warnings.push_back("图形未注明代码页, 按其全部文字判断以 " + codePageSaid(guessed) + " 读取。");
         if (!guessed.empty() && guessed != "UTF-8") {
             named = guessed;
             charset = toolbase::codePageCharset(named);

@@ -934,6 +934,8 @@ private:
             if (applies || !arxIsDimVarCode(o.code)) overrides.push_back(o);
         }
         dim->setDimVarOverrides(overrides);
+        // Placed by default, the text stands where the program that made the drawing put it.
+        if (!(type & 128) && d.has(11)) dim->holdTextPosition(text);
         // A dimension far beyond any sheet (a point 1e181 away) can be more than the host works
         // out in numbers: where its measurement, its text's place or a piece of its block is
         // none, it is kept as read, as its file gives it.

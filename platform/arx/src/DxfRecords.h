@@ -179,6 +179,14 @@ void readGroups(const std::string& bytes, Groups& out);
 // "\U+XXXX", which writers put for a character their code page lacks, replaced by the character
 // in |text|; false when it holds none.
 bool decodeUnicodeEscapes(std::string& text);
+// The code page, as drawings name it, that a drawing before the 2007 format that names none
+// (or names UNDEFINED) is read in: none for ASCII alone, where nothing is decided; UTF-8 when
+// its bytes are that; else the one of the Western (ANSI_1252), Central European (ANSI_1250),
+// Cyrillic (ANSI_1251), Greek (ANSI_1253), GBK (ANSI_936), Japanese (ANSI_932), Korean
+// (ANSI_949) and Big5 (ANSI_950) code pages its texts, all of them, read most plausibly in; GBK
+// where they read alike. codePageSaid names one to the user.
+std::string codePageOfText(const std::string& text);
+std::string codePageSaid(const std::string& name);
 
 }  // namespace arxdxf
 

@@ -128,9 +128,10 @@ void ArxPlotJob::setLayout(const std::string& name) {
     const auto sheets = styleSheets();
     const std::string named = l->currentStyleSheet();
     if (auto st = std::find_if(sheets.begin(), sheets.end(), [&](const std::string& n) { return same(n, named); });
-        st != sheets.end())
+        st != sheets.end()) {
         setStyleSheet(*st);
-    else if (!named.empty())
+        m_styleNote = styleSheetProblem();
+    } else if (!named.empty())
         m_styleNote = "布局 " + name + " 的打印样式表 " + named + " 在图形所在的文件夹中没有, 按 " +
                       m_choice.styleSheet + " 打印。";
 }
@@ -201,6 +202,8 @@ void ArxPlotJob::setStyleSheet(const std::string& sheet) {
     m_choice.styleSheet = sheet;
     m_choice.pens = arxPenWeights(sheet);
 }
+
+std::string ArxPlotJob::styleSheetProblem() const { return arxStyleTableProblem(m_db, m_choice.styleSheet); }
 
 bool ArxPlotJob::toFile() const { return m_choice.device == "PDF file" || m_choice.device == kPngDevice; }
 
@@ -527,7 +530,10 @@ int askAtCommandLine(ArxPlotJob& job) {
     }
     std::string sheet = c.styleSheet;
     if ((rc = chooseFrom("打印样式表名称", job.styleSheets(), sheet)) != RTNORM) return rc;
-    if (sheet != c.styleSheet) job.setStyleSheet(sheet);
+    if (sheet != c.styleSheet) {
+        job.setStyleSheet(sheet);
+        if (const std::string problem = job.styleSheetProblem(); !problem.empty()) ed().print(problem + "\n");
+    }
     while (true) {
         char s[2048] = "";
         const std::string shown = c.pens.empty() ? "无" : arxPenWeightsText(c.pens);

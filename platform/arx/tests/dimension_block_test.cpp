@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "arx/AcDbDxf.h"
 #include "arx/AcDimensionFormat.h"
 #include "arx/AcGiTraits.h"
 #include "arx_test_support.h"
+#include "testsupport/Process.h"
 
 namespace {
 
@@ -276,6 +281,79 @@ TEST(DimensionBlock, StylesOfOlderFilesKeepTheirFractions) {
     EXPECT_EQ(s->dimdec, 4);
     EXPECT_EQ(s->dimlunit, 5);
     EXPECT_EQ(arxDimFormatLength(0.5, *s).plain, "1/2");
+}
+
+// A dimension of an imperial sheet whose text is a stacked fraction in a text style of its own
+// (ezdxf's), moved by 0,-0.25: every point of it moves by that, its text's middle too, so the
+// text stays as far from its line as the author's program put it (0.25, where the host's own
+// placement is DIMGAP + DIMTXT / 2 = 0.1525); the block drawn anew lies on the dimension's
+// layer, its definition points on Defpoints. ezdxf reads the saved drawing.
+TEST(DimensionBlock, AMovedDimensionMovesItsTextWithItsPointsAndKeepsItsLayer) {
+    LUMORA_SKIP_UNLESS_PYTHON_MODULE("ezdxf");
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("arx_moved_dim_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string script = LUMORA_TEST_DATA_DIR "/ezdxf_moved_dimension.py";
+    const fs::path in = dir / "imperial.dxf", out = dir / "moved.dxf";
+    const auto written = lumora::testing::RunPython(script + " write " + in.string());
+    ASSERT_TRUE(written.ok()) << written.said();
+    auto points = [&](const fs::path& file, std::vector<std::string>& parts) {
+        const auto r = lumora::testing::RunPython(script + " read " + file.string());
+        EXPECT_TRUE(r.ok()) << r.said();
+        std::istringstream lines(r.out);
+        std::vector<AcGePoint3d> pts;
+        for (std::string l; std::getline(lines, l);) {
+            std::istringstream words(l);
+            std::string kind, a, b;
+            words >> kind;
+            if (kind == "PART" && words >> a >> b) parts.push_back(a + " " + b);
+            while (kind == "DIM" && words >> a) {
+                double x = 0, y = 0;
+                std::sscanf(a.c_str(), "%lf,%lf", &x, &y);
+                pts.push_back({x, y, 0});
+            }
+        }
+        return pts;
+    };
+    std::vector<std::string> before, after;
+    const std::vector<AcGePoint3d> from = points(in, before);
+    ASSERT_EQ(from.size(), 4u);
+
+    AcDbDatabase db(false);
+    ArxDxfReport report;
+    ASSERT_EQ(arxDxfIn(&db, in.string(), &report), Acad::eOk) << report.error;
+    auto* ms = AcDbBlockTableRecord::cast(db.peek(db.modelSpaceId().handle()));
+    AcDbDimension* d = nullptr;
+    AcDbObjectId dimId;
+    for (const auto& id : ms->entityIds())
+        if (AcDbDimension::cast(db.peek(id.handle()))) dimId = id;
+    ASSERT_EQ(acdbOpenObject(d, dimId, AcDb::kForWrite), Acad::eOk);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->isUsingDefaultTextPosition());
+    EXPECT_TRUE(d->textPosition().isEqualTo(from[1], AcGeTol(1e-9, 1e-9)));
+    AcGeMatrix3d down;
+    down.setToTranslation({0, -0.25, 0});
+    ASSERT_EQ(d->transformBy(down), Acad::eOk);
+    EXPECT_TRUE(d->textPosition().isEqualTo(from[1] + AcGeVector3d(0, -0.25, 0), AcGeTol(1e-9, 1e-9)));
+    EXPECT_TRUE(d->isUsingDefaultTextPosition());
+    d->close();
+    std::string dxf;
+    ASSERT_EQ(arxDxfWrite(&db, dxf), Acad::eOk);
+    {
+        std::ofstream f(out, std::ios::binary);
+        f << dxf;
+    }
+    const std::vector<AcGePoint3d> to = points(out, after);
+    ASSERT_EQ(to.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(to[i].x - from[i].x, 0, 1e-9) << i;
+        EXPECT_NEAR(to[i].y - from[i].y, -0.25, 1e-9) << i;
+    }
+    EXPECT_NEAR(to[1].y - to[0].y, 0.25, 1e-9);  // the text as far above its line as the author's
+    ASSERT_FALSE(after.empty());
+    for (const std::string& part : after)
+        EXPECT_TRUE(part == "POINT Defpoints" || part.substr(part.find(' ') + 1) == "A-DIMS") << part;
+    fs::remove_all(dir);
 }
 
 }  // namespace

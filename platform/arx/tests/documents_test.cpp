@@ -2,13 +2,17 @@
 // told; commands typed into a document; the editor reactor hears every command.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "arx/AcAp.h"
 #include "arx/AcDbDxf.h"
 #include "arx/AcDbInternal.h"
 #include "arx/AcEd.h"
+#include "arx/AcPlot.h"
 #include "arx_test_support.h"
+#include "testsupport/Process.h"
 
 namespace fs = std::filesystem;
 
@@ -103,6 +107,52 @@ TEST(Documents, OpenSwitchLockAndClose) {
 
 // SAVEAS gives the document the new name (the window's title shows it); a save that fails
 // leaves the name it had.
+// A drawing opened shows: the view its file left it in where that shows any of it (ezdxf's
+// active viewport set on the drawing), else its extents (ezdxf's viewport left about the origin,
+// the drawing 10 km away).
+TEST(Documents, ADrawingOpensShowingWhatItDraws) {
+    LUMORA_SKIP_UNLESS_PYTHON_MODULE("ezdxf");
+    const fs::path dir = fs::temp_directory_path() / ("arx_docs_view_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string make =
+        "import ezdxf,sys\n"
+        "doc = ezdxf.new('R2010')\n"
+        "doc.modelspace().add_line((10000, 5000), (10100, 5050))\n"
+        "if sys.argv[2] == 'saved': doc.set_modelspace_vport(height=30, center=(10050, 5025))\n"
+        "doc.saveas(sys.argv[1])\n";
+    {
+        std::ofstream f(dir / "make.py");
+        f << make;
+    }
+    auto view = [](AcGePoint3d& c, double& h) {
+        resbuf ctr{}, size{};
+        ASSERT_EQ(acedGetVar("VIEWCTR", &ctr), RTNORM);
+        ASSERT_EQ(acedGetVar("VIEWSIZE", &size), RTNORM);
+        c = {ctr.resval.rpoint[0], ctr.resval.rpoint[1], 0};
+        h = size.resval.rreal;
+    };
+    for (const char* kind : {"saved", "away"}) {
+        SCOPED_TRACE(kind);
+        const fs::path dxf = dir / (std::string(kind) + ".dxf");
+        const auto r = lumora::testing::RunPython((dir / "make.py").string() + " " + dxf.string() + " " + kind);
+        ASSERT_TRUE(r.ok()) << r.said();
+        ASSERT_EQ(acDocManager->appContextOpenDocument(dxf.c_str()), Acad::eOk);
+        AcGePoint3d c;
+        double h = 0;
+        view(c, h);
+        EXPECT_NEAR(c.x, 10050, 1e-6);
+        EXPECT_NEAR(c.y, 5025, 1e-6);
+        resbuf sz{};
+        acedGetVar("SCREENSIZE", &sz);
+        const double aspect = sz.resval.rpoint[0] / sz.resval.rpoint[1];
+        // Saved: its 30 units; else the extents, 100 × 50, with the zoom's margin.
+        EXPECT_NEAR(h, std::string(kind) == "saved" ? 30 : std::max(50.0, 100 / aspect) * (1 + 2 * kArxZoomMargin),
+                    1e-6);
+        acDocManager->appContextCloseDocument(acDocManager->curDocument());
+    }
+    fs::remove_all(dir);
+}
+
 TEST(Documents, SaveAsRenamesTheDocumentOnlyWhenSaved) {
     AcApDocManager* dm = acDocManager;
     fs::path dir = fs::temp_directory_path() / ("arx_saveas_" + std::to_string(::getpid()));

@@ -272,7 +272,9 @@ TEST_F(Hostile, AnOlderChineseDrawingIsReadByItsCodePage) {
 // An older drawing that names no code page, or names UNDEFINED (ezdxf's, its texts put in the
 // bytes of one), is read in the one its texts read plausibly in, all of them together, and says
 // which: Western words whose bytes happen to be valid GBK too ("Fl\xE4che" is "Fl鋍he" there) are
-// read as the words they are. Saved, ezdxf reads the same texts.
+// read as the words they are, and so are Cyrillic, Central European, Greek, Japanese, Korean and
+// Big5 texts (Czech "Příčka" reads "Pøíèka" in the Western code page, Russian "Стойка" as
+// "Ñòîéêà"). Saved, ezdxf reads the same texts.
 TEST_F(Hostile, AnOlderDrawingThatNamesNoCodePageIsReadInTheOneItsTextsReadIn) {
     LUMORA_SKIP_UNLESS_PYTHON_MODULE("ezdxf");
     const std::string script = data("ezdxf_code_pages.py");
@@ -286,7 +288,13 @@ TEST_F(Hostile, AnOlderDrawingThatNamesNoCodePageIsReadInTheOneItsTextsReadIn) {
                  {"utf-8", "", "UTF-8", {"ABCÄÜÖ 77°", "立柱"}},
                  {"words", "", "西欧代码页 (ANSI_1252)", {"Fläche für Glas", "Rahmenhöhe 2,5 m"}},
                  {"words", "UNDEFINED", "西欧代码页 (ANSI_1252)", {"Fläche für Glas", "Rahmenhöhe 2,5 m"}},
-                 {"gbk", "UNDEFINED", "GBK (ANSI_936)", {"立柱计算书", "横梁"}}};
+                 {"gbk", "UNDEFINED", "GBK (ANSI_936)", {"立柱计算书", "横梁"}},
+                 {"cp1251", "", "西里尔文代码页 (ANSI_1251)", {"Стойка фасада", "Ригель 2,5 м"}},
+                 {"cp1250", "", "中欧代码页 (ANSI_1250)", {"Příčka výška", "Sklo tloušťka 8 mm"}},
+                 {"cp932", "", "日文代码页 Shift-JIS (ANSI_932)", {"方立の計算書", "ガラス 厚さ 8"}},
+                 {"cp1253", "", "希腊文代码页 (ANSI_1253)", {"Υαλοπίνακας 8 mm"}},
+                 {"cp949", "", "韩文代码页 (ANSI_949)", {"유리 두께는 8 mm 이다"}},
+                 {"cp950", "UNDEFINED", "繁体中文代码页 Big5 (ANSI_950)", {"立柱計算書", "橫樑"}}};
     for (const auto& c : cases) {
         const std::string name = std::string(c.kind) + (*c.named ? "-" + std::string(c.named) : "");
         SCOPED_TRACE(name);

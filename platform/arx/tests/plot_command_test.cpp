@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "arx/AcAp.h"
 #include "arx/AcDbDxf.h"
@@ -288,6 +289,39 @@ TEST_F(PlotCommand, ASheetPlotsWithTheDrawingsOwnStyleTable) {
                 << said;
         }
     }
+    // A table beside the drawing that cannot be read is named with why, and the plot says which
+    // table it takes: the red line comes out red, as drawn.
+    {
+        std::ofstream broken(dir.path / "facade.ctb", std::ios::binary | std::ios::trunc);
+        broken << "PIAFILEVERSION_2.0,CTBVER1,compress\r\npmzlibcodec" << std::string(200, 'x');
+    }
+    AcDbDatabase sheets(false);
+    const fs::path file = dir.path / "own_style.dxf";
+    ASSERT_EQ(arxDxfIn(&sheets, file.string()), Acad::eOk);
+    sheets.setFileName(file.string());
+    ArxEditor::instance().setDatabase(&sheets);
+    std::string why;
+    ArxPlotStyleTable none;
+    ASSERT_FALSE(arxReadPlotStyleTable((dir.path / "facade.ctb").string(), none, &why));
+    EXPECT_EQ(why, "打印样式表的长度无效");
+    const std::string problem =
+        "打印样式表 " + (dir.path / "facade.ctb").string() + " 无法读取 (" + why + "), 按 acad.ctb (颜色按图形) 打印。";
+    ArxPlotJob job(&sheets);
+    job.setLayout("立面");
+    EXPECT_EQ(job.styleTableNote(), problem);
+    EXPECT_EQ(job.styleSheetProblem(), problem);
+    ArxEditor::instance().clearTranscript();
+    const std::string png = (dir.path / "unreadable_style.png").string();
+    plot({"立面", "PNG file", "254", "", "", "", "", "", "", png});
+    const std::string said = ArxEditor::instance().transcript();
+    EXPECT_NE(said.find(problem), std::string::npos) << said;
+    Picture p(png);
+    ASSERT_TRUE(p.ok()) << said;
+    int run = 0, blue = 0;
+    for (int y = 0; y < p.height(); ++y)
+        if (p.inked((10 + 200) * 10, y)) ++run, blue += p.blue((10 + 200) * 10, y);
+    EXPECT_GT(run, 0) << said;
+    EXPECT_EQ(blue, 0);
     ArxEditor::instance().setDatabase(&db);
 }
 

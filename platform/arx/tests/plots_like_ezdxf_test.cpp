@@ -399,3 +399,83 @@ TEST_F(PlotsLikeEzdxf, FramesHelixesAndRegionsTheHostDraws) {
     EXPECT_NE(at(7, 0), at(15, 0)) << "the line beside the wipeout";
     cairo_surface_destroy(surface);
 }
+
+namespace {
+
+// A title block referenced on a layer that is off shows what of it lies on layers that are on
+// and hides what lies on layer 0 (which takes the reference's layer); referenced on a frozen
+// layer it shows nothing. Its parts on hidden layers take no room in the extents: the plot of the
+// extents is the drawing's, not a corner of the hidden construction lines 1000 units long.
+TEST_F(PlotsLikeEzdxf, BlocksOnLayersThatAreOffOrFrozenShowAsCadShowsThem) {
+    const fs::path dxf = dir / "hidden_layers.dxf";
+    const auto written = lumora::testing::RunPython(LUMORA_TEST_DATA_DIR "/ezdxf_hidden_layers.py " + dxf.string());
+    ASSERT_TRUE(written.ok()) << written.said();
+    AcDbDatabase db(false);
+    ArxDxfReport report;
+    ASSERT_EQ(arxDxfIn(&db, dxf.string(), &report), Acad::eOk) << report.error;
+    // Shown: the green line of the reference on OFF (y 5), the blue and green lines of the one on
+    // BLUE (y 40 and 45); nothing of the one on FROZEN (y 20 to 25).
+    for (bool plotting : {false, true}) {
+        AcGePoint3d lo, hi;
+        ASSERT_EQ(arxDrawnExtents(&db, AcDbObjectId(), plotting, lo, hi), Acad::eOk);
+        EXPECT_NEAR(lo.x, 0, 1e-9);
+        EXPECT_NEAR(lo.y, 5, 1e-9);
+        EXPECT_NEAR(hi.x, 10, 1e-9);
+        EXPECT_NEAR(hi.y, 45, 1e-9);
+    }
+    // What a pick or a snap finds of a reference is what it shows: the green line of the one on
+    // OFF, the blue and green of the one on BLUE, nothing of the one on FROZEN; never the
+    // construction lines.
+    std::vector<int> found;
+    auto* ms = AcDbBlockTableRecord::cast(db.peek(db.modelSpaceId().handle()));
+    for (const auto& id : ms->entityIds()) {
+        auto* ref = AcDbBlockReference::cast(db.peek(id.handle()));
+        if (!ref) continue;
+        std::vector<acge::Seg> segs;
+        ref->segments(segs);
+        found.push_back(int(segs.size()));
+        for (const auto& g : segs)
+            EXPECT_TRUE(g.p0.x >= 0 && g.p1.x <= 10 && g.p0.y >= 5 && g.p1.y <= 45) << ref->layer();
+    }
+    EXPECT_EQ(found, (std::vector<int>{1, 0, 2}));
+    ArxView view;
+    view.resize(400, 400);
+    ASSERT_TRUE(view.zoomExtents(&db, 0));
+    EXPECT_NEAR(view.center().y, 25, 1e-6);
+    EXPECT_NEAR(view.height(), 40, 1e-6);
+
+    // A plot of a window 50 units square from (-20, -5), 8 pixels a unit: y 45 on row 0, the
+    // lines of y 0, 5, 20, 25 and 40 on rows 360, 320, 200, 160 and 40.
+    ArxPlotSettings s;
+    s.widthPx = s.heightPx = 400;
+    s.margin = 0;
+    s.useWindow = true;
+    s.windowMin = {-20, -5, 0};
+    s.windowMax = {30, 45, 0};
+    const fs::path png = dir / "hidden_layers.png";
+    ASSERT_EQ(arxPlotPng(&db, png.string(), s), Acad::eOk);
+    cairo_surface_t* img = cairo_image_surface_create_from_png(png.c_str());
+    cairo_surface_flush(img);
+    std::map<char, std::set<int>> rows;  // of each colour drawn: its dominant channels
+    for (int y = 0; y < cairo_image_surface_get_height(img); ++y) {
+        auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(img) +
+                                                      y * cairo_image_surface_get_stride(img));
+        for (int x = 0; x < cairo_image_surface_get_width(img); ++x) {
+            const int r = (row[x] >> 16) & 255, g = (row[x] >> 8) & 255, b = row[x] & 255;
+            if (g > r + 60 && g > b + 60) rows['g'].insert(y);
+            else if (b > r + 60 && b > g + 60) rows['b'].insert(y);
+            else if (r > g + 60) rows['r'].insert(y);  // red or magenta: a layer 0 part on OFF or FROZEN
+        }
+    }
+    cairo_surface_destroy(img);
+    auto near = [&](char c, int want) {
+        return std::any_of(rows[c].begin(), rows[c].end(), [&](int y) { return std::abs(y - want) <= 2; });
+    };
+    EXPECT_TRUE(near('g', 320));
+    EXPECT_TRUE(near('g', 0));
+    EXPECT_FALSE(near('g', 160));
+    EXPECT_TRUE(near('b', 40));
+    EXPECT_TRUE(rows['r'].empty()) << "on row " << *rows['r'].begin();
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "arx/AcDbGrips.h"
@@ -284,6 +285,56 @@ TEST_F(Pointer, EventSequencesAndWhatThePointerAnswers) {
         EXPECT_EQ(told(all), r.answered) << r.what;
         if (r.after) r.after(s);
     }
+}
+
+// A click on a dimension's text picks the dimension, where it opened a selection window: at a
+// point of the text's box away from every line the dimension draws.
+TEST_F(Pointer, AClickOnADimensionsTextPicksTheDimension) {
+    Scene s;
+    const AcDbObjectId dim = s.first("DIMENSION");
+    auto* d = AcDbDimension::cast(s.db.peek(dim.handle()));
+    ASSERT_NE(d, nullptr);
+    AcDbVoidPtrArray parts;
+    d->explode(parts);
+    AcDbExtents box;
+    for (void* p : parts) {
+        std::unique_ptr<AcDbEntity> e(static_cast<AcDbEntity*>(p));
+        AcDbExtents x;
+        if ((AcDbMText::cast(e.get()) || AcDbText::cast(e.get())) && e->getGeomExtents(x) == Acad::eOk) box.addExt(x);
+    }
+    ASSERT_TRUE(box.isValid());
+    std::vector<acge::Seg> segs;
+    d->segments(segs);
+    auto distance = [&](const AcGePoint3d& q) {
+        double best = 1e300;
+        for (const auto& g : segs)
+            best = std::min(best, acge::closestPoint(g, q.convert2d(), false).distanceTo(q.convert2d()));
+        return best;
+    };
+    // 20 pixels a unit about the text: the pick box of 3 pixels is 0.15 units.
+    const AcGePoint3d lo = box.minPoint(), hi = box.maxPoint(), mid = lo + (hi - lo) * 0.5;
+    s.view.setView(mid, 40);
+    resbuf c{};
+    c.restype = RTREAL;
+    c.resval.rreal = 40;
+    acedSetVar("VIEWSIZE", &c);
+    AcGePoint3d at = mid;
+    for (double fx : {0.05, 0.5, 0.95})
+        for (double fy : {0.1, 0.5, 0.9}) {
+            const AcGePoint3d q(lo.x + (hi.x - lo.x) * fx, lo.y + (hi.y - lo.y) * fy, 0);
+            if (distance(q) > distance(at)) at = q;
+        }
+    ASSERT_GT(distance(at), 0.3) << "a point of the text's box away from the dimension's lines";
+    EXPECT_EQ(arxPickEntity(at), dim);
+    double x = 0, y = 0;
+    s.view.toScreen(at, x, y);
+    std::vector<ArxPointerAction> all;
+    for (E::Kind k : {E::kLeftDown, E::kLeftUp}) {
+        auto a = s.pointer.handle({k, int(std::lround(x)), int(std::lround(y)), 0, 0, 0}, ArxPointer::State{false});
+        all.insert(all.end(), a.begin(), a.end());
+    }
+    EXPECT_EQ(told(all).substr(0, 5), "pick ") << told(all);
+    EXPECT_FALSE(s.pointer.windowOpen());
 }
 
 // A selected entity of each kind shows its grips; a grip dragged edits it as one step U takes

@@ -33,7 +33,19 @@ TEST(ParagraphTextEditing, ShowsTheTextAndKeepsTheCodes) {
         {"{\\H2x;立柱}", "立柱", "立梁", "{\\H2x;立梁}"},
         // What is typed is escaped; escapes of the text read as their characters.
         {"a\\\\b\\{c\\}", "a\\b{c}", "a\\b{d}\nx", "a\\\\b\\{d\\}\\Px"},
-        {"1\\~2 \\S1/2;", "1\xC2\xA0" "2 1/2", "1\xC2\xA0" "2 3/4", "1\\~2 \\S3/4;"},
+        {"1\\~2 \\S1/2;",
+         "1\xC2\xA0"
+         "2 ½",
+         "1\xC2\xA0"
+         "2 ¾",
+         "1\\~2 \\S3/4;"},
+        {"2\\S1#2;\"", "2½\"", "2½\"", "2\\S1#2;\""},
+        {"\\S3#16;", "3/16", "3/16", "\\S3#16;"},
+        {"A^IB", "A\tB", "A\tB\tC", "A^IB^IC"},
+        // The list label stays with its sentence: word joiners the text does not keep.
+        {"1.^IGlass\\P2. Frame", "1.\u2060\t\u2060Glass\n2.\u2060 \u2060Frame",
+         "1.\u2060\t\u2060Glass\n2.\u2060 \u2060Frames", "1.^IGlass\\P2. Frames"},
+        {"(3)钢", "(3)\u2060钢", "(3)\u2060铝", "(3)铝"},
         {"\\fArial|b1;{\\LA}B", "AB", "AB", "\\fArial|b1;{\\LA}B"},
         {"{\\LA}B", "AB", "", "{\\L}"},
     };

@@ -16,6 +16,7 @@
 #include "arx/AcAp.h"
 #include "arx/AcDbEntities.h"
 #include "arx/AcEdModule.h"
+#include "arx/AcTextMetrics.h"
 #include "winapi/Profile.h"
 
 namespace fs = std::filesystem;
@@ -108,6 +109,31 @@ TEST_F(Editor, TextCodesSurviveEditorDrawingEditorUnchanged) {
       EXPECT_EQ(paragraphs[0], readCodedLine(c)) << c;
       EXPECT_EQ(g.style, style);
     }
+}
+
+// A control code typed in the editor is written as typed, so that the text draws it as TEXT
+// does (%%c12 as Ø12); a percent sign the text held as such ("%%%") stays one.
+TEST_F(Editor, ATypedControlCodeIsKeptAsTyped) {
+  ReditForm f(ReditForm::kNew);
+  f.initialise();
+  {
+    CReditDlg d(nullptr, f);
+    d.Editor()->WriteText("%%c12 50% %%%");
+    d.tell = [](const std::string& m) { ADD_FAILURE() << m; };
+    ASSERT_TRUE(d.Accept());
+  }
+  EXPECT_EQ(f.output, std::vector<std::string>{"%%c12 50%%% %%%"});
+  EXPECT_EQ(arxtext::shownText(f.output[0]).text,
+            "\xC3\x98"
+            "12 50% %");
+  const AcDbObjectId gid = group({"%%%%%%c12"}, "Standard");
+  EditSource held = source(gid);
+  ReditForm g(ReditForm::kEdit);
+  g.initialise(&held);
+  CReditDlg d(nullptr, g);
+  d.tell = [](const std::string& m) { ADD_FAILURE() << m; };
+  ASSERT_TRUE(d.Accept());
+  EXPECT_EQ(g.output, std::vector<std::string>{"%%%%%%c12"});
 }
 
 TEST_F(Editor, FormatButtonsAndSymbolsWriteTheirCodes) {

@@ -43,6 +43,11 @@ private:
 // What the user answers when a drawing with unsaved edits is to close.
 enum class ArxCloseAnswer { kSave, kDiscard, kCancel };
 
+// Sets the view (VIEWCTR, VIEWSIZE) of a drawing just opened: model space as its file left it
+// (its active viewport), where that view shows any of what it draws, else its extents; an empty
+// drawing, or one opened on a sheet, keeps the view as it was.
+void arxShowOpenedDrawing(AcDbDatabase* db);
+
 class AcApDocManagerReactor {
 public:
     virtual ~AcApDocManagerReactor() = default;
@@ -52,6 +57,9 @@ public:
     virtual void documentActivated(AcApDocument*) {}
     virtual void documentBecameCurrent(AcApDocument*) {}
     virtual void documentLockModeChanged(AcApDocument*, AcAp::DocLockMode, AcAp::DocLockMode, const ACHAR*) {}
+    // The document took another path or title (saved under another name, or a recovered drawing
+    // given back to the file it belongs to).
+    virtual void documentRenamed(AcApDocument*) {}
 };
 
 class AcApDocumentIterator {

@@ -835,6 +835,14 @@ public:
     Acad::ErrorStatus setTextPosition(const AcGePoint3d& p);
     bool isUsingDefaultTextPosition() const { return !m_userText; }
     Acad::ErrorStatus useDefaultTextPosition();
+    // A text placed by default but standing where the drawing's file put it (its middle point,
+    // as the program that made it placed it): held there, and moved with the dimension, while
+    // the dimension's points change only with it; its picture drawn anew puts the text there.
+    // Any other change of its points lets the host place the text again.
+    Acad::ErrorStatus holdTextPosition(const AcGePoint3d& p);
+    bool heldTextPosition(AcGePoint3d& at) const;
+    // The held text moved by the transform the dimension's points have just been moved by.
+    void moveHeldText(const AcGeMatrix3d& m);
     AcDbObjectId dimensionStyle() const { return m_style; }
     Acad::ErrorStatus setDimensionStyle(const AcDbObjectId& style);
     double horizontalRotation() const { return m_horizontal; }
@@ -896,6 +904,8 @@ protected:
     std::string m_text;
     AcGePoint3d m_textPos;
     bool m_userText = false;
+    bool m_heldText = false;
+    AcGePoint3d m_heldFor[3];  // the points the held text stands for
     AcDbObjectId m_style;
     double m_horizontal = 0, m_textRotation = 0;
     std::vector<ArxDimOverride> m_overrides;

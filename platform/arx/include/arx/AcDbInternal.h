@@ -36,18 +36,26 @@ AcDbEntity* arxEllipseCopy(const AcDbEntity& from, const AcGePoint3d& center, do
 // in time proportional to its size however its blocks nest. The box of a nested block is carried
 // through its reference, so for a reference turned by other than right angles the box is a
 // little wider than the drawing it holds.
+// With |shownOnly|, what lies on layers that do not show in the current draw scope (layer 0
+// taking the layer of the reference it is drawn in) takes no room, nor a nested reference on a
+// frozen layer.
 class ArxBlockBoxes {
 public:
-    explicit ArxBlockBoxes(AcDbDatabase* db) : m_db(db) {}
+    explicit ArxBlockBoxes(AcDbDatabase* db, bool shownOnly = false) : m_db(db), m_shownOnly(shownOnly) {}
     // False when the reference shows nothing.
     bool reference(const AcDbBlockReference& ref, AcDbExtents& ext);
     // Of any entity: a reference as above, others their own extents.
     bool entity(const AcDbEntity& e, AcDbExtents& ext);
 
 private:
-    const AcDbExtents& block(Adesk::UInt64 handle);
+    // |zeroHidden|: whether what lies on layer 0 in the block is hidden (the layer it takes is);
+    // |zeroHiddenAround| the same for the reference's attributes, in the space it stands in.
+    const AcDbExtents& block(Adesk::UInt64 handle, bool zeroHidden);
+    bool reference(const AcDbBlockReference& ref, AcDbExtents& ext, bool zeroHidden, bool zeroHiddenAround);
+    bool hidden(const AcDbEntity& e, bool zeroHidden) const;
     AcDbDatabase* m_db;
-    std::unordered_map<Adesk::UInt64, AcDbExtents> m_done;
+    bool m_shownOnly;
+    std::unordered_map<Adesk::UInt64, AcDbExtents> m_done[2];  // by whether layer 0 is hidden
 };
 
 inline bool arxReadWholeFile(const std::string& path, std::string& out) {

@@ -189,6 +189,10 @@ bool arxReadPlotStyleTable(const std::string& path, ArxPlotStyleTable& table, st
 // The file of the style table of that name in the drawing's folder (a drawing's own tables come
 // beside it); empty where the folder has none, or the drawing has no file.
 std::string arxDrawingStyleTable(const AcDbDatabase* db, const std::string& name);
+// What a plot with the style table of that name cannot take from it: where the drawing's folder
+// has a file of the name the host cannot read, that it cannot, why, and which table plots
+// instead (the host's of that name, else acad.ctb, the colours as drawn); empty otherwise.
+std::string arxStyleTableProblem(const AcDbDatabase* db, const std::string& name);
 
 // Pen weights of a plot style table by colour index (1–255) in millimetres, as the host keeps
 // them in its settings under the table's name; a plot with that table draws each colour's

@@ -61,6 +61,14 @@ std::vector<double> arxLinePattern(const AcDbEntity& e);
 // Whether the entity's layer (as drawn) is on, thawed, thawed where it is drawn and, when
 // plotting, plotted (the layer Defpoints never is).
 bool arxShows(const AcDbEntity& e);
+// The same for a layer by name in the current scope (true for a layer the drawing lacks), and
+// whether it is frozen, in the drawing or where it is drawn.
+bool arxLayerShows(AcDbDatabase* db, const std::string& layer);
+bool arxLayerFrozen(AcDbDatabase* db, const std::string& layer);
+// Whether anything of the entity can show: for a block reference, unless its layer is frozen
+// (on a layer that is off it hides what lies on layer 0 in its block, which takes its layer,
+// and shows what lies on layers that are on); for any other entity, arxShows.
+bool arxMayShow(const AcDbEntity& e);
 // Draws the entity with its line pattern set on the primitives.
 void arxDrawEntity(AcGiPrimitives& gi, const AcDbEntity& e);
 

@@ -70,7 +70,11 @@ public:
     std::string targetFile() const;
     // What the chosen sheet's page setup asked of its style table that the plot cannot give: the
     // table it names, when neither the host nor the drawing's folder has it; empty otherwise.
+    // The sheet's table is also named where the drawing's folder has it but it cannot be read.
     const std::string& styleTableNote() const { return m_styleNote; }
+    // That the chosen style table cannot be read, and which table plots instead; empty where it
+    // can (arxStyleTableProblem).
+    std::string styleSheetProblem() const;
 
     // The scale as CAD programs write it ("1:100", "2:1", "1:1"), and read back from what a user
     // types ("1:100", "1=100", "2:1"); false for what is no scale.

@@ -1,7 +1,8 @@
 # Drawings of the 2000 format that name no code page, their texts in the bytes of one, as some
 # programs write them; and the texts ezdxf reads of a drawing.
-#   write CASE FILE [CODEPAGE]: ezdxf's drawing of the texts of CASE (cp1252, gbk, utf-8, and
-#       words: Western words whose bytes are also valid GBK), the texts put in their encoding's
+#   write CASE FILE [CODEPAGE]: ezdxf's drawing of the texts of CASE (cp1252, cp1250, cp1251,
+#       cp1253, gbk, cp932, cp949, cp950, utf-8, and words: Western words whose bytes are also
+#       valid GBK), the texts put in their encoding's
 #       bytes and $DWGCODEPAGE taken out, or naming CODEPAGE (UNDEFINED).
 #   texts FILE: the texts of model space, one a line (\U+XXXX read as its character).
 import re
@@ -10,7 +11,10 @@ import sys
 import ezdxf
 
 TEXTS = {"cp1252": ["ABCÄÜÖ", "77°"], "gbk": ["立柱计算书", "横梁"], "utf-8": ["ABCÄÜÖ 77°", "立柱"],
-         "words": ["Fläche für Glas", "Rahmenhöhe 2,5 m"]}
+         "words": ["Fläche für Glas", "Rahmenhöhe 2,5 m"],
+         "cp1251": ["Стойка фасада", "Ригель 2,5 м"], "cp1250": ["Příčka výška", "Sklo tloušťka 8 mm"],
+         "cp932": ["方立の計算書", "ガラス 厚さ 8"], "cp1253": ["Υαλοπίνακας 8 mm"],
+         "cp949": ["유리 두께는 8 mm 이다"], "cp950": ["立柱計算書", "橫樑"]}
 ENCODING = {"words": "cp1252"}
 
 if __name__ == "__main__":
