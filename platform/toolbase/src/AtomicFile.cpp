@@ -114,8 +114,11 @@ unsigned long long StartOf(long pid) {
   const std::string stat = ReadSmallFile(("/proc/" + std::to_string(pid) + "/stat").c_str());
   const std::size_t close = stat.rfind(')');
   if (close == std::string::npos) return 0;
+  // |at| is the space before field 3 (the state); each step moves it to the space before the next
+  // field, up to the one before field 22, the start time in clock ticks since boot. Field 23, the
+  // memory size, changes while the process runs.
   std::size_t at = close + 1;
-  for (int field = 2; field < 22 && at != std::string::npos; ++field) at = stat.find(' ', at + 1);
+  for (int field = 3; field < 22 && at != std::string::npos; ++field) at = stat.find(' ', at + 1);
   return at == std::string::npos ? 0 : std::strtoull(stat.c_str() + at + 1, nullptr, 10);
 }
 
