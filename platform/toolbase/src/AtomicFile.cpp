@@ -1,6 +1,7 @@
 #include "toolbase/AtomicFile.h"
 #include "toolbase/SaveFaults.h"
 #include "toolbase/SystemError.h"
+#include "toolbase/Termination.h"
 
 #include <algorithm>
 #include <atomic>
@@ -493,9 +494,28 @@ void RemoveOwnTemporaries() {
   Live().clear();
 }
 
-void RemoveTemporariesOnTermination() {
+namespace {
+
+// Ends the process as |sig| ends it by default, its temporaries removed first. The lock stays
+// held: no save of this process makes a temporary any more.
+[[noreturn]] void EndAsSignalled(int sig) {
+  LiveLock().lock();
+  for (const std::string& temp : Live()) ::unlink(temp.c_str());
+  // Ended by the signal as it would have been: the caller sees the same status.
+  ::signal(sig, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  ::raise(sig);
+  ::_exit(128 + sig);
+}
+
+// The signals are taken from every thread and heard by one that waits for them: the first is
+// handed to |arrived| when there is one, any other ends the process at once.
+void TakeSignals(std::function<void(int)> arrived) {
   static std::once_flag once;
-  std::call_once(once, [] {
+  std::call_once(once, [&arrived] {
     // Signals the process was started to ignore (a print under nohup, a background job) stay
     // ignored; the others are taken from every thread and heard by one that is waiting for them.
     sigset_t set;
@@ -505,24 +525,28 @@ void RemoveTemporariesOnTermination() {
       if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) sigaddset(&set, sig);
     }
     ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
-    std::thread([set] {
-      int sig = 0;
-      while (::sigwait(&set, &sig) != 0) {
+    std::thread([set, arrived = std::move(arrived)] {
+      for (bool first = true;; first = false) {
+        int sig = 0;
+        while (::sigwait(&set, &sig) != 0) {
+        }
+        // A second signal, or one while the main loop does not come to it, ends the process here.
+        if (!first || !arrived) EndAsSignalled(sig);
+        arrived(sig);
       }
-      // The lock stays held: no save of this process makes a temporary any more.
-      LiveLock().lock();
-      for (const std::string& temp : Live()) ::unlink(temp.c_str());
-      // Ended by the signal as it would have been: the caller sees the same status.
-      ::signal(sig, SIG_DFL);
-      sigset_t only;
-      sigemptyset(&only);
-      sigaddset(&only, sig);
-      ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-      ::raise(sig);
-      ::_exit(128 + sig);
     }).detach();
   });
 }
+
+}  // namespace
+
+void RemoveTemporariesOnTermination() { TakeSignals(nullptr); }
+
+void TakeTerminationSignals(std::function<void(int signal)> arrived) { TakeSignals(std::move(arrived)); }
+
+void EndBySignal(int signal) { EndAsSignalled(signal); }
+
+unsigned long long ProcessStartTime(long pid) { return StartOf(pid); }
 
 // Buffers the bytes and writes them to the temporary file; the first failure is kept for commit.
 class AtomicFileStream::Buffer : public std::streambuf {
