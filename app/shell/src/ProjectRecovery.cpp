@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -145,6 +146,23 @@ int ProjectRecovery::Offer(CPylexDoc& doc, const std::function<Answer(const std:
     toolbase::RemoveRecoveryFile(f.project);
   }
   return opened;
+}
+
+namespace {
+std::atomic<int> g_pending{0};
+std::atomic<void (*)(int)> g_wake{nullptr};
+}  // namespace
+
+void TakeDesktopTerminationSignals() {
+  toolbase::TakeTerminationSignals([](int sig) {
+    g_pending = sig;
+    if (void (*wake)(int) = g_wake.load()) wake(sig);
+  });
+}
+
+void SetTerminationWake(void (*wake)(int signal)) {
+  g_wake = wake;
+  if (const int sig = g_pending.load(); wake && sig) wake(sig);
 }
 
 void EndDesktopBySignal(CPylexDoc& doc, ProjectRecovery& recovery, int signal) {

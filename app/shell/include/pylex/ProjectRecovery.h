@@ -70,6 +70,12 @@ class ProjectRecovery {
   std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
+// The desktop's termination signals (SIGTERM, SIGHUP, SIGINT), taken by main before any thread
+// starts, and handed to the window's main loop once it is there: |wake| is called on the thread
+// that heard the signal; one that came before it was set is handed over as it is set.
+void TakeDesktopTerminationSignals();
+void SetTerminationWake(void (*wake)(int signal));
+
 // The desktop's end at a termination signal, in its main loop: a last recovery of the open
 // project, its lock released, then the process ends with the signal's status.
 [[noreturn]] void EndDesktopBySignal(CPylexDoc& doc, ProjectRecovery& recovery, int signal);
