@@ -14,6 +14,7 @@
 #include <pylex/ProjectDocument.h>
 #include <pylex/ProjectRecovery.h>
 #include <pylex/Settings.h>
+#include <testsupport/Faults.h>
 #include <testsupport/Process.h>
 #include <toolbase/RecoveryFile.h>
 #include <toolbase/Termination.h>
@@ -140,18 +141,7 @@ TEST_F(Recovery, AHeapFaultInAThreadedDesktopEndsItAndTheLastTickIsOffered) {
     infobridge::InstallLastResort();
     Ticks(doc, recovery, 1);
     doc.GetProject()->SetName("第二次修改");  // after the last tick: lost
-    static std::mutex m;
-    static std::condition_variable never;
-    for (int i = 0; i < 2; ++i)
-      std::thread([] {
-        std::unique_lock<std::mutex> hold(m);
-        never.wait(hold, [] { return false; });
-      }).detach();
-    void* a = std::malloc(4000);
-    void* b = std::malloc(4000);
-    *reinterpret_cast<volatile std::size_t*>(reinterpret_cast<std::uintptr_t>(b) - sizeof(std::size_t)) = 0;
-    std::free(a);
-    std::free(b);
+    lumora::testing::HeapFaultWithThreads();
   });
   EXPECT_EQ(StatusOf(WaitForExit(desktop)), infobridge::kFatalExitStatus);
   CPylexDoc doc;

@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "arx/AcDbDxf.h"
-#include "arx/AcDbEntities.h"
+#include "HostRun.h"
 
 namespace {
 
@@ -225,17 +224,7 @@ TEST(CadhostCommandLine, ADrawingThatCannotBeKeptWholeIsSavedOverOnlyWhenTheUser
     fs::remove_all(dir);
 }
 
-// The lines of a drawing file, by their end points; "unreadable" when the host cannot read it.
-std::string linesOf(const fs::path& file) {
-    AcDbDatabase db(false);
-    if (arxDxfIn(&db, file.string()) != Acad::eOk) return "unreadable";
-    std::string out;
-    auto* ms = AcDbBlockTableRecord::cast(db.peek(db.modelSpaceId().handle()));
-    for (const auto& id : ms->entityIds())
-        if (auto* l = AcDbLine::cast(db.peek(id.handle())))
-            out += std::to_string(int(l->endPoint().x)) + "," + std::to_string(int(l->endPoint().y)) + " ";
-    return out;
-}
+std::string linesOf(const fs::path& file) { return arxTestLinesOf(file); }
 
 // A module's command that throws ends there, said with its name, and the script goes on (its
 // status 1 for the failure). One that faults ends the host at once with status 70, in the

@@ -16,8 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "arx/AcDbDxf.h"
-#include "arx/AcDbEntities.h"
+#include "HostRun.h"
 #include "arx/AcInstall.h"
 #include "testsupport/Process.h"
 #include "winapi/Registry.h"
@@ -35,17 +34,7 @@ std::string readFile(const fs::path& p) {
     return s.str();
 }
 
-// The lines of a drawing file, by their end points; "unreadable" when the host cannot read it.
-std::string linesOf(const fs::path& file) {
-    AcDbDatabase db(false);
-    if (arxDxfIn(&db, file.string()) != Acad::eOk) return "unreadable";
-    std::string out;
-    auto* ms = AcDbBlockTableRecord::cast(db.peek(db.modelSpaceId().handle()));
-    for (const auto& id : ms->entityIds())
-        if (auto* l = AcDbLine::cast(db.peek(id.handle())))
-            out += std::to_string(int(l->endPoint().x)) + "," + std::to_string(int(l->endPoint().y)) + " ";
-    return out;
-}
+std::string linesOf(const fs::path& file) { return arxTestLinesOf(file); }
 
 class HostRecovery : public ::testing::Test {
 protected:
@@ -126,24 +115,7 @@ protected:
 
 private:
     pid_t spawn(const std::vector<std::string>& args, int stdinFd) {
-        const pid_t pid = ::fork();
-        if (pid != 0) return pid;
-        ::dup2(stdinFd, 0);
-        const int out = ::open((dir / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = ::open((dir / "err.txt").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        ::unsetenv("DISPLAY");
-        ::unsetenv("WAYLAND_DISPLAY");
-        ::setenv("HOME", dir.c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-        if (::chdir(dir.c_str()) != 0) ::_exit(127);
-        std::vector<char*> argv{const_cast<char*>(CADHOST)};
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(CADHOST, argv.data());
-        ::_exit(127);
+        return arxTestStartHost(CADHOST, dir, args, stdinFd, "");
     }
 };
 

@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "infobridge/LastResort.h"
+#include "testsupport/Faults.h"
 #include "testsupport/Process.h"
 
 namespace {
@@ -63,26 +64,6 @@ Ended inChild(const std::function<void()>& fault) {
   return e;
 }
 
-// A heap fault inside malloc (a block's neighbour overwritten, found by free() with the arena's
-// lock held) while two more threads wait, as the programs' own do.
-void heapFaultWithThreads() {
-  static std::mutex m;
-  static std::condition_variable never;
-  auto wait = [] {
-    std::unique_lock<std::mutex> hold(m);
-    never.wait(hold, [] { return false; });
-  };
-  std::thread(wait).detach();
-  std::thread(wait).detach();
-  auto* a = static_cast<char*>(std::malloc(4000));
-  void* b = std::malloc(4000);
-  // b's size, as a write past the end of a would reach it.
-  auto* header = reinterpret_cast<volatile std::size_t*>(reinterpret_cast<std::uintptr_t>(b) - sizeof(std::size_t));
-  *header = 0;
-  std::free(a);
-  std::free(b);
-}
-
 [[noreturn]] void throwPastEveryBoundary() {
   try {
     throw std::runtime_error("模块的线程出错");
@@ -101,7 +82,8 @@ TEST(LastResort, AFatalErrorIsToldTheWorkKeptAndTheProgramEnds) {
       {"a division by zero", [] { std::raise(SIGFPE); }, "非常对不起！程序发生被0除的严重错误！"},
       {"an abort", [] { std::abort(); }, "非常对不起！程序发生未知严重错误！"},
       {"an exception nothing catches", throwPastEveryBoundary, "模块的线程出错"},
-      {"a heap fault inside malloc, other threads running", heapFaultWithThreads, "非常对不起！程序发生未知严重错误！"},
+      {"a heap fault inside malloc, other threads running", lumora::testing::HeapFaultWithThreads,
+       "非常对不起！程序发生未知严重错误！"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -14,8 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "arx/AcDbDxf.h"
-#include "arx/AcDbEntities.h"
+#include "../HostRun.h"
 #include "arx/AcInstall.h"
 #include "testsupport/Process.h"
 #include "winapi/Registry.h"
@@ -26,37 +25,12 @@ using lumora::testing::WaitInFolder;
 
 namespace {
 
-std::string linesOf(const fs::path& file) {
-    AcDbDatabase db(false);
-    if (arxDxfIn(&db, file.string()) != Acad::eOk) return "unreadable";
-    std::string out;
-    auto* ms = AcDbBlockTableRecord::cast(db.peek(db.modelSpaceId().handle()));
-    for (const auto& id : ms->entityIds())
-        if (auto* l = AcDbLine::cast(db.peek(id.handle())))
-            out += std::to_string(int(l->endPoint().x)) + "," + std::to_string(int(l->endPoint().y)) + " ";
-    return out;
-}
+std::string linesOf(const fs::path& file) { return arxTestLinesOf(file); }
 
+// The host with the test's display, or with |display|, or none when it is not |window|.
 pid_t host(const fs::path& dir, const std::vector<std::string>& args, bool window, const std::string& display = "") {
-    const pid_t pid = ::fork();
-    if (pid != 0) return pid;
-    const int null = ::open("/dev/null", O_RDONLY);
-    const int err = ::open((dir / "err.txt").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    ::dup2(null, 0);
-    ::dup2(err, 1);
-    ::dup2(err, 2);
-    if (!window) ::unsetenv("DISPLAY");
-    if (!display.empty()) ::setenv("DISPLAY", display.c_str(), 1);
-    ::setenv("HOME", dir.c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-    ::setenv("LUMORA_MACHINE_CONFIG", (dir / "machine").c_str(), 1);
-    ::setenv("LUMORA_EDIT_DONE", (dir / "edited.txt").c_str(), 1);
-    std::vector<char*> argv{const_cast<char*>(CADHOST)};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(CADHOST, argv.data());
-    ::_exit(127);
+    return arxTestStartHost(CADHOST, dir, args, -1, window ? (display.empty() ? "-" : display) : "",
+                            {{"LUMORA_EDIT_DONE", (dir / "edited.txt").string()}});
 }
 
 TEST(WindowRecovery, ATerminatedWindowWritesALastRecoveryAndEndsWithTheSignal) {

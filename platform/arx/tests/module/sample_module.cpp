@@ -1,18 +1,14 @@
 // A small module as the toolkit is one: entered through acrxEntryPoint, it registers a command
 // group, draws with prompts and jigs, drags with acedDragGen and leaves cleanly when unloaded.
 // Two commands fail as a module's command may: FAIL throws, FAULT faults as a stray pointer does.
-#include <condition_variable>
 #include <csignal>
-#include <cstdint>
-#include <cstdlib>
 #include <cstdio>
-#include <mutex>
 #include <stdexcept>
-#include <thread>
 
 #include "arx/AcDbEntities.h"
 #include "arx/AcEd.h"
 #include "arx/AcEdJig.h"
+#include "testsupport/Faults.h"
 
 namespace {
 
@@ -150,24 +146,9 @@ void fail() { throw std::runtime_error("样例模块的命令失败"); }
 
 void fault() { std::raise(SIGSEGV); }
 
-// A heap fault found inside malloc (free() finds a block's header overwritten, with the arena's
-// lock held) while two more threads of the module wait, as a host with threads of its own meets it.
-void heapFault() {
-    static std::mutex m;
-    static std::condition_variable never;
-    auto wait = [] {
-        std::unique_lock<std::mutex> hold(m);
-        never.wait(hold, [] { return false; });
-    };
-    std::thread(wait).detach();
-    std::thread(wait).detach();
-    void* a = std::malloc(4000);
-    void* b = std::malloc(4000);
-    auto* header = reinterpret_cast<volatile std::size_t*>(reinterpret_cast<std::uintptr_t>(b) - sizeof(std::size_t));
-    *header = 0;
-    std::free(a);
-    std::free(b);
-}
+// A heap fault inside malloc while two more threads of the module wait, as a host with threads
+// of its own meets it.
+void heapFault() { lumora::testing::HeapFaultWithThreads(); }
 
 }  // namespace
 
