@@ -63,13 +63,14 @@ struct Session : AcApDocManagerReactor {
     }
 };
 
+// Never destroyed: the document manager keeps it among its reactors to the process's end.
 Session& session() {
-    static Session s;
-    if (!s.watching) {
-        acDocManager->addReactor(&s);
-        s.watching = true;
+    static Session* s = new Session;
+    if (!s->watching) {
+        acDocManager->addReactor(s);
+        s->watching = true;
     }
-    return s;
+    return *s;
 }
 
 // Why the recovered drawing cannot be opened; empty when it can.
