@@ -5,8 +5,8 @@
 
 namespace pylex::adaptors {
 
-std::vector<LibFolder> CLibDirTreeCtrl::ReadFolders(CADOEXDatabase* library, const char* sql, int param,
-                                                    bool withParam, std::vector<int>* canDel) {
+std::vector<LibFolder> CLibDirTreeCtrl::ReadFolders(CADOEXDatabase* library, const char* sql, int param, bool withParam,
+                                                    std::vector<int>* canDel, std::string* error) {
   std::vector<LibFolder> out;
   if (!library) return out;
   CADOEXRecordset rs(library);
@@ -24,16 +24,24 @@ std::vector<LibFolder> CLibDirTreeCtrl::ReadFolders(CADOEXDatabase* library, con
       }
       out.push_back(std::move(f));
     }
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     // The folders read so far stay.
+    if (error) *error = e.what();
   }
+  if (canDel) canDel->resize(out.size());
   return out;
 }
 
-void CLibDirTreeCtrl::Append(std::vector<std::unique_ptr<Item>>& to, Item* parent, const char* sql, int param,
+void CLibDirTreeCtrl::Fail(const std::string& why) {
+  lastError_ = why;
+  if (onError) onError(why);
+}
+
+bool CLibDirTreeCtrl::Append(std::vector<std::unique_ptr<Item>>& to, Item* parent, const char* sql, int param,
                              bool withParam) {
   std::vector<int> canDel;
-  const auto folders = ReadFolders(library_, sql, param, withParam, &canDel);
+  std::string error;
+  const auto folders = ReadFolders(library_, sql, param, withParam, &canDel, &error);
   for (std::size_t i = 0; i < folders.size(); ++i) {
     auto item = std::make_unique<Item>();
     item->text = folders[i].name;
@@ -41,6 +49,9 @@ void CLibDirTreeCtrl::Append(std::vector<std::unique_ptr<Item>>& to, Item* paren
     item->parent = parent;
     to.push_back(std::move(item));
   }
+  if (error.empty()) return true;
+  Fail((parent ? "不能读取图库目录“" + parent->text + "”的子目录: " : std::string("不能读取图库的根目录: ")) + error);
+  return false;
 }
 
 void CLibDirTreeCtrl::Reset(int mode) {
@@ -53,13 +64,15 @@ bool CLibDirTreeCtrl::LoadRoots(int mode) {
   // Profile mode offers every profile root but not the drawing root (2): the library keeps its
   // thermally broken profiles under a root of their own.
   if (mode == 1)
-    Append(roots_, nullptr,
-           "Select * From 图库目录表 Where PARENTIID = 0 And ISDEL = 0 AND TYPE=1 And IID <> 2 ORDER BY IID", 0, false);
-  else
-    Append(roots_, nullptr,
-           "Select * From 图库目录表 Where PARENTIID = 0 And ISDEL = 0 AND TYPE=1 And (IID = 1 OR IID=2) ORDER BY IID",
-           0, false);
-  return library_ != nullptr;
+    return Append(roots_, nullptr,
+                  "Select * From 图库目录表 Where PARENTIID = 0 And ISDEL = 0 AND TYPE=1 And IID <> 2 ORDER BY IID", 0,
+                  false) &&
+           library_ != nullptr;
+  return Append(roots_, nullptr,
+                "Select * From 图库目录表 Where PARENTIID = 0 And ISDEL = 0 AND TYPE=1 And (IID = 1 OR IID=2) ORDER BY "
+                "IID",
+                0, false) &&
+         library_ != nullptr;
 }
 
 int CLibDirTreeCtrl::LoadChildren(Item& item) {
@@ -91,8 +104,12 @@ bool CLibDirTreeCtrl::OnEndLabelEdit(Item& item, const std::string& text) {
   if (!CanEditLabel(item)) return false;
   const std::string name(toolbase::Trim(text));
   if (name.empty() || name == item.text) return false;
+  if (library_ && !library_->Execute("Update 图库目录表 Set 名称 = ? Where IID = ?",
+                                     {CADOValue(name), CADOValue(item.record.id)})) {
+    Fail("不能把图库目录“" + item.text + "”改名为“" + name + "”: " + library_->GetLastErrorString());
+    return false;
+  }
   item.text = name;
-  if (library_) library_->Execute("Update 图库目录表 Set 名称 = ? Where IID = ?", {CADOValue(name), CADOValue(item.record.id)});
   return true;
 }
 

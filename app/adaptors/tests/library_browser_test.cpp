@@ -89,6 +89,38 @@ TEST_F(LibraryBrowser, OnlySubfoldersAreRenamedAndBlanksKeepTheName) {
   EXPECT_EQ(st.GetColumn(0).AsText(), "隐框立柱's");
 }
 
+// A folder the library cannot read and a rename it refuses are told with the library's reason;
+// the folders read so far and the old name stay.
+TEST_F(LibraryBrowser, AnUnreadableFolderAndARefusedRenameSayWhy) {
+  CLibDirTreeCtrl tree(&db);
+  std::vector<std::string> told;
+  tree.onError = [&](const std::string& why) { told.push_back(why); };
+  tree.Reset(1);
+  CLibDirTreeCtrl::Item* root = tree.FindChild(nullptr, 1);
+  tree.OnItemExpanding(*root);
+  CLibDirTreeCtrl::Item* sub = tree.FindChild(root, 4);
+  ASSERT_NE(sub, nullptr);
+  ASSERT_TRUE(told.empty()) << told[0];
+
+  ASSERT_TRUE(
+      db.Execute("CREATE TRIGGER locked BEFORE UPDATE ON 图库目录表 BEGIN SELECT RAISE(ABORT, '目录已锁定'); END"));
+  EXPECT_FALSE(tree.OnEndLabelEdit(*sub, "新名字"));
+  EXPECT_EQ(sub->text, "立柱");
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("不能把图库目录“立柱”改名为“新名字”: "), std::string::npos) << told[0];
+  EXPECT_NE(told[0].find("目录已锁定"), std::string::npos) << told[0];
+
+  ASSERT_TRUE(db.Execute("DROP TRIGGER locked"));
+  ASSERT_TRUE(db.Execute("ALTER TABLE 图库目录表 RENAME TO 旧的目录表"));
+  CLibDirTreeCtrl::Item* insulated = tree.FindChild(nullptr, 3);
+  tree.OnItemExpanding(*insulated);
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_NE(told[1].find("不能读取图库目录“" + insulated->text + "”的子目录: "), std::string::npos) << told[1];
+  EXPECT_EQ(tree.LastError(), told[1]);
+  EXPECT_FALSE(tree.LoadRoots(1));
+  EXPECT_NE(told.back().find("不能读取图库的根目录: "), std::string::npos) << told.back();
+}
+
 TEST_F(LibraryBrowser, ACollapsedSplitterReopensCollapsedAndExpandsToHalfItsSize) {
   CDialogSplitterWnd inner;
   inner.CreateStatic(2, 1, CDialogSplitterWnd::kSecondRow, 0xE901);

@@ -7,6 +7,7 @@
 #include <wx/button.h>
 #include <wx/image.h>
 #include <wx/imaglist.h>
+#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/splitter.h>
 #include <wx/textctrl.h>
@@ -126,6 +127,10 @@ void CProfileSelectDialogWx::BindTree() {
   model_.Tree().onFolderSelected = [this](int folderId) {
     model_.LoadFolder(folderId);
     ShowFolder();
+  };
+  // A folder the library cannot read, a rename it refuses: the user is told why.
+  model_.Tree().onError = [this](const std::string& why) {
+    wxMessageBox(W(why), W("图库目录"), wxOK | wxICON_WARNING, this);
   };
   tree_->Bind(wxEVT_TREE_SEL_CHANGED, [this](wxTreeEvent& e) {
     if (showing_ || !e.GetItem().IsOk()) return;

@@ -3,6 +3,7 @@
 #include <infobridge/UserAction.h>
 #include <pylexada/ProfileBrowser.h>
 #include <pylex/Messages.h>
+#include <pylex/ProjectRecovery.h>
 #include <pylex/PylexApp.h>
 #include <uiframe/ChineseTexts.h>
 #include <uiframe/GuardedApp.h>
@@ -14,10 +15,13 @@
 #include <wx/app.h>
 #include <wx/msgdlg.h>
 #include <wx/thread.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,6 +57,18 @@ int AskBox(const std::string& text, unsigned type) {
   }
 }
 
+// The next start offers what a killed or failed desktop left: yes opens the project, no deletes
+// its recovery file, cancel keeps it for the start after.
+pylex::ProjectRecovery::Answer AskRecovery(const std::string& question) {
+  const int answer = AskBox(question, pylex::kMbYesNoCancel | pylex::kMbIconQuestion);
+  return answer == pylex::kIdYes  ? pylex::ProjectRecovery::Answer::kOpen
+         : answer == pylex::kIdNo ? pylex::ProjectRecovery::Answer::kDiscard
+                                  : pylex::ProjectRecovery::Answer::kKeep;
+}
+
+class PylexDesktop;
+PylexDesktop* g_desktop = nullptr;
+
 class PylexDesktop : public uiframe::GuardedApp {
  public:
   PylexDesktop(pylex::CPylexApp& app, std::vector<std::string> files) : app_(app), files_(std::move(files)) {}
@@ -85,6 +101,14 @@ class PylexDesktop : public uiframe::GuardedApp {
     const bool shellFailed = !files_.empty() && !doc.OnOpenDocument(files_[0]);
     if (files_.empty() || shellFailed) doc.OnNewDocument();
     app_.Window().onMessage = AskBox;
+    recovery_ = std::make_unique<pylex::ProjectRecovery>(
+        pylex::ProjectRecovery::DefaultFolder(),
+        unsigned(std::max(
+            0, app_.GetSettings().sys(pylex::kRecoverySecondsKey, int(pylex::ProjectRecovery::kDefaultSeconds)))));
+    if (!shellFailed && !recovery_->Files().empty()) {
+      pylex::HideSplashScreen(splash);
+      recovery_->Offer(doc, AskRecovery);
+    }
     auto* frame = new pylex::CMainWindow(doc, &app_.GetSettings(), app_.GetFolders().program, app_.GetFolders().user);
     frame->openDrawingLibrary = [this] { return app_.OpenDrawingLibrary(); };
     // The profile browser keeps its splitter positions and placement with the program's settings.
@@ -105,9 +129,24 @@ class PylexDesktop : public uiframe::GuardedApp {
       status = pylex::kExitFatal;
       frame->CallAfter([frame] { frame->Close(); });
     }
+    // The recovery timer, and the end a termination signal asks for, in this loop.
+    recoveryTimer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { recovery_->Tick(app_.Document()); });
+    if (recovery_->Period() > 0) recoveryTimer_.Start(int(std::min(recovery_->Period(), 60u)) * 1000);
+    g_desktop = this;
+    pylex::SetTerminationWake([](int sig) {
+      if (wxTheApp)
+        wxTheApp->CallAfter([sig] {
+          if (g_desktop) pylex::EndDesktopBySignal(g_desktop->app_.Document(), *g_desktop->recovery_, sig);
+        });
+    });
     return true;
   }
   int OnExit() override {
+    pylex::SetTerminationWake(nullptr);
+    g_desktop = nullptr;
+    recoveryTimer_.Stop();
+    // An ordinary end is the user's: the project was saved or left as he answered.
+    if (recovery_) recovery_->RemoveOwn();
     app_.Window().StatusBar().onChange = nullptr;
     app_.Window().onWaitCursor = nullptr;
     pylex::BindFileQuestions(app_.Window(), nullptr);
@@ -120,6 +159,8 @@ class PylexDesktop : public uiframe::GuardedApp {
   pylex::CPylexApp& app_;
   std::vector<std::string> files_;
   bool started_ = false;
+  std::unique_ptr<pylex::ProjectRecovery> recovery_;
+  wxTimer recoveryTimer_;
 };
 
 int Run(pylex::CPylexApp& app, int argc, char** argv, const std::vector<std::string>& args) {

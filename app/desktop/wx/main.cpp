@@ -3,6 +3,7 @@
 // window toolkit under it are a module of their own, loaded only then: a print does not pay for
 // loading and linking the toolkit's hundred libraries.
 #include <basekit/MMgt.h>
+#include <pylex/ProjectRecovery.h>
 #include <pylex/PylexApp.h>
 #include <pylex/UserData.h>
 #include <infobridge/LastResort.h>
@@ -66,9 +67,13 @@ int main(int argc, char** argv) {
   // A print that is told to end (a batch stopped, a terminal closed) takes its unfinished books
   // with it: before it starts a thread, as the signals are taken from every thread.
   if (!args.empty() && pylex::IsPrintVerb(args.front())) toolbase::RemoveTemporariesOnTermination();
+  const bool headless = HeadlessVerb(args) || !HasDisplay();
+  // The desktop ends at SIGTERM or SIGHUP (a logout, a closed terminal) in its main loop, after a
+  // last recovery of the project and with its lock removed: taken before it starts a thread.
+  if (!headless) pylex::TakeDesktopTerminationSignals();
   try {
     pylex::CPylexApp app;
-    if (HeadlessVerb(args) || !HasDisplay()) return app.Run(args);
+    if (headless) return app.Run(args);
     return RunDesktop(app, argc, argv, args);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s%s\n", infobridge::FatalMessage(0), e.what());

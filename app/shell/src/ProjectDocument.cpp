@@ -325,6 +325,21 @@ void CPylexDoc::LeaveContentsToExit() {
   DeleteContents();
 }
 
+bool CPylexDoc::AdoptRecovered(std::unique_ptr<QUNWallContext> project, std::unique_ptr<CXOptimDoc> optim,
+                               const fs::path& original) {
+  std::error_code ec;
+  if (!original.empty() && fs::exists(original, ec)) {
+    if (!OnOpenDocument(original)) return false;
+  } else {
+    OnNewDocument();
+    path_ = original;
+  }
+  project_ = std::move(project);
+  optim_ = optim ? std::move(optim) : std::make_unique<CXOptimDoc>();
+  project_->SetModified(true);  // in memory until it is saved
+  return true;
+}
+
 bool CPylexDoc::OnNewDocument() {
   DeleteContents();
   path_.clear();

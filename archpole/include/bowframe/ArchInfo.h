@@ -149,49 +149,35 @@ class QUNArchInfo : public QUNArchMemberBase<QUNArchInfo> {
   double m_dDrawingSize = 130.0;
 };
 
-class QUNDualSlopeInfo : public QUNArchMemberBase<QUNDualSlopeInfo> {
-  BOWFRAME_CLASS_MEMBERS(QUNDualSlopeInfo, QUNProfileOfDualSlopePole)
+// The single and the dual slope are one member but for their names, profiles, loads and steps:
+// one declaration of both.
+#define BOWFRAME_SLOPE_CLASS(Class, ProfileClass, Prefix, Title, CalcDesc) \
+  class Class : public QUNArchMemberBase<Class> {                          \
+    BOWFRAME_CLASS_MEMBERS(Class, ProfileClass)                            \
+                                                                           \
+   public:                                                                 \
+    static constexpr const char* kPrefix = Prefix;                         \
+    static constexpr const char* kTitle = Title;                           \
+    static constexpr const char* kCalcDesc = CalcDesc;                     \
+    static constexpr bool kThreeWinds = false;                             \
+    BOWFRAME_FIELD(Class, double, Angle, m_dAngle)                         \
+    BOWFRAME_FIELD(Class, double, DrawingSize, m_dDrawingSize)             \
+    BOWFRAME_FIELD(Class, double, LeftWidth, m_dLeftWidth)                 \
+    BOWFRAME_FIELD(Class, double, Length, m_dLength)                       \
+    BOWFRAME_FIELD(Class, double, RightWidth, m_dRightWidth)               \
+                                                                           \
+   private:                                                                \
+    double m_dRightWidth = 1.0;                                            \
+    double m_dLeftWidth = 1.0;                                             \
+    double m_dAngle = 15.0;                                                \
+    double m_dLength = 6.0;                                                \
+    double m_dDrawingSize = 130.0;                                         \
+  };
 
- public:
-  static constexpr const char* kPrefix = "DUALSLOPE_";
-  static constexpr const char* kTitle = "双坡面计算";
-  static constexpr const char* kCalcDesc = "确定是否计算双坡面的相关强度";
-  static constexpr bool kThreeWinds = false;
-  BOWFRAME_FIELD(QUNDualSlopeInfo, double, Angle, m_dAngle)
-  BOWFRAME_FIELD(QUNDualSlopeInfo, double, DrawingSize, m_dDrawingSize)
-  BOWFRAME_FIELD(QUNDualSlopeInfo, double, LeftWidth, m_dLeftWidth)
-  BOWFRAME_FIELD(QUNDualSlopeInfo, double, Length, m_dLength)
-  BOWFRAME_FIELD(QUNDualSlopeInfo, double, RightWidth, m_dRightWidth)
-
- private:
-  double m_dRightWidth = 1.0;
-  double m_dLeftWidth = 1.0;
-  double m_dAngle = 15.0;
-  double m_dLength = 6.0;
-  double m_dDrawingSize = 130.0;
-};
-
-class QUNSingleSlopeInfo : public QUNArchMemberBase<QUNSingleSlopeInfo> {
-  BOWFRAME_CLASS_MEMBERS(QUNSingleSlopeInfo, QUNProfileOfSingleSlopePole)
-
- public:
-  static constexpr const char* kPrefix = "SINGLESLOPE_";
-  static constexpr const char* kTitle = "单坡面计算";
-  static constexpr const char* kCalcDesc = "确定是否计算单坡面的相关强度";
-  static constexpr bool kThreeWinds = false;
-  BOWFRAME_FIELD(QUNSingleSlopeInfo, double, Angle, m_dAngle)
-  BOWFRAME_FIELD(QUNSingleSlopeInfo, double, DrawingSize, m_dDrawingSize)
-  BOWFRAME_FIELD(QUNSingleSlopeInfo, double, LeftWidth, m_dLeftWidth)
-  BOWFRAME_FIELD(QUNSingleSlopeInfo, double, Length, m_dLength)
-  BOWFRAME_FIELD(QUNSingleSlopeInfo, double, RightWidth, m_dRightWidth)
-
- private:
-  double m_dRightWidth = 1.0;
-  double m_dLength = 6.0;
-  double m_dLeftWidth = 1.0;
-  double m_dAngle = 15.0;
-  double m_dDrawingSize = 130.0;
-};
+BOWFRAME_SLOPE_CLASS(QUNDualSlopeInfo, QUNProfileOfDualSlopePole, "DUALSLOPE_", "双坡面计算",
+                     "确定是否计算双坡面的相关强度")
+BOWFRAME_SLOPE_CLASS(QUNSingleSlopeInfo, QUNProfileOfSingleSlopePole, "SINGLESLOPE_", "单坡面计算",
+                     "确定是否计算单坡面的相关强度")
 
 class QUNEllipseArchInfo : public QUNArchMemberBase<QUNEllipseArchInfo> {
   BOWFRAME_CLASS_MEMBERS(QUNEllipseArchInfo, QUNProfileOfEllipseArchPole)

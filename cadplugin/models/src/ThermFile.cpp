@@ -77,10 +77,6 @@ std::string CPlaneFEModel::FormatThermFile() {
     const std::string n = std::to_string(i) + " ";
     const std::string nodes = std::to_string(ends[i][0]) + " " + std::to_string(ends[i][1]);
     if (const auto* a = AcDbArc::cast(s)) {
-      if (ends[i][0] == ends[i][1]) {
-        QZUtil::Debug::log(("Current Index is " + std::to_string(i)).c_str(), 0, __FILE__, __LINE__);
-        LWRAPI::Print_Pt(points[size_t(ends[i][0])]);
-      }
       line(n + "A " + nodes + " " + sci12(a->startAngle()) + " " + sci12(a->endAngle()) + " " + at(a->center()));
     } else if (const auto* c = AcDbCircle::cast(s)) {
       line(n + "C " + sci12(c->radius()) + " " + at(c->center()));

@@ -2,7 +2,7 @@
 // opens a drawing, loads modules, runs the script of commands and answers, and saves the drawing
 // current at its end (the script may open, make and close drawings):
 //   cadhost [--open in.dxf] [--load module.so]... [--save out.dxf] [--plot out.png|out.pdf]
-//           [--quiet] [script.scr | -]
+//           [--quiet] [--recovery open|discard|keep] [script.scr | -]
 // The script is read from the file, or from standard input for "-". The command line goes to
 // standard output unless --quiet; warnings (text read with replacements, a plot drawn only in
 // part) go to standard error. Exit status: 0 done, 1 a drawing or module could not be opened,
@@ -18,6 +18,10 @@
 // Every user action runs through the programs' one boundary; a fatal error saves each drawing
 // with unsaved edits to a recovery file, which the next start with a window offers.
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,16 +43,21 @@
 #include "HostWindow.h"
 #include "infobridge/LastResort.h"
 #include "infobridge/UserAction.h"
+#include "toolbase/AtomicFile.h"
+#include "toolbase/Termination.h"
 
 #include <X11/Xlib.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <malloc.h>
+#include <poll.h>
+#include <unistd.h>
 
 namespace {
 
 const char kUsage[] =
     "用法: cadhost [--open 图形.dxf] [--load 模块.so]... [--save 图形.dxf] [--plot 图纸.png|图纸.pdf] "
-    "[--quiet] [脚本.scr | -]\n"
+    "[--quiet] [--recovery open|discard|keep] [脚本.scr | -]\n"
     "      cadhost --register | --unregister\n"
     "      cadhost --help\n";
 
@@ -84,14 +93,19 @@ int help() {
         "  --save 图形.dxf      执行后保存图形 (原文件留作 .bak)\n"
         "  --plot 图纸.png|.pdf 执行后打印图形\n"
         "  --quiet              不向标准输出写命令行\n"
+        "  --recovery open|discard|keep  不开窗口时对上次异常结束留下的恢复文件的回答:\n"
+        "                       打开 (成为当前图形)、删除或保留; 不给出时只列出并保留\n"
         "  脚本.scr | -         脚本文件, \"-\" 为标准输入\n"
         "  --register           登记安装记录\n"
         "  --unregister         删除安装记录\n"
         "  -h, --help           显示本说明\n"
         "\n"
         "退出状态: 0 完成; 1 图形或模块无法打开、加载或保存, 打印失败或不完整, 或脚本中的命令\n"
-        "无法写出文件或出错; 2 参数错误; 3 要开窗口却没有图形显示; 70 严重错误 (未保存的修改已存入\n"
-        "恢复文件, 下次打开窗口时询问是否恢复)。\n",
+        "无法写出文件或出错; 2 参数错误; 3 要开窗口却没有图形显示; 70 严重错误; 被 SIGTERM、SIGHUP\n"
+        "或 SIGINT 结束时为该信号的状态 (128 加信号编号)。\n"
+        "恢复文件: 运行中每隔一段时间 (用户注册表中本程序键下的 RecoverySeconds, 默认 300 秒, 0 为不写)\n"
+        "把有未保存修改的图形写入恢复文件; 保存或正常结束时删除。严重错误、被终止或被杀死后,\n"
+        "下次打开窗口时询问是否恢复。\n",
         stdout);
     return 0;
 }
@@ -129,9 +143,90 @@ bool openDrawing(AcDbDatabase& db, const std::string& path) {
 // The drawing given on the command line; the others are the document manager's own.
 std::unique_ptr<AcDbDatabase> g_db;
 
+// A termination signal, heard on a thread of its own (toolbase::TakeTerminationSignals), wakes
+// the main loop through a pipe, and the window's loop through its wake; the loop writes a last
+// recovery where that is safe and ends with the signal's status.
+std::atomic<int> g_signal{0};
+int g_wake[2] = {-1, -1};
+std::atomic<void (*)()> g_wakeWindow{nullptr};
+
+void signalArrived(int sig) {
+    g_signal = sig;
+    const char c = 1;
+    if (g_wake[1] >= 0 && ::write(g_wake[1], &c, 1) < 0) {
+    }
+    if (void (*wake)() = g_wakeWindow.load()) wake();
+}
+
+[[noreturn]] void endBySignal() {
+    arxSaveRecoveryFiles();
+    toolbase::EndBySignal(g_signal.load());
+}
+
+// The X server gone (a logout, a crash of the server): the window cannot go on, but the program
+// can still write its drawings.
+[[noreturn]] void displayLost() {
+    arxSaveRecoveryFiles();
+    std::fputs("cadhost: 与图形显示的连接已断开; 未保存的修改已存入恢复文件, 下次启动时询问是否恢复。\n", stderr);
+    toolbase::RemoveOwnTemporaries();
+    ::_exit(1);
+}
+
+// The main loop's work while a script holds it, as each command starts: the recovery timer, and
+// the end a signal asked for.
+struct BetweenCommands : AcEditorReactor {
+    void commandWillStart(const ACHAR*) override {
+        if (g_signal.load()) endBySignal();
+        arxRecoveryTick();
+    }
+};
+
+// A script on standard input, read a line at a time as it is needed, so that the host is a
+// program at work between the lines a user (or a test) sends: while it waits, the recovery timer
+// runs at the command prompt and a termination signal ends it there.
+class StdinLines {
+public:
+    // The next line; false at the end of the input.
+    bool next(std::string& line, bool atPrompt) {
+        for (;;) {
+            if (const size_t nl = m_buffer.find('\n'); nl != std::string::npos) {
+                line = m_buffer.substr(0, nl);
+                m_buffer.erase(0, nl + 1);
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                return true;
+            }
+            if (m_ended) {
+                if (m_buffer.empty()) return false;
+                line.swap(m_buffer);
+                m_buffer.clear();
+                return true;
+            }
+            if (g_signal.load()) endBySignal();
+            double nextIn = -1;
+            if (atPrompt) arxRecoveryTick(&nextIn);
+            pollfd p[2] = {{0, POLLIN, 0}, {g_wake[0], POLLIN, 0}};
+            const int timeout = nextIn < 0 ? -1 : int(std::ceil(nextIn * 1000));
+            const int n = ::poll(p, 2, timeout);
+            if (n < 0 && errno != EINTR) m_ended = true;
+            if (n <= 0 || !(p[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            char chunk[4096];
+            const ssize_t got = ::read(0, chunk, sizeof chunk);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) m_ended = true;
+            else m_buffer.append(chunk, size_t(got));
+        }
+    }
+
+private:
+    std::string m_buffer;
+    bool m_ended = false;
+};
+
 // The drawings go before the modules do: an object of a module's class must not outlive the
 // module's code.
 void endSession() {
+    // An ordinary end is the user's: the drawings were saved or left as he answered.
+    arxRemoveOwnRecoveryFiles();
     acrxDynamicLinker()->sendToAll(AcRx::kUnloadDwgMsg);
     acDocManager->closeAll();
     g_db.reset();
@@ -161,6 +256,7 @@ struct Options {
     std::string open, save, plot, script;
     std::vector<std::string> modules;
     bool quiet = false;
+    std::string recovery;  // how a run without a window answers the offer: open, discard, keep
 };
 
 // The installation's record in the machine's store written or removed.
@@ -198,6 +294,9 @@ int readOptions(int argc, char** argv, Options& o) {
             std::string m;
             if (!value(m)) return usage();
             o.modules.push_back(m);
+        } else if (a == "--recovery") {
+            if (!value(o.recovery) || (o.recovery != "open" && o.recovery != "discard" && o.recovery != "keep"))
+                return usage();
         } else if (a == "--register" || a == "--unregister") {
             return registerInstallation(a == "--register");
         } else if (a == "--quiet") {
@@ -226,6 +325,10 @@ int runInWindow(int argc, char** argv, AcDbDatabase& db, Options& o) {
     start.modules = o.modules;
     start.openDrawing = openDrawing;
     start.endSession = endSession;
+    start.endBySignal = endBySignal;
+    start.wake = &g_wakeWindow;
+    start.signalPending = [] { return g_signal.load() != 0; };
+    start.displayLost = displayLost;
     int rc = runWindow(argc, argv, start);
     if (start.openFailed) rc = 1;
     endSession();
@@ -236,7 +339,15 @@ int runInWindow(int argc, char** argv, AcDbDatabase& db, Options& o) {
 // The script's lines answered in turn ("-": standard input); false where it cannot be read.
 bool runScriptFile(ArxEditor& ed, const std::string& script) {
     if (script == "-") {
-        ed.queueAnswers(arxScriptLines(std::cin));
+        StdinLines in;
+        // A prompt with nothing queued takes the next line, as a script file's next line answers it.
+        ed.setInteractiveSource([&in](const std::string&, std::string& answer) { return in.next(answer, false); });
+        for (std::string line; in.next(line, true);) {
+            ed.queueAnswers({line});
+            ed.runScript();
+        }
+        ed.setInteractiveSource(nullptr);
+        return true;
     } else {
         std::ifstream f(script);
         if (!f) {
@@ -302,15 +413,21 @@ int main(int argc, char** argv) {
         return 3;
     }
 
-    // The last resort keeps the drawings' unsaved edits; what an action outside a command throws
+    // A fatal error is told and ends the host at once: the drawings' unsaved edits are those the
+    // recovery timer wrote. A termination signal comes into the main loop, which writes a last
+    // recovery; taken before the host starts a thread. What an action outside a command throws
     // (a palette's edit, a window's event) is said on the command line, as a command's failure is.
-    infobridge::InstallLastResort([] { arxSaveRecoveryFiles(); });
+    infobridge::InstallLastResort();
+    if (::pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) g_wake[0] = g_wake[1] = -1;
+    toolbase::TakeTerminationSignals(signalArrived);
     infobridge::SetActionReporter(
         [](const std::string& why) { ArxEditor::instance().reportFailure("\n操作出错而中止: " + why + "\n"); });
     g_db = std::make_unique<AcDbDatabase>();
     AcDbDatabase& db = *g_db;
     ArxEditor& ed = ArxEditor::instance();
     ed.setEcho(!o.quiet);
+    static BetweenCommands between;
+    acedEditor->addReactor(&between);
     // Modules are loaded before the drawing is read, whatever the order of the options: a drawing
     // read first would keep their objects as proxies.
     if (window) return runInWindow(argc, argv, db, o);
@@ -328,8 +445,19 @@ int main(int argc, char** argv) {
     }
     acDocManager->adoptDatabase(&db, open);
     acrxDynamicLinker()->sendToAll(AcRx::kLoadDwgMsg);
-    // Without a window nobody answers: what a fatal error left is named, and kept.
-    arxOfferRecovery(nullptr);
+    // Without a window nobody answers, unless the command line does: what a killed or failed host
+    // left is named, and kept.
+    if (o.recovery.empty()) {
+        arxOfferRecovery(nullptr);
+    } else {
+        const ArxRecoveryAnswer answer = o.recovery == "open"      ? ArxRecoveryAnswer::kOpen
+                                         : o.recovery == "discard" ? ArxRecoveryAnswer::kDiscard
+                                                                   : ArxRecoveryAnswer::kKeep;
+        arxOfferRecovery([&](const std::string& question) {
+            std::fprintf(stderr, "%s\n", question.c_str());
+            return answer;
+        });
+    }
 
     if (!script.empty() && !runScriptFile(ed, script)) {
         // The drawing and the modules go as at every end: the drawing, adopted by the

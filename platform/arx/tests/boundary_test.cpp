@@ -103,7 +103,7 @@ TEST(Boundary, APaletteEditThatThrowsTakesBackWhatItChanged) {
     ed.setDatabase(nullptr);
 }
 
-// The recovery files a fatal error writes, and what the next start makes of each answer.
+// The recovery files the timer writes, and what the next start makes of each answer.
 class Recovery : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -129,6 +129,7 @@ protected:
         ASSERT_EQ(acDocManager->appContextNewDocument(), Acad::eOk);
         type({"LINE", "0,0", "40,0", ""});
         ASSERT_EQ(arxSaveRecoveryFiles(), 2);
+        EXPECT_EQ(arxSaveRecoveryFiles(), 0);  // nothing touched since
         acDocManager->closeAll();
     }
     cases::TempDir dir;

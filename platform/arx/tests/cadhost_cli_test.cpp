@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "arx/AcDbDxf.h"
-#include "arx/AcDbEntities.h"
+#include "HostRun.h"
 
 namespace {
 
@@ -225,23 +224,13 @@ TEST(CadhostCommandLine, ADrawingThatCannotBeKeptWholeIsSavedOverOnlyWhenTheUser
     fs::remove_all(dir);
 }
 
-// The lines of a drawing file, by their end points; "unreadable" when the host cannot read it.
-std::string linesOf(const fs::path& file) {
-    AcDbDatabase db(false);
-    if (arxDxfIn(&db, file.string()) != Acad::eOk) return "unreadable";
-    std::string out;
-    auto* ms = AcDbBlockTableRecord::cast(db.peek(db.modelSpaceId().handle()));
-    for (const auto& id : ms->entityIds())
-        if (auto* l = AcDbLine::cast(db.peek(id.handle())))
-            out += std::to_string(int(l->endPoint().x)) + "," + std::to_string(int(l->endPoint().y)) + " ";
-    return out;
-}
+std::string linesOf(const fs::path& file) { return arxTestLinesOf(file); }
 
 // A module's command that throws ends there, said with its name, and the script goes on (its
-// status 1 for the failure). One that faults ends the host with status 70, in the desktop's
-// words, the drawing's unsaved edits kept in a recovery file beside a note of the drawing's file,
-// which itself is untouched; the next start without a window names the file and keeps it.
-TEST(CadhostCommandLine, AFailedCommandIsSaidAndAFatalErrorKeepsTheUnsavedEdits) {
+// status 1 for the failure). One that faults ends the host at once with status 70, in the
+// desktop's words, the drawing's file untouched (what the recovery timer keeps of the edits is
+// cadhost_recovery_test's).
+TEST(CadhostCommandLine, AFailedCommandIsSaidAndAFatalErrorEndsTheHost) {
     const fs::path dir = fs::temp_directory_path() / ("arx_cli_fatal_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -264,20 +253,6 @@ TEST(CadhostCommandLine, AFailedCommandIsSaidAndAFatalErrorKeepsTheUnsavedEdits)
     EXPECT_EQ(fatal.status, 70) << fatal.err;
     EXPECT_NE(fatal.err.find("非常对不起！程序发生违规读取内存的错误！"), std::string::npos) << fatal.err;
     EXPECT_EQ(readFile(drawing), saved);
-    const fs::path folder = dir / "data" / "Lumora" / "cadhost" / "recovery";
-    std::vector<fs::path> kept;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(folder, ec)) kept.push_back(e.path());
-    std::sort(kept.begin(), kept.end());
-    ASSERT_EQ(kept.size(), 2u);
-    EXPECT_EQ(kept[0].extension(), ".dxf");
-    EXPECT_EQ(linesOf(kept[0]), "10,0 0,20 30,0 0,50 ");
-    EXPECT_EQ(readFile(kept[1]).rfind(drawing.string() + "\n", 0), 0u) << readFile(kept[1]);
-
-    Outcome next = run("", "--quiet");
-    EXPECT_EQ(next.status, 0) << next.err;
-    EXPECT_NE(next.err.find(kept[0].string()), std::string::npos) << next.err;
-    EXPECT_TRUE(fs::exists(kept[0]) && fs::exists(kept[1]));
     fs::remove_all(dir);
 }
 

@@ -154,6 +154,43 @@ TEST(DurableSaves, AKilledSavesTemporaryIsRemovedByTheNextSave) {
     EXPECT_EQ(testsupport::TemporariesIn(f.path), std::vector<std::string>{});
 }
 
+// Two saves of one drawing at once end as each would alone: the second, which removes what killed
+// saves left, takes the first's temporary for a running writer's, though the first's memory grows
+// while it writes, and both put a whole drawing in place.
+TEST(DurableSaves, TwoSavesOfOneDrawingAtOnceBothEndAsAlone) {
+    Folder f;
+    const fs::path target = f.path / "facade.dxf";
+    std::ofstream(target, std::ios::binary) << kDrawing;
+    bool overlapped = false;
+    for (int attempt = 0; attempt < 20 && !overlapped; ++attempt) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            AcDbDatabase db;
+            for (int i = 0; i < 20000; ++i) addToModelSpace(db, new AcDbLine({0, double(i), 0}, {100, double(i), 0}));
+            std::string why;
+            ::_exit(arxSaveDrawing(&db, target.string(), why) ? 0 : 1);
+        }
+        const bool made = testsupport::WaitForATemporary(f.path, child, "facade.dxf");
+        AcDbDatabase db;
+        addToModelSpace(db, new AcDbLine({0, 0, 0}, {10, 0, 0}));
+        std::string why, note;
+        EXPECT_TRUE(arxSaveDrawing(&db, target.string(), why, &note)) << why;
+        EXPECT_EQ(note.find("已删除被中断的运行留下的临时文件"), std::string::npos) << note;
+        // Overlapped when the first was still writing as the second had saved.
+        int status = 0;
+        overlapped = made && ::waitpid(child, &status, WNOHANG) == 0;
+        if (overlapped) {
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        AcDbDatabase back(false);
+        EXPECT_EQ(arxDxfIn(&back, target.string(), nullptr), Acad::eOk);
+    }
+    EXPECT_TRUE(overlapped);
+    EXPECT_EQ(testsupport::TemporariesIn(f.path), std::vector<std::string>{});
+}
+
 // A drawing of two names (a hard link) is saved under the one it was saved by: the other keeps
 // the drawing as it was, and the save says so.
 TEST(DurableSaves, ASaveThroughOneOfTwoNamesSaysTheOtherKeepsThePreviousDrawing) {

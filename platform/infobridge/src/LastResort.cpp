@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <string>
 #include <vector>
 
 namespace infobridge {
@@ -18,64 +17,60 @@ namespace {
   "我们对程序出错给您造成的不便表示十分的歉意。\n请将您的操作过程以及机器配置反馈到我公司，以便于我们修正该错误。非常" \
   "感谢！\n"
 
-std::function<void()>& Hook() {
-  static std::function<void()> hook;
-  return hook;
-}
-
-// Set on the way out: a second fault (in the hook, say) ends the program without more.
+// Set on the way out: a second fault ends the program without more.
 volatile std::sig_atomic_t g_leaving = 0;
 
-void Write(const char* text) {
-  for (size_t left = std::strlen(text); left > 0;) {
-    const ssize_t n = ::write(2, text, left);
+// The messages as fixed bytes, so that the handler needs nothing but write: no length to count,
+// no allocation, no lock a fault may have left held.
+constexpr char kMemoryFault[] = "非常对不起！程序发生违规读取内存的错误！" LUMORA_SORRY;
+constexpr char kDivisionFault[] = "非常对不起！程序发生被0除的严重错误！" LUMORA_SORRY;
+constexpr char kUnknownFault[] = "非常对不起！程序发生未知严重错误！" LUMORA_SORRY;
+
+void WriteAll(const char* text, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(2, text, size);
     if (n <= 0) return;
-    text += n, left -= size_t(n);
+    text += n, size -= size_t(n);
   }
 }
 
-[[noreturn]] void Leave(const char* message, const char* detail) {
+// In the state the fault left (inside malloc with its lock held, with other threads running):
+// what the user's work needs was written while the program was well, by the recovery timer.
+void OnSignal(int signal) {
+  if (!g_leaving) {
+    g_leaving = 1;
+    if (signal == SIGSEGV || signal == SIGBUS) WriteAll(kMemoryFault, sizeof kMemoryFault - 1);
+    else if (signal == SIGFPE) WriteAll(kDivisionFault, sizeof kDivisionFault - 1);
+    else WriteAll(kUnknownFault, sizeof kUnknownFault - 1);
+  }
+  ::_exit(kFatalExitStatus);
+}
+
+void OnTerminate() {
   if (g_leaving) ::_exit(kFatalExitStatus);
   g_leaving = 1;
-  Write(message);
-  if (detail && *detail) {
-    Write(detail);
-    Write("\n");
-  }
-  if (Hook()) {
+  WriteAll(kUnknownFault, sizeof kUnknownFault - 1);
+  if (const std::exception_ptr e = std::current_exception()) {
     try {
-      Hook()();
+      std::rethrow_exception(e);
+    } catch (const std::exception& x) {
+      WriteAll(x.what(), std::strlen(x.what()));
+      WriteAll("\n", 1);
     } catch (...) {
     }
   }
   ::_exit(kFatalExitStatus);
 }
 
-void OnSignal(int signal) { Leave(FatalMessage(signal), nullptr); }
-
-void OnTerminate() {
-  std::string what;
-  if (const std::exception_ptr e = std::current_exception()) {
-    try {
-      std::rethrow_exception(e);
-    } catch (const std::exception& x) {
-      what = x.what();
-    } catch (...) {
-    }
-  }
-  Leave(FatalMessage(0), what.c_str());
-}
-
 }  // namespace
 
 const char* FatalMessage(int signal) {
-  if (signal == SIGSEGV || signal == SIGBUS) return "非常对不起！程序发生违规读取内存的错误！" LUMORA_SORRY;
-  if (signal == SIGFPE) return "非常对不起！程序发生被0除的严重错误！" LUMORA_SORRY;
-  return "非常对不起！程序发生未知严重错误！" LUMORA_SORRY;
+  if (signal == SIGSEGV || signal == SIGBUS) return kMemoryFault;
+  if (signal == SIGFPE) return kDivisionFault;
+  return kUnknownFault;
 }
 
-void InstallLastResort(std::function<void()> keepWork) {
-  Hook() = std::move(keepWork);
+void InstallLastResort() {
   // A stack of the handlers' own, so that a stack that overflowed still has its work kept.
   static std::vector<char> stack(std::max<size_t>(SIGSTKSZ, 1 << 20));
   stack_t alternate{};
@@ -84,7 +79,7 @@ void InstallLastResort(std::function<void()> keepWork) {
   ::sigaltstack(&alternate, nullptr);
   struct sigaction action {};
   action.sa_handler = OnSignal;
-  action.sa_flags = SA_ONSTACK | SA_NODEFER;  // a fault in the hook comes back here, to end at once
+  action.sa_flags = SA_ONSTACK | SA_NODEFER;  // a fault in the handler comes back here, to end at once
   sigemptyset(&action.sa_mask);
   for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) ::sigaction(s, &action, nullptr);
   std::set_terminate(OnTerminate);

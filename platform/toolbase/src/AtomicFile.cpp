@@ -1,6 +1,7 @@
 #include "toolbase/AtomicFile.h"
 #include "toolbase/SaveFaults.h"
 #include "toolbase/SystemError.h"
+#include "toolbase/Termination.h"
 
 #include <algorithm>
 #include <atomic>
@@ -114,8 +115,11 @@ unsigned long long StartOf(long pid) {
   const std::string stat = ReadSmallFile(("/proc/" + std::to_string(pid) + "/stat").c_str());
   const std::size_t close = stat.rfind(')');
   if (close == std::string::npos) return 0;
+  // |at| is the space before field 3 (the state); each step moves it to the space before the next
+  // field, up to the one before field 22, the start time in clock ticks since boot. Field 23, the
+  // memory size, changes while the process runs.
   std::size_t at = close + 1;
-  for (int field = 2; field < 22 && at != std::string::npos; ++field) at = stat.find(' ', at + 1);
+  for (int field = 3; field < 22 && at != std::string::npos; ++field) at = stat.find(' ', at + 1);
   return at == std::string::npos ? 0 : std::strtoull(stat.c_str() + at + 1, nullptr, 10);
 }
 
@@ -490,9 +494,28 @@ void RemoveOwnTemporaries() {
   Live().clear();
 }
 
-void RemoveTemporariesOnTermination() {
+namespace {
+
+// Ends the process as |sig| ends it by default, its temporaries removed first. The lock stays
+// held: no save of this process makes a temporary any more.
+[[noreturn]] void EndAsSignalled(int sig) {
+  LiveLock().lock();
+  for (const std::string& temp : Live()) ::unlink(temp.c_str());
+  // Ended by the signal as it would have been: the caller sees the same status.
+  ::signal(sig, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  ::raise(sig);
+  ::_exit(128 + sig);
+}
+
+// The signals are taken from every thread and heard by one that waits for them: the first is
+// handed to |arrived| when there is one, any other ends the process at once.
+void TakeSignals(std::function<void(int)> arrived) {
   static std::once_flag once;
-  std::call_once(once, [] {
+  std::call_once(once, [&arrived] {
     // Signals the process was started to ignore (a print under nohup, a background job) stay
     // ignored; the others are taken from every thread and heard by one that is waiting for them.
     sigset_t set;
@@ -502,24 +525,28 @@ void RemoveTemporariesOnTermination() {
       if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) sigaddset(&set, sig);
     }
     ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
-    std::thread([set] {
-      int sig = 0;
-      while (::sigwait(&set, &sig) != 0) {
+    std::thread([set, arrived = std::move(arrived)] {
+      for (bool first = true;; first = false) {
+        int sig = 0;
+        while (::sigwait(&set, &sig) != 0) {
+        }
+        // A second signal, or one while the main loop does not come to it, ends the process here.
+        if (!first || !arrived) EndAsSignalled(sig);
+        arrived(sig);
       }
-      // The lock stays held: no save of this process makes a temporary any more.
-      LiveLock().lock();
-      for (const std::string& temp : Live()) ::unlink(temp.c_str());
-      // Ended by the signal as it would have been: the caller sees the same status.
-      ::signal(sig, SIG_DFL);
-      sigset_t only;
-      sigemptyset(&only);
-      sigaddset(&only, sig);
-      ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-      ::raise(sig);
-      ::_exit(128 + sig);
     }).detach();
   });
 }
+
+}  // namespace
+
+void RemoveTemporariesOnTermination() { TakeSignals(nullptr); }
+
+void TakeTerminationSignals(std::function<void(int signal)> arrived) { TakeSignals(std::move(arrived)); }
+
+void EndBySignal(int signal) { EndAsSignalled(signal); }
+
+unsigned long long ProcessStartTime(long pid) { return StartOf(pid); }
 
 // Buffers the bytes and writes them to the temporary file; the first failure is kept for commit.
 class AtomicFileStream::Buffer : public std::streambuf {

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -205,7 +206,9 @@ TEST_F(DurableSave, ASaveDialogAsksAgainForAReadOnlyName) {
   EXPECT_EQ(Read(readOnly), "old");
 }
 
-// A child that holds a stream open, reports its temporary and waits until it is killed.
+// A child that holds a stream open, reports its temporary and waits until it is killed. Its memory
+// grows between its writes, as a writer's does while it makes what it writes: what tells a running
+// writer from an ended one must not change while it runs.
 pid_t WriterChild(const fs::path& target, fs::path& temporary, int& release) {
   int ready[2], hold[2];
   if (::pipe(ready) != 0 || ::pipe(hold) != 0) return -1;
@@ -215,6 +218,12 @@ pid_t WriterChild(const fs::path& target, fs::path& temporary, int& release) {
     ::close(hold[1]);
     toolbase::AtomicFileStream out(target);
     out << "half a book";
+    out.flush();
+    constexpr std::size_t kGrowth = 64u << 20;
+    void* more = ::mmap(nullptr, kGrowth, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (more == MAP_FAILED) ::_exit(1);
+    static_cast<char*>(more)[0] = 1;
+    out << ", and the other half";
     out.flushToDisk();
     const std::string temp = out.temporaryPath() + "\n";
     if (::write(ready[1], temp.data(), temp.size()) < 0) ::_exit(1);

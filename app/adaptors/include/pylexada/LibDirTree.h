@@ -52,19 +52,28 @@ class CLibDirTreeCtrl {
   int SelectedFolder() const { return selected_; }
   std::function<void(int folderId)> onFolderSelected;
   // Renaming in place: roots keep their names; a subfolder takes the trimmed text unless it is
-  // empty, and the library is updated at once. False when nothing changed.
+  // empty, and the library is updated at once. False when nothing changed: a rename the library
+  // refuses keeps the old name and is told (onError) with the library's reason.
   bool CanEditLabel(const Item& item) const { return item.parent != nullptr; }
   bool OnEndLabelEdit(Item& item, const std::string& text);
+  // Told why folders could not be read (those read so far stay) or a rename was refused; the
+  // window shows it to the user.
+  std::function<void(const std::string& why)> onError;
+  const std::string& LastError() const { return lastError_; }
 
+  // The folders the query gives; when the library cannot give them, those read so far, and the
+  // reason in |error|.
   static std::vector<LibFolder> ReadFolders(CADOEXDatabase* library, const char* sql, int param, bool withParam,
-                                            std::vector<int>* canDel = nullptr);
+                                            std::vector<int>* canDel = nullptr, std::string* error = nullptr);
 
  private:
-  void Append(std::vector<std::unique_ptr<Item>>& to, Item* parent, const char* sql, int param, bool withParam);
+  // False when the library could not give every folder (said through Fail).
+  bool Append(std::vector<std::unique_ptr<Item>>& to, Item* parent, const char* sql, int param, bool withParam);
+  void Fail(const std::string& why);
   CADOEXDatabase* library_;
+  std::string lastError_;
   std::vector<std::unique_ptr<Item>> roots_;
   int selected_ = -1;
-  bool failed_ = false;
 };
 
 }  // namespace pylex::adaptors

@@ -75,6 +75,13 @@ class CPylexDoc {
     path_.clear();
   }
 
+  // Takes a recovered project (ProjectRecovery) in place of what is open: the file it belongs to
+  // is opened for editing first (with its lock) when it is there, or it is a new project; then
+  // the recovered content is the project, modified, as it was when the program ended. False when
+  // the file could not be opened; the document then holds what it held.
+  bool AdoptRecovered(std::unique_ptr<QUNWallContext> project, std::unique_ptr<CXOptimDoc> optim,
+                      const std::filesystem::path& original);
+
   // Asks for the file of a project saved for the first time, or under another name when it cannot
   // be saved where it is; empty: the user cancelled.
   std::function<std::filesystem::path()> askSaveAsPath;

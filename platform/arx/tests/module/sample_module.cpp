@@ -8,6 +8,7 @@
 #include "arx/AcDbEntities.h"
 #include "arx/AcEd.h"
 #include "arx/AcEdJig.h"
+#include "testsupport/Faults.h"
 
 namespace {
 
@@ -145,6 +146,10 @@ void fail() { throw std::runtime_error("样例模块的命令失败"); }
 
 void fault() { std::raise(SIGSEGV); }
 
+// A heap fault inside malloc while two more threads of the module wait, as a host with threads
+// of its own meets it.
+void heapFault() { lumora::testing::HeapFaultWithThreads(); }
+
 }  // namespace
 
 extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* appId) {
@@ -158,6 +163,7 @@ extern "C" AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* appId) {
         acedRegCmds()->addCommand(kGroup, "SHIFT", "平移", ACRX_CMD::kModal, shiftSelection);
         acedRegCmds()->addCommand(kGroup, "FAIL", "失败", ACRX_CMD::kModal, fail);
         acedRegCmds()->addCommand(kGroup, "FAULT", "故障", ACRX_CMD::kModal, fault);
+        acedRegCmds()->addCommand(kGroup, "HEAPFAULT", "堆故障", ACRX_CMD::kModal, heapFault);
         break;
     case AcRx::kLoadDwgMsg: ++g_drawingsSeen; break;
     case AcRx::kUnloadAppMsg: acedRegCmds()->removeGroup(kGroup); break;

@@ -11,6 +11,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +22,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -35,6 +40,57 @@ inline std::string ShellOutput(const std::string& cmd) {
   for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
   ::pclose(p);
   return out;
+}
+
+// Waits for child |pid| to end and returns its wait status. The wait is for the event (the
+// process's descriptor becoming readable), not for a time; a child that has not ended after
+// |giveUpSeconds| (a program that hangs) is killed, which its status then shows as SIGKILL.
+inline int WaitForExit(pid_t pid, int giveUpSeconds = 120) {
+  const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (fd >= 0) {
+    pollfd p{fd, POLLIN, 0};
+    while (::poll(&p, 1, giveUpSeconds * 1000) < 0 && errno == EINTR) {
+    }
+    if (p.revents == 0) ::kill(pid, SIGKILL);
+    ::close(fd);
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return status;
+}
+
+// Waits until |ready| holds of folder |folder| (made first when missing), told by the system
+// of each change in it; false when child |pid| (when given) ended first, or after |giveUpSeconds|.
+inline bool WaitInFolder(const std::filesystem::path& folder, const std::function<bool()>& ready, pid_t pid = -1,
+                         int giveUpSeconds = 120) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  const int in = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  if (in < 0) return false;
+  ::inotify_add_watch(in, folder.c_str(),
+                      IN_CREATE | IN_MODIFY | IN_MOVED_TO | IN_CLOSE_WRITE | IN_DELETE | IN_MOVED_FROM);
+  const int child = pid > 0 ? static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)) : -1;
+  bool done = false;
+  for (;;) {
+    if ((done = ready())) break;
+    pollfd p[2] = {{in, POLLIN, 0}, {child, POLLIN, 0}};
+    const int n = ::poll(p, child >= 0 ? 2 : 1, giveUpSeconds * 1000);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    if (p[0].revents) {
+      char events[4096];
+      while (::read(in, events, sizeof events) > 0) {
+      }
+    }
+    if (child >= 0 && p[1].revents) {
+      done = ready();
+      break;
+    }
+  }
+  if (child >= 0) ::close(child);
+  ::close(in);
+  return done;
 }
 
 // A command's exit status, what it wrote and what it warned of, apart.

@@ -25,6 +25,8 @@
 #include <sketchlib/XPlot.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -293,23 +295,38 @@ Ly = 2
 Profile = 22
 )";
 
-TEST_F(InputWalk, EveryInputOfEveryPaneChangesTheBook) {
-  for (const char* wall : {"独立计算条目", "明框幕墙"}) {
+// The walk goes in parts, each a test of its own that CTest runs beside the others (the walk is
+// the longest of the suite); each part keeps what it found in a file of the build, and the last
+// test judges the whole: an input counts when it changes a book in any part.
+const fs::path kResults = LUMORA_INPUT_WALK_RESULTS;
+
+class InputWalkPart : public InputWalk {
+ protected:
+  // What the part found, kept for the judgement (the file goes first: a part that fails leaves none).
+  void Keep(const std::string& part) {
+    fs::create_directories(kResults);
+    std::ofstream out(kResults / (part + ".txt"), std::ios::binary | std::ios::trunc);
+    out << "walked " << walked << "\n";
+    for (const std::string& input : read) out << "read\t" << input << "\n";
+    for (const auto& [input, where] : unread)
+      for (const std::string& w : where) out << "unread\t" << input << "\t" << w << "\n";
+  }
+  void Start(const std::string& part) {
+    std::error_code ec;
+    fs::remove(kResults / (part + ".txt"), ec);
+  }
+  void WalkFresh(const char* wall) {
     auto project = std::make_unique<QUNWallContext>("新工程");
     FreshCheckPoint(*project, wall);
     Walk(*project, wall);
-    list.RemoveAll();
-    list.ClearAdapDataMap();
   }
-  // The members in their finite-element mode, as two examples hold them (a fresh member is in the
+  // A member in its finite-element mode, as a shipped example holds it (a fresh member is in the
   // formula mode, where the model's items are not shown).
-  for (const auto& [name, project] : ShippedExamples(kBin)) {
-    if (name != "立柱计算示例3" && name != "横梁集中力") continue;
-    Walk(*project, name);
-    list.RemoveAll();
-    list.ClearAdapDataMap();
+  void WalkExample(const std::string& example) {
+    for (const auto& [name, project] : ShippedExamples(kBin))
+      if (name == example) Walk(*project, name);
   }
-  {
+  void WalkUnsymmetric() {
     auto project = pylex::examples::BuildProject(pylex::examples::ReadDescription(kUnsymmetric, "非对称截面"));
     QUNLinkPoleWeld* weld = nullptr;
     for (CbObject* o : PaneObjects(*project))
@@ -321,8 +338,52 @@ TEST_F(InputWalk, EveryInputOfEveryPaneChangesTheBook) {
     section->SetWz1(50);
     section->SetWz2(50);
     Walk(*project, "非对称截面");
-    list.RemoveAll();
-    list.ClearAdapDataMap();
+  }
+};
+
+// The parts, by their cases' names.
+const char* const kParts[] = {"Independent", "Framed", "Mullion", "Transom", "Unsymmetric"};
+
+TEST_F(InputWalkPart, Independent) {
+  Start("Independent");
+  WalkFresh("独立计算条目");
+  Keep("Independent");
+}
+TEST_F(InputWalkPart, Framed) {
+  Start("Framed");
+  WalkFresh("明框幕墙");
+  Keep("Framed");
+}
+TEST_F(InputWalkPart, Mullion) {
+  Start("Mullion");
+  WalkExample("立柱计算示例3");
+  Keep("Mullion");
+}
+TEST_F(InputWalkPart, Transom) {
+  Start("Transom");
+  WalkExample("横梁集中力");
+  Keep("Transom");
+}
+TEST_F(InputWalkPart, Unsymmetric) {
+  Start("Unsymmetric");
+  WalkUnsymmetric();
+  if (!HasFatalFailure()) Keep("Unsymmetric");
+}
+
+TEST(InputWalk, EveryInputOfEveryPaneChangesTheBook) {
+  int walked = 0;
+  std::set<std::string> read;
+  std::map<std::string, std::set<std::string>> unread;
+  for (const std::string part : kParts) {
+    std::ifstream in(kResults / (part + ".txt"), std::ios::binary);
+    ASSERT_TRUE(in) << "the part " << part << " of the walk has not run (InputWalkPart." << part << ")";
+    for (std::string line; std::getline(in, line);) {
+      const std::size_t tab = line.find('\t'), second = line.find('\t', tab + 1);
+      if (line.rfind("walked ", 0) == 0) walked += std::atoi(line.c_str() + 7);
+      else if (line.rfind("read\t", 0) == 0) read.insert(line.substr(tab + 1));
+      else if (second != std::string::npos)
+        unread[line.substr(tab + 1, second - tab - 1)].insert(line.substr(second + 1));
+    }
   }
   EXPECT_GT(walked, 300);
   // What the walk still finds taken and read nowhere, each with what is known of it; an input
