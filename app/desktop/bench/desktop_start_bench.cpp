@@ -51,17 +51,7 @@ desktopstart::Outcome StartAndLook(const std::string& program, const std::vector
   desktopstart::Outcome out;
   const auto start = std::chrono::steady_clock::now();
   auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    for (const std::string& e : environment) ::putenv(const_cast<char*>(e.c_str()));
-    const int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd >= 0) {
-      ::dup2(fd, 2);
-      ::dup2(fd, 1);
-    }
-    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
+  const pid_t pid = desktopstart::detail::Launch(program, environment, errors);
   int raw = 0;
   bool ended = false;
   while (!ended && elapsed() < 120) {
@@ -85,15 +75,7 @@ desktopstart::Outcome StartAndLook(const std::string& program, const std::vector
       if (main) {
         out.shown = true;
         out.seconds = elapsed();
-        XEvent close{};
-        close.xclient.type = ClientMessage;
-        close.xclient.window = main;
-        close.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-        close.xclient.format = 32;
-        close.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
-        close.xclient.data.l[1] = CurrentTime;
-        XSendEvent(d, main, False, NoEventMask, &close);
-        XSync(d, False);
+        desktopstart::detail::AskToClose(d, main);
       }
       XCloseDisplay(d);
       if (main) break;
@@ -114,8 +96,7 @@ desktopstart::Outcome StartAndLook(const std::string& program, const std::vector
   }
   if (!out.shown) out.seconds = elapsed();
   out.status = desktopstart::detail::StatusOf(raw);
-  std::ifstream in(errors, std::ios::binary);
-  out.errors.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  out.errors = desktopstart::detail::ReadAll(errors);
   return out;
 }
 

@@ -72,6 +72,41 @@ inline bool IsMainWindow(Display* d, Window w, pid_t pid) {
 
 inline int StatusOf(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw); }
 
+// The program started with |environment| added, its output into |errors|.
+inline pid_t Launch(const std::string& program, const std::vector<std::string>& environment,
+                    const std::filesystem::path& errors) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    for (const std::string& e : environment) ::putenv(const_cast<char*>(e.c_str()));
+    const int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) {
+      ::dup2(fd, 2);
+      ::dup2(fd, 1);
+    }
+    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  return pid;
+}
+
+// Asks |window| to close, as a window manager does when its close button is clicked.
+inline void AskToClose(Display* d, Window window) {
+  XEvent close{};
+  close.xclient.type = ClientMessage;
+  close.xclient.window = window;
+  close.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  close.xclient.format = 32;
+  close.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  close.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, window, False, NoEventMask, &close);
+  XSync(d, False);
+}
+
+inline std::string ReadAll(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 }  // namespace detail
 
 // Starts |program| with |environment| ("NAME=value" entries added to this process's), its error
@@ -90,17 +125,7 @@ inline Outcome StartAndClose(const std::string& program, const std::vector<std::
   XSelectInput(d, root, SubstructureNotifyMask);
   XSync(d, False);
   const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    for (const std::string& e : environment) ::putenv(const_cast<char*>(e.c_str()));
-    const int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd >= 0) {
-      ::dup2(fd, 2);
-      ::dup2(fd, 1);
-    }
-    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
+  const pid_t pid = detail::Launch(program, environment, errors);
   const int process = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
   auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
   Window main = 0;
@@ -119,15 +144,7 @@ inline Outcome StartAndClose(const std::string& program, const std::vector<std::
     }
     if (ended) break;
     if (main && !asked) {
-      XEvent close{};
-      close.xclient.type = ClientMessage;
-      close.xclient.window = main;
-      close.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-      close.xclient.format = 32;
-      close.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
-      close.xclient.data.l[1] = CurrentTime;
-      XSendEvent(d, main, False, NoEventMask, &close);
-      XFlush(d);
+      detail::AskToClose(d, main);
       asked = true;
       deadline = elapsed() + boundSeconds;
     }
@@ -146,8 +163,7 @@ inline Outcome StartAndClose(const std::string& program, const std::vector<std::
   out.status = detail::StatusOf(raw);
   if (process >= 0) ::close(process);
   XCloseDisplay(d);
-  std::ifstream in(errors, std::ios::binary);
-  out.errors.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  out.errors = detail::ReadAll(errors);
   return out;
 }
 

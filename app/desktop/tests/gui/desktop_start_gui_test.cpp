@@ -131,6 +131,10 @@ class DroppingDisplay {
 class DesktopStart : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The test's own connection, held to the end: a server whose last client goes resets, and
+    // the watcher's next connection would meet the reset (the case the program itself must bear).
+    static Display* const held = XOpenDisplay(nullptr);
+    ASSERT_NE(held, nullptr);
     const char* tmp = std::getenv("TEST_TMPDIR");
     home = fs::path(tmp && *tmp ? tmp : "/tmp") / ("desktop_start_" + std::to_string(::getpid()));
     fs::remove_all(home);
