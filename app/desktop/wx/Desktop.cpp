@@ -19,10 +19,18 @@
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
+#include <toolbase/SystemError.h>
+
+#include <X11/Xlib.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -163,23 +171,72 @@ class PylexDesktop : public uiframe::GuardedApp {
   wxTimer recoveryTimer_;
 };
 
+// An X server whose last client has gone resets, and a connection that comes meanwhile is
+// closed as soon as it is made: the toolkit then cannot start and the desktop would end before
+// any window showed, without a word. The display is reached first by a connection of the
+// program's own, tried again for a few seconds, and held until the toolkit has made its own, so
+// that no reset comes between; a display that cannot be reached is named, with why.
+class DisplayHold {
+ public:
+  DisplayHold() = default;
+  DisplayHold(const DisplayHold&) = delete;
+  DisplayHold& operator=(const DisplayHold&) = delete;
+  ~DisplayHold() {
+    if (display_) XCloseDisplay(display_);
+  }
+  // False, with why, when there is an X display to reach and it cannot be reached.
+  bool Reach(std::string& why) {
+    const char* name = std::getenv("DISPLAY");
+    if (!name || !*name) return true;  // a Wayland session: the toolkit reaches its own display
+    using Clock = std::chrono::steady_clock;
+    const auto until = Clock::now() + std::chrono::seconds(5);
+    auto pause = std::chrono::milliseconds(20);
+    int error = 0;
+    for (;;) {
+      errno = 0;
+      display_ = XOpenDisplay(name);
+      if (display_) return true;
+      error = errno;
+      if (Clock::now() + pause > until) break;
+      std::this_thread::sleep_for(pause);
+      pause = std::min(pause * 2, std::chrono::milliseconds(500));
+    }
+    why = "无法连接显示 " + std::string(name) + ": " +
+          (error ? toolbase::ErrorText(error) : std::string("X 服务器拒绝了连接")) + ",桌面窗口不能显示。";
+    return false;
+  }
+
+ private:
+  Display* display_ = nullptr;
+};
+
 int Run(pylex::CPylexApp& app, int argc, char** argv, const std::vector<std::string>& args) {
   if (args.size() > 1) {
     std::fprintf(stderr, "用法: pylex [工程文件.cwx] | pylex /p 工程文件.cwx [输出文件或目录]\n");
     return pylex::kExitUsage;
   }
+  std::string why;
+  auto hold = std::make_unique<DisplayHold>();
+  if (!hold->Reach(why)) {
+    std::fprintf(stderr, "%s\n", why.c_str());
+    return pylex::kExitFatal;
+  }
   auto* desktop = new PylexDesktop(app, args);
   wxApp::SetInstance(desktop);
   int status = 0;
-  if (wxEntryStart(argc, argv)) {
+  const bool toolkit = wxEntryStart(argc, argv);
+  hold.reset();  // the toolkit holds its own connection from here on
+  if (!toolkit) {
+    // Its own reason, where it gave one, has gone to the error output before this.
+    std::fprintf(stderr, "无法启动窗口系统 (GTK),桌面窗口不能显示。\n");
+    status = pylex::kExitFatal;
+  } else {
     if (wxTheApp->CallOnInit()) {
       status = wxTheApp->OnRun();
       wxTheApp->OnExit();
     }
     status = status ? status : desktop->status;
     wxEntryCleanup();
-  } else {
-    status = pylex::kExitFatal;
   }
   return status;
 }

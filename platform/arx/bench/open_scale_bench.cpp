@@ -4,6 +4,11 @@
 // 300,000 (its own CPU time in Python and its peak resident size), ezdxf run between two runs of
 // cadhost on the same drawing so the two see the same machine.
 //
+// Then the 300,000 blocks as ezdxf writes them (ezdxf_blocks.py: R2010, every record with its
+// handle, owner and subclass markers, about 165 MB where the bare list is 40 MB): the host's
+// open and its open and save against ezdxf's read, peak memory and time, one beside the other.
+// `arx_open_scale_bench ezdxf` runs that part alone.
+//
 // Then saving: the host's own save of the 300,000 blocks (every record in full) opened, and
 // opened and saved (with the save's read-back of what it wrote), a process each in turn; and the
 // four-sheet detail drawing that ezdxf_detail_sheet.py writes, opened by cadhost and by ezdxf.
@@ -186,7 +191,36 @@ bool savesAndTheDetailSheet(const Run& start) {
 
 }  // namespace
 
-int main() {
+// The drawing ezdxf writes: the host's open (twice, ezdxf's read between) and its save.
+bool ezdxfWritten() {
+    const fs::path drawing = work / "e300000.dxf", script = work / "empty.scr", saved = work / "e-saved.dxf";
+    const std::string write = std::string("/usr/bin/python3 ") + LUMORA_TEST_DATA_DIR "/ezdxf_blocks.py 300000 " +
+                              drawing.string() + " >/dev/null 2>&1";
+    if (std::system(write.c_str()) != 0) {
+        std::printf("ezdxf did not write the drawing of 300,000 blocks (python3-ezdxf installed?)\n");
+        return false;
+    }
+    const Run open = openInHost(drawing, script, 1), ezdxf = ezdxfReads(drawing),
+              open2 = openInHost(drawing, script, 1);
+    fs::remove(saved);
+    const Run save = saveInHost(drawing, saved);
+    if (open.cpu < 0 || open2.cpu < 0 || save.cpu < 0 || ezdxf.cpu < 0) {
+        std::printf("the drawing ezdxf wrote was not opened, saved or read\n");
+        return false;
+    }
+    const double peak = std::max(open.peakMiB, open2.peakMiB), cpu = std::min(open.cpu, open2.cpu);
+    std::printf(
+        "300,000 blocks as ezdxf writes them (%.0f MB): cadhost opens them in %.2f s CPU, peak %.0f MiB "
+        "(the most of two); ezdxf reads them in %.2f s, peak %.0f MiB\n",
+        static_cast<double>(fs::file_size(drawing)) / 1e6, cpu, peak, ezdxf.cpu, ezdxf.peakMiB);
+    std::printf("  peak memory %.3fx ezdxf's, goal at most 0.60x: %s; time %.3fx\n", peak / ezdxf.peakMiB,
+                peak / ezdxf.peakMiB <= 0.6 ? "met" : "not met", cpu / ezdxf.cpu);
+    std::printf("  open and save %.2f s CPU, peak %.0f MiB: %.3fx the open's peak, goal no more than the open: %s\n",
+                save.cpu, save.peakMiB, save.peakMiB / peak, save.peakMiB <= peak ? "met" : "not met");
+    return true;
+}
+
+int main(int argc, char** argv) {
     char pattern[] = "/tmp/open_scale_bench.XXXXXX";
     if (!mkdtemp(pattern)) return 1;
     work = pattern;
@@ -195,6 +229,7 @@ int main() {
     } cleanup;
     const fs::path script = work / "empty.scr";
     std::ofstream(script) << "\n";
+    if (argc > 1 && std::string(argv[1]) == "ezdxf") return ezdxfWritten() ? 0 : 1;
     std::ofstream(work / "empty.dxf") << "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n";
     for (int n : {20000, 100000, 300000})
         std::ofstream(work / ("b" + std::to_string(n) + ".dxf")) << drawingOfBlocks(n);
@@ -239,5 +274,5 @@ int main() {
     const double memory = std::max(largest.peakMiB, largest2.peakMiB) / ezdxf3.peakMiB;
     std::printf("peak memory at 300,000 blocks: cadhost %.0f MiB, ezdxf %.0f MiB, %.2fx, goal at most 0.60x: %s\n",
                 std::max(largest.peakMiB, largest2.peakMiB), ezdxf3.peakMiB, memory, memory <= 0.6 ? "met" : "not met");
-    return savesAndTheDetailSheet(start) ? 0 : 1;
+    return savesAndTheDetailSheet(start) && ezdxfWritten() ? 0 : 1;
 }

@@ -15,6 +15,9 @@
 #include <string_view>
 #include <unordered_map>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "arx/AcDbDxf.h"
 #include "arx/AcDbDxfFiler.h"
 #include "arx/AcDbEntities.h"
@@ -77,6 +80,14 @@ bool isHandleCode(int c) {
     return (c >= 320 && c <= 369) || (c >= 390 && c <= 399) || c == 480 || c == 481 || c == 1005;
 }
 
+// The whole pages of [from, to) given back to the system, the memory staying the process's: read
+// again, they would be zeros. For the reader's own buffers that nothing reads any more.
+void letGoOfPages(const void* from, const void* to) {
+    static const uintptr_t page = uintptr_t(::sysconf(_SC_PAGESIZE));
+    const uintptr_t b = (uintptr_t(from) + page - 1) & ~(page - 1), e = uintptr_t(to) & ~(page - 1);
+    if (e > b) ::madvise(reinterpret_cast<void*>(b), e - b, MADV_DONTNEED);
+}
+
 class Reader {
 public:
     Reader(AcDbDatabase* db, ArxDxfReport& report, std::string codePage, bool fresh, std::shared_ptr<ArxKeptFile> file)
@@ -136,6 +147,7 @@ public:
         spaces();
         entities(sections["ENTITIES"], m_db->modelSpaceId(), true);
         objects(sections["OBJECTS"]);
+        sections.clear();  // every object is made: what follows reads the records by their objects
         giveLayoutsTheirBlocks();
         link();
         applyHeader();
@@ -147,6 +159,13 @@ public:
         // What the drawing cannot be without, where the file did not bring it; the objects it
         // joins (the root dictionary, the tables) are changed since read and written so.
         if (m_fresh) m_db->completeDefaults(m_seed);
+    }
+
+    // The pairs read and the text they view, which the reader may let go of as it keeps the
+    // records (nothing reads them after): the text is empty when it is the caller's to keep.
+    void mayLetGo(const std::vector<Pair>& pairs, std::string_view text) {
+        m_pairs = &pairs;
+        m_text = text;
     }
 
 private:
@@ -185,6 +204,37 @@ private:
         Span begin, end;
     };
     std::vector<BlockEnds> m_blockEnds;
+    const std::vector<Pair>* m_pairs = nullptr;
+    std::string_view m_text;
+    const Pair* m_pairsGone = nullptr;  // let go of below this
+    const char* m_textGone = nullptr;
+
+    // Lets go of the pairs below |lowest|, which no record still to be kept spans, and of the
+    // text they viewed, a few megabytes at a time (or all that is left at the end).
+    void letGoBelow(const Pair* lowest) {
+        constexpr size_t kStep = 4u << 20;
+        const Pair* const first = m_pairs->data();
+        const Pair* const last = first + m_pairs->size();
+        if (!m_pairsGone) m_pairsGone = first;
+        if (lowest == last || size_t(lowest - m_pairsGone) * sizeof(Pair) >= kStep) {
+            letGoOfPages(m_pairsGone, lowest);
+            m_pairsGone = lowest;
+        }
+        if (m_text.empty()) return;
+        const char* const textEnd = m_text.data() + m_text.size();
+        if (!m_textGone) m_textGone = m_text.data();
+        // The pairs view the text in their order: what the lowest views and all after it is kept.
+        const char* upTo = textEnd;
+        if (lowest != last) {
+            const char* v = lowest->value.data();
+            if (v < m_text.data() || v > textEnd) return;
+            upTo = v;
+        }
+        if (upTo == textEnd || size_t(upTo - m_textGone) >= kStep) {
+            if (upTo > m_textGone) letGoOfPages(m_textGone, upTo);
+            m_textGone = std::max(m_textGone, upTo);
+        }
+    }
 
     // The record, for the user: its line, kind and handle.
     static std::string named(const Span& s) {
@@ -1764,8 +1814,35 @@ private:
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         std::stable_sort(m_blockEnds.begin(), m_blockEnds.end(),
                          [](const BlockEnds& a, const BlockEnds& b) { return a.handle < b.handle; });
+        auto endsOf = [&](Adesk::UInt64 handle) {
+            auto ends = std::lower_bound(m_blockEnds.begin(), m_blockEnds.end(), handle,
+                                         [](const BlockEnds& b, Adesk::UInt64 h) { return b.handle < h; });
+            return ends != m_blockEnds.end() && ends->handle == handle ? &*ends : nullptr;
+        };
+        // A large drawing's pairs and text weigh as much as its records: each part of them is let
+        // go of once every record that spans it is kept. |lowest[i]| is the lowest pair that the
+        // objects from the i-th on, their following records and their blocks' ends span.
+        std::vector<const Pair*> lowest;
+        if (m_pairs) {
+            const Pair* const first = m_pairs->data();
+            const Pair* const last = first + m_pairs->size();
+            lowest.assign(m_made.size() + 1, last);
+            auto low = [&](size_t i, const Span& s) {
+                if (s.b >= first && s.b < last) lowest[i] = std::min(lowest[i], s.b);
+            };
+            for (const auto& [i, s] : m_following) low(i, s);
+            for (size_t i = 0; i < m_made.size(); ++i) {
+                low(i, m_made[i].span);
+                if (const BlockEnds* ends = endsOf(m_made[i].handle)) {
+                    low(i, ends->begin);
+                    low(i, ends->end);
+                }
+            }
+            for (size_t i = m_made.size(); i-- > 0;) lowest[i] = std::min(lowest[i], lowest[i + 1]);
+        }
         size_t next = 0;
         for (size_t i = 0; i < m_made.size(); ++i) {
+            if (!lowest.empty()) letGoBelow(lowest[i]);
             Made& m = m_made[i];
             const size_t from = next;
             while (next < m_following.size() && m_following[next].first == i) ++next;
@@ -1792,9 +1869,7 @@ private:
                     if (r.code(k) == 5) r.setText(k, "");
             };
             const AcDbObjectId id = m.id(m_db);
-            auto ends = std::lower_bound(m_blockEnds.begin(), m_blockEnds.end(), m.handle,
-                                         [](const BlockEnds& b, Adesk::UInt64 h) { return b.handle < h; });
-            if (ends != m_blockEnds.end() && ends->handle == m.handle && AcDbBlockTableRecord::cast(o)) {
+            if (const BlockEnds* ends = endsOf(m.handle); ends && AcDbBlockTableRecord::cast(o)) {
                 following.clear();
                 ArxDxfRecord begin = recordOf(ends->begin, true), end = recordOf(ends->end, true);
                 for (int code : {2, 3})
@@ -1809,6 +1884,7 @@ private:
             arxKeepRecord(o, std::move(record), std::move(following), i);
             if (m_normalised.count(id)) ArxObjectAccess::markEdited(o);
         }
+        if (!lowest.empty()) letGoBelow(lowest.back());
     }
 
     void nameReferencesOfFollowing(ArxDxfRecord& r) {
@@ -1911,7 +1987,10 @@ std::unique_ptr<AcDbEntity> arxDxfModuleEntity(AcRxClass* cls, const std::vector
     return nullptr;
 }
 
-Acad::ErrorStatus arxDxfRead(AcDbDatabase* db, const std::string& bytes, ArxDxfReport* report) {
+namespace {
+
+// |bytesMayGo|: the caller reads |bytes| no more, so the reader may let go of them as it goes.
+Acad::ErrorStatus readDrawing(AcDbDatabase* db, const std::string& bytes, ArxDxfReport* report, bool bytesMayGo) {
     ArxDxfReport local;
     ArxDxfReport& r = report ? *report : local;
     r.handles = ArxDxfHandles{};
@@ -1942,9 +2021,16 @@ Acad::ErrorStatus arxDxfRead(AcDbDatabase* db, const std::string& bytes, ArxDxfR
         file->binary = groups.binary;
         // Drawings of R12 have no subclasses: their records get them, as later versions hold
         // them, so that they are written in the version saved.
-        if (!version.empty() && version <= "AC1009") pairs = arxDxfUpgradeR12(pairs);
+        const bool upgraded = !version.empty() && version <= "AC1009";
+        if (upgraded) pairs = arxDxfUpgradeR12(pairs);
         file->lost = r.lost;
-        Reader(db, r, named.empty() ? db->dwgCodePage() : named, fresh, file).run(pairs);
+        Reader reader(db, r, named.empty() ? db->dwgCodePage() : named, fresh, file);
+        // The text the pairs view, in their order where they are the tokens as read.
+        const bool own = !groups.text.empty();
+        if (own && bytesMayGo) letGoOfPages(bytes.data(), bytes.data() + bytes.size());
+        reader.mayLetGo(pairs, upgraded || (!own && !bytesMayGo) ? std::string_view()
+                                                                 : std::string_view(own ? groups.text : bytes));
+        reader.run(pairs);
     } catch (const BadFile& b) {
         if (fresh) {
             db->clearForReading();
@@ -1967,6 +2053,12 @@ Acad::ErrorStatus arxDxfRead(AcDbDatabase* db, const std::string& bytes, ArxDxfR
     return Acad::eOk;
 }
 
+}  // namespace
+
+Acad::ErrorStatus arxDxfRead(AcDbDatabase* db, const std::string& bytes, ArxDxfReport* report) {
+    return readDrawing(db, bytes, report, false);
+}
+
 Acad::ErrorStatus arxDxfIn(AcDbDatabase* db, const std::string& path, ArxDxfReport* report) {
     if (!db) return Acad::eInvalidInput;
     std::string text;
@@ -1974,7 +2066,7 @@ Acad::ErrorStatus arxDxfIn(AcDbDatabase* db, const std::string& path, ArxDxfRepo
     // A drawing read into an unedited database is as its file; one merged into edits is not.
     bool wasModified = db->isModified();
     if (db->blockTableId().isNull()) db->buildDefaults();
-    Acad::ErrorStatus es = arxDxfRead(db, text, report);
+    Acad::ErrorStatus es = readDrawing(db, text, report, true);
     if (es == Acad::eOk) db->setFileName(path);
     if (es == Acad::eOk && !wasModified) db->markSaved();
     return es;

@@ -203,6 +203,64 @@ TEST(KeptRecords, WhatIsReadIsWrittenBackRecordForRecordWithItsHandles) {
     EXPECT_GE(id.handle(), 0x400u);
 }
 
+// A drawing of many megabytes, whose pairs and text the reader lets go of part by part as it keeps
+// its records: opened from its file and read from memory, it is the same drawing, every record
+// whole, the last ones as the first.
+TEST(KeptRecords, ALargeDrawingOpenedFromItsFileKeepsEveryRecordAsRead) {
+    TempDir dir;
+    const int blocks = 20000;
+    auto hex = [](unsigned v) {
+        char b[16];
+        std::snprintf(b, sizeof b, "%X", v);
+        return std::string(b);
+    };
+    std::string text = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1024\n9\n$HANDSEED\n5\n" + hex(0x100 + 8 * blocks) +
+                       "\n0\nENDSEC\n0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nBLOCK_RECORD\n5\n1\n330\n0\n100\n"
+                       "AcDbSymbolTable\n70\n" +
+                       std::to_string(blocks) + "\n";
+    auto handle = [&](int i, int k) { return hex(0x100 + 8 * i + k); };
+    for (int i = 0; i < blocks; ++i)
+        text += "0\nBLOCK_RECORD\n5\n" + handle(i, 0) +
+                "\n330\n1\n100\nAcDbSymbolTableRecord\n100\n"
+                "AcDbBlockTableRecord\n2\n块" +
+                std::to_string(i) + "\n";
+    text += "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n";
+    for (int i = 0; i < blocks; ++i)
+        text += "0\nBLOCK\n5\n" + handle(i, 1) + "\n330\n" + handle(i, 0) +
+                "\n100\nAcDbEntity\n8\n0\n100\n"
+                "AcDbBlockBegin\n2\n块" +
+                std::to_string(i) + "\n70\n0\n10\n0\n20\n0\n30\n0\n3\n块" + std::to_string(i) + "\n1\n\n0\nLINE\n5\n" +
+                handle(i, 2) + "\n330\n" + handle(i, 0) +
+                "\n100\nAcDbEntity\n8\n0\n100\nAcDbLine\n10\n0\n20\n0\n30\n0\n11\n" + std::to_string(i) +
+                "\n21\n1\n31\n0\n1001\nFACADE\n1000\n立柱" + std::to_string(i) + "\n0\nENDBLK\n5\n" + handle(i, 3) +
+                "\n330\n" + handle(i, 0) + "\n100\nAcDbEntity\n8\n0\n100\nAcDbBlockEnd\n";
+    text += "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+    for (int i = 0; i < blocks; ++i)
+        text += "0\nINSERT\n5\n" + handle(i, 4) + "\n100\nAcDbEntity\n8\n0\n100\nAcDbBlockReference\n2\n块" +
+                std::to_string(i) + "\n10\n" + std::to_string(i) + "\n20\n0\n30\n0\n";
+    text += "0\nENDSEC\n0\nEOF\n";
+    ASSERT_GT(text.size(), 8u << 20);  // several of the steps the reader lets go in
+    const fs::path file = dir.path / "large.dxf";
+    std::ofstream(file, std::ios::binary) << text;
+    AcDbDatabase opened(false);
+    ASSERT_EQ(arxDxfIn(&opened, file.string()), Acad::eOk);
+    std::string fromFile;
+    ASSERT_EQ(arxDxfWrite(&opened, fromFile), Acad::eOk);
+    Read r(text);
+    ASSERT_EQ(r.status, Acad::eOk) << r.report.error;
+    EXPECT_EQ(r.written(), fromFile);
+    for (int i : {0, blocks / 2, blocks - 1}) {
+        SCOPED_TRACE(i);
+        const std::string n = std::to_string(i);
+        EXPECT_TRUE(holdsRecord(fromFile, "0 BLOCK_RECORD|5 " + handle(i, 0) + "|330 1|100 AcDbSymbolTableRecord|"));
+        EXPECT_TRUE(holdsRecord(fromFile, "0 LINE|5 " + handle(i, 2) + "|330 " + handle(i, 0) +
+                                              "|100 AcDbEntity|8 0|100 AcDbLine|10 0|20 0|30 0|11 " + n +
+                                              "|21 1|31 0|1001 FACADE|1000 立柱" + n + "|"));
+        EXPECT_TRUE(holdsRecord(fromFile, "0 INSERT|5 " + handle(i, 4) + "|"));
+        EXPECT_TRUE(holdsRecord(fromFile, "2 块" + n + "|10 " + n + "|20 0|30 0|"));
+    }
+}
+
 TEST(KeptRecords, AChangedObjectIsWrittenFromTheHostWithTheRestOfItsRecord) {
     Read r(sampleDrawing());
     ASSERT_EQ(r.status, Acad::eOk) << r.report.error;

@@ -61,6 +61,19 @@ private:
 inline bool arxReadWholeFile(const std::string& path, std::string& out) {
     std::ifstream f(path, std::ios::binary);
     if (!f) return false;
+    // Read into a string of the file's size: through a string stream a large drawing was held
+    // twice while it was read.
+    f.seekg(0, std::ios::end);
+    const std::streamoff size = f.tellg();
+    if (size >= 0) {
+        f.seekg(0, std::ios::beg);
+        out.assign(size_t(size), '\0');
+        f.read(out.data(), size);
+        if (f.gcount() == size && f.peek() == std::char_traits<char>::eof()) return true;
+        f.clear();
+        f.seekg(0, std::ios::beg);
+    }
+    // A file whose size says nothing of its length (a pipe, a file that grows): as it comes.
     std::ostringstream s;
     s << f.rdbuf();
     out = s.str();
