@@ -5,6 +5,7 @@
 #include "arx/AcEdModule.h"
 #include "arx/AcDbDxf.h"
 #include "arx/AcDbInternal.h"
+#include "arx/AcDbPlot.h"
 #include "arx/AcEd.h"
 #include "arx/AcHost.h"
 #include "arx/AcMenu.h"
@@ -163,6 +164,7 @@ Acad::ErrorStatus AcApDocManager::appContextNewDocument(const ACHAR* templateNam
             return es;
         }
     }
+    arxAddDefaultLayouts(db);
     AcApDocument* d = add(db, true, "");
     setCurDocument(d, AcAp::kNone, true);
     acrxDynamicLinker()->sendToAll(AcRx::kLoadDwgMsg);

@@ -1006,5 +1006,7 @@ void ArxEditor::registerBuiltins() {
     arxRegisterDimChainCommands(s);
     arxRegisterDimRadialCommands(s);
     arxRegisterTextCommands(s);
+    arxRegisterLayoutCommands(s);
+    arxRegisterClipboardCommands(s);
     arxRegisterPlotCommand(s);
 }

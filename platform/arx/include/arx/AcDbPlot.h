@@ -123,7 +123,29 @@ public:
     // the active sheet, *Paper_Space0, *Paper_Space1 ... for the others). Looked up without
     // making anything: empty for a drawing that has no layout dictionary yet.
     AcDbObjectIdArray layoutIds(AcDbDatabase* db = nullptr);
+
+    // Sheets made, copied, renamed and deleted as CAD's layout tabs do. A new sheet gets a space
+    // of its own ("*Paper_SpaceN"), the next tab, an A3 page setup of "PDF file" and its own view
+    // (viewport number 1); a copy takes the sheet's page setup and a copy of everything on it.
+    // Names are refused where arxIsValidLayoutName refuses them (eInvalidInput) or another
+    // layout has them (eDuplicateRecordName); Model is neither copied, renamed nor deleted
+    // (eNotApplicable). Deleting the last sheet makes a new empty "Layout1", as CAD does; a
+    // deleted sheet that was current leaves model space current.
+    Acad::ErrorStatus createLayout(const ACHAR* name, AcDbObjectId& layoutId, AcDbObjectId& blockId,
+                                   AcDbDatabase* db = nullptr);
+    Acad::ErrorStatus copyLayout(const ACHAR* copyName, const ACHAR* newName, AcDbDatabase* db = nullptr);
+    Acad::ErrorStatus renameLayout(const ACHAR* oldName, const ACHAR* newName, AcDbDatabase* db = nullptr);
+    Acad::ErrorStatus deleteLayout(const ACHAR* name, AcDbDatabase* db = nullptr);
 };
+
+// A new drawing's layouts, Model and an empty Layout1 with its tab, as CAD starts a drawing; a
+// drawing without edits stays so.
+void arxAddDefaultLayouts(AcDbDatabase* db);
+// A layout name CAD takes: 1 to 255 characters, none of < > / \ " : ; ? * | , = `, and not only
+// blanks.
+bool arxIsValidLayoutName(const std::string& name);
+// The sheet's own view (viewport number 1) over its paper, made where the sheet has none; its id.
+AcDbObjectId arxSheetOwnViewport(AcDbLayout* layout);
 
 // A printer as the print system lists it.
 struct ArxPrinter {

@@ -95,6 +95,10 @@ void arxRegisterBlockCommands(AcEdCommandStack* s);
 void arxRegisterHatchCommands(AcEdCommandStack* s);
 // TEXT and DDEDIT.
 void arxRegisterTextCommands(AcEdCommandStack* s);
+// LAYOUT and MVIEW.
+void arxRegisterLayoutCommands(AcEdCommandStack* s);
+// COPYCLIP and PASTECLIP.
+void arxRegisterClipboardCommands(AcEdCommandStack* s);
 // PLOT.
 void arxRegisterPlotCommand(AcEdCommandStack* s);
 
