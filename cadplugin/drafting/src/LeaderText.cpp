@@ -5,7 +5,9 @@
 #include "LineKit.h"
 
 bool CDrawLeadText::BuildLeader(const std::vector<std::string>& lines, const std::string&, const std::string& dimStyle) {
+  // The note goes on the current layer, as every command's objects do.
   auto* leader = new AcDbLeader;
+  leader->setDatabaseDefaults();
   leader->appendVertex(m_start);
   const AcDbObjectId styleId = LWRAPI::GetDimensionID(dimStyle);
   leader->setDimensionStyle(styleId);
@@ -24,6 +26,7 @@ bool CDrawLeadText::BuildLeader(const std::vector<std::string>& lines, const std
   std::string contents;
   for (size_t i = 0; i < lines.size(); ++i) contents += (i ? "\\P" : "") + lines[i];
   auto* text = new AcDbMText;
+  text->setDatabaseDefaults();
   text->setContents(contents.c_str());
   text->setTextHeight(textHeight * scale);
   text->setAttachment(AcDbMText::kBottomLeft);

@@ -1006,6 +1006,7 @@ void ArxEditor::registerBuiltins() {
     arxRegisterDimChainCommands(s);
     arxRegisterDimRadialCommands(s);
     arxRegisterTextCommands(s);
+    arxRegisterMTextCommand(s);
     arxRegisterLayoutCommands(s);
     arxRegisterClipboardCommands(s);
     arxRegisterPlotCommand(s);

@@ -273,6 +273,9 @@ public:
     // to the cursor.
     bool rubberBand = false;
     AcGePoint3d rubberBase;
+    // The snap typed before a pick (END, MID, INT: ArxOsnapMode bits), for that pick only, in
+    // place of the running snaps; 0 when none was typed.
+    int snapOverride = 0;
     // While a corner is asked for (acedGetCorner): the window draws a box from the base to the
     // cursor instead of the band. A selection's box is a window or a crossing, or, opened by a
     // click on empty space, a window when drawn to the right and a crossing when drawn to the left.
