@@ -30,7 +30,6 @@
 
 #include "arx/AcAp.h"
 #include "arx/AcDbDxf.h"
-#include "arx/AcDbPlot.h"
 #include "arx/AcEd.h"
 #include "arx/AcHost.h"
 #include "arx/AcInstall.h"
@@ -310,8 +309,6 @@ int main(int argc, char** argv) {
         [](const std::string& why) { ArxEditor::instance().reportFailure("\n操作出错而中止: " + why + "\n"); });
     g_db = std::make_unique<AcDbDatabase>();
     AcDbDatabase& db = *g_db;
-    // A drawing started anew has its sheet, as one of NEW; a drawing opened brings its own.
-    if (o.open.empty()) arxAddDefaultLayouts(&db);
     ArxEditor& ed = ArxEditor::instance();
     ed.setEcho(!o.quiet);
     // Modules are loaded before the drawing is read, whatever the order of the options: a drawing

@@ -5,7 +5,6 @@
 #include "arx/AcEdModule.h"
 #include "arx/AcDbDxf.h"
 #include "arx/AcDbInternal.h"
-#include "arx/AcDbPlot.h"
 #include "arx/AcEd.h"
 #include "arx/AcHost.h"
 #include "arx/AcMenu.h"
@@ -164,7 +163,6 @@ Acad::ErrorStatus AcApDocManager::appContextNewDocument(const ACHAR* templateNam
             return es;
         }
     }
-    arxAddDefaultLayouts(db);
     AcApDocument* d = add(db, true, "");
     setCurDocument(d, AcAp::kNone, true);
     acrxDynamicLinker()->sendToAll(AcRx::kLoadDwgMsg);
@@ -207,6 +205,7 @@ Acad::ErrorStatus AcApDocManager::appContextCloseDocument(AcApDocument* doc) {
     setCurDocument(next, AcAp::kNone, next != nullptr);
     // Its temporary graphics go with it, not on to the drawing that follows.
     arxClearGrVectors(doc->m_db);
+    ArxEditor::instance().forgetDatabase(doc->m_db);
     if (doc->m_owned) delete doc->m_db;
     delete doc;
     return Acad::eOk;
@@ -218,6 +217,7 @@ void AcApDocManager::closeAll() {
         for (auto* r : std::vector<AcApDocManagerReactor*>(m_reactors)) r->documentToBeDestroyed(d);
         m_docs.pop_back();
         arxClearGrVectors(d->m_db);
+        ArxEditor::instance().forgetDatabase(d->m_db);
         if (d->m_owned) delete d->m_db;
         delete d;
     }

@@ -70,12 +70,18 @@ void eraseObject(const AcDbObjectId& id) {
 
 }  // namespace
 
-void arxAddDefaultLayouts(AcDbDatabase* db) {
-    if (!db) return;
-    const bool unchanged = !db->isModified();
-    AcDbDictionary* dict = nullptr;
-    if (arxGetLayoutDictionary(db, dict, AcDb::kForRead) == Acad::eOk) dict->close();
-    if (unchanged) db->markSaved();
+std::vector<std::pair<std::string, AcDbObjectId>> arxOfferedSheets(AcDbDatabase* db) {
+    std::vector<std::pair<std::string, AcDbObjectId>> out;
+    if (!db) return out;
+    auto* nod = AcDbDictionary::cast(db->peek(db->namedObjectsDictionaryId().handle()));
+    if (!nod || !nod->has("ACAD_LAYOUT")) {
+        out.emplace_back("Layout1", db->paperSpaceId());
+        return out;
+    }
+    for (const auto& id : manager()->layoutIds(db))
+        if (auto* l = peekLayout(db, id); l && !l->modelType())
+            out.emplace_back(l->layoutName(), l->getBlockTableRecordId());
+    return out;
 }
 
 bool arxIsValidLayoutName(const std::string& name) {

@@ -162,8 +162,28 @@ void ArxEditor::setDatabase(AcDbDatabase* db) {
         m_undoDb->endUndoGroup();
         if ((m_undoDb = db)) m_undoDb->beginUndoGroup();
     }
+    if (db != m_db) {
+        resbuf c{}, h{};
+        if (m_db && acedGetVar("VIEWCTR", &c) == RTNORM && acedGetVar("VIEWSIZE", &h) == RTNORM)
+            m_drawingViews[m_db] = {AcGePoint3d(c.resval.rpoint[0], c.resval.rpoint[1], 0), h.resval.rreal};
+        if (auto it = m_drawingViews.find(db); db && it != m_drawingViews.end()) {
+            resbuf v{};
+            v.restype = RT3DPOINT;
+            v.resval.rpoint[0] = it->second.first.x, v.resval.rpoint[1] = it->second.first.y, v.resval.rpoint[2] = 0;
+            acedSetVar("VIEWCTR", &v);
+            v.restype = RTREAL;
+            v.resval.rreal = it->second.second;
+            acedSetVar("VIEWSIZE", &v);
+        }
+    }
     m_db = db;
     acdbSetCurDwg(db);
+}
+
+void ArxEditor::forgetDatabase(const AcDbDatabase* db) {
+    m_drawingViews.erase(db);
+    for (auto it = m_layoutViews.begin(); it != m_layoutViews.end();)
+        it = it->first.first == db ? m_layoutViews.erase(it) : std::next(it);
 }
 
 std::vector<std::string> arxScriptLines(std::istream& in) {

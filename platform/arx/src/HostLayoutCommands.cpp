@@ -29,9 +29,7 @@ std::string currentLayout() {
 
 std::vector<std::string> sheetNames() {
     std::vector<std::string> out;
-    for (const auto& id : layouts()->layoutIds(db()))
-        if (auto* l = AcDbLayout::cast(db()->peek(id.handle())); l && !l->isErased() && !l->modelType())
-            out.push_back(l->layoutName());
+    for (const auto& sheet : arxOfferedSheets(db())) out.push_back(sheet.first);
     return out;
 }
 

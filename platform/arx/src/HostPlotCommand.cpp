@@ -189,8 +189,7 @@ std::vector<std::string> ArxPlotJob::layouts() const {
     std::vector<std::string> out{"Model"};
     if (!m_db) return out;
     // Looked up without making the layout dictionary: choosing what to plot changes nothing.
-    for (const auto& id : acdbHostApplicationServices()->layoutManager()->layoutIds(m_db))
-        if (auto* l = AcDbLayout::cast(m_db->peek(id.handle())); l && !l->isErased() && !l->modelType()) out.push_back(l->layoutName());
+    for (const auto& sheet : arxOfferedSheets(m_db)) out.push_back(sheet.first);
     return out;
 }
 

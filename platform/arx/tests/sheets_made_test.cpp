@@ -127,8 +127,6 @@ print('audit', len(doc.audit().errors))
 // on the drawing's paper space moves the next one onto it; deleting the last makes Layout1 anew.
 TEST(SheetsMade, LayoutCopiesRenamesAndDeletesSheets) {
     AcDbDatabase db;
-    arxAddDefaultLayouts(&db);
-    EXPECT_FALSE(db.isModified()) << "a new drawing's own sheet is no edit";
     ArxEditor::instance().setDatabase(&db);
     auto* m = acdbHostApplicationServices()->layoutManager();
     auto sheetOf = [&](const char* name) {
@@ -143,6 +141,7 @@ TEST(SheetsMade, LayoutCopiesRenamesAndDeletesSheets) {
             if (!db.peek(id.handle())->isErased()) ++n;
         return n;
     };
+    // A new drawing's Layout1, made when it is first made current.
     cases::type({"SETVAR", "CTAB", "Layout1", "LINE", "0,0", "40,0", "", "MVIEW", "50,50", "150,120", "1:50"});
     ASSERT_EQ(count("Layout1"), 3) << "the line, the sheet's own view and the viewport";
     cases::type({"LAYOUT", "C", "", "", "LAYOUT", "R", "", "A-101"});

@@ -67,6 +67,9 @@ public:
         StdScaleType scale = kScaleToFit;
         double paperW = 0, paperH = 0, marginL = 0, marginB = 0, marginR = 0, marginT = 0;
         double winXmin = 0, winYmin = 0, winXmax = 0, winYmax = 0;
+        // The bits of group 70 the host has no setting for (line weights, viewports first ...),
+        // kept as the file gave them.
+        int otherFlags = 0;
         bool operator==(const Data&) const = default;
     };
     const Data& data() const { return m_d; }
@@ -138,9 +141,10 @@ public:
     Acad::ErrorStatus deleteLayout(const ACHAR* name, AcDbDatabase* db = nullptr);
 };
 
-// A new drawing's layouts, Model and an empty Layout1 with its tab, as CAD starts a drawing; a
-// drawing without edits stays so.
-void arxAddDefaultLayouts(AcDbDatabase* db);
+// The sheets a user is offered (tabs, PLOT, LAYOUT ?), in tab order: the drawing's layouts but
+// Model, or, for a drawing that has no layouts yet (a new one, one of R12), "Layout1" on its
+// paper space, as CAD shows it; the layouts are made when it is first chosen (CTAB, PLOT).
+std::vector<std::pair<std::string, AcDbObjectId>> arxOfferedSheets(AcDbDatabase* db);
 // A layout name CAD takes: 1 to 255 characters, none of < > / \ " : ; ? * | , = `, and not only
 // blanks.
 bool arxIsValidLayoutName(const std::string& name);
