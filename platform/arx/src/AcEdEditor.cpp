@@ -166,14 +166,11 @@ void ArxEditor::setDatabase(AcDbDatabase* db) {
         resbuf c{}, h{};
         if (m_db && acedGetVar("VIEWCTR", &c) == RTNORM && acedGetVar("VIEWSIZE", &h) == RTNORM)
             m_drawingViews[m_db] = {AcGePoint3d(c.resval.rpoint[0], c.resval.rpoint[1], 0), h.resval.rreal};
+        // Set as they were, not moved: the temporary graphics of the drawing stay with it.
         if (auto it = m_drawingViews.find(db); db && it != m_drawingViews.end()) {
-            resbuf v{};
-            v.restype = RT3DPOINT;
-            v.resval.rpoint[0] = it->second.first.x, v.resval.rpoint[1] = it->second.first.y, v.resval.rpoint[2] = 0;
-            acedSetVar("VIEWCTR", &v);
-            v.restype = RTREAL;
-            v.resval.rreal = it->second.second;
-            acedSetVar("VIEWSIZE", &v);
+            auto& ctr = sysvars["VIEWCTR"].value.rpoint;
+            ctr[0] = it->second.first.x, ctr[1] = it->second.first.y, ctr[2] = 0;
+            sysvars["VIEWSIZE"].value.rreal = it->second.second;
         }
     }
     m_db = db;
