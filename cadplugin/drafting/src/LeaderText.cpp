@@ -1,5 +1,7 @@
 #include "LeaderText.h"
 
+#include <cmath>
+
 #include "SysVarGuard.h"
 #include "ElevInfoDialog.h"
 #include "LineKit.h"
@@ -11,6 +13,15 @@ bool CDrawLeadText::BuildLeader(const std::vector<std::string>& lines, const std
   leader->appendVertex(m_start);
   const AcDbObjectId styleId = LWRAPI::GetDimensionID(dimStyle);
   leader->setDimensionStyle(styleId);
+  // The drawing's annotation scale (DIMSCALE), as the host's dimensions take it: kept as the
+  // leader's override where the style has another.
+  const AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+  const double annotation = db ? const_cast<AcDbDatabase*>(db)->dimVars().dimscale : 0;
+  if (annotation > 0 && std::fabs(annotation - leader->dimscale()) > 1e-9 * annotation) {
+    resbuf* x = acutBuildList(1001, "ACAD", 1000, "DSTYLE", 1002, "{", 1070, 40, 1040, annotation, 1002, "}", 0);
+    leader->setXData(x);
+    acutRelRb(x);
+  }
   const double scale = leader->dimscale();
   const double arrow = leader->dimasz(), gap = leader->dimgap();
   double textHeight = ArxDimVars().dimtxt;
