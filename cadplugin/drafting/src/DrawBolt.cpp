@@ -304,7 +304,10 @@ void cmdDrawBolt() {
   } else {
     const AcGeMatrix3d m = AcGeMatrix3d::rotation(rotation, AcGeVector3d::kZAxis) * AcGeMatrix3d::scaling(s.scale);
     AcDbObjectIdArray ids;
+    // On the current layer; the centre lines keep their own line type and colour.
+    const std::string layer = LWRAPI::GetLayerNameFromID(acdbHostApplicationServices()->workingDatabase()->clayer());
     for (AcDbEntity* e : entities) {
+      e->setLayer(layer.c_str());
       e->transformBy(m);
       AcDbObjectId id;
       if (LWRAPI::AddToMSpace(e, id)) {

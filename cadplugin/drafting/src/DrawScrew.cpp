@@ -80,7 +80,9 @@ bool InsertBlockAndDrag(std::vector<AcDbEntity*>& entities, const AcGePoint3d& b
   const AcDbObjectId blockId = record->objectId();
   record->close();
 
+  // Its block's lines are on layer 0 and take the reference's, the current layer.
   auto* ref = new AcDbBlockReference(AcGePoint3d::kOrigin, blockId);
+  ref->setDatabaseDefaults(db);
   ref->setNormal(db->ucsxdir().crossProduct(db->ucsydir()).normal());
   ref->setScaleFactors(AcGeScale3d(scale, scale, scale));
   ref->setRotation(rotation);

@@ -53,6 +53,10 @@ std::vector<std::string> CDlg_ElevInfo::EditorLines(const std::string& text) {
 
 std::string CDlg_ElevInfo::SelectByName(const std::vector<std::string>& entries, const std::string& name) {
   const std::string want = lower(name);
+  // The style chosen last by its whole name, before another whose name begins with it
+  // ("ISO-25" before "ISO-25 大样").
+  for (const auto& e : entries)
+    if (lower(e) == want) return e;
   for (const auto& e : entries)
     if (lower(e).compare(0, want.size(), want) == 0) return e;
   return {};

@@ -1,14 +1,27 @@
 #include "LeaderText.h"
 
+#include <cmath>
+
 #include "SysVarGuard.h"
 #include "ElevInfoDialog.h"
 #include "LineKit.h"
 
 bool CDrawLeadText::BuildLeader(const std::vector<std::string>& lines, const std::string&, const std::string& dimStyle) {
+  // The note goes on the current layer, as every command's objects do.
   auto* leader = new AcDbLeader;
+  leader->setDatabaseDefaults();
   leader->appendVertex(m_start);
   const AcDbObjectId styleId = LWRAPI::GetDimensionID(dimStyle);
   leader->setDimensionStyle(styleId);
+  // The drawing's annotation scale (DIMSCALE), as the host's dimensions take it: kept as the
+  // leader's override where the style has another.
+  const AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+  const double annotation = db ? const_cast<AcDbDatabase*>(db)->dimVars().dimscale : 0;
+  if (annotation > 0 && std::fabs(annotation - leader->dimscale()) > 1e-9 * annotation) {
+    resbuf* x = acutBuildList(1001, "ACAD", 1000, "DSTYLE", 1002, "{", 1070, 40, 1040, annotation, 1002, "}", 0);
+    leader->setXData(x);
+    acutRelRb(x);
+  }
   const double scale = leader->dimscale();
   const double arrow = leader->dimasz(), gap = leader->dimgap();
   double textHeight = ArxDimVars().dimtxt;
@@ -24,6 +37,7 @@ bool CDrawLeadText::BuildLeader(const std::vector<std::string>& lines, const std
   std::string contents;
   for (size_t i = 0; i < lines.size(); ++i) contents += (i ? "\\P" : "") + lines[i];
   auto* text = new AcDbMText;
+  text->setDatabaseDefaults();
   text->setContents(contents.c_str());
   text->setTextHeight(textHeight * scale);
   text->setAttachment(AcDbMText::kBottomLeft);

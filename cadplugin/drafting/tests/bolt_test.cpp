@@ -160,4 +160,38 @@ TEST(BoltCommand, CancelAtEachPromptLeavesTheDrawingAsItWas) {
   EXPECT_EQ(readFile(cancelled), readFile(untouched));
 }
 
+// What the toolkit places goes on the current layer, as every command's objects do: a bolt as a
+// block (its lines on layer 0 inside, taking the reference's), a washer as loose lines (its
+// centre line keeps its own line type), a leader note and its text.
+TEST(BoltCommand, PlacedObjectsGoOnTheCurrentLayer) {
+  HostRun run("lw_bolt_layer", facadeDetail);
+  const fs::path saved = run.dir / "layered.dxf";
+  const std::string out = run.host(
+      "LAYER\nM\n连接件\n\n"
+      "DBOLT\nfunction=部分螺纹螺栓\n\n-100,-100\n"
+      "DBOLT\nfunction=平垫圈\nsize=M16\nblock=0\n\n-100,-300\n"
+      "DLTEXT\ntext=硅酮结构胶\n\n0,80\n-50,120\n",
+      saved);
+  ASSERT_TRUE(contains(out, "status=0")) << out;
+  AcDbDatabase db;
+  ASSERT_EQ(arxDxfIn(&db, saved.string()), Acad::eOk);
+  const std::vector<AcDbBlockReference*> refs = all<AcDbBlockReference>(db);
+  ASSERT_EQ(refs.size(), 1u);
+  EXPECT_STREQ(refs[0]->layer(), "连接件");
+  for (AcDbLine* l : inBlock<AcDbLine>(db, refs[0])) EXPECT_STREQ(l->layer(), "0");
+  int loose = 0;
+  for (AcDbEntity* e : all<AcDbEntity>(db)) {
+    if (!AcDbLine::cast(e) && !AcDbPolyline::cast(e) && !AcDbCircle::cast(e) && !AcDbLeader::cast(e) &&
+        !AcDbMText::cast(e))
+      continue;
+    if (std::string(e->layer()) != "连接件") continue;
+    ++loose;
+  }
+  // The washer's outline and lines, the leader and its note; the detail's own lines stay on theirs.
+  EXPECT_GE(loose, 4) << out;
+  ASSERT_EQ(all<AcDbLeader>(db).size(), 1u);
+  EXPECT_STREQ(all<AcDbLeader>(db)[0]->layer(), "连接件");
+  EXPECT_STREQ(all<AcDbMText>(db)[0]->layer(), "连接件");
+}
+
 }  // namespace

@@ -156,6 +156,27 @@ TEST(Elevation, LeaderTextsIntoTheGoldenDrawing) {
   EXPECT_TRUE(at(leaders[1]->vertexAt(2), -52.5, 120));
 }
 
+// At the drawing's annotation scale (SETVAR DIMSCALE 20), as the host's dimensions take it: the
+// note 20 × 2.5 high, the hook 20 × 2.5 long, the gap 20 × 0.625; the scale is the leader's own
+// override (ACAD DSTYLE 40), so it reads back from the file the same.
+TEST(Elevation, LeaderTextsTakeTheDrawingsDimscale) {
+  HostRun run("lw_ltext_scale", addMullionAndGlass);
+  const fs::path saved = run.dir / "scaled.dxf";
+  const std::string out = run.host("SETVAR\nDIMSCALE\n20\nDLTEXT\ntext=硅酮结构胶\n\n150,86\n300,200\n", saved);
+  ASSERT_TRUE(contains(out, "status=0")) << out;
+  AcDbDatabase db;
+  ASSERT_EQ(arxDxfIn(&db, saved.string()), Acad::eOk);
+  const std::vector<AcDbMText*> texts = all<AcDbMText>(db);
+  const std::vector<AcDbLeader*> leaders = all<AcDbLeader>(db);
+  ASSERT_EQ(texts.size(), 1u);
+  ASSERT_EQ(leaders.size(), 1u);
+  EXPECT_DOUBLE_EQ(texts[0]->textHeight(), 50);
+  EXPECT_DOUBLE_EQ(leaders[0]->dimscale(), 20);
+  ASSERT_EQ(leaders[0]->numVertices(), 3);
+  EXPECT_TRUE(at(leaders[0]->vertexAt(2), 350, 200));
+  EXPECT_TRUE(at(texts[0]->location(), 362.5, 212.5));
+}
+
 // Escape in the dialog, at each prompt, or Enter while placing leaves the drawing as it was
 // (but for handles the taken-back entities used up); OK stays unavailable for blank text.
 TEST(Elevation, CancelAtEachPromptChangesNothing) {
@@ -191,6 +212,10 @@ TEST(Elevation, DialogLinesAndStyleChoice) {
   EXPECT_EQ(CDlg_ElevInfo::SelectByName(styles, "STANDARD"), "Standard");
   EXPECT_EQ(CDlg_ElevInfo::SelectByName(styles, "iso"), "ISO-25");
   EXPECT_EQ(CDlg_ElevInfo::SelectByName(styles, "仿宋"), "");
+  // The style chosen last by its whole name, before another whose name begins with it.
+  const Lines dims{"1-100 大样", "1-100", "ISO-25"};
+  EXPECT_EQ(CDlg_ElevInfo::SelectByName(dims, "1-100"), "1-100");
+  EXPECT_EQ(CDlg_ElevInfo::SelectByName(dims, "1-100 大样"), "1-100 大样");
 }
 
 }  // namespace

@@ -453,6 +453,7 @@ AcDbObjectIdArray PutIntoDrawing(AcDbDatabase& item, const std::string& blockNam
     }
     if (block.isNull()) return {};
     auto* ref = new AcDbBlockReference(AcGePoint3d::kOrigin, block);
+    ref->setDatabaseDefaults(cur);
     if (layer) {
       LWRAPI::CreateLayer(layer, "CONTINUOUS", 7, 0, 0);
       ref->setLayer(layer);

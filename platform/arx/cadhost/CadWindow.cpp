@@ -43,6 +43,8 @@ enum {
     kIdClose,
     kIdSave,
     kIdSaveAs,
+    kIdCopyClip,
+    kIdPasteClip,
     kIdDrawings,  // … one per open drawing
 };
 constexpr int kMaxListedDrawings = 20;
@@ -325,6 +327,8 @@ CadFrame::CadFrame(AcDbDatabase* db)
     Bind(wxEVT_TIMER, &CadFrame::OnTimer, this);
 
     if (db) ed().setDatabase(db);
+    m_follower.frame = this;
+    acDocManager->addReactor(&m_follower);
     ed().setEcho(false);
     // Enter or Space on an empty command line runs the last command again.
     ed().setRepeatOnEmptyLine(true);
@@ -353,6 +357,7 @@ CadFrame::CadFrame(AcDbDatabase* db)
 }
 
 CadFrame::~CadFrame() {
+    acDocManager->removeReactor(&m_follower);
     if (m_textWindow) m_textWindow->Destroy();
     RemoveHostDialogs();
     ed().setRepeatOnEmptyLine(false);
@@ -361,6 +366,13 @@ CadFrame::~CadFrame() {
     ArxMenuBar::instance().setListener({});
     ed().setInteractiveSource({});
     arxHostUi() = ArxHostUi();
+}
+
+void CadFrame::DocumentFollower::documentBecameCurrent(AcApDocument*) {
+    frame->CallAfter([f = frame] {
+        f->m_canvas->LoadView();
+        f->RefreshAll();
+    });
 }
 
 std::set<AcDbObjectId> CadFrame::Highlighted() const {
@@ -437,9 +449,7 @@ void CadFrame::SyncLayoutTabs() {
     std::vector<LayoutTab> tabs;
     if (db) {
         tabs.push_back({"模型", AcDbObjectId()});
-        for (const auto& id : acdbHostApplicationServices()->layoutManager()->layoutIds(db))
-            if (auto* l = AcDbLayout::cast(db->peek(id.handle())); l && !l->modelType() && !l->isErased())
-                tabs.push_back({l->layoutName(), l->getBlockTableRecordId()});
+        for (const auto& [name, block] : arxOfferedSheets(db)) tabs.push_back({name, block});
     }
     // The sheet shown is the current layout's (CTAB).
     AcDbObjectId shown;
@@ -702,7 +712,19 @@ void CadFrame::OnMenu(wxCommandEvent& e) {
     }
     // File items run their commands as typed, ending one that waits.
     static const std::map<int, const char*> kFileCommands = {
-        {kIdNew, "NEW"}, {kIdOpen, "OPEN"}, {kIdClose, "CLOSE"}, {kIdSave, "QSAVE"}, {kIdSaveAs, "SAVEAS"}};
+        {kIdNew, "NEW"},       {kIdOpen, "OPEN"},         {kIdClose, "CLOSE"},        {kIdSave, "QSAVE"},
+        {kIdSaveAs, "SAVEAS"}, {kIdCopyClip, "COPYCLIP"}, {kIdPasteClip, "PASTECLIP"}};
+    // In the command line or its history the keys copy and paste its text.
+    if (e.GetId() == kIdCopyClip || e.GetId() == kIdPasteClip) {
+        wxWindow* f = FindFocus();
+        if (f == m_input || f == m_history || (m_textWindowText && f == m_textWindowText)) {
+            auto* text = static_cast<wxTextCtrl*>(f);
+            long from = 0, to = 0;
+            text->GetSelection(&from, &to);
+            if (e.GetId() == kIdCopyClip && from != to) return text->Copy();
+            if (e.GetId() == kIdPasteClip && f == m_input) return text->Paste();
+        }
+    }
     if (auto f = kFileCommands.find(e.GetId()); f != kFileCommands.end()) {
         CallAfter([this, cmd = std::string(f->second)] { Run({cmd}, true); });
         return;
@@ -822,6 +844,11 @@ void CadFrame::RebuildMenus() {
     file->AppendSeparator();
     file->Append(wxID_EXIT, U("退出(&X)"));
     bar->Append(file, U("文件(&F)"));
+    // Objects between drawings, as CAD's clipboard keys carry them.
+    auto* edit = new wxMenu;
+    edit->Append(kIdCopyClip, U("复制(&C)\tCtrl+C"));
+    edit->Append(kIdPasteClip, U("粘贴(&P)\tCtrl+V"));
+    bar->Append(edit, U("编辑(&E)"));
     std::function<void(wxMenu*, const ArxMenuNode&)> fill = [&](wxMenu* m, const ArxMenuNode& n) {
         for (const auto& i : n.items) {
             if (i.separator) {

@@ -173,5 +173,11 @@ private:
     size_t m_recall = 0;
     size_t m_shownTranscript = 0;
     std::map<int, unsigned> m_arxIds;  // window id → menu id
+    // Another drawing made current by whatever chose it (a module's drawing tabs among them)
+    // shows at once, at its own view, named in the title.
+    struct DocumentFollower : AcApDocManagerReactor {
+        CadFrame* frame = nullptr;
+        void documentBecameCurrent(AcApDocument*) override;
+    } m_follower;
     std::vector<AcApDocument*> m_listedDocs;  // the drawings the File menu lists, by its ids
 };

@@ -259,6 +259,7 @@ Acad::ErrorStatus AcApDocManager::appContextCloseDocument(AcApDocument* doc) {
     setCurDocument(next, AcAp::kNone, next != nullptr);
     // Its temporary graphics go with it, not on to the drawing that follows.
     arxClearGrVectors(doc->m_db);
+    ArxEditor::instance().forgetDatabase(doc->m_db);
     if (doc->m_owned) delete doc->m_db;
     delete doc;
     return Acad::eOk;
@@ -270,6 +271,7 @@ void AcApDocManager::closeAll() {
         for (auto* r : std::vector<AcApDocManagerReactor*>(m_reactors)) r->documentToBeDestroyed(d);
         m_docs.pop_back();
         arxClearGrVectors(d->m_db);
+        ArxEditor::instance().forgetDatabase(d->m_db);
         if (d->m_owned) delete d->m_db;
         delete d;
     }

@@ -1,5 +1,6 @@
 // A leader's dimension variables and the layout of its end against its paragraph text.
 #include <cmath>
+#include <string>
 
 #include "arx/AcDbEntities.h"
 
@@ -21,6 +22,20 @@ double AcDbLeader::dimgap() const {
 }
 
 double AcDbLeader::dimscale() const {
+    // Its own DIMSCALE where it has one, as CAD files a leader's overrides of its style: the
+    // ACAD application's DSTYLE data, the variable's group code (40) and its value.
+    if (resbuf* x = xData("ACAD")) {
+        double own = 0;
+        bool listed = false;
+        for (const resbuf* rb = x; rb; rb = rb->rbnext) {
+            if (rb->restype == 1000 && rb->resval.rstring) listed = std::string(rb->resval.rstring) == "DSTYLE";
+            else if (listed && rb->restype == 1070 && rb->resval.rint == 40 && rb->rbnext &&
+                     rb->rbnext->restype == 1040)
+                own = rb->rbnext->resval.rreal;
+        }
+        acutRelRb(x);
+        if (own > 0 && std::isfinite(own)) return own;
+    }
     const AcDbDimStyleTableRecord* s = styleRecord();
     // DIMSCALE 0 asks for the scale of the layout's viewport; model space has none, so 1.
     const double v = s ? s->dimscale : 1;

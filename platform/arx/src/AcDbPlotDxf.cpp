@@ -52,7 +52,7 @@ Acad::ErrorStatus AcDbPlotSettings::dxfOutFields(AcDbDxfFiler* f) const {
     f->writeDouble(143, 1);
     int flags = (d.centered ? kFlagPlotCentered : 0) | (d.plotHidden ? kFlagPlotHidden : 0) |
                 (d.useStandardScale ? kFlagUseStandardScale : 0) | (d.plotPlotStyles ? kFlagPlotPlotStyles : 0) |
-                (d.modelType ? kFlagModelType : 0);
+                (d.modelType ? kFlagModelType : 0) | d.otherFlags;
     f->writeInt16(70, flags);
     f->writeInt16(72, d.units);
     f->writeInt16(73, d.rotation);
@@ -110,6 +110,8 @@ Acad::ErrorStatus AcDbPlotSettings::dxfInFields(AcDbDxfFiler* f) {
             d.useStandardScale = rb.resval.rint & kFlagUseStandardScale;
             d.plotPlotStyles = rb.resval.rint & kFlagPlotPlotStyles;
             d.modelType = rb.resval.rint & kFlagModelType;
+            d.otherFlags = rb.resval.rint & ~(kFlagPlotCentered | kFlagPlotHidden | kFlagUseStandardScale |
+                                              kFlagPlotPlotStyles | kFlagModelType);
             break;
         case 72:
             if (!inRange(rb.resval.rint, kInches, kPixels, "图纸单位")) return f->filerStatus();

@@ -186,19 +186,27 @@ Acad::ErrorStatus AcDbDatabase::wblock(AcDbDatabase*& out, const AcDbObjectIdArr
     out = nullptr;
     for (const auto& id : ids) {
         auto* e = id.database() == this ? AcDbEntity::cast(peek(id.handle())) : nullptr;
-        if (!e || e->isErased() || e->ownerId() != m_modelSpace) return Acad::eWrongDatabase;
+        auto* space = e ? AcDbBlockTableRecord::cast(peek(e->ownerId().handle())) : nullptr;
+        if (!e || e->isErased() || !space || !space->isLayout()) return Acad::eWrongDatabase;
     }
     ArxDxfReport report;
     Acad::ErrorStatus es;
     auto db = copyOf(this, report, es);
     if (!db) return es;
     std::set<AcDbObjectId> keep;
-    for (const auto& id : ids) keep.insert(mapped(report, id));
+    AcDbObjectIdArray onSheets;
+    for (const auto& id : ids) {
+        keep.insert(mapped(report, id));
+        if (peek(id.handle())->ownerId() != m_modelSpace) onSheets.push_back(mapped(report, id));
+    }
     AcDbObjectIdArray drop;
     for (const auto& id : liveEntities(db.get(), db->modelSpaceId()))
         if (!keep.count(id)) drop.push_back(id);
     eraseEntities(drop);
-    eraseEntities(liveEntities(db.get(), db->paperSpaceId()));
+    db->moveEntities(onSheets, db->modelSpaceId());
+    for (const auto& b : blockRecords(db.get()))
+        if (auto* r = AcDbBlockTableRecord::cast(db->peek(b.handle())); r && r->isLayout() && b != db->modelSpaceId())
+            eraseEntities(liveEntities(db.get(), b));
     purgeUnusedBlocks(db.get());
     db->setInsbase(base);
     finish(db, out);

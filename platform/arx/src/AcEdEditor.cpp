@@ -162,8 +162,25 @@ void ArxEditor::setDatabase(AcDbDatabase* db) {
         m_undoDb->endUndoGroup();
         if ((m_undoDb = db)) m_undoDb->beginUndoGroup();
     }
+    if (db != m_db) {
+        resbuf c{}, h{};
+        if (m_db && acedGetVar("VIEWCTR", &c) == RTNORM && acedGetVar("VIEWSIZE", &h) == RTNORM)
+            m_drawingViews[m_db] = {AcGePoint3d(c.resval.rpoint[0], c.resval.rpoint[1], 0), h.resval.rreal};
+        // Set as they were, not moved: the temporary graphics of the drawing stay with it.
+        if (auto it = m_drawingViews.find(db); db && it != m_drawingViews.end()) {
+            auto& ctr = sysvars["VIEWCTR"].value.rpoint;
+            ctr[0] = it->second.first.x, ctr[1] = it->second.first.y, ctr[2] = 0;
+            sysvars["VIEWSIZE"].value.rreal = it->second.second;
+        }
+    }
     m_db = db;
     acdbSetCurDwg(db);
+}
+
+void ArxEditor::forgetDatabase(const AcDbDatabase* db) {
+    m_drawingViews.erase(db);
+    for (auto it = m_layoutViews.begin(); it != m_layoutViews.end();)
+        it = it->first.first == db ? m_layoutViews.erase(it) : std::next(it);
 }
 
 std::vector<std::string> arxScriptLines(std::istream& in) {
@@ -1006,5 +1023,8 @@ void ArxEditor::registerBuiltins() {
     arxRegisterDimChainCommands(s);
     arxRegisterDimRadialCommands(s);
     arxRegisterTextCommands(s);
+    arxRegisterMTextCommand(s);
+    arxRegisterLayoutCommands(s);
+    arxRegisterClipboardCommands(s);
     arxRegisterPlotCommand(s);
 }

@@ -22,6 +22,8 @@ int intVar(const char* name, int dflt) {
 
 // The running snaps chosen and on (bit 16384 turns them off, keeping which are chosen).
 int runningSnaps() {
+    // A snap typed for this pick stands in for them.
+    if (ed().snapOverride) return ed().snapOverride;
     const int mode = intVar("OSMODE", 0);
     return (mode & 16384) ? 0 : mode & (kOsnapEnd | kOsnapMid | kOsnapInt);
 }

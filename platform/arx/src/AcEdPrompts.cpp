@@ -188,6 +188,20 @@ int pointPrompt(const ads_point base, const ACHAR* prompt, ads_point result) {
     RubberBand band(base);
     return ask(prompt, [&](const Rules& r, const std::string& a) -> int {
         AcGePoint3d p;
+        if (const int mode = arxSnapWord(a)) {
+            // The snap applies to the next pick, typed or clicked, and to that one only.
+            struct Override {
+                int before = ed().snapOverride;
+                explicit Override(int m) { ed().snapOverride = m; }
+                ~Override() { ed().snapOverride = before; }
+            } only(mode);
+            const int rc = pointPrompt(base, "\n于: ", result);
+            if (rc != RTNORM) return rc;
+            if (!arxOsnap(ed().database(), get(result), mode, -1, p)) return ed().print("未找到捕捉点。\n"), 0;
+            ed().lastPoint = p;
+            put(result, p);
+            return RTNORM;
+        }
         int snap = arxSnapTyped(ed().database(), a, base ? get(base) : ed().lastPoint, p);
         if (snap < 0) return ed().print("未找到捕捉点。\n"), 0;
         if (snap > 0 || arxParsePoint(a, base ? get(base) : ed().lastPoint, p)) {

@@ -1,8 +1,9 @@
 // PLOT: the drawing's model space or one of its layouts to a PDF or PNG file or to a printer,
 // on a sheet, at a scale, of its display, extents, limits or a window, with pen weights by
 // colour. The window shows a dialog (which steps aside while a window is picked in the
-// drawing); a script answers the same choices at the command line. A plot changes nothing in
-// the drawing.
+// drawing); a script answers the same choices at the command line. What a plot was made with
+// stays in the drawing as the layout's page setup, as CAD keeps it, and is offered first the
+// next time that layout is plotted, also after the drawing was saved and opened again.
 #include "arx/AcPlotJob.h"
 
 #include <algorithm>
@@ -107,13 +108,60 @@ std::string ArxPlotJob::sheetPaper() const {
     return "";
 }
 
+const AcDbLayout* ArxPlotJob::modelLayout() const {
+    if (!m_db) return nullptr;
+    for (const auto& id : acdbHostApplicationServices()->layoutManager()->layoutIds(m_db))
+        if (auto* l = AcDbLayout::cast(m_db->peek(id.handle())); l && !l->isErased() && l->modelType()) return l;
+    return nullptr;
+}
+
+void ArxPlotJob::takeArea(const AcDbPlotSettings& ps) {
+    switch (ps.plotType()) {
+    case AcDbPlotSettings::kDisplay: m_choice.area = Area::kDisplay; break;
+    case AcDbPlotSettings::kExtents: m_choice.area = Area::kExtents; break;
+    case AcDbPlotSettings::kLimits: m_choice.area = Area::kLimits; break;
+    case AcDbPlotSettings::kLayout: m_choice.area = Area::kLayout; break;
+    case AcDbPlotSettings::kWindow: {
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        ps.getPlotWindowArea(x0, y0, x1, y1);
+        if (!(x1 > x0 && y1 > y0)) return;
+        m_choice.area = Area::kWindow;
+        m_choice.windowMin = {x0, y0, 0}, m_choice.windowMax = {x1, y1, 0};
+        break;
+    }
+    case AcDbPlotSettings::kView: return;  // the host plots no named views
+    }
+    const auto offered = areas();
+    if (std::find(offered.begin(), offered.end(), m_choice.area) == offered.end()) m_choice.area = offered.front();
+    m_choice.fit = !(ps.useStandardScale() && ps.stdScaleType() == AcDbPlotSettings::k1_1);
+    if (!m_choice.fit) m_choice.paperMm = m_choice.units = 1;
+}
+
 void ArxPlotJob::setLayout(const std::string& name) {
     m_choice.layout = name;
     m_styleNote.clear();
     const AcDbLayout* l = sheet();
     const auto offered = areas();
     if (std::find(offered.begin(), offered.end(), m_choice.area) == offered.end()) m_choice.area = offered.front();
-    if (!l) return;
+    if (!l) {
+        // Model space's page setup, where a plot kept one in the drawing.
+        const AcDbLayout* model = modelLayout();
+        if (!model || !hasPaper(*model) || !*model->plotCfgName()) return;
+        const auto devs = devices();
+        if (auto d = std::find(devs.begin(), devs.end(), std::string(model->plotCfgName())); d != devs.end())
+            m_choice.device = *d;
+        const auto list = papers();
+        if (std::find(list.begin(), list.end(), std::string(model->canonicalMediaName())) != list.end())
+            m_choice.media = model->canonicalMediaName();
+        m_choice.landscape = plotsLandscape(*model);
+        takeArea(*model);
+        const auto sheets = styleSheets();
+        const std::string named = model->currentStyleSheet();
+        if (auto st = std::find_if(sheets.begin(), sheets.end(), [&](const std::string& n) { return same(n, named); });
+            st != sheets.end())
+            setStyleSheet(*st);
+        return;
+    }
     const auto devs = devices();
     if (auto d = std::find(devs.begin(), devs.end(), std::string(l->plotCfgName())); d != devs.end())
         m_choice.device = *d;
@@ -123,6 +171,8 @@ void ArxPlotJob::setLayout(const std::string& name) {
     m_choice.area = Area::kLayout;
     m_choice.fit = false;
     m_choice.paperMm = m_choice.units = 1;
+    // What the sheet was last plotted with, where it was not its whole paper.
+    if (l->plotType() != AcDbPlotSettings::kLayout && hasPaper(*l)) takeArea(*l);
     // The sheet's own style table: the host's of that name or the drawing's beside it; one that
     // is neither is named, and the table chosen before stays.
     const auto sheets = styleSheets();
@@ -139,9 +189,8 @@ void ArxPlotJob::setLayout(const std::string& name) {
 std::vector<std::string> ArxPlotJob::layouts() const {
     std::vector<std::string> out{"Model"};
     if (!m_db) return out;
-    // Looked up without making the layout dictionary: a plot changes nothing in the drawing.
-    for (const auto& id : acdbHostApplicationServices()->layoutManager()->layoutIds(m_db))
-        if (auto* l = AcDbLayout::cast(m_db->peek(id.handle())); l && !l->isErased() && !l->modelType()) out.push_back(l->layoutName());
+    // Looked up without making the layout dictionary: choosing what to plot changes nothing.
+    for (const auto& sheet : arxOfferedSheets(m_db)) out.push_back(sheet.first);
     return out;
 }
 
@@ -417,8 +466,19 @@ bool ArxPlotJob::plot(std::string& message) {
         message = "无法打印: " + (report.error.empty() ? std::string(Acad::errorString(es)) : report.error) + "。";
         return false;
     }
+    keepPageSetup(*ps);
     message = file.empty() ? "已将打印作业送到打印机 " + m_choice.device + "。" : "已打印到 " + file + "。";
     return true;
+}
+
+void ArxPlotJob::keepPageSetup(const AcDbPlotSettings& ps) {
+    // Model space's layout is made where the drawing has none yet, as CAD's first plot makes it.
+    const AcDbObjectId id =
+        acdbHostApplicationServices()->layoutManager()->findLayoutNamed(m_choice.layout.c_str(), m_db);
+    AcDbLayout* l = nullptr;
+    if (id.isNull() || acdbOpenObject(l, id, AcDb::kForWrite) != Acad::eOk) return;
+    if (!(l->data() == ps.data())) l->copyFrom(&ps);
+    l->close();
 }
 
 // ---- the command ----

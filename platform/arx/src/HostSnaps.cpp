@@ -65,6 +65,20 @@ bool arxOsnap(AcDbDatabase* db, const AcGePoint3d& p, int modes, double aperture
 
 bool arxParsePoint(const std::string& text, const AcGePoint3d& last, AcGePoint3d& out);
 
+int arxSnapWord(const std::string& answer) {
+    static const struct {
+        const char* word;
+        int mode;
+    } kWords[] = {{"END", kOsnapEnd},      {"ENDP", kOsnapEnd}, {"ENDPOINT", kOsnapEnd},    {"MID", kOsnapMid},
+                  {"MIDPOINT", kOsnapMid}, {"INT", kOsnapInt},  {"INTERSECTION", kOsnapInt}};
+    std::string word;
+    for (char ch : answer)
+        if (ch != ' ' && ch != '\t') word += (char)std::toupper((unsigned char)ch);
+    for (const auto& w : kWords)
+        if (word == w.word) return w.mode;
+    return 0;
+}
+
 int arxSnapTyped(AcDbDatabase* db, const std::string& answer, const AcGePoint3d& last, AcGePoint3d& out) {
     static const struct {
         const char* word;

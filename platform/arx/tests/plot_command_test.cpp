@@ -90,7 +90,8 @@ protected:
 };
 
 // A 100-unit square at 1:1 on A4 at 254 dots an inch (10 to a millimetre) is 1000 dots wide,
-// at 1:2 half that; a plot changes nothing in the drawing.
+// at 1:2 half that; a plot changes nothing in the drawing but the page setup it keeps in the
+// layout, one step of U each.
 TEST_F(PlotCommand, ScalesPlotMillimetresToDrawingUnits) {
     cases::type({"RECTANG", "0,0", "100,100"});
     db.markSaved();
@@ -106,7 +107,14 @@ TEST_F(PlotCommand, ScalesPlotMillimetresToDrawingUnits) {
         auto [left, right] = p.darkAlongRow(p.height() / 2);
         EXPECT_NEAR(right - left, dots, 3) << scale;
     }
-    EXPECT_FALSE(db.isModified());
+    EXPECT_TRUE(db.isModified());
+    EXPECT_EQ(db.numUndoGroups(), steps + 3);
+    const AcDbObjectId model = acdbHostApplicationServices()->layoutManager()->findLayoutNamed("Model", &db);
+    auto* kept = AcDbLayout::cast(db.peek(model.handle()));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_STREQ(kept->canonicalMediaName(), "A3");
+    EXPECT_EQ(kept->plotType(), AcDbPlotSettings::kWindow) << "2:1 plots the window it gives";
+    for (int i = 0; i < 3; ++i) cases::type({"U"});
     EXPECT_EQ(db.numUndoGroups(), steps);
 }
 

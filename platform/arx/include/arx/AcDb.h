@@ -975,8 +975,9 @@ public:
                                   const ACHAR* password = nullptr);
     // saveAs: the drawing written to a file, as dxfOut.
     Acad::ErrorStatus saveAs(const ACHAR* fileName) { return dxfOut(fileName); }
-    // A new database (the caller deletes it) holding copies of the model-space entities given,
-    // with |base| as its insertion base; ids of another database or not in model space: eWrongDatabase.
+    // A new database (the caller deletes it) holding in its model space copies of the entities
+    // given, of model space or of a sheet, with |base| as its insertion base; ids of another
+    // database or not in a space: eWrongDatabase.
     Acad::ErrorStatus wblock(AcDbDatabase*& out, const AcDbObjectIdArray& ids, const AcGePoint3d& base);
     // A new database whose model space holds the block's entities; its insertion base is the
     // block's origin.

@@ -1331,7 +1331,8 @@ public:
     AcDbObjectId dimensionStyle() const { return m_style; }
     Acad::ErrorStatus setDimensionStyle(const AcDbObjectId& style);
     // The leader's dimension variables: those of its style (the drawing's current style when it
-    // has none), the metric defaults when neither can be found.
+    // has none), the metric defaults when neither can be found; DIMSCALE its own override where
+    // its ACAD DSTYLE data gives one.
     double dimasz() const;
     double dimgap() const;
     double dimscale() const;

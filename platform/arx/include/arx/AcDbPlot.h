@@ -67,6 +67,9 @@ public:
         StdScaleType scale = kScaleToFit;
         double paperW = 0, paperH = 0, marginL = 0, marginB = 0, marginR = 0, marginT = 0;
         double winXmin = 0, winYmin = 0, winXmax = 0, winYmax = 0;
+        // The bits of group 70 the host has no setting for (line weights, viewports first ...),
+        // kept as the file gave them.
+        int otherFlags = 0;
         bool operator==(const Data&) const = default;
     };
     const Data& data() const { return m_d; }
@@ -123,7 +126,30 @@ public:
     // the active sheet, *Paper_Space0, *Paper_Space1 ... for the others). Looked up without
     // making anything: empty for a drawing that has no layout dictionary yet.
     AcDbObjectIdArray layoutIds(AcDbDatabase* db = nullptr);
+
+    // Sheets made, copied, renamed and deleted as CAD's layout tabs do. A new sheet gets a space
+    // of its own ("*Paper_SpaceN"), the next tab, an A3 page setup of "PDF file" and its own view
+    // (viewport number 1); a copy takes the sheet's page setup and a copy of everything on it.
+    // Names are refused where arxIsValidLayoutName refuses them (eInvalidInput) or another
+    // layout has them (eDuplicateRecordName); Model is neither copied, renamed nor deleted
+    // (eNotApplicable). Deleting the last sheet makes a new empty "Layout1", as CAD does; a
+    // deleted sheet that was current leaves model space current.
+    Acad::ErrorStatus createLayout(const ACHAR* name, AcDbObjectId& layoutId, AcDbObjectId& blockId,
+                                   AcDbDatabase* db = nullptr);
+    Acad::ErrorStatus copyLayout(const ACHAR* copyName, const ACHAR* newName, AcDbDatabase* db = nullptr);
+    Acad::ErrorStatus renameLayout(const ACHAR* oldName, const ACHAR* newName, AcDbDatabase* db = nullptr);
+    Acad::ErrorStatus deleteLayout(const ACHAR* name, AcDbDatabase* db = nullptr);
 };
+
+// The sheets a user is offered (tabs, PLOT, LAYOUT ?), in tab order: the drawing's layouts but
+// Model, or, for a drawing that has no layouts yet (a new one, one of R12), "Layout1" on its
+// paper space, as CAD shows it; the layouts are made when it is first chosen (CTAB, PLOT).
+std::vector<std::pair<std::string, AcDbObjectId>> arxOfferedSheets(AcDbDatabase* db);
+// A layout name CAD takes: 1 to 255 characters, none of < > / \ " : ; ? * | , = `, and not only
+// blanks.
+bool arxIsValidLayoutName(const std::string& name);
+// The sheet's own view (viewport number 1) over its paper, made where the sheet has none; its id.
+AcDbObjectId arxSheetOwnViewport(AcDbLayout* layout);
 
 // A printer as the print system lists it.
 struct ArxPrinter {

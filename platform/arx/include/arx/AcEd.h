@@ -198,8 +198,12 @@ class ArxEditor {
 public:
     static ArxEditor& instance();
 
+    // Each drawing keeps its view: the one left is remembered, the one made current shows as it
+    // was when it was left (a drawing not shown before, at the view as it stands).
     void setDatabase(AcDbDatabase* db);
     AcDbDatabase* database() const { return m_db; }
+    // A drawing closed: nothing of it is remembered.
+    void forgetDatabase(const AcDbDatabase* db);
     void queueAnswers(const std::vector<std::string>& lines);  // after what is queued
     void pushAnswersFront(const std::vector<std::string>& lines);
     size_t pendingAnswers() const { return m_queue.size(); }
@@ -273,6 +277,9 @@ public:
     // to the cursor.
     bool rubberBand = false;
     AcGePoint3d rubberBase;
+    // The snap typed before a pick (END, MID, INT: ArxOsnapMode bits), for that pick only, in
+    // place of the running snaps; 0 when none was typed.
+    int snapOverride = 0;
     // While a corner is asked for (acedGetCorner): the window draws a box from the base to the
     // cursor instead of the band. A selection's box is a window or a crossing, or, opened by a
     // click on empty space, a window when drawn to the right and a crossing when drawn to the left.
@@ -309,6 +316,7 @@ private:
     ArxEditor();
     int m_failures = 0;
     std::map<std::pair<const AcDbDatabase*, std::string>, std::pair<AcGePoint3d, double>> m_layoutViews;
+    std::map<const AcDbDatabase*, std::pair<AcGePoint3d, double>> m_drawingViews;  // when it was left
     void defineSysVars();
     void registerBuiltins();
     AcDbDatabase* m_db = nullptr;

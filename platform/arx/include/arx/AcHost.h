@@ -67,6 +67,9 @@ bool arxOsnap(AcDbDatabase* db, const AcGePoint3d& p, int modes, double aperture
 // point of that kind nearest to the typed one, -1 when the word is there but no point or no
 // snap is, 0 for an answer without such a word.
 int arxSnapTyped(AcDbDatabase* db, const std::string& answer, const AcGePoint3d& last, AcGePoint3d& out);
+// A snap word typed alone, as CAD takes it before the pick it applies to ("END", "ENDP",
+// "ENDPOINT", "MID", "MIDPOINT", "INT", "INTERSECTION", any case): its mode, 0 for any other answer.
+int arxSnapWord(const std::string& answer);
 
 // The host's commands, registered with the other builtins.
 void arxRegisterFileCommands(AcEdCommandStack* s);
@@ -95,6 +98,12 @@ void arxRegisterBlockCommands(AcEdCommandStack* s);
 void arxRegisterHatchCommands(AcEdCommandStack* s);
 // TEXT and DDEDIT.
 void arxRegisterTextCommands(AcEdCommandStack* s);
+// MTEXT.
+void arxRegisterMTextCommand(AcEdCommandStack* s);
+// LAYOUT and MVIEW.
+void arxRegisterLayoutCommands(AcEdCommandStack* s);
+// COPYCLIP and PASTECLIP.
+void arxRegisterClipboardCommands(AcEdCommandStack* s);
 // PLOT.
 void arxRegisterPlotCommand(AcEdCommandStack* s);
 

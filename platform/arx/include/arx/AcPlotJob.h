@@ -1,7 +1,8 @@
 // What the PLOT command prints and where: the choices its dialog shows (or its command-line
 // prompts ask), the lists they are chosen from, and the plot itself. The choices last from one
-// PLOT to the next in a session; pen weights are kept in the host's settings with their style
-// table (arxPenWeights).
+// PLOT to the next in a session, and each layout keeps those it was plotted with as its page
+// setup in the drawing; pen weights are kept in the host's settings with their style table
+// (arxPenWeights).
 #pragma once
 
 #include <map>
@@ -45,7 +46,9 @@ public:
     // the devices, its paper as the drawing gives it (to a file; a printer's paper of that size),
     // turned as the sheet plots, the whole sheet (its layout) at 1:1, its style table, which the
     // drawing names: one of the host's tables, or a table of that name beside the drawing
-    // (styleTableNote() says when it has none). Model space keeps the choices as they were.
+    // (styleTableNote() says when it has none); where the sheet was last plotted with another
+    // area or scale than its whole paper, those. Model space offers the page setup a plot kept
+    // in the drawing, else keeps the choices as they were.
     void setLayout(const std::string& name);
     // The areas the chosen layout offers, the first its own: a sheet its layout, extents,
     // display and a window; model space its display, extents, limits and a window.
@@ -85,8 +88,9 @@ public:
 
     // The page setup the choices make, as the plot engine takes it.
     Acad::ErrorStatus pageSetup(AcDbPlotSettings& ps, std::string& why) const;
-    // Plots and keeps the choices (the pens with their style sheet) for the next PLOT; the
-    // message says where the plot went, or why it failed.
+    // Plots and keeps the choices (the pens with their style sheet) for the next PLOT, and the
+    // page setup plotted in the drawing's layout; the message says where the plot went, or why
+    // it failed.
     bool plot(std::string& message);
 
 private:
@@ -95,6 +99,11 @@ private:
     // The paper of the chosen device a sheet plots on as its own: its paper as the drawing gives
     // it, else the device's of the same size; empty where there is none.
     std::string sheetPaper() const;
+    // Model space's layout, null where the drawing has none yet.
+    const AcDbLayout* modelLayout() const;
+    // The area and scale a page setup plots.
+    void takeArea(const AcDbPlotSettings& ps);
+    void keepPageSetup(const AcDbPlotSettings& ps);
     AcDbDatabase* m_db;
     Choice m_choice;
     std::string m_sheetMedia;  // what sheetPaper() gave for the choices as they stand

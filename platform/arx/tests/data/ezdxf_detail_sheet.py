@@ -475,6 +475,25 @@ def sheets(original, saved):
         texts = [e.dxf.text for e in doc.layouts.get(name).query("TEXT")]
         if BOM_EDITED % (number * 5) not in texts:
             faults.append("%s: ezdxf finds no edited row on the sheet" % name)
+    # Each sheet keeps the page setup it was plotted with (monochrome.ctb), as CAD keeps it; the
+    # rest of its LAYOUT as it was.
+    for name in SHEETS:
+        for h, r in before.items():
+            if r[0][1] != "LAYOUT" or ezdxf_as_read.value(r, 1, "AcDbLayout") != name:
+                continue
+            got = after.get(h)
+            if got is None or ezdxf_as_read.value(got, 7) != "monochrome.ctb":
+                faults.append("%s: the layout %s does not keep its page setup" % (name, h))
+                continue
+            lacking = ezdxf_as_read.normal(r) - ezdxf_as_read.normal(got)
+            lacking = Counter({g: n for g, n in lacking.items() if g[0] not in (7, 70)})
+            # Its flags as the plot set them (centred, 1:1, plot styles), the others as they were.
+            was, now = (int(ezdxf_as_read.value(x, 70, "AcDbPlotSettings")) for x in (r, got))
+            if was & ~now & ~(4 | 8 | 16 | 32):
+                faults.append("LAYOUT %s lost the flags %d" % (h, was & ~now & ~(4 | 8 | 16 | 32)))
+            if lacking:
+                faults.append("LAYOUT %s lacks %s" % (h, sorted(lacking.elements())))
+            edited.add(h)
     faults += unchanged(before, after, edited)
     named = undefined_layers(before)
     faults += ["added %s %s" % (after[h][0][1], h) for h in sorted(set(after) - set(before))

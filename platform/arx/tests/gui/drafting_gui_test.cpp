@@ -179,6 +179,25 @@ TEST_F(Drafting, FileMenuMakesANewDrawingAndListsTheOpenOnes) {
     frame->ProcessWindowEvent(pick);  // at the prompt the drawing comes up at once
     EXPECT_EQ(acDocManager->curDocument()->database(), &db);
     EXPECT_EQ(Entities().size(), 1u);
+
+    // Made current by another chooser (a module's drawing tabs): each drawing shows at its own
+    // view and is named in the title without waiting for a command.
+    Type(frame, {"ZOOM", "480,480", "520,520"});
+    ASSERT_TRUE(WaitFor(Idle));
+    WaitIdle();
+    const AcGePoint3d zoomed = frame->Canvas()->View().center();
+    const double height = frame->Canvas()->View().height();
+    ASSERT_TRUE(zoomed.isEqualTo({500, 500, 0}, AcGeTol())) << zoomed.x << "," << zoomed.y;
+    acDocManager->setCurDocument(second, AcAp::kNone, true);
+    WaitIdle();
+    EXPECT_TRUE(frame->GetTitle().Contains(wxString::FromUTF8(second->docTitle()))) << frame->GetTitle();
+    EXPECT_GT(frame->Canvas()->View().center().distanceTo(zoomed), 1) << "the second drawing's own view";
+    acDocManager->setCurDocument(acDocManager->document(&db), AcAp::kNone, true);
+    WaitIdle();
+    EXPECT_TRUE(frame->GetTitle().Contains(wxString::FromUTF8(acDocManager->document(&db)->docTitle())))
+        << frame->GetTitle();
+    EXPECT_TRUE(frame->Canvas()->View().center().isEqualTo(zoomed, AcGeTol()));
+    EXPECT_NEAR(frame->Canvas()->View().height(), height, 1e-9);
 }
 
 }  // namespace
