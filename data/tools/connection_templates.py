@@ -179,6 +179,23 @@ ${{let {p}Strength = 0}}$
 ${{end}}$
 """)
 
+# The most loaded bolt in tension and the rule its figure comes from, with the sum of squares
+# that rule uses: about the centroid while the outermost row on the compressed side stays in
+# tension, else about that row (JGJ 145-2013 5.2.2), whose Σy'² is not the centroid's Σy².
+def tension_lines(N, M, who):
+    return f"""${{let LV = boltTensionLever(L, {N}*1000, {M}*1e6); Nt = boltTensionMax(L, {N}*1000, {M}*1e6)}}$
+${{if {M} == 0}}$
+无弯矩, 各{who}平均受拉: 最大拉力{who} N_t = N/n = ${{{N}}}×10^3/${{n}} = ${{Nt#0}} N${{if {N} <= 0}} (法向力为压力, 无受拉{who})${{end}}
+${{elif LV[1]}}$
+按绕形心转动计算时受压侧最外排{who}出现压力 (N/n - M·L/Σy_i^2 < 0, L = ${{LV[4]#1}} mm 为形心至该排的距离), 改为绕受压最外排{who}转动 (JGJ 145-2013 第5.2.2条): 各{who}至该排的距离平方和 Σy_i'^2 = ${{LV[2]#0}} mm^2, 最远{who}至该排 y_1' = ${{LV[3]#1}} mm
+最大拉力{who} N_t = (N·L + M)·y_1'/Σy_i'^2 = (${{{N}}}×10^3×${{LV[4]#1}} + ${{abs({M})}}×10^6)×${{LV[3]#1}}/${{LV[2]#0}} = ${{Nt#0}} N
+${{else}}$
+受压侧最外排{who}仍受拉, 绕{who}群形心转动 (JGJ 145-2013 第5.2.2条): 至形心轴的距离平方和 Σy_i^2 = ${{LV[2]#0}} mm^2, 最远{who}至形心轴 y_1 = ${{LV[3]#1}} mm
+最大拉力{who} N_t = N/n + M·y_1/Σy_i^2 = ${{{N}}}×10^3/${{n}} + ${{abs({M})}}×10^6×${{LV[3]#1}}/${{LV[2]#0}} = ${{Nt#0}} N
+${{end}}$
+"""
+
+
 # ---- tension-type groups
 for p, sym, title, moment in (("BOLTLKLLN_", "BOLTLINKLL_N", "轴力和剪力作用下拉力螺栓群的螺栓强度验算", False),
                               ("BOLTLKLLNM_", "BOLTLINKLL_NM", "轴力、剪力和弯矩作用下拉力螺栓群的螺栓强度验算", True)):
@@ -187,8 +204,7 @@ for p, sym, title, moment in (("BOLTLKLLN_", "BOLTLINKLL_N", "轴力和剪力作
 荷载设计值: 拉力 N = ${{{p}ForceN}} kN (垂直于板面), 剪力 V = ${{{p}ForceV}} kN""" + (f", 弯矩 M = ${{{p}ForceM}} kN·m (使 +Y 侧螺栓受拉)" if moment else "") + f"""
 ${{let n = boltCount(L)}}$
 ${{if n > 0 and ({M} == 0 or boltIx(L) > 0)}}$
-""" + (f"""螺栓对形心轴的 Σy_i^2 = ${{boltIx(L)#0}} mm^2; 受压侧最外排螺栓按绕形心转动计算出现压力时 (大偏心受拉), 改为绕受压最外排螺栓转动
-""" if moment else "") + f"""最大拉力螺栓 N_t = ${{Nt = boltTensionMax(L, {p}ForceN*1000, {M}*1e6)#0}} N; 每个螺栓的剪力 N_v = V/n = ${{{p}ForceV}}×10^3/${{n}} = ${{Fv = abs({p}ForceV)*1000/n#0}} N
+""" + (tension_lines(f"{p}ForceN", M, "螺栓") + "每个螺栓的剪力" if moment else f"""最大拉力螺栓 N_t = ${{Nt = boltTensionMax(L, {p}ForceN*1000, {M}*1e6)#0}} N; 每个螺栓的剪力""") + f""" N_v = V/n = ${{{p}ForceV}}×10^3/${{n}} = ${{Fv = abs({p}ForceV)*1000/n#0}} N
 """ + combined_block(p + "Strength", p + "VStrength") + f"""${{elif n > 0}}$
 螺栓沿 Y 向只有一排, 不能承受弯矩, 螺栓强度不满足要求.
 ${{let {p}Strength = 0; {p}VStrength = 0}}$
@@ -205,8 +221,7 @@ def nmv_bolts(p, N, V, M, tflag, vflag, label):
 {label}荷载设计值: 拉力 N = ${{{N}}} kN (垂直于底板), 剪力 V = ${{abs({V})}} kN, 弯矩 M = ${{{M}}} kN·m
 ${{let n = boltCount(L)}}$
 ${{if n > 0 and ({M} == 0 or boltIx(L) > 0)}}$
-最大拉力锚栓 N_t = ${{Nt = boltTensionMax(L, {N}*1000, {M}*1e6)#0}} N (Σy_i^2 = ${{boltIx(L)#0}} mm^2, 受压最外排螺栓出现压力时绕该排转动)
-每个锚栓的剪力 N_v = V/n = ${{abs({V})}}×10^3/${{n}} = ${{Fv = abs({V})*1000/n#0}} N
+""" + tension_lines(N, M, "锚栓") + f"""每个锚栓的剪力 N_v = V/n = ${{abs({V})}}×10^3/${{n}} = ${{Fv = abs({V})*1000/n#0}} N
 """ + combined_block(tflag, vflag) + f"""${{else}}$
 ${{n > 0 ? '锚栓沿 Y 向只有一排, 不能承受弯矩' : '{NO_BOLT}'}}, 锚栓强度不满足要求.
 ${{let {tflag} = 0; {vflag} = 0}}$

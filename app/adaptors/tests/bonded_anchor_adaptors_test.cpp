@@ -170,7 +170,12 @@ TEST_F(ChemicalBoltAdaptor, GroupsItemsAndOptions) {
   EXPECT_FALSE(list.Item(B::kLayout).IsAllowEdit());
   EXPECT_EQ(list.Value(B::kPullOK), rebar->GetChemicalBoltPullOK());
   EXPECT_EQ(list.Value(B::kLBForce), TestForce(rebar->GetChemicalBoltLBForce()));
-  EXPECT_EQ(list.FindItemByData(B::kC3), nullptr) << "the rebar has two edge distances";
+  // Every edge its concrete-edge check reads (C1 to C4) is offered, none left at a hidden default.
+  for (const auto& [id, value] : {std::pair{B::kC1, rebar->GetC1()}, std::pair{B::kC2, rebar->GetC2()},
+                                  std::pair{B::kC3, rebar->GetC3()}, std::pair{B::kC4, rebar->GetC4()}}) {
+    ASSERT_NE(list.FindItemByData(id), nullptr) << id;
+    EXPECT_EQ(list.Value(id), CQUNPProp::FormatDouble(value)) << id;
+  }
 }
 
 TEST_F(ChemicalBoltAdaptor, ValidationTable) { RunRules(list, *rebar); }
@@ -196,6 +201,10 @@ TEST_F(ChemicalBoltAdaptor, EditsReachTheRebarMarkTheProjectAndRefreshTheVerdict
   EXPECT_EQ(list.refreshes.size(), refreshes + 1);
   ASSERT_TRUE(list.Edit(B::kNx, "3"));
   EXPECT_EQ(rebar->GetNx(), 3);
+  ASSERT_TRUE(list.Edit(B::kC3, "260"));
+  EXPECT_EQ(rebar->GetC3(), 260);
+  ASSERT_TRUE(list.Edit(B::kC4, "280"));
+  EXPECT_EQ(rebar->GetC4(), 280);
   const std::string glue = "某品牌植筋胶";
   ASSERT_TRUE(list.Edit(B::kGlue, glue));
   EXPECT_EQ(rebar->GetGlue(), glue);

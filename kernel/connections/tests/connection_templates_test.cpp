@@ -441,7 +441,7 @@ TEST_F(ConnectionTemplates, EveryStepRuleSymbolHasARowThatExpands) {
             expands("mode " + std::to_string(mode) + " style " + std::to_string(style)), ++states;
           }
     }
-  EXPECT_EQ(states, 4 * (4 + 3 * 7 * 8));
+  EXPECT_EQ(states, 4 * (4 + 3 * QUNEmbeddingAnchorArea::kAnchorStyles * 8));
 }
 
 // The channel embedment with its defaults: 2 M16 8.8 friction bolts (P = 80 kN, μ = 0.30, k = 1.0,
