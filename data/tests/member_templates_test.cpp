@@ -1050,6 +1050,18 @@ TEST_F(MemberTemplates, TheStabilityFactorIsReadFromTheMembersOwnMaterialColumn)
   }
   EXPECT_NE(error.find("稳定系数分组表"), std::string::npos) << error;
   EXPECT_NE(error.find("铝-6082-T6"), std::string::npos) << error;
+  // A steel the table has no column for (组 0) takes φ by GB 50017-2017 附录D with its own f_y: Q390,
+  // t = 3 mm, f_y = 390, E = 206 000: λn = 62.354/π × √(390/206 000) = 0.8636; class b (α2 = 0.965,
+  // α3 = 0.300, 表D.0.5): S = 0.965 + 0.300 × 0.8636 + 0.8636² = 1.9699, φ = (1.9699 − √(1.9699² − 4
+  // × 0.8636²))/(2 × 0.8636²) = 0.686 (式D.0.5-2).
+  in.define("GLOB_MV='钢-Q390'; POLE_MATNAME='钢-Q390'; POLE_MATKIND='钢'; POLE_E=206000; POLE_f=345");
+  const std::string steel = expand("POLESTABILITY");
+  EXPECT_NE(steel.find("JGJ 102-2003 表6.3.8 没有 钢-Q390 的一栏，按 GB 50017-2017 附录D 计算，截面分类 b类"),
+            std::string::npos)
+      << steel;
+  EXPECT_NE(steel.find("λn = (λ/π)·√(fy/E) = 62.4/π×√(390/206000) = 0.8636"), std::string::npos) << steel;
+  EXPECT_NE(steel.find("= 0.686（GB 50017-2017 式D.0.5-2，α2 = 0.965，α3 = 0.3，表D.0.5）"), std::string::npos)
+      << steel;
 }
 
 // The transom's width-to-thickness limit is the column of JGJ 102-2003 表6.2.1 of its own material

@@ -44,19 +44,26 @@ WallType = 独立计算条目
 calculate = QUNEmbeddingAnchorArea
 
 [QUNEmbeddingAnchorArea]
-AnchorSteelLevel = )" + grade + R"(
+AnchorSteelLevel = )" +
+         grade + R"(
 AnchorDiameter = 12
 ConcreteLevel = 混凝土-C30
-AnchorFixedMode = )" + std::to_string(mode) + R"(
-PoleN = )" + std::to_string(nv) + R"(
-PoleQ = )" + std::to_string(qv) + R"(
+AnchorFixedMode = )" +
+         std::to_string(mode) + R"(
+PoleN = )" +
+         std::to_string(nv) + R"(
+PoleQ = )" +
+         std::to_string(qv) + R"(
 PoleM = 0
 E1 = 0
 E2 = 0
 CalSteelAnchorLength = 1
-AnchorStyle = )" + std::to_string(style) + R"(
-SteelAnchorLength = )" + std::to_string(given) + R"(
-ConcreteAnchorThickness = )" + std::to_string(cover) + "\n";
+AnchorStyle = )" +
+         std::to_string(style) + R"(
+SteelAnchorLength = )" +
+         std::to_string(given) + R"(
+ConcreteAnchorThickness = )" +
+         std::to_string(cover) + "\n";
 }
 
 // Plain HPB300 bars in tension (side plate, N = Q_v = 10 kN normal to it): f_y = 270, α = 0.16 (表8.3.1),
@@ -127,7 +134,8 @@ std::string SteelMullion(const char* steel, double width) {
 [structure 南立面明框玻璃幕墙]
 StructType = 幕墙
 WallType = 明框幕墙
-MaterialVertical = )" + steel + R"(
+MaterialVertical = )" +
+         steel + R"(
 MaterialHorizontal = 铝-6063-T6
 
 [check 标准层]
@@ -150,8 +158,10 @@ GlassTypeOfInner = 钢化玻璃
 Profile = 4
 CalcMode = 1
 CalcLength = 3.9
-LeftWidth = )" + std::to_string(width) + R"(
-RightWidth = )" + std::to_string(width) + R"(
+LeftWidth = )" +
+         std::to_string(width) + R"(
+RightWidth = )" +
+         std::to_string(width) + R"(
 LeftMaterialWeight = 0.4
 RightMaterialWeight = 0.4
 PoleFixedMode = 1
@@ -162,21 +172,33 @@ TEST_F(HandCheckedBooks, AQ390MullionTakesItsStabilityFactorFromGB50017) {
   const std::string pass = Book(SteelMullion("钢-Q390", 1.5), "Q390立柱");
   EXPECT_EQ(pass.find("计算出错"), std::string::npos) << pass;
   ExpectInOrder(pass, "立柱稳定性验算（有限元）",
-                {"λ = l0/i = 3900/56.40 = 69.2", "JGJ 102-2003 表6.3.8 没有 钢-Q390 的一栏，按 GB 50017-2017 附录D 计算，截面分类 b类",
+                {"λ = l0/i = 3900/56.40 = 69.2",
+                 "JGJ 102-2003 表6.3.8 没有 钢-Q390 的一栏，按 GB 50017-2017 附录D 计算，截面分类 b类",
                  "fy = 390 N/mm2（壁厚 t = 3 mm 所在厚度组", "λn = (λ/π)·√(fy/E) = 69.2/π×√(390/206000) = 0.9578",
-                 "= 0.627（GB 50017-2017 式D.0.5-2，α2 = 0.965，α3 = 0.3，表D.0.5）", "NE = π2·E·A/(1.1·λ2) = 535.53 kN",
-                 "= 87.42 N/mm2", "≤ f = 345 N/mm2", "立柱稳定性满足要求"});
+                 "= 0.627（GB 50017-2017 式D.0.5-2，α2 = 0.965，α3 = 0.3，表D.0.5）",
+                 "NE = π2·E·A/(1.1·λ2) = 535.53 kN", "= 87.42 N/mm2", "≤ f = 345 N/mm2", "立柱稳定性满足要求"});
   const std::string fail = Book(SteelMullion("钢-Q390", 6.0), "Q390立柱宽");
-  ExpectInOrder(fail, "立柱稳定性验算（有限元）", {"φ = 0.627", "= 353.97 N/mm2", "> f = 345 N/mm2", "立柱稳定性不满足要求"});
+  ExpectInOrder(fail, "立柱稳定性验算（有限元）",
+                {"= 0.627（GB 50017-2017 式D.0.5-2", "= 353.97 N/mm2 > f = 345 N/mm2", "立柱稳定性不满足要求"});
   const std::string q420 = Book(SteelMullion("钢-Q420", 1.5), "Q420立柱");
-  ExpectInOrder(q420, "立柱稳定性验算（有限元）", {"没有 钢-Q420 的一栏", "fy = 420 N/mm2", "= 0.9939", "= 0.605（GB 50017-2017 式D.0.5-2"});
+  ExpectInOrder(q420, "立柱稳定性验算（有限元）",
+                {"没有 钢-Q420 的一栏", "fy = 420 N/mm2", "= 0.9939", "= 0.605（GB 50017-2017 式D.0.5-2"});
 }
 
 // The mullion of 立柱计算示例3 seated (座立) on its brackets: nodes at 0, 3.7 and 4.2 m, all three
 // held across, so it buckles over the longest span between them, l0 = 3.7 m, not its length 4.2 m.
-// Section 60 × 180 × 3.5 (A = 1978.1 mm², I = 7 698 465 mm⁴): i = √(7 698 465/1978.1) = 62.38 mm,
-// λ = 3700/62.38 = 59.3 (it was 4200/62.38 = 67.3), φ = 0.84 − (59.31 − 40)/20 × (0.84 − 0.75) =
-// 0.753 (JGJ 102-2003 表6.3.8, 6063-T6; 0.688 at 67.3).
+// Section 60 × 180 × 3.5 (A = 1978.1 mm², I = 7 698 465 mm⁴, W = 78 510 mm³), 6063-T6 (f = 140,
+// E = 70 000): i = √(7 698 465/1978.1) = 62.38 mm, λ = 3700/62.38 = 59.3 (it was 4200/62.38 = 67.3),
+// φ = 0.84 − (59.31 − 40)/20 × (0.84 − 0.75) = 0.753 (JGJ 102-2003 表6.3.8; 0.688 at 67.3), NE =
+// π² × 70 000 × 1978.1/(1.1 × 59.31²) = 353.19 kN (274.10 at 67.3). With the book's q = 2.268 kN/m
+// of 1.2 m panels, the two spans 3.7 and 0.5 m give M_B = q(3.7³ + 0.5³)/(8 × 4.2) = 1.51125q =
+// 3.427 kN·m over the bracket, N = 1.2 × 0.5 × 1.2 × 4.2 = 3.024 kN: 3024/(0.753 × 1978.1) + 3.427e6/
+// (1.05 × 78 510 × (1 − 0.8 × 3.024/353.19)) = 2.03 + 41.86 = 43.89 ≤ 140. Wider panels change the
+// wind of the tributary area, so the larger cases take q from their books: 3.95 m, q = 7.033 kN/m,
+// M = 1.51125 × 7.033 = 10.629 kN·m, N = 1.2 × 0.5 × 3.95 × 4.2 = 9.954 kN: 9954/(0.753 × 1978.1) +
+// 10.629e6/(1.05 × 78 510 × (1 − 0.8 × 9.954/353.19)) = 6.68 + 131.91 = 138.59 ≤ 140 passes, where
+// l0 = 4.2 m failed it (7.32 + 132.79 = 140.11 > 140); 4.4 m, q = 7.790, M = 11.773, N = 11.088:
+// 7.44 + 146.49 = 153.93 > 140 fails.
 std::string BracketMullion(double width) {
   return std::string(kSite) + R"(
 [structure 南立面明框玻璃幕墙(高区)]
@@ -207,8 +229,10 @@ PoleFixedMode = 1
 CalcMode = 1
 CalcLength = 4.2
 HighOfStandLayer = 4.2
-LeftWidth = )" + std::to_string(width) + R"(
-RightWidth = )" + std::to_string(width) + R"(
+LeftWidth = )" +
+         std::to_string(width) + R"(
+RightWidth = )" +
+         std::to_string(width) + R"(
 LeftMaterialWeight = 0.5
 RightMaterialWeight = 0.5
 PoleDivInfo = <<END
@@ -232,7 +256,19 @@ TEST_F(HandCheckedBooks, AMullionOnBracketsBucklesBetweenThemNotOverItsLength) {
   const std::string pass = Book(BracketMullion(1.2), "座立双支点");
   EXPECT_EQ(pass.find("计算出错"), std::string::npos) << pass;
   ExpectInOrder(pass, "立柱稳定性验算（有限元）",
-                {"立柱为座立式", "l0 = 3.700 m（立柱长度 L = 4.200 m）", "λ = l0/i = 3700/62.38 = 59.3", "φ = 0.753"});
+                {"立柱为座立式", "l0 = 3.700 m（立柱长度 L = 4.200 m）", "λ = l0/i = 3700/62.38 = 59.3", "φ = 0.753",
+                 "NE = π2·E·A/(1.1·λ2) = 353.19 kN", "= 3.024×103/(0.753×1978.1) + 3.427×106/", "= 43.89 N/mm2",
+                 "立柱稳定性满足要求"});
+  const std::string wide = Book(BracketMullion(3.95), "座立双支点宽");
+  ExpectInOrder(wide, "立柱计算",
+                {"q = qw + qE = 6.006 + 1.027 = 7.033 kN/m", "最大弯矩设计值 M = 10.628 kN·m",
+                 "立柱稳定性验算（有限元）", "l0 = 3.700 m", "= 9.954×103/(0.753×1978.1) + 10.628×106/",
+                 "= 138.58 N/mm2 ≤ f = 140 N/mm2", "立柱稳定性满足要求"});
+  const std::string wider = Book(BracketMullion(4.4), "座立双支点更宽");
+  ExpectInOrder(
+      wider, "立柱计算",
+      {"q = qw + qE = 6.646 + 1.144 = 7.790 kN/m", "最大弯矩设计值 M = 11.773 kN·m", "立柱稳定性验算（有限元）",
+       "= 11.088×103/(0.753×1978.1) + 11.773×106/", "= 153.94 N/mm2 > f = 140 N/mm2", "立柱稳定性不满足要求"});
 }
 
 // The anchor-bolt group of two load sets with its default layout, 2 × 2 bolts, rows 100 mm apart
@@ -241,7 +277,8 @@ TEST_F(HandCheckedBooks, AMullionOnBracketsBucklesBetweenThemNotOverItsLength) {
 // that row: L = 50, y1' = 100, Σy'² = 2 × 100² = 20 000 mm² (the sum used, printed as such):
 // N_t = (10 × 10³ × 50 + 10 × 10⁶) × 100/20 000 = 52 500 N. Set two, N = 10 kN, M = 0.4 kN·m:
 // 2500 − 0.4e6 × 50/10 000 = 500 ≥ 0, about the centroid with Σy² = 10 000: N_t = 2500 + 0.4e6 ×
-// 50/10 000 = 4500 N.
+// 50/10 000 = 4500 N. The default bolts, C-grade 4.8 M8: A_e = π × (8 − 0.9382 × 1.25)²/4 = 36.6 mm²,
+// N_t^b = 36.6 × 170 = 6223 N (GB 50017-2017 表4.4.6): 52 500 > 6223 fails, 4500 ≤ 6223 passes.
 TEST_F(HandCheckedBooks, ABoltGroupTurningAboutItsCompressedRowPrintsTheSumItUses) {
   const std::string text = Book(std::string(kSite) + R"(
 [structure 独立计算]
@@ -259,14 +296,17 @@ ForceNF = 10
 ForceVF = 0
 ForceMF = 0.4
 Nt = 60
-)", "双组锚栓群");
+)",
+                                "双组锚栓群");
   EXPECT_EQ(text.find("计算出错"), std::string::npos) << text;
   ExpectInOrder(text, "第一组荷载作用下锚栓群的锚栓强度验算",
-                {"改为绕受压最外排锚栓转动", "Σyi'2 = 20000 mm2", "yi' = 100.0 mm",
-                 "Nt = (N·L + M)·y1'/Σyi'2 = (10×103×50.0 + 10×106)×100.0/20000 = 52500 N"});
+                {"改为绕受压最外排锚栓转动", "Σyi'2 = 20000 mm2", "y1' = 100.0 mm",
+                 "Nt = (N·L + M)·y1'/Σyi'2 = (10×103×50.0 + 10×106)×100.0/20000 = 52500 N",
+                 "Nt = 52500 N > Ntb = 6223 N", "螺栓受拉或拉剪共同作用不满足要求"});
   ExpectInOrder(text, "第二组荷载作用下锚栓群的锚栓强度验算",
                 {"绕锚栓群形心转动", "Σyi2 = 10000 mm2", "y1 = 50.0 mm",
-                 "Nt = N/n + M·y1/Σyi2 = 10×103/4 + 0.4×106×50.0/10000 = 4500 N"});
+                 "Nt = N/n + M·y1/Σyi2 = 10×103/4 + 0.4×106×50.0/10000 = 4500 N", "Nt = 4500 N ≤ Ntb = 6223 N",
+                 "螺栓受拉及拉剪共同作用满足要求"});
   EXPECT_EQ(text.find("Σyi2 = 10000 mm2", text.find("第一组荷载作用下锚栓群的锚栓强度验算")),
             text.find("Σyi2 = 10000 mm2", text.find("第二组荷载作用下锚栓群的锚栓强度验算")))
       << "the first set prints no centroid sum it does not use";

@@ -32,7 +32,8 @@ const char* const kStyleDescs[QUNEmbeddingAnchorArea::kAnchorStyles] = {
     "末端两侧贴焊长3d同直径钢筋",
     "末端与厚度d的锚板穿孔塞焊",
     "末端旋入螺栓锚头",
-    "末端180度弯钩,弯后平直段长度3d"};
+    "末端180度弯钩,弯后平直段长度3d",
+};
 
 bool IsStyle(EN_ANCHORSTEEL_STYLE s) { return s >= 0 && s < QUNEmbeddingAnchorArea::kAnchorStyles; }
 
