@@ -7,7 +7,7 @@
 #include <calccore/QUNDrawingBase.h>
 #include <calccore/QUNGlass.h>
 #include <calccore/QUNGlassKValue.h>
-#include <calccore/QUNLoadInfo.h>
+#include <calccore/QUNWallCheck.h>
 #include <pylexada/MemberItems.h>
 
 #include <regex>
@@ -111,17 +111,18 @@ TEST_F(GlassAdaptor, ValidationTableAndResultsAfterSolving) {
 }
 
 // The strength rows show the stress the book compares with the strength, γ0·σ (JGJ 102-2003 5.1.6),
-// not σ: with the load object's γ0 = 1.1 the book prints "γ_0·σ_1 = 1.1×σ1 = 1.1σ1 ≤ f_g" for each
+// not σ: with γ0 = 1.1 the book prints "γ_0·σ_1 = 1.1×σ1 = 1.1σ1 ≤ f_g" for each
 // pane of the insulating unit, and the rows read the 1.1σ figures (44.01 against 48.41 was shown).
 TEST_F(GlassAdaptor, StrengthRowsShowTheStressTheBookComparesWithTheStrength) {
-  auto* load = dynamic_cast<QUNLoadInfo*>(check->GetTheObject(QUNLoadInfoPHB::Desc(), ""));
-  auto* framed = dynamic_cast<QUNGlass*>(check->GetTheObject(QUNGlass::Desc(), ""));
-  ASSERT_NE(load, nullptr);
-  ASSERT_NE(framed, nullptr);
-  load->SetImportantCoef(1.1);
+  auto* framed = new QUNGlass(StandAloneCheck());
   framed->SetGlassStructure(1);
+  framed->SetThicknessOfOuter(6);
+  framed->SetThicknessOfInner(6);
+  framed->PreProcessInfo();
+  // The γ0 a load object of the check point gives its glass (JGJ 102-2003 5.1.6).
+  framed->GetQUNWallCheck()->Process("GLS_IMPORTANTCOEF=1.1; GLS_IMPORTANTLOAD=1", false);
   ASSERT_NE(list.Show(framed), nullptr);
-  ASSERT_TRUE(list.Edit(G::kWidth, "1.5"));
+  ASSERT_TRUE(list.Edit(G::kLoad, "5"));
   const std::string book = Joined(list.refreshes.back());
   for (const auto& [layer, id] : {std::pair{"1", G::kOuterStrength}, std::pair{"2", G::kInnerStrength}}) {
     std::smatch m;
