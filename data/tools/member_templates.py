@@ -179,12 +179,12 @@ bodies["POLEDHSTRENGTH"] = ("立柱组合截面强度验算", P_LET + P_FE + P_D
 P_PHIGROUP = r"""${let PG=tableValue('稳定系数分组表', '组', '材料', POLE_MATNAME); PCOL=tableValue('稳定系数分组表', '栏', '材料', POLE_MATNAME); PK=PG > 0 ? 0 : PCOL == 'a类' ? 1 : PCOL == 'b类' ? 2 : PCOL == 'c类' ? 3 : PCOL == 'd类' ? 4 : 0; PFY=PG > 0 ? 0 : materialValue(POLE_MATNAME, 'fy', POLE_tv)}$
 """
 def phi_of(lam, phi):
-    return (r"""${if PG > 0}${let %(phi)s=interp(%(lam)s, DC_PHIL, [DC_PHIST, DC_PHIQ345, DC_PHIAL, DC_PHIAL2, DC_PHIAL3][PG])}${else}${let %(lam)sn=%(lam)s/pi*sqrt(PFY/POLE_E); %(lam)sBIG=%(lam)sn > 1.05 and PK >= 3; %(lam)sa1=DC_ALPHA1[PK]; %(lam)sa2=%(lam)sBIG ? DC_ALPHA2L[PK] : DC_ALPHA2[PK]; %(lam)sa3=%(lam)sBIG ? DC_ALPHA3L[PK] : DC_ALPHA3[PK]; %(lam)sS=%(lam)sa2+%(lam)sa3*%(lam)sn+%(lam)sn^2; %(phi)s=%(lam)sn <= 0.215 ? 1-%(lam)sa1*%(lam)sn^2 : (%(lam)sS-sqrt(%(lam)sS^2-4*%(lam)sn^2))/(2*%(lam)sn^2)}${end}$
+    return (r"""${if PG > 0}${let %(phi)s=interp(%(lam)s, DC_PHIL, [DC_PHIST, DC_PHIQ345, DC_PHIAL, DC_PHIAL2, DC_PHIAL3][PG])}${else}${let %(lam)sn=%(lam)s/pi*sqrt(PFY/POLE_E); %(lam)sBIG=%(lam)sn > DC_PHILN[2] and PK >= 3; %(lam)sa1=DC_ALPHA1[PK]; %(lam)sa2=%(lam)sBIG ? DC_ALPHA2L[PK] : DC_ALPHA2[PK]; %(lam)sa3=%(lam)sBIG ? DC_ALPHA3L[PK] : DC_ALPHA3[PK]; %(lam)sS=%(lam)sa2+%(lam)sa3*%(lam)sn+%(lam)sn^2; %(phi)s=%(lam)sn <= DC_PHILN[1] ? 1-%(lam)sa1*%(lam)sn^2 : (%(lam)sS-sqrt(%(lam)sS^2-4*%(lam)sn^2))/(2*%(lam)sn^2)}${end}$
 """ % {"lam": lam, "phi": phi})
 def phi_line(lam, phi, sym):
     n = lam + "n"
     return (r"""${if PG > 0}稳定系数 %(p)s = ${%(phi)s#3}（JGJ 102-2003 表6.3.8 ${PCOL} 一栏，按 %(sym)s 插值）${else}稳定系数 %(p)s：JGJ 102-2003 表6.3.8 没有 ${POLE_MATNAME} 的一栏，按 GB 50017-2017 附录D 计算，截面分类 ${PCOL}（表7.2.1-1，与 JGJ 102-2003 表6.3.8 钢型材栏所依的截面类别相同）；屈服强度 fy = ${PFY} N/mm^2（壁厚 t = ${POLE_tv} mm 所在厚度组，${POLE_fSRC}），正则化长细比 %(sym)sn = (%(sym)s/π)·√(fy/E) = ${%(lam)s#1}/π×√(${PFY}/${POLE_E}) = ${%(n)s#4}
-${if %(n)s <= 0.215}%(p)s = 1 - α1·%(sym)sn^2 = 1 - ${%(lam)sa1}×${%(n)s#4}^2 = ${%(phi)s#3}（GB 50017-2017 式D.0.5-1，α1 = ${%(lam)sa1}，表D.0.5）${else}%(p)s = [(α2 + α3·%(sym)sn + %(sym)sn^2) - √((α2 + α3·%(sym)sn + %(sym)sn^2)^2 - 4%(sym)sn^2)]/(2%(sym)sn^2) = [${%(lam)sS#4} - √(${%(lam)sS#4}^2 - 4×${%(n)s#4}^2)]/(2×${%(n)s#4}^2) = ${%(phi)s#3}（GB 50017-2017 式D.0.5-2，α2 = ${%(lam)sa2}，α3 = ${%(lam)sa3}，表D.0.5）${end}${end}
+${if %(n)s <= DC_PHILN[1]}%(p)s = 1 - α1·%(sym)sn^2 = 1 - ${%(lam)sa1}×${%(n)s#4}^2 = ${%(phi)s#3}（GB 50017-2017 式D.0.5-1，α1 = ${%(lam)sa1}，表D.0.5）${else}%(p)s = [(α2 + α3·%(sym)sn + %(sym)sn^2) - √((α2 + α3·%(sym)sn + %(sym)sn^2)^2 - 4%(sym)sn^2)]/(2%(sym)sn^2) = [${%(lam)sS#4} - √(${%(lam)sS#4}^2 - 4×${%(n)s#4}^2)]/(2×${%(n)s#4}^2) = ${%(phi)s#3}（GB 50017-2017 式D.0.5-2，α2 = ${%(lam)sa2}，α3 = ${%(lam)sa3}，表D.0.5）${end}${end}
 """ % {"lam": lam, "phi": phi, "sym": sym, "n": n, "p": "φ" if phi == "phi" else "φy"})
 
 # The weak axis (是否验算弱轴, POLE_CALWEAKAXISSTAB): the compressed mullion's stability out of the
@@ -246,8 +246,8 @@ def fe_axial(I_name):
 # deflection check counts them; springs are no lateral restraint here).
 FE_STAB_INTRO = """
 ${POLE_FIXEDMODEV ? '立柱为座立式（计算模型沿立柱的竖向支座在其下部），面板自重使立柱受压' : '立柱为吊挂式，计算模型中有位于竖向支座以上的立柱段，该段受压'}，按压弯构件验算稳定性
-${let L0S=0; L0C=0}${for sp in beamSpans(POLE_INFO)}${if sp[3]*(sp[4] ? 2 : 1) > L0S}${let L0S=sp[3]*(sp[4] ? 2 : 1); L0C=sp[4]}${end}${end}$
-计算长度 l0 取计算模型中立柱横向支座之间的最大跨度${L0C ? '（该段为悬臂段，按其长度的 2 倍计）' : '（悬臂段按其长度的 2 倍计）'}：l0 = ${L0S#3} m（立柱长度 L = ${L#3} m）"""
+${let L0S=0; L0C=0}${for sp in beamSpans(POLE_INFO)}${if sp[3]*(sp[4] ? DC_L0CANT : 1) > L0S}${let L0S=sp[3]*(sp[4] ? DC_L0CANT : 1); L0C=sp[4]}${end}${end}$
+计算长度 l0 取计算模型中立柱横向支座之间的最大跨度${if L0C}（该段为悬臂段，按其长度的 ${DC_L0CANT} 倍计）${else}（悬臂段按其长度的 ${DC_L0CANT} 倍计）${end}：l0 = ${L0S#3} m（立柱长度 L = ${L#3} m）"""
 bodies["FEPOLESTABILITY"] = ("立柱稳定性验算（有限元）", P_LET + P_FE + stability("feBeam(POLE_INFO, POLE_E, I, A, ACT, 'M')", ["POLE_FWLESS"], intro=FE_STAB_INTRO + """
 弯矩设计值 M 按荷载组合 S = γG·SGk + ψw·γw·Swk + ψE·γE·SEk（JGJ 102-2003 第5.4.1条）由有限元求得""" + fe_axial("I"), l0="L0S", l0name="l0", weak=True))
 bodies["POLEDHSTABILITY"] = ("立柱组合截面稳定性验算", P_LET + P_FE + P_DH + stability("feBeam(POLE_INFO, POLE_E, IT, A, ACT, 'M')*I/IT", ["POLE_FWLESS", "POLE_FWDLESS"], intro=FE_STAB_INTRO + """
