@@ -46,7 +46,8 @@ HEADER = {
 # post-installed connection, bonded rebars as anchors). Bond strength f_bd from 植筋粘结强度表 (to be
 # checked, docs/data.md). The bar's bond is GB 50367-2013's anchorage rule (15.2.3-15.2.5): the
 # depth l_d = ψ_N·ψ_ae·l_s, l_s = 0.2·α_spt·d·f_y/f_bd, the bar's design strength f_y as the clause
-# writes it; each factor printed with why it takes its value (the 设计常数表 rows DC_G367…).
+# writes it; each factor printed with why it takes its value (the 设计常数表 rows DC_G367…). A bar is
+# plain or ribbed as its row of 钢筋强度表 says (表面形状), whatever its grade is called.
 # Written by data/tools/connection_templates.py: edit that script, not this file.
 """,
 }
@@ -620,7 +621,7 @@ ${{if OKL}}$
 钢材: ${{SG}}, f_y = ${{fy}} N/mm^2 (${{ROD ? '钢材强度表，GB 50017-2017 表4.4.1' : '钢筋强度表，GB 50010-2010 表4.2.3-1'}}), A_s = ${{As#1}} mm^2; N_Rd,s = f_y·A_s = ${{NRds = fy*As#0}} N ${{if Nh <= NRds}}≥${{else}}<${{end}} N_sd^h = ${{Nh#0}} N
 粘结强度设计值 f_bd = ${{fbd}} N/mm^2 (${{GRADE}}, 植筋粘结强度表)
 胶与混凝土 (孔壁, 按同一 f_bd 以孔径 D 复核): N_Rd,gc = π·D·h_ef·f_bd = π×${{{p}DH}}×${{hef}}×${{fbd}} = ${{NRdgc = pi*{p}DH*hef*fbd#0}} N ${{if Nh <= NRdgc}}≥${{else}}<${{end}} N_sd^h
-${{let PLAIN = SG >= 'HPB' and SG < 'HPC'; FCU = tableValue('混凝土强度表', 'fcuk', '名称', GRADE); DEG = DegOfEq; aspt = interp(d, DC_G367ASPTD, DC_G367ASPT); psibr = DC_G367PSIBR[3]; psiw = DC_G367PSIW[1]; psit = DC_G367PSIT; psiN = psibr*psiw*psit; psiae = FCU > DC_G367PSIAE[4] ? DC_G367PSIAE[3] : DEG <= 6 ? DC_G367PSIAE[1] : DC_G367PSIAE[2]}}$
+${{let PLAIN = ROD ? 0 : materialValue('锚筋-' + SG, '类别') == '光圆钢筋'; FCU = tableValue('混凝土强度表', 'fcuk', '名称', GRADE); DEG = DegOfEq; aspt = interp(d, DC_G367ASPTD, DC_G367ASPT); psibr = DC_G367PSIBR[3]; psiw = DC_G367PSIW[1]; psit = DC_G367PSIT; psiN = psibr*psiw*psit; psiae = FCU > DC_G367PSIAE[4] ? DC_G367PSIAE[3] : DEG <= 6 ? DC_G367PSIAE[1] : DC_G367PSIAE[2]}}$
 胶与钢筋 (植筋的粘结锚固, GB 50367-2013 第15.2.3~15.2.5条):
 ${{if PLAIN}}$
 ${{SG}} 为光圆钢筋: GB 50367-2013 表15.2.4 的 f_bd 只适用于带肋钢筋和全螺纹螺杆, 不能按该规范确定锚固深度, 胶与钢筋的粘结不满足要求

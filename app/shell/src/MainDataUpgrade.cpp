@@ -30,11 +30,9 @@ constexpr const char* kAddedTables[] = {
     "化学锚栓类别表", "台风地区省份表", "宽厚比限值表", "机械锚栓拔出承载力表", "植筋粘结强度表",      "水密性能地区表",
     "焊缝强度表",     "焊缝计算系数表", "玻璃参数",     "稳定系数分组表",       "螺栓孔径表",          "螺栓孔距边距表",
     "螺栓材料表",     "螺纹螺距表",     "设计常数表",   "铆钉强度表",           "高强度螺栓孔型系数表"};
-constexpr std::pair<const char*, const char*> kAddedColumns[] = {{"钢材强度表", "来源"},
-                                                                 {"铝材强度表", "来源"},
-                                                                 {"混凝土强度表", "fcuk"},
-                                                                 {"材料导热系数表", "Frequency"},
-                                                                 {"钢材强度表", "fy"}};
+constexpr std::pair<const char*, const char*> kAddedColumns[] = {
+    {"钢材强度表", "来源"},          {"铝材强度表", "来源"}, {"混凝土强度表", "fcuk"},
+    {"材料导热系数表", "Frequency"}, {"钢材强度表", "fy"},   {"钢筋强度表", "表面形状"}};
 
 // The program's own content: the calculation templates, the design constants they cite and the
 // tables of code values they look up. No editor of the program offers them; a copy made by an
