@@ -415,6 +415,30 @@ TEST_F(MemberTemplates, MullionFiniteElementModeWorkedExample) {
   EXPECT_EQ(num("POLE_FLESS"), 0);
 }
 
+// The finite-element mullion buckles between its supports across it, not over its length: the
+// fixture's section (i = √(4e6/1200) = 57.74 mm), standing. Brackets at 0, 1.8 and 3.6 m: l0 = 1.8 m,
+// λ = 1800/57.74 = 31.2. Brackets at 0 and 2.2 m with the top 1.4 m free: the cantilever counts twice
+// its length, 2.8 m > 2.2 m, so l0 = 2.8 m, λ = 2800/57.74 = 48.5 (the whole length gave 62.4).
+TEST_F(MemberTemplates, TheFiniteElementMullionBucklesOverTheLongestSpanBetweenItsSupports) {
+  const std::string head = "version 16\nsymmetry 1\npoledirect 1\nnodelist\n";
+  in.define("POLE_NEEDCALCSTAB=1; POLE_FIXEDMODEV=1");
+  new QZUtil::CXStringDefine(
+      head + "0 0 0 1 1 0\n1 0 3.6 1 0 0\n2 0 1.8 1 0 0\nelementlist\n0 0 2 0\n1 2 1 0\nforcetype 0\n#End of file\n",
+      "POLE_INFO");
+  std::string out = expand("FEPOLESTABILITY");
+  EXPECT_NE(out.find("最大跨度（悬臂段按其长度的 2 倍计）：l0 = 1.800 m（立柱长度 L = 3.600 m）"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("λ = l0/i = 1800/57.74 = 31.2"), std::string::npos) << out;
+  new QZUtil::CXStringDefine(
+      head + "0 0 0 1 1 0\n1 0 2.2 1 0 0\n2 0 3.6 0 0 0\nelementlist\n0 0 1 0\n1 1 2 0\nforcetype 0\n#End of file\n",
+      "POLE_INFO");
+  out = expand("FEPOLESTABILITY");
+  EXPECT_NE(out.find("最大跨度（该段为悬臂段，按其长度的 2 倍计）：l0 = 2.800 m"), std::string::npos) << out;
+  EXPECT_NE(out.find("λ = l0/i = 2800/57.74 = 48.5"), std::string::npos) << out;
+  new QZUtil::CXStringDefine(model(1, 3.6), "POLE_INFO");
+  in.define("POLE_NEEDCALCSTAB=0; POLE_FIXEDMODEV=0");
+}
+
 // What the mullion editor writes changes the book as a hand calculation says. The fixture's
 // mullion: L = 3.6 m, q = ψw·γw·qwk = 1.4 × 1.8 = 2.52 kN/m (no earthquake), EI = 70000 × 4e6,
 // W = 60000 mm³, the head held along the member.
@@ -1051,6 +1075,18 @@ TEST_F(MemberTemplates, TheStabilityFactorIsReadFromTheMembersOwnMaterialColumn)
   }
   EXPECT_NE(error.find("稳定系数分组表"), std::string::npos) << error;
   EXPECT_NE(error.find("铝-6082-T6"), std::string::npos) << error;
+  // A steel the table has no column for (组 0) takes φ by GB 50017-2017 附录D with its own f_y: Q390,
+  // t = 3 mm, f_y = 390, E = 206 000: λn = 62.354/π × √(390/206 000) = 0.8636; class b (α2 = 0.965,
+  // α3 = 0.300, 表D.0.5): S = 0.965 + 0.300 × 0.8636 + 0.8636² = 1.9699, φ = (1.9699 − √(1.9699² − 4
+  // × 0.8636²))/(2 × 0.8636²) = 0.686 (式D.0.5-2).
+  in.define("GLOB_MV='钢-Q390'; POLE_MATNAME='钢-Q390'; POLE_MATKIND='钢'; POLE_E=206000; POLE_f=345");
+  const std::string steel = expand("POLESTABILITY");
+  EXPECT_NE(steel.find("JGJ 102-2003 表6.3.8 没有 钢-Q390 的一栏，按 GB 50017-2017 附录D 计算，截面分类 b类"),
+            std::string::npos)
+      << steel;
+  EXPECT_NE(steel.find("λn = (λ/π)·√(fy/E) = 62.4/π×√(390/206000) = 0.8636"), std::string::npos) << steel;
+  EXPECT_NE(steel.find("= 0.686（GB 50017-2017 式D.0.5-2，α2 = 0.965，α3 = 0.3，表D.0.5）"), std::string::npos)
+      << steel;
 }
 
 // The transom's width-to-thickness limit is the column of JGJ 102-2003 表6.2.1 of its own material

@@ -46,7 +46,8 @@ HEADER = {
 # post-installed connection, bonded rebars as anchors). Bond strength f_bd from 植筋粘结强度表 (to be
 # checked, docs/data.md). The bar's bond is GB 50367-2013's anchorage rule (15.2.3-15.2.5): the
 # depth l_d = ψ_N·ψ_ae·l_s, l_s = 0.2·α_spt·d·f_y/f_bd, the bar's design strength f_y as the clause
-# writes it; each factor printed with why it takes its value (the 设计常数表 rows DC_G367…).
+# writes it; each factor printed with why it takes its value (the 设计常数表 rows DC_G367…). A bar is
+# plain or ribbed as its row of 钢筋强度表 says (表面形状), whatever its grade is called.
 # Written by data/tools/connection_templates.py: edit that script, not this file.
 """,
 }
@@ -179,6 +180,23 @@ ${{let {p}Strength = 0}}$
 ${{end}}$
 """)
 
+# The most loaded bolt in tension and the rule its figure comes from, with the sum of squares
+# that rule uses: about the centroid while the outermost row on the compressed side stays in
+# tension, else about that row (JGJ 145-2013 5.2.2), whose Σy'² is not the centroid's Σy².
+def tension_lines(N, M, who):
+    return f"""${{let LV = boltTensionLever(L, {N}*1000, {M}*1e6); Nt = boltTensionMax(L, {N}*1000, {M}*1e6)}}$
+${{if {M} == 0}}$
+无弯矩, 各{who}平均受拉: 最大拉力{who} N_t = N/n = ${{{N}}}×10^3/${{n}} = ${{Nt#0}} N${{if {N} <= 0}} (法向力为压力, 无受拉{who})${{end}}
+${{elif LV[1]}}$
+按绕形心转动计算时受压侧最外排{who}出现压力 (N/n - M·L/Σy_i^2 < 0, L = ${{LV[4]#1}} mm 为形心至该排的距离), 改为绕受压最外排{who}转动 (JGJ 145-2013 第5.2.2条): 各{who}至该排的距离平方和 Σy_i'^2 = ${{LV[2]#0}} mm^2, 最远{who}至该排 y_1' = ${{LV[3]#1}} mm
+最大拉力{who} N_t = (N·L + M)·y_1'/Σy_i'^2 = (${{{N}}}×10^3×${{LV[4]#1}} + ${{abs({M})}}×10^6)×${{LV[3]#1}}/${{LV[2]#0}} = ${{Nt#0}} N
+${{else}}$
+受压侧最外排{who}仍受拉, 绕{who}群形心转动 (JGJ 145-2013 第5.2.2条): 至形心轴的距离平方和 Σy_i^2 = ${{LV[2]#0}} mm^2, 最远{who}至形心轴 y_1 = ${{LV[3]#1}} mm
+最大拉力{who} N_t = N/n + M·y_1/Σy_i^2 = ${{{N}}}×10^3/${{n}} + ${{abs({M})}}×10^6×${{LV[3]#1}}/${{LV[2]#0}} = ${{Nt#0}} N
+${{end}}$
+"""
+
+
 # ---- tension-type groups
 for p, sym, title, moment in (("BOLTLKLLN_", "BOLTLINKLL_N", "轴力和剪力作用下拉力螺栓群的螺栓强度验算", False),
                               ("BOLTLKLLNM_", "BOLTLINKLL_NM", "轴力、剪力和弯矩作用下拉力螺栓群的螺栓强度验算", True)):
@@ -187,8 +205,7 @@ for p, sym, title, moment in (("BOLTLKLLN_", "BOLTLINKLL_N", "轴力和剪力作
 荷载设计值: 拉力 N = ${{{p}ForceN}} kN (垂直于板面), 剪力 V = ${{{p}ForceV}} kN""" + (f", 弯矩 M = ${{{p}ForceM}} kN·m (使 +Y 侧螺栓受拉)" if moment else "") + f"""
 ${{let n = boltCount(L)}}$
 ${{if n > 0 and ({M} == 0 or boltIx(L) > 0)}}$
-""" + (f"""螺栓对形心轴的 Σy_i^2 = ${{boltIx(L)#0}} mm^2; 受压侧最外排螺栓按绕形心转动计算出现压力时 (大偏心受拉), 改为绕受压最外排螺栓转动
-""" if moment else "") + f"""最大拉力螺栓 N_t = ${{Nt = boltTensionMax(L, {p}ForceN*1000, {M}*1e6)#0}} N; 每个螺栓的剪力 N_v = V/n = ${{{p}ForceV}}×10^3/${{n}} = ${{Fv = abs({p}ForceV)*1000/n#0}} N
+""" + (tension_lines(f"{p}ForceN", M, "螺栓") + "每个螺栓的剪力" if moment else f"""最大拉力螺栓 N_t = ${{Nt = boltTensionMax(L, {p}ForceN*1000, {M}*1e6)#0}} N; 每个螺栓的剪力""") + f""" N_v = V/n = ${{{p}ForceV}}×10^3/${{n}} = ${{Fv = abs({p}ForceV)*1000/n#0}} N
 """ + combined_block(p + "Strength", p + "VStrength") + f"""${{elif n > 0}}$
 螺栓沿 Y 向只有一排, 不能承受弯矩, 螺栓强度不满足要求.
 ${{let {p}Strength = 0; {p}VStrength = 0}}$
@@ -205,8 +222,7 @@ def nmv_bolts(p, N, V, M, tflag, vflag, label):
 {label}荷载设计值: 拉力 N = ${{{N}}} kN (垂直于底板), 剪力 V = ${{abs({V})}} kN, 弯矩 M = ${{{M}}} kN·m
 ${{let n = boltCount(L)}}$
 ${{if n > 0 and ({M} == 0 or boltIx(L) > 0)}}$
-最大拉力锚栓 N_t = ${{Nt = boltTensionMax(L, {N}*1000, {M}*1e6)#0}} N (Σy_i^2 = ${{boltIx(L)#0}} mm^2, 受压最外排螺栓出现压力时绕该排转动)
-每个锚栓的剪力 N_v = V/n = ${{abs({V})}}×10^3/${{n}} = ${{Fv = abs({V})*1000/n#0}} N
+""" + tension_lines(N, M, "锚栓") + f"""每个锚栓的剪力 N_v = V/n = ${{abs({V})}}×10^3/${{n}} = ${{Fv = abs({V})*1000/n#0}} N
 """ + combined_block(tflag, vflag) + f"""${{else}}$
 ${{n > 0 ? '锚栓沿 Y 向只有一排, 不能承受弯矩' : '{NO_BOLT}'}}, 锚栓强度不满足要求.
 ${{let {tflag} = 0; {vflag} = 0}}$
@@ -605,7 +621,7 @@ ${{if OKL}}$
 钢材: ${{SG}}, f_y = ${{fy}} N/mm^2 (${{ROD ? '钢材强度表，GB 50017-2017 表4.4.1' : '钢筋强度表，GB 50010-2010 表4.2.3-1'}}), A_s = ${{As#1}} mm^2; N_Rd,s = f_y·A_s = ${{NRds = fy*As#0}} N ${{if Nh <= NRds}}≥${{else}}<${{end}} N_sd^h = ${{Nh#0}} N
 粘结强度设计值 f_bd = ${{fbd}} N/mm^2 (${{GRADE}}, 植筋粘结强度表)
 胶与混凝土 (孔壁, 按同一 f_bd 以孔径 D 复核): N_Rd,gc = π·D·h_ef·f_bd = π×${{{p}DH}}×${{hef}}×${{fbd}} = ${{NRdgc = pi*{p}DH*hef*fbd#0}} N ${{if Nh <= NRdgc}}≥${{else}}<${{end}} N_sd^h
-${{let PLAIN = SG >= 'HPB' and SG < 'HPC'; FCU = tableValue('混凝土强度表', 'fcuk', '名称', GRADE); DEG = DegOfEq; aspt = interp(d, DC_G367ASPTD, DC_G367ASPT); psibr = DC_G367PSIBR[3]; psiw = DC_G367PSIW[1]; psit = DC_G367PSIT; psiN = psibr*psiw*psit; psiae = FCU > DC_G367PSIAE[4] ? DC_G367PSIAE[3] : DEG <= 6 ? DC_G367PSIAE[1] : DC_G367PSIAE[2]}}$
+${{let PLAIN = ROD ? 0 : materialValue('锚筋-' + SG, '类别') == '光圆钢筋'; FCU = tableValue('混凝土强度表', 'fcuk', '名称', GRADE); DEG = DegOfEq; aspt = interp(d, DC_G367ASPTD, DC_G367ASPT); psibr = DC_G367PSIBR[3]; psiw = DC_G367PSIW[1]; psit = DC_G367PSIT; psiN = psibr*psiw*psit; psiae = FCU > DC_G367PSIAE[4] ? DC_G367PSIAE[3] : DEG <= 6 ? DC_G367PSIAE[1] : DC_G367PSIAE[2]}}$
 胶与钢筋 (植筋的粘结锚固, GB 50367-2013 第15.2.3~15.2.5条):
 ${{if PLAIN}}$
 ${{SG}} 为光圆钢筋: GB 50367-2013 表15.2.4 的 f_bd 只适用于带肋钢筋和全螺纹螺杆, 不能按该规范确定锚固深度, 胶与钢筋的粘结不满足要求

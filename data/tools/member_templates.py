@@ -190,6 +190,22 @@ bodies["POLEDHSTRENGTH"] = ("立柱组合截面强度验算", P_LET + P_FE + P_D
 # `need` names what says the mullion is compressed: in formula mode its fixing mode (a standing
 # mullion carries the panels' weight in compression), in finite-element mode the supports of its
 # model, which the mullion reads into POLE_NEEDCALCSTAB.
+# φ of the mullion's material: the column of JGJ 102-2003 表6.3.8 that 稳定系数分组表 names for it
+# (组 1-5), or, for the steels that table has no column for (组 0: Q390 and up), the formula of
+# GB 50017-2017 附录D (D.0.5) with the steel's own yield strength of its wall's thickness band
+# (钢材强度表 fy) and the section class the row names in 栏. The JGJ 102 steel columns are the
+# class-b curve, and the row keeps that class.
+P_PHIGROUP = r"""${let PG=tableValue('稳定系数分组表', '组', '材料', POLE_MATNAME); PCOL=tableValue('稳定系数分组表', '栏', '材料', POLE_MATNAME); PK=PG > 0 ? 0 : PCOL == 'a类' ? 1 : PCOL == 'b类' ? 2 : PCOL == 'c类' ? 3 : PCOL == 'd类' ? 4 : 0; PFY=PG > 0 ? 0 : materialValue(POLE_MATNAME, 'fy', POLE_tv)}$
+"""
+def phi_of(lam, phi):
+    return (r"""${if PG > 0}${let %(phi)s=interp(%(lam)s, DC_PHIL, [DC_PHIST, DC_PHIQ345, DC_PHIAL, DC_PHIAL2, DC_PHIAL3][PG])}${else}${let %(lam)sn=%(lam)s/pi*sqrt(PFY/POLE_E); %(lam)sBIG=%(lam)sn > DC_PHILN[2] and PK >= 3; %(lam)sa1=DC_ALPHA1[PK]; %(lam)sa2=%(lam)sBIG ? DC_ALPHA2L[PK] : DC_ALPHA2[PK]; %(lam)sa3=%(lam)sBIG ? DC_ALPHA3L[PK] : DC_ALPHA3[PK]; %(lam)sS=%(lam)sa2+%(lam)sa3*%(lam)sn+%(lam)sn^2; %(phi)s=%(lam)sn <= DC_PHILN[1] ? 1-%(lam)sa1*%(lam)sn^2 : (%(lam)sS-sqrt(%(lam)sS^2-4*%(lam)sn^2))/(2*%(lam)sn^2)}${end}$
+""" % {"lam": lam, "phi": phi})
+def phi_line(lam, phi, sym):
+    n = lam + "n"
+    return (r"""${if PG > 0}稳定系数 %(p)s = ${%(phi)s#3}（JGJ 102-2003 表6.3.8 ${PCOL} 一栏，按 %(sym)s 插值）${else}稳定系数 %(p)s：JGJ 102-2003 表6.3.8 没有 ${POLE_MATNAME} 的一栏，按 GB 50017-2017 附录D 计算，截面分类 ${PCOL}（表7.2.1-1，与 JGJ 102-2003 表6.3.8 钢型材栏所依的截面类别相同）；屈服强度 fy = ${PFY} N/mm^2（壁厚 t = ${POLE_tv} mm 所在厚度组，${POLE_fSRC}），正则化长细比 %(sym)sn = (%(sym)s/π)·√(fy/E) = ${%(lam)s#1}/π×√(${PFY}/${POLE_E}) = ${%(n)s#4}
+${if %(n)s <= DC_PHILN[1]}%(p)s = 1 - α1·%(sym)sn^2 = 1 - ${%(lam)sa1}×${%(n)s#4}^2 = ${%(phi)s#3}（GB 50017-2017 式D.0.5-1，α1 = ${%(lam)sa1}，表D.0.5）${else}%(p)s = [(α2 + α3·%(sym)sn + %(sym)sn^2) - √((α2 + α3·%(sym)sn + %(sym)sn^2)^2 - 4%(sym)sn^2)]/(2%(sym)sn^2) = [${%(lam)sS#4} - √(${%(lam)sS#4}^2 - 4×${%(n)s#4}^2)]/(2×${%(n)s#4}^2) = ${%(phi)s#3}（GB 50017-2017 式D.0.5-2，α2 = ${%(lam)sa2}，α3 = ${%(lam)sa3}，表D.0.5）${end}${end}
+""" % {"lam": lam, "phi": phi, "sym": sym, "n": n, "p": "φ" if phi == "phi" else "φy"})
+
 # The weak axis (是否验算弱轴, POLE_CALWEAKAXISSTAB): the compressed mullion's stability out of the
 # plane of its bending (GB 50017-2017 8.2.1-3, the form JGJ 102-2003 6.3 does not give), about y
 # with the section's Iy, over the length the strong axis takes (its supports hold both ways; the
@@ -201,11 +217,11 @@ ${let WOK=1}$
 ${if POLE_CALWEAKAXISSTAB}$
 ${let Iy=POLE_Ivy*1e4; iy=Iy > 0 and A > 0 ? sqrt(Iy/A) : 0}$
 ${if iy > 0}$
-${let lamy=L0*1000/iy; phiy=interp(lamy, DC_PHIL, [DC_PHIST, DC_PHIQ345, DC_PHIAL, DC_PHIAL2, DC_PHIAL3][PG]); ETA=DC_WEAKETA; BTX=DC_WEAKBETATX; PHB=DC_WEAKPHIB; sty=N*1000/(phiy*A)+ETA*BTX*M*1e6/(PHB*W); gsty=G0*sty; WOK=gsty <= POLE_f and lamy <= DC_LAMBDAMAX}$
+${let lamy=L0*1000/iy}$
+""" + phi_of("lamy", "phiy") + r"""${let ETA=DC_WEAKETA; BTX=DC_WEAKBETATX; PHB=DC_WEAKPHIB; sty=N*1000/(phiy*A)+ETA*BTX*M*1e6/(PHB*W); gsty=G0*sty; WOK=gsty <= POLE_f and lamy <= DC_LAMBDAMAX}$
 弱轴（绕 y 轴）稳定性验算（是否验算弱轴为“是”）：Iy = ${Iy#0} mm^4，回转半径 iy = √(Iy/A) = ${iy#2} mm，计算长度与强轴相同 l0y = ${L0*1000#0} mm（未计横梁和面板对弱轴的支承，偏于安全）
 长细比 λy = l0y/iy = ${L0*1000#0}/${iy#2} = ${lamy#1} ${if lamy <= DC_LAMBDAMAX}≤${else}>${end} [λ] = ${DC_LAMBDAMAX}（JGJ 102-2003 第6.3.9条）
-稳定系数 φy = ${phiy#3}（JGJ 102-2003 表6.3.8 ${tableValue('稳定系数分组表', '栏', '材料', POLE_MATNAME)} 一栏，按 λy 插值）
-弯矩作用平面外的稳定按 GB 50017-2017 第8.2.1条式(8.2.1-3)：M 为上式绕强轴的弯矩；立柱没有平行于幕墙平面的荷载，绕弱轴的弯矩 My = 0；截面影响系数 η = ${ETA}（闭口截面可取 0.7，偏于安全取 1.0），等效弯矩系数 βtx = ${BTX}（偏于安全），整体稳定系数 φb = ${PHB}（闭口截面；开口截面应按该标准附录C 另行计算）
+""" + phi_line("lamy", "phiy", "λy") + r"""弯矩作用平面外的稳定按 GB 50017-2017 第8.2.1条式(8.2.1-3)：M 为上式绕强轴的弯矩；立柱没有平行于幕墙平面的荷载，绕弱轴的弯矩 My = 0；截面影响系数 η = ${ETA}（闭口截面可取 0.7，偏于安全取 1.0），等效弯矩系数 βtx = ${BTX}（偏于安全），整体稳定系数 φb = ${PHB}（闭口截面；开口截面应按该标准附录C 另行计算）
 N/(φy·A) + η·βtx·M/(φb·W) = ${N#3}×10^3/(${phiy#3}×${A#1}) + ${ETA}×${BTX}×${M#3}×10^6/(${PHB}×${W#0}) = ${sty#2} N/mm^2
 ${if WOK}γ0·(N/(φy·A) + η·βtx·M/(φb·W)) = ${G0}×${sty#2} = ${gsty#2} N/mm^2 ≤ f = ${POLE_f} N/mm^2（${POLE_fSRC}），立柱弱轴稳定性满足要求${else}γ0·(N/(φy·A) + η·βtx·M/(φb·W)) = ${G0}×${sty#2} = ${gsty#2} N/mm^2 ${gsty <= POLE_f ? '≤' : '>'} f = ${POLE_f} N/mm^2（${POLE_fSRC}），λy = ${lamy#1} ${lamy <= DC_LAMBDAMAX ? '≤' : '>'} [λ] = ${DC_LAMBDAMAX}（φy = ${phiy#3}），立柱弱轴稳定性不满足要求${end}
 ${else}$
@@ -224,15 +240,14 @@ ${if not %s}$
 立柱为吊挂式，轴力为拉力，不需进行稳定性验算，满足
 ${let %s}$
 ${else}$%s
-${let M=%s; i=sqrt(%s/A); L0=%s; lam=L0*1000/i; PG=tableValue('稳定系数分组表', '组', '材料', POLE_MATNAME); phi=interp(lam, DC_PHIL, [DC_PHIST, DC_PHIQ345, DC_PHIAL, DC_PHIAL2, DC_PHIAL3][PG]); NE=pi^2*POLE_E*A/(DC_NEK*lam^2)/1000}$
-回转半径 i = √(I/A) = ${i#2} mm，长细比 λ = %s/i = ${L0*1000#0}/${i#2} = ${lam#1} ${if lam <= DC_LAMBDAMAX}≤${else}>${end} [λ] = ${DC_LAMBDAMAX}（JGJ 102-2003 第6.3.9条）
-稳定系数 φ = ${phi#3}（JGJ 102-2003 表6.3.8 ${tableValue('稳定系数分组表', '栏', '材料', POLE_MATNAME)} 一栏，按 λ 插值）
-临界轴压力 NE = π^2·E·A/(1.1·λ^2) = ${NE#2} kN（JGJ 102-2003 第6.3.8条）
+${let M=%s; i=sqrt(%s/A); L0=%s; lam=L0*1000/i; NE=pi^2*POLE_E*A/(DC_NEK*lam^2)/1000}$
+%s回转半径 i = √(I/A) = ${i#2} mm，长细比 λ = %s/i = ${L0*1000#0}/${i#2} = ${lam#1} ${if lam <= DC_LAMBDAMAX}≤${else}>${end} [λ] = ${DC_LAMBDAMAX}（JGJ 102-2003 第6.3.9条）
+%s临界轴压力 NE = π^2·E·A/(1.1·λ^2) = ${NE#2} kN（JGJ 102-2003 第6.3.8条）
 N/(φ·A) + M/(γ·W·(1 - 0.8·N/NE)) = ${N#3}×10^3/(${phi#3}×${A#1}) + ${M#3}×10^6/(${DC_GAMMAP}×${W#0}×(1 - 0.8×${N#3}/${NE#2})) = ${st=N*1000/(phi*A)+M*1e6/(DC_GAMMAP*W*(1-0.8*N/NE))#2} N/mm^2
 ${let gst=G0*st}$
 ${if gst <= POLE_f and lam <= DC_LAMBDAMAX}γ0·(N/(φ·A) + M/(γ·W·(1 - 0.8·N/NE))) = ${G0}×${st#2} = ${gst#2} N/mm^2 ≤ f = ${POLE_f} N/mm^2（${POLE_fSRC}），立柱稳定性满足要求${else}γ0·(N/(φ·A) + M/(γ·W·(1 - 0.8·N/NE))) = ${G0}×${st#2} = ${gst#2} N/mm^2 ${gst <= POLE_f ? '≤' : '>'} f = ${POLE_f} N/mm^2（${POLE_fSRC}），λ = ${lam#1} ${lam <= DC_LAMBDAMAX ? '≤' : '>'} [λ] = ${DC_LAMBDAMAX}（φ = ${phi#3}），立柱稳定性不满足要求${end}""" + (WEAK if weak else "") + r"""
 ${let %s}$
-${end}""") % (need, yes, intro, mexpr, I_name, l0, l0name, ok)
+${end}""") % (need, yes, intro, mexpr, I_name, l0, P_PHIGROUP + phi_of("lam", "phi"), l0name, phi_line("lam", "phi", "λ"), ok)
 STAB_INTRO = """
 立柱为座立式，面板自重使立柱受压，轴力设计值 N = ${N#3} kN，按压弯构件验算稳定性"""
 bodies["POLESTABILITY"] = ("立柱稳定性验算", P_LET + formula(stability("q*L^2/8", ["POLE_FWLESS"], need="POLE_FIXEDMODEV", intro=STAB_INTRO + """
@@ -245,12 +260,17 @@ def fe_axial(I_name):
     return r"""${if len(beamLoads(POLE_INFO)) > 0 or beamFactors(POLE_INFO)}${let N=feBeam(POLE_INFO, POLE_E, %s, A, ACT, 'N')}
 轴力设计值取有限元求得的最大轴力（含计算模型中的集中荷载与单元荷载因子）：N = ${N#3} kN${end}""" % I_name
 # The fixing mode sets the model's supports along the member (the mullion's SetPoleFixedMode).
+# The member buckles between the supports that hold it across (its brackets), not over its whole
+# length: l0 is the longest span of the model, a cantilever end twice its length (as the
+# deflection check counts them; springs are no lateral restraint here).
 FE_STAB_INTRO = """
-${POLE_FIXEDMODEV ? '立柱为座立式（计算模型沿立柱的竖向支座在其下部），面板自重使立柱受压' : '立柱为吊挂式，计算模型中有位于竖向支座以上的立柱段，该段受压'}，按压弯构件验算稳定性"""
+${POLE_FIXEDMODEV ? '立柱为座立式（计算模型沿立柱的竖向支座在其下部），面板自重使立柱受压' : '立柱为吊挂式，计算模型中有位于竖向支座以上的立柱段，该段受压'}，按压弯构件验算稳定性
+${let L0S=0; L0C=0}${for sp in beamSpans(POLE_INFO)}${if sp[3]*(sp[4] ? DC_L0CANT : 1) > L0S}${let L0S=sp[3]*(sp[4] ? DC_L0CANT : 1); L0C=sp[4]}${end}${end}$
+计算长度 l0 取计算模型中立柱横向支座之间的最大跨度${if L0C}（该段为悬臂段，按其长度的 ${DC_L0CANT} 倍计）${else}（悬臂段按其长度的 ${DC_L0CANT} 倍计）${end}：l0 = ${L0S#3} m（立柱长度 L = ${L#3} m）"""
 bodies["FEPOLESTABILITY"] = ("立柱稳定性验算（有限元）", P_LET + P_FE + stability("feBeam(POLE_INFO, POLE_E, I, A, ACT, 'M')", ["POLE_FWLESS"], intro=FE_STAB_INTRO + """
-弯矩设计值 M 按荷载组合 S = γG·SGk + ψw·γw·Swk + ψE·γE·SEk（JGJ 102-2003 第5.4.1条）由有限元求得""" + fe_axial("I"), weak=True))
+弯矩设计值 M 按荷载组合 S = γG·SGk + ψw·γw·Swk + ψE·γE·SEk（JGJ 102-2003 第5.4.1条）由有限元求得""" + fe_axial("I"), l0="L0S", l0name="l0", weak=True))
 bodies["POLEDHSTABILITY"] = ("立柱组合截面稳定性验算", P_LET + P_FE + P_DH + stability("feBeam(POLE_INFO, POLE_E, IT, A, ACT, 'M')*I/IT", ["POLE_FWLESS", "POLE_FWDLESS"], intro=FE_STAB_INTRO + """
-弯矩设计值 M 按荷载组合 S = γG·SGk + ψw·γw·Swk + ψE·γE·SEk（JGJ 102-2003 第5.4.1条）由有限元求得""" + fe_axial("IT"), weak=True))
+弯矩设计值 M 按荷载组合 S = γG·SGk + ψw·γw·Swk + ψE·γE·SEk（JGJ 102-2003 第5.4.1条）由有限元求得""" + fe_axial("IT"), l0="L0S", l0name="l0", weak=True))
 
 def hardness(fexpr, lexpr, flags, Iname="I"):
     ok = "; ".join(f"{x}=df<=lim ? 1 : 0" for x in flags)

@@ -137,9 +137,10 @@ TEST_F(ChemicalBoltAdaptor, GroupsItemsAndOptions) {
   EXPECT_EQ(list.Groups(), (std::vector<std::string>{"植筋受力", "植筋特性", "排布特性", "安装位置特性", "受力及其它特性",
                                                      "化学植筋强度"}));
   EXPECT_EQ(list.Labels("植筋受力"), std::vector<std::string>{"扭矩(kN.m)"}) << "a limited schema";
-  EXPECT_EQ(list.Labels("受力及其它特性"),
-            (std::vector<std::string>{"参数示意图", "边距C1(mm)", "边距C2(mm)", "剪心距离(mm)", "X向剪力筋数",
-                                      "Y向剪力筋数", "剪力角度", "参数S2的方向", "边缘配筋类别"}));
+  EXPECT_EQ(
+      list.Labels("受力及其它特性"),
+      (std::vector<std::string>{"参数示意图", "边距C1(mm)", "边距C2(mm)", "边距C3(mm)", "边距C4(mm)", "剪心距离(mm)",
+                                "X向剪力筋数", "Y向剪力筋数", "剪力角度", "参数S2的方向", "边缘配筋类别"}));
   const auto rebarItems = list.Labels("植筋特性");
   ASSERT_GE(rebarItems.size(), 2u);
   EXPECT_EQ(std::vector<std::string>(rebarItems.begin(), rebarItems.begin() + 2),
@@ -170,7 +171,12 @@ TEST_F(ChemicalBoltAdaptor, GroupsItemsAndOptions) {
   EXPECT_FALSE(list.Item(B::kLayout).IsAllowEdit());
   EXPECT_EQ(list.Value(B::kPullOK), rebar->GetChemicalBoltPullOK());
   EXPECT_EQ(list.Value(B::kLBForce), TestForce(rebar->GetChemicalBoltLBForce()));
-  EXPECT_EQ(list.FindItemByData(B::kC3), nullptr) << "the rebar has two edge distances";
+  // Every edge its concrete-edge check reads (C1 to C4) is offered, none left at a hidden default.
+  for (const auto& [id, value] : {std::pair{B::kC1, rebar->GetC1()}, std::pair{B::kC2, rebar->GetC2()},
+                                  std::pair{B::kC3, rebar->GetC3()}, std::pair{B::kC4, rebar->GetC4()}}) {
+    ASSERT_NE(list.FindItemByData(id), nullptr) << id;
+    EXPECT_EQ(list.Value(id), CQUNPProp::FormatDouble(value)) << id;
+  }
 }
 
 TEST_F(ChemicalBoltAdaptor, ValidationTable) { RunRules(list, *rebar); }
@@ -196,6 +202,10 @@ TEST_F(ChemicalBoltAdaptor, EditsReachTheRebarMarkTheProjectAndRefreshTheVerdict
   EXPECT_EQ(list.refreshes.size(), refreshes + 1);
   ASSERT_TRUE(list.Edit(B::kNx, "3"));
   EXPECT_EQ(rebar->GetNx(), 3);
+  ASSERT_TRUE(list.Edit(B::kC3, "260"));
+  EXPECT_EQ(rebar->GetC3(), 260);
+  ASSERT_TRUE(list.Edit(B::kC4, "280"));
+  EXPECT_EQ(rebar->GetC4(), 280);
   const std::string glue = "某品牌植筋胶";
   ASSERT_TRUE(list.Edit(B::kGlue, glue));
   EXPECT_EQ(rebar->GetGlue(), glue);
@@ -217,7 +227,7 @@ TEST_F(ChemicalBoltAdaptor, EditsReachTheRebarMarkTheProjectAndRefreshTheVerdict
   EXPECT_EQ(list.Value(B::kCompOK), rebar->GetChemicalBoltCompOK());
   EXPECT_EQ(list.Value(B::kBaseCheckOK), rebar->GetChemicalBoltBaseCheckOK());
   EXPECT_EQ(list.Value(B::kLBForce), TestForce(rebar->GetChemicalBoltLBForce()));
-  EXPECT_EQ(list.refreshes.size(), refreshes + 7);
+  EXPECT_EQ(list.refreshes.size(), refreshes + 9);
 }
 
 TEST_F(ChemicalBoltAdaptor, ChoicesStoreTheirCodesAndTheForcesTheirFields) {

@@ -7,7 +7,10 @@
 #include <calccore/QUNDrawingBase.h>
 #include <calccore/QUNGlass.h>
 #include <calccore/QUNGlassKValue.h>
+#include <calccore/QUNWallCheck.h>
 #include <pylexada/MemberItems.h>
+
+#include <regex>
 
 using namespace pylex::adaptors;
 using G = CGlassInfoAdaptor;
@@ -104,6 +107,29 @@ TEST_F(GlassAdaptor, ValidationTableAndResultsAfterSolving) {
   for (auto [v, ok] : std::vector<std::pair<double, bool>>{{0.5, true}, {0.49, false}, {1.5, true}, {2.5, true}}) {
     CQUNPProp load("组合荷载设计值(kN/m^2)", v, "", G::kLoad);
     EXPECT_EQ(adaptor.ValidateItemData(list, load), ok) << v;
+  }
+}
+
+// The strength rows show the stress the book compares with the strength, γ0·σ (JGJ 102-2003 5.1.6),
+// not σ: with γ0 = 1.1 the book prints "γ_0·σ_1 = 1.1×σ1 = 1.1σ1 ≤ f_g" for each
+// pane of the insulating unit, and the rows read the 1.1σ figures (44.01 against 48.41 was shown).
+TEST_F(GlassAdaptor, StrengthRowsShowTheStressTheBookComparesWithTheStrength) {
+  auto* framed = new QUNGlass(StandAloneCheck());
+  framed->SetGlassStructure(1);
+  framed->SetThicknessOfOuter(6);
+  framed->SetThicknessOfInner(6);
+  framed->PreProcessInfo();
+  // The γ0 a load object of the check point gives its glass (JGJ 102-2003 5.1.6).
+  framed->GetQUNWallCheck()->Process("GLS_IMPORTANTCOEF=1.1; GLS_IMPORTANTLOAD=1", false);
+  ASSERT_NE(list.Show(framed), nullptr);
+  ASSERT_TRUE(list.Edit(G::kLoad, "5"));
+  const std::string book = Joined(list.refreshes.back());
+  for (const auto& [layer, id] : {std::pair{"1", G::kOuterStrength}, std::pair{"2", G::kInnerStrength}}) {
+    std::smatch m;
+    const std::regex line(std::string("γ_0·σ_") + layer + " = 1\\.1×([0-9.]+) = ([0-9.]+) N/mm\\^2");
+    ASSERT_TRUE(std::regex_search(book, m, line)) << book;
+    EXPECT_EQ(list.Value(id), m[2].str()) << layer;
+    EXPECT_NE(list.Value(id), m[1].str()) << layer;
   }
 }
 

@@ -319,10 +319,11 @@ TEST_F(InputBooks, TheFixingModeTheCoverAndTheDrawingSizeActWhereTheBookSaysThey
   EXPECT_EQ(seated.find("计算出错"), std::string::npos) << seated;
   const std::string hung = Book(FixedWall(0, 30, 130), "吊挂");
   EXPECT_EQ(hung.find("计算出错"), std::string::npos) << hung;
-  ExpectInOrder(seated, "立柱计算",
-                {"图高 180 mm，按图形绘制尺寸", "0\t0.000\t有\t有\t—", "M = 4.586 kN·m", "立柱稳定性验算（有限元）",
-                 "立柱为座立式", "λ = L/i = 3900/56.40 = 69.2", "φ = 0.672", "NE = π2·E·A/(1.1·λ2) = 181.98 kN",
-                 "= 87.89 N/mm2", "87.89 N/mm2 ≤ f = 140 N/mm2", "立柱稳定性满足要求"});
+  ExpectInOrder(
+      seated, "立柱计算",
+      {"图高 180 mm，按图形绘制尺寸", "0\t0.000\t有\t有\t—", "M = 4.586 kN·m", "立柱稳定性验算（有限元）",
+       "立柱为座立式", "l0 = 3.900 m（立柱长度 L = 3.900 m）", "λ = l0/i = 3900/56.40 = 69.2", "φ = 0.672",
+       "NE = π2·E·A/(1.1·λ2) = 181.98 kN", "= 87.89 N/mm2", "87.89 N/mm2 ≤ f = 140 N/mm2", "立柱稳定性满足要求"});
   const std::string wide = Book(FixedWall(1, 48, 180, 4.5), "座立宽");
   ExpectInOrder(wide, "立柱稳定性验算（有限元）", {"= 270.21 N/mm2", "立柱稳定性不满足要求"});
   ExpectInOrder(hung, "立柱计算", {"图高 130 mm，按图形绘制尺寸"});

@@ -316,6 +316,31 @@ TEST(MainDataUpgrade, TheFirstSchemaIsPartOfTheShippedOne) {
   }
 }
 
+// The copy of the version before the rebar table gained its bars' surface form: every shipped row
+// takes the program's (HPB300 plain, the others ribbed); a grade the user added is listed to be
+// filled, so that no check takes it for plain or ribbed by its name.
+TEST(MainDataUpgrade, TheVersionBeforeTheBarsSurfaceFormGainsIt) {
+  TempFolder tmp;
+  const fs::path user = tmp / kMainDataFile;
+  fs::copy_file(kShipped, user);
+  {
+    CADOEXDatabase db;
+    ASSERT_TRUE(db.Open(user.c_str()));
+    ASSERT_TRUE(
+        db.Execute("ALTER TABLE 钢筋强度表 DROP COLUMN 表面形状; PRAGMA user_version = 2; "
+                   "INSERT INTO 钢筋强度表 (牌号, fy, fyc, E) VALUES ('冷轧光圆300', 270, 270, 210000);"))
+        << db.GetLastErrorString();
+  }
+  const MainDataUpgrade r = UpgradeMainData(user, kShipped);
+  ASSERT_EQ(r.outcome, MainDataUpgrade::Outcome::kUpgraded) << r.reason;
+  EXPECT_NE(r.Describe(user).find("钢筋强度表.表面形状"), std::string::npos) << r.Describe(user);
+  ASSERT_EQ(r.kept.size(), 1u);
+  EXPECT_NE(r.kept[0].find("冷轧光圆300"), std::string::npos) << r.kept[0];
+  EXPECT_NE(r.kept[0].find("表面形状 为空"), std::string::npos) << r.kept[0];
+  EXPECT_EQ(Value(user, "SELECT 表面形状 FROM 钢筋强度表 WHERE 牌号 = 'HPB300'").AsText(), "光圆");
+  EXPECT_EQ(Value(user, "SELECT 表面形状 FROM 钢筋强度表 WHERE 牌号 = 'HRB400'").AsText(), "带肋");
+  EXPECT_EQ(Value(user, "SELECT count(*) FROM 钢筋强度表 WHERE 表面形状 IS NULL").AsInteger(), 1);
+
 TEST(MainDataUpgrade, WhatCannotBeUpgradedIsRefusedAndLeftAsItWas) {
   struct Case {
     const char* name;

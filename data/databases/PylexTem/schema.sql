@@ -5,7 +5,7 @@
 -- user's copy of an earlier version to this one and refuses one of a later version. What the
 -- program's copy has beyond the first schema (kept in app/shell/src/MainDataUpgrade.cpp) is what
 -- an upgrade may add; a table or column is never taken out.
-PRAGMA user_version = 2;
+PRAGMA user_version = 3;
 
 -- Strength tables (docs/strength-tables.md). Strengths in N/mm², E and G in N/mm², midu/density
 -- in kN/m³, a in 1/°C, thicknesses in mm; a row applies to 最小厚度 < t <= 最大厚度.
@@ -29,7 +29,8 @@ CREATE TABLE 塑料强度表 (IID INTEGER PRIMARY KEY, 名称 TEXT, f REAL, fv R
   midu REAL, v REAL, a REAL, G REAL);
 CREATE TABLE 玻璃强度表 (IID INTEGER PRIMARY KEY, 名称 TEXT, CODEID INTEGER, 最小厚度 REAL,
   最大厚度 REAL, fg REAL, fe REAL, E REAL, midu REAL, v REAL, a REAL);
-CREATE TABLE 钢筋强度表 (IID INTEGER PRIMARY KEY, 牌号 TEXT, fy REAL, fyc REAL, E REAL);
+-- 表面形状: 光圆 or 带肋, the bar's surface, which the anchorage checks read (GB 50010-2010 表4.2.2-1).
+CREATE TABLE 钢筋强度表 (IID INTEGER PRIMARY KEY, 牌号 TEXT, fy REAL, fyc REAL, E REAL, 表面形状 TEXT);
 -- Nominal thicknesses (mm) of each glass kind, the glass pane's thickness choices.
 CREATE TABLE 玻璃参数 (IID INTEGER PRIMARY KEY, 名称 TEXT, 厚度 REAL);
 CREATE TABLE 结构胶强度表 (IID INTEGER PRIMARY KEY, 名称 TEXT, f1 REAL, f2 REAL);

@@ -944,8 +944,9 @@ const calccore::FieldTable<QUNChemicalBolt>& QUNChemicalBolt::Fields() {
           .Publish("SAFERATIO")
           .PublishAt(27)
           .Pane(BondedPane<C>(Ids::kSafeRatio, bonded::kRebar)),
-      Field("C3", &C::m_dC3).Since(462).Publish("C3").PublishAt(28),
-      Field("C4", &C::m_dC4).Since(462).Publish("C4").PublishAt(29),
+      // The edge check reads all four edges, so the pane offers all four (no hidden 75 and 100).
+      Field("C3", &C::m_dC3).Since(462).Publish("C3").PublishAt(28).Pane(BondedPane<C>(Ids::kC3, bonded::kRebar)),
+      Field("C4", &C::m_dC4).Since(462).Publish("C4").PublishAt(29).Pane(BondedPane<C>(Ids::kC4, bonded::kRebar)),
   };
   return table;
 }

@@ -20,8 +20,10 @@ QUNStringArray QUNEmbeddingAnchorArea::m_astrAnchorStyles;
 
 namespace {
 
+// Appended last, so that the forms stored by earlier versions keep their numbers: the hook of a
+// plain (HPB300) bar, which none of the ribbed bars' forms is.
 const char* const kStyleNames[QUNEmbeddingAnchorArea::kAnchorStyles] = {
-    "直锚筋", "90度弯钩", "135度弯钩", "一侧贴焊锚筋", "两侧贴焊锚筋", "焊端锚板", "螺栓锚头"};
+    "直锚筋", "90度弯钩", "135度弯钩", "一侧贴焊锚筋", "两侧贴焊锚筋", "焊端锚板", "螺栓锚头", "180度弯钩"};
 const char* const kStyleDescs[QUNEmbeddingAnchorArea::kAnchorStyles] = {
     "直锚筋",
     "末端90度弯钩,弯钩内径4d,弯后直线长度12d",
@@ -29,7 +31,9 @@ const char* const kStyleDescs[QUNEmbeddingAnchorArea::kAnchorStyles] = {
     "末端一侧贴焊长5d同直径钢筋",
     "末端两侧贴焊长3d同直径钢筋",
     "末端与厚度d的锚板穿孔塞焊",
-    "末端旋入螺栓锚头"};
+    "末端旋入螺栓锚头",
+    "末端180度弯钩,弯后平直段长度3d",
+};
 
 bool IsStyle(EN_ANCHORSTEEL_STYLE s) { return s >= 0 && s < QUNEmbeddingAnchorArea::kAnchorStyles; }
 
@@ -234,7 +238,7 @@ const calccore::FieldTable<QUNEmbeddingAnchorArea>& QUNEmbeddingAnchorArea::Fiel
                  .shown = anchorage}),
       Field("AnchorStyle", &C::m_nAnchorStyle)
           .Since(442)
-          .Range(0, 6, "弯钩锚固形式")
+          .Range(0, kAnchorStyles - 1, "弯钩锚固形式")
           .PublishWith([](C& o, const calccore::StatementSink& run) {
             const EN_ANCHORSTEEL_STYLE s = o.m_nAnchorStyle;
             run(calccore::Assignment::Integer("", "AMJ_ANCHORSTYLE", s));

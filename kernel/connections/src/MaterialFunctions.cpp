@@ -21,6 +21,9 @@ bool EndsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// The kind of a bar until its row has told plain from ribbed (RebarKind).
+constexpr const char* kRebarKind = "钢筋";
+
 // Where a material name is found: the table, the SQL after SELECT <column> FROM <table>, its
 // parameters, the kind the templates branch on and the columns the templates may ask for (the
 // generic name and the table's column).
@@ -72,7 +75,8 @@ Lookup Resolve(const std::string& name) {
     std::string grade = name.substr(std::string("锚筋-").size());
     if (grade == "一级") grade = "HPB300";
     else if (grade == "二级" || grade == "HRBF335") grade = "HRB335";
-    l.kind = StartsWith(grade, "HPB") ? "光圆钢筋" : "带肋钢筋";
+    // Plain or ribbed is the row's 表面形状 (RebarKind), never the grade's spelling.
+    l.kind = kRebarKind;
     l.table = "钢筋强度表";
     l.where = "牌号 = ?";
     l.params = {CADOValue(grade)};
@@ -115,17 +119,33 @@ bool OpenMaterialRow(CADOEXRecordset& rs, const char* fn, Lookup& l, const std::
   return !rs.IsEOF();
 }
 
+// A bar's kind from its row's 表面形状: "光圆钢筋" or "带肋钢筋". Its hook, α and bond rest on it,
+// so a row that says neither, as one a user added to an earlier version's table may, is refused.
+std::string RebarKind(CADOEXDatabase* db, const char* fn, Lookup l, const std::string& name) {
+  CADOEXRecordset rs(db);
+  if (!OpenMaterialRow(rs, fn, l, "表面形状", -1))
+    throw ExprError(std::string(fn) + ": " + l.table + " has no row for " + name);
+  CADOValue v;
+  rs.GetFieldValue(0, v);
+  const std::string form = v.GetType() == CADOValue::Text ? v.AsText() : std::string();
+  if (form == "光圆" || form == "带肋") return form + "钢筋";
+  throw ExprError(std::string(fn) + ": " + l.table + ".表面形状 of " + name + " is " +
+                  (v.IsNull() ? std::string("empty") : "'" + v.AsText() + "'") + ", neither 光圆 nor 带肋");
+}
+
 Value MaterialValue(CXInterpreter::Args a) {
   if (!a[0].isText() || !a[1].isText()) throw ExprError("materialValue: the material and the column are texts");
   if (a.size() > 2 && !a[2].isNumber()) throw ExprError("materialValue: the thickness is a number");
   const std::string name = a[0].toText();
   const std::string column = a[1].toText();
   Lookup l = Resolve(name);
-  if (column == "类别") return Value::text(l.kind);
+  if (column == "类别" && l.kind != kRebarKind) return Value::text(l.kind);
   auto c = l.columns.find(column);
-  if (c == l.columns.end()) throw ExprError("materialValue: " + l.table + " gives no " + column + " for " + name);
+  if (column != "类别" && c == l.columns.end())
+    throw ExprError("materialValue: " + l.table + " gives no " + column + " for " + name);
   CADOEXDatabase* db = g_pDataBase.get();
   if (!db) throw ExprError("materialValue: no data database is open");
+  if (column == "类别") return Value::text(RebarKind(db, "materialValue", l, name));
   const double t = a.size() > 2 ? a[2].number() : -1;
   CADOEXRecordset rs(db);
   if (!OpenMaterialRow(rs, "materialValue", l, "\"" + c->second + "\"", l.thickness ? t : -1)) {

@@ -121,7 +121,7 @@ bool Judge(RowList list, const std::string& value, CADOEXDatabase& db) {
     case RowList::kSteel: return MaterialHasRow(value, &kind) && kind == "钢";
     case RowList::kAluminium: return MaterialHasRow(value, &kind) && kind == "铝";
     case RowList::kSlotMaterial: return MaterialHasRow(value, &kind) && (kind == "铝" || kind == "钢");
-    case RowList::kRebar: return MaterialHasRow(value, &kind) && (kind == "光圆钢筋" || kind == "带肋钢筋");
+    case RowList::kRebar: return MaterialHasRow(value, &kind) && kind == "钢筋";
     case RowList::kBolt: return MaterialHasRow(value, &kind) && kind == "螺栓";
     // The anchors' and bonded bars' templates key their tables by the grade after the kind
     // (gradeName): judged as they read it.

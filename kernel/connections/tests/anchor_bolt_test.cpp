@@ -577,6 +577,22 @@ TEST_F(AnchorBolt, BondedRebarBondWorkedExample) {
   r->SetSteelLevel("钢筋-HPB300");
   ExpectLines(Listing(r), {"HPB300 为光圆钢筋: GB 50367-2013 表15.2.4 的 f_bd 只适用于带肋钢筋和全螺纹螺杆"});
   EXPECT_EQ(r->GetGlueSteelOK(), "不满足");
+  // Plain as its row of 钢筋强度表 says, not as its grade is spelt: a user's plain grade of another
+  // name is not passed either; one spelt HPB whose row says 带肋 takes its l_s (f_y 360, as above).
+  const std::filesystem::path copy = std::filesystem::path(::testing::TempDir()) / "bonded_rebar_form_rows.lib";
+  ASSERT_TRUE(UseShippedTemplatesCopy(copy));
+  ASSERT_TRUE(
+      g_pDataBase->Execute("INSERT INTO 钢筋强度表 (牌号, fy, fyc, E, 表面形状) VALUES "
+                           "('冷轧光圆300', 270, 270, 210000, '光圆'), ('HPB400R', 360, 360, 200000, '带肋')"))
+      << g_pDataBase->GetLastErrorString();
+  r->SetSteelLevel("钢筋-冷轧光圆300");
+  ExpectLines(Listing(r), {"冷轧光圆300 为光圆钢筋: GB 50367-2013 表15.2.4 的 f_bd 只适用于带肋钢筋和全螺纹螺杆"});
+  EXPECT_EQ(r->GetGlueSteelOK(), "不满足");
+  r->SetSteelLevel("钢筋-HPB400R");
+  text = Listing(r);
+  ExpectLines(text, {"= 0.2×1.10×25×360/4 = 495.0 mm"});
+  EXPECT_EQ(text.find("为光圆钢筋"), std::string::npos) << text;
+  std::filesystem::remove(copy);
 }
 
 // Every symbol the steps of these families can ask for (book output or not, check index or not)

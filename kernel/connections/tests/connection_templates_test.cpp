@@ -280,6 +280,52 @@ TEST_F(ConnectionTemplates, TheCoverCorrectsAStraightBarsAnchorageLength) {
   ExpectLines(Listing(a), {"l_a = 0.6×422.9 = 253.8 mm (第8.3.3条按基本锚固长度 l_ab 取值"});
 }
 
+// A bar is plain or ribbed as its row of 钢筋强度表 says, whatever its grade is called. Side plate,
+// N = Q_v = 10 kN in tension, d = 12 in C30 (f_t = 1.43), cover 30 mm = 2.5d < 3d (ζ_a = 1), straight
+// bars 430 mm long. A user's grade "冷轧光圆300" whose row says 光圆 (f_y 270): α = 0.16, l_ab = 0.16 ×
+// 270 × 12/1.43 = 362.5 mm ≤ 430, yet a plain bar needs its 180° hook (GB 50010-2010 9.7.4, 表8.3.1
+// 注): fails on its end form. A grade "HPB400R" whose row says 带肋 (f_y 360): α = 0.14, l_ab = 0.14 ×
+// 360 × 12/1.43 = 422.9 mm ≤ 430 and no hook asked: passes. A row without a surface form, as one
+// added to an earlier version's table, is refused with the grade and the table named.
+TEST_F(ConnectionTemplates, ABarIsPlainOrRibbedAsItsTableRowSays) {
+  const std::filesystem::path copy = std::filesystem::path(::testing::TempDir()) / "rebar_form_rows.lib";
+  ASSERT_TRUE(UseShippedTemplatesCopy(copy));
+  ASSERT_TRUE(g_pDataBase->Execute(
+      "INSERT INTO 钢筋强度表 (牌号, fy, fyc, E, 表面形状) VALUES ('冷轧光圆300', 270, 270, 210000, '光圆'), "
+      "('HPB400R', 360, 360, 200000, '带肋'), ('无形状400', 360, 360, 200000, NULL)"))
+      << g_pDataBase->GetLastErrorString();
+  auto* a = new QUNEmbeddingAnchorArea(check);
+  a->PreProcessInfo();
+  a->SetConcreteLevel("混凝土-C30");
+  a->SetAnchorDiameter(12);
+  a->SetAnchorFixedMode(0);
+  a->SetPoleN(15);
+  a->SetPoleQ(10);
+  a->SetPoleM(0);
+  a->SetE1(0);
+  a->SetE2(0);
+  a->SetCalSteelAnchorLength(true);
+  a->SetAnchorStyle(0);
+  a->SetSteelAnchorLength(430);
+  a->SetConcreteAnchorThickness(30);
+  a->SetAnchorSteelLevel("锚筋-冷轧光圆300");
+  std::string text = Listing(a);
+  ExpectLines(text, {"锚筋 锚筋-冷轧光圆300 (光圆钢筋), d = 12 mm, 末端: 直锚筋", "末端为直锚筋, 不符合",
+                     "l_ab = α·f_y·d/f_t = 0.16×270×12/1.43 = 362.5 mm", "给定锚固长度 430 mm ≥ 362.5 mm",
+                     "锚筋末端形式不符合 GB 50010-2010 第9.7.4条, 锚筋锚固长度不满足要求."});
+  EXPECT_EQ(a->GetStAnchorLengthOK(), "不满足");
+  a->SetAnchorSteelLevel("锚筋-HPB400R");
+  text = Listing(a);
+  ExpectLines(text, {"锚筋 锚筋-HPB400R (带肋钢筋)", "l_ab = α·f_y·d/f_t = 0.14×360×12/1.43 = 422.9 mm",
+                     "给定锚固长度 430 mm ≥ 422.9 mm", "锚筋锚固长度满足要求."});
+  EXPECT_EQ(text.find("末端形式"), std::string::npos) << text;
+  EXPECT_EQ(a->GetStAnchorLengthOK(), "满足");
+  a->SetAnchorSteelLevel("锚筋-无形状400");
+  ExpectLines(Listing(a), {"钢筋强度表.表面形状 of 锚筋-无形状400 is empty, neither 光圆 nor 带肋"});
+  EXPECT_EQ(a->GetStAnchorLengthOK(), "计算出错");
+  std::filesystem::remove(copy);
+}
+
 // JGJ 102-2003 5.1.6 on the embedded plate, with the γ0 the framed wall binds: the four-bar plate
 // above, N_v = 45, Q_v = 30 kN (V = 45, N = 30, M = 45 × 0.06 = 2.700 kN·m): A_s1 = 45e3/(1.0 ×
 // 0.6637 × 300) + 30e3/(0.8 × 0.9333 × 300) + 2.7e6/(1.3 × 1.0 × 0.9333 × 300 × 120) = 226.00 +
@@ -441,7 +487,7 @@ TEST_F(ConnectionTemplates, EveryStepRuleSymbolHasARowThatExpands) {
             expands("mode " + std::to_string(mode) + " style " + std::to_string(style)), ++states;
           }
     }
-  EXPECT_EQ(states, 4 * (4 + 3 * 7 * 8));
+  EXPECT_EQ(states, 4 * (4 + 3 * QUNEmbeddingAnchorArea::kAnchorStyles * 8));
 }
 
 // The channel embedment with its defaults: 2 M16 8.8 friction bolts (P = 80 kN, μ = 0.30, k = 1.0,

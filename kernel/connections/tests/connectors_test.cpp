@@ -135,9 +135,11 @@ TEST_F(Connectors, EverySetterPublishesItsOwnStatement) {
       {[&] { c->SetBoltDiameter(10); }, {"STRCON_Dv=10"}},
       {[&] { c->SetAngleThickness(6); }, {"STRCON_JMVT=6"}},
       {[&] { a->SetAnchorFixedMode(1); }, {"AMJ_LINKTYPE=1"}},
-      {[&] { a->SetAnchorStyle(0); }, {"AMJ_ANCHORSTYLE=0", "AMJ_ANCHORSTYLEDESC='直锚筋'", "AMJ_ANCHORSTYLENAME='直锚筋'"}},
+      {[&] { a->SetAnchorStyle(0); },
+       {"AMJ_ANCHORSTYLE=0", "AMJ_ANCHORSTYLEDESC='直锚筋'", "AMJ_ANCHORSTYLENAME='直锚筋'"}},
       {[&] { a->SetAnchorStyle(9); },
-       {"AMJ_ANCHORSTYLE=6", "AMJ_ANCHORSTYLEDESC='末端旋入螺栓锚头'", "AMJ_ANCHORSTYLENAME='螺栓锚头'"}},
+       {"AMJ_ANCHORSTYLE=7", "AMJ_ANCHORSTYLEDESC='末端180度弯钩,弯后平直段长度3d'",
+        "AMJ_ANCHORSTYLENAME='180度弯钩'"}},
       {[&] { a->SetCalWeld(false); }, {"AMJ_CALWELD=0"}},
       {[&] { a->SetConcludeFullStrength(true); }, {"AMJ_CONFSTRENGTH=1"}},
       {[&] { a->SetConcreteAnchorThickness(25); }, {"AMJ_CONCRETETHICK=25"}},
@@ -199,8 +201,11 @@ TEST_F(Connectors, EmbeddedPlateListsAndStepsShown) {
   EXPECT_EQ(a->GetAnchorSteelList().length(), 10);
   EXPECT_EQ(a->GetFixedModeList().length(), 3);
   EXPECT_EQ(a->GetDiameterList().length(), 10);
-  EXPECT_EQ(Items(a->GetAnchorStyleList()).back(), "螺栓锚头");
-  EXPECT_EQ(QUNEmbeddingAnchorArea::GetAnchorStyleDesc(7), "");
+  // The plain bar's hook follows the forms of the ribbed bars, so stored forms keep their numbers.
+  EXPECT_EQ(Items(a->GetAnchorStyleList())[6], "螺栓锚头");
+  EXPECT_EQ(Items(a->GetAnchorStyleList()).back(), "180度弯钩");
+  EXPECT_EQ(QUNEmbeddingAnchorArea::GetAnchorStyleDesc(7), "末端180度弯钩,弯后平直段长度3d");
+  EXPECT_EQ(QUNEmbeddingAnchorArea::GetAnchorStyleDesc(8), "");
 
   // Steps without a template show their captions only; the titles count the steps shown.
   auto titles = [&] {
@@ -273,7 +278,7 @@ TEST_F(Connectors, ProjectStreamRoundTripsAndOlderStreamsKeepDefaults) {
 // An anchorage form written outside the list (a damaged or foreign file) is refused with the range,
 // as every enumerated value is, rather than taken as another form.
 TEST_F(Connectors, AnchorStyleOutsideTheListIsRefusedOnLoading) {
-  for (const auto& [stored, loaded] : std::vector<std::pair<int, int>>{{-3, -1}, {7, -1}, {1000, -1}, {4, 4}}) {
+  for (const auto& [stored, loaded] : std::vector<std::pair<int, int>>{{-3, -1}, {8, -1}, {1000, -1}, {4, 4}, {7, 7}}) {
     QUNMemFile mem;
     {
       CbArchive out(mem, true);
@@ -308,7 +313,7 @@ TEST_F(Connectors, AnchorStyleOutsideTheListIsRefusedOnLoading) {
         target.Serialize(ar);
         ADD_FAILURE() << stored << " was read";
       } catch (const std::exception& e) {
-        EXPECT_EQ(std::string(e.what()), "弯钩锚固形式的取值 " + std::to_string(stored) + " 超出范围 0 至 6");
+        EXPECT_EQ(std::string(e.what()), "弯钩锚固形式的取值 " + std::to_string(stored) + " 超出范围 0 至 7");
       }
       continue;
     }

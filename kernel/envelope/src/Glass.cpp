@@ -344,8 +344,9 @@ void QUNGlass::CalcGlassWeight() {
 
 double QUNGlass::GetCalDisplacement() { return calccore::envelope::ResultNumber(*this, "GLS_dfw"); }
 
+// The stress the book compares with the strength, γ0·σ: the pane shows that figure, not σ.
 double QUNGlass::GetCalStrength(int pane) {
-  return calccore::envelope::ResultNumber(*this, pane == 1 ? "GLS_σwo" : pane == 2 ? "GLS_σwm" : "GLS_σwi");
+  return calccore::envelope::ResultNumber(*this, pane == 1 ? "GLS_GSWO" : pane == 2 ? "GLS_GSWM" : "GLS_GSWI");
 }
 
 void QUNGlass::GetGlassThicknessArray(const std::string& glassName, QUNStringArray& list) {

@@ -82,6 +82,8 @@ TEST_F(FramedWallCheckPoint, LoadsReachTheGlassPane) {
   const std::string important = Listing(glass);
   EXPECT_NE(important.find("结构重要性系数 γ_0 = 1.1 (JGJ 102-2003 第5.1.6条"), std::string::npos) << important;
   EXPECT_NE(important.find("γ_0·σ_1 = 1.1×35.03 = 38.53 N/mm^2 ≤ f_g = 84 N/mm^2"), std::string::npos) << important;
+  // What the pane shows is the figure compared with f_g, γ0·σ, not σ.
+  EXPECT_NEAR(glass->GetCalStrength(1), 38.53, 5e-3);
   load->SetImportantCoef(1.0);
 
   // Float glass fails its strength: the verdict follows the next calculation.

@@ -59,6 +59,9 @@ std::vector<DataTable> Build() {
   // The yield strength of a steel band, which materialValue gives the stability factor; a copy made
   // before the column came holds the templates of its time, which do not read it.
   Add(t, "钢材强度表", {}, {"fy"});
+  // A bar's surface form, which materialValue gives the anchorage checks as its kind: without it
+  // no bar is plain or ribbed.
+  Add(t, "钢筋强度表", {"表面形状"});
   Add(t, "宽厚比限值表", {"材料", "自由挑出", "两边加劲", "栏"});
   Add(t, "水密性能地区表", {"气候区", "地区"});
   Add(t, "台风地区省份表", {"省名", "气候区"});

@@ -170,6 +170,11 @@ std::size_t largest(const std::vector<double>& f) {
 // from that row. Bolts in compression carry 0.
 struct Tensions {
   std::vector<double> t, u;  // tensions, lever coordinates
+  // The rule taken, for a book to print the figures it used: turned about the compressed row,
+  // the sum of squares of the lever arms (about the centroid, or about that row), the lever arm
+  // of the farthest bolt on the tension side, and the row's distance from the centroid (L).
+  bool rotated = false;
+  double sumSquares = 0, far = 0, offset = 0;
 };
 Tensions tensions(Args a) {
   const Bolts b = nonEmpty(a[0]);
@@ -181,6 +186,7 @@ Tensions tensions(Args a) {
   r.u = dir == 0 ? b.y : b.x;
   if (m0 == 0) {
     r.t.assign(b.size(), std::max(0.0, n0 / n));
+    r.sumSquares = squares(r.u);
     return r;
   }
   // Lever coordinates turned so that the moment puts tension on the +u side.
@@ -193,13 +199,20 @@ Tensions tensions(Args a) {
     throw ExprError(std::string("螺栓沿") + (dir == 0 ? "Y" : "X") + "向只有一排, 不能承受弯矩: M = " + num(m0));
   const double uc = mean(u);
   const double lo = *std::min_element(u.begin(), u.end());
+  const double hi = *std::max_element(u.begin(), u.end());
   if (n0 / n - m * (uc - lo) / iu >= 0) {
     for (double d : u) r.t.push_back(n0 / n + m * (d - uc) / iu);
+    r.sumSquares = iu;
+    r.far = hi - uc;
     return r;
   }
   double s = 0;
   for (double d : u) s += (d - lo) * (d - lo);
   for (double d : u) r.t.push_back(std::max(0.0, (n0 * (uc - lo) + m) * (d - lo) / s));
+  r.rotated = true;
+  r.sumSquares = s;
+  r.far = hi - lo;
+  r.offset = uc - lo;
   return r;
 }
 
@@ -311,6 +324,10 @@ void InitBoltLayoutFunction(CXInterpreter* in) {
   in->addFunction("boltTensionMax", 3, 4, [](Args a) { return Value(tensionMax(a)); });
   in->addFunction("boltTensions", 3, 4, [](Args a) { return listValue(tensions(a).t); });
   in->addFunction("boltTensionEcc", 3, 4, [](Args a) { return Value(tensionEcc(a)); });
+  in->addFunction("boltTensionLever", 3, 4, [](Args a) {
+    const Tensions r = tensions(a);
+    return listValue({r.rotated ? 1.0 : 0.0, r.sumSquares, r.far, r.offset});
+  });
   in->addFunction("boltTensionBox", 3, 4, [](Args a) { return listValue(tensionBox(a)); });
   // The grade of a material name "kind-grade" ("混凝土-C30" → "C30", "不锈钢锚栓-A2-70" → "A2-70"),
   // the key of the strength tables; a name without "-" is a grade already.

@@ -14,8 +14,9 @@ namespace calccore {
 void InitMaterialFunctions(QZUtil::CXInterpreter* interpreter);
 
 // Whether materialValue finds a row for the name (at any thickness): its kind ("铝", "钢",
-// "螺栓", "光圆钢筋", "带肋钢筋", "混凝土") in |kind|. False for a name no table is named for and
-// for one its table lacks; a database error is false too.
+// "螺栓", "钢筋", "混凝土") in |kind|; whether a bar is plain or ribbed is its row's 表面形状, which
+// materialValue(name, '类别') reads and refuses when the row says neither. False for a name no
+// table is named for and for one its table lacks; a database error is false too.
 bool MaterialHasRow(const std::string& name, std::string* kind = nullptr);
 
 }  // namespace calccore

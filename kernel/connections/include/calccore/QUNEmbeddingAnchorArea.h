@@ -33,8 +33,9 @@ class QUNEmbeddingAnchorArea : public QUNDesignObject<QUNEmbeddingAnchorArea>, p
   bool IsEmbeddedPlate() const override { return true; }
   EN_ANCHORFIX_TYPE GetAnchorFixedMode() const override { return m_nAnchorFixedMode; }
 
-  static constexpr int kAnchorStyles = 7;
-  // The long description of an end anchorage form; empty outside 0 to 6.
+  // The forms of GB 50010-2010 表8.3.3 (0 to 6), then the 180-degree hook a plain bar takes (7).
+  static constexpr int kAnchorStyles = 8;
+  // The long description of an end anchorage form; empty outside 0 to 7.
   static std::string GetAnchorStyleDesc(EN_ANCHORSTEEL_STYLE style);
   const QUNStringArray& GetConcreteLevelList() const { return m_astrConcreteLevelList; }
   const QUNStringArray& GetAnchorSteelList() const { return m_astrAnchorSteelLevel; }

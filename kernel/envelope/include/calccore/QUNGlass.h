@@ -88,7 +88,7 @@ class QUNGlass : public QUNDesignObject<QUNGlass, QUNGlassBase>, public QUNStepO
 
   // Results of the steps.
   double GetCalDisplacement();
-  double GetCalStrength(int pane);  // 1 outer, 2 middle, other inner
+  double GetCalStrength(int pane);  // γ0·σ of a layer: 1 outer, 2 middle, other inner
   std::string GetCalStrengthOK() { return GetCheckResult("GLS_FWLESS"); }
   std::string GetCalDispOK() { return GetCheckResult("GLS_DWLESS"); }
 
