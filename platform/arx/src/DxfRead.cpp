@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -26,6 +28,7 @@
 #include "DxfRecords.h"
 #include "toolbase/CodePage.h"
 #include "toolbase/Encoding.h"
+#include "toolbase/SystemError.h"
 
 void arxReadDimVars(ArxDimVars& v, const std::function<bool(int, std::string&)>& value);
 void arxReadHatchPattern(AcDbHatch& h, const std::vector<AcDbDxfFiler::Group>& groups);
@@ -160,6 +163,7 @@ private:
     std::map<std::string, std::string> m_header;
     double m_insbase[3] = {0, 0, 0};
     Adesk::UInt64 m_seed = 1;  // above every handle of the file and its handle seed
+    std::vector<Adesk::UInt64> m_blockEndHandles;  // of the file's BLOCK and ENDBLK records, sorted
     int m_lostHandles = 0;
     // Everything read: the object, its record and the records that belong to it.
     // An object made or met while reading, by its handle in the database read into.
@@ -291,6 +295,13 @@ private:
                     Adesk::UInt64 v = handleValue(h->value);
                     if (v < (1ull << 62)) high = std::max(high, v);
                 }
+        // The handles of BLOCK and ENDBLK are their block's, written with it: an object the file
+        // gave one of them is given a new handle as one that doubled another's.
+        if (auto blocks = sections.find("BLOCKS"); blocks != sections.end())
+            for (const Span& s : blocks->second)
+                if (const Pair* h = s.ownHandle(); h && (s.type() == "BLOCK" || s.type() == "ENDBLK"))
+                    m_blockEndHandles.push_back(handleValue(h->value));
+        std::sort(m_blockEndHandles.begin(), m_blockEndHandles.end());
         Adesk::UInt64 seed = handleValue(m_header.count("$HANDSEED") ? m_header["$HANDSEED"] : "");
         m_seed = std::max(high + 1, seed < (1ull << 62) ? seed : 0);
         ArxObjectAccess::raiseSeed(m_db, m_seed);
@@ -303,7 +314,8 @@ private:
         const Pair* h = s.ownHandle();
         AcDbObjectId id;
         Adesk::UInt64 value = h ? handleValue(h->value) : 0;
-        if (m_fresh && value && m_db->addWithHandle(o, value) == Acad::eOk) {
+        if (m_fresh && value && !std::binary_search(m_blockEndHandles.begin(), m_blockEndHandles.end(), value) &&
+            m_db->addWithHandle(o, value) == Acad::eOk) {
             id = o->objectId();
         } else {
             if (m_fresh && (h || m_file->version > "AC1009")) ++m_lostHandles;
@@ -477,11 +489,18 @@ private:
                 }
                 continue;
             }
-            if (t == "ENDTAB" || current < 0) continue;
+            if (t == "ENDTAB") {
+                current = -1;
+                continue;
+            }
+            // A record outside any table (its table's head missing) is of the table its kind
+            // names, not of the table before it: read there, it is written there once.
+            const int index = current < 0 ? tableIndex(t) : current;
+            if (index < 0) continue;
             std::string name = s.str(2);
-            if (current == 0) name = canonicalBlock(name);
+            if (index == 0) name = canonicalBlock(name);
             bool made = false;
-            AcDbSymbolTableRecord* rec = tableRecord(current, name, s, made);
+            AcDbSymbolTableRecord* rec = tableRecord(index, name, s, made);
             if (!rec || !made) continue;  // the database's own record of that name stays as it is
             fill(rec, s, name);
             rec->close();
@@ -1775,6 +1794,11 @@ private:
             if (m.span.type() == "TABLE")
                 if (size_t at = record.find(2); at != ArxDxfRecord::npos)
                     record.setText(at, std::string(toolbase::Trim(record.text(at))));
+            // Model and paper space by the names the drawing gives them (R13 and R14 spelt them
+            // $MODEL_SPACE and $PAPER_SPACE), as the blocks that name them are written.
+            if (auto* b = AcDbBlockTableRecord::cast(o); b && m.span.type() == "BLOCK_RECORD")
+                if (size_t at = record.find(2); at != ArxDxfRecord::npos && record.text(at).starts_with('$'))
+                    record.setText(at, b->name());
             std::vector<ArxDxfRecord> following;
             following.reserve(next - from);
             for (size_t f = from; f < next; ++f) {
@@ -1968,7 +1992,16 @@ Acad::ErrorStatus arxDxfRead(AcDbDatabase* db, const std::string& bytes, ArxDxfR
 Acad::ErrorStatus arxDxfIn(AcDbDatabase* db, const std::string& path, ArxDxfReport* report) {
     if (!db) return Acad::eInvalidInput;
     std::string text;
-    if (!arxReadWholeFile(path, text)) return Acad::eFileNotFound;
+    if (!arxReadWholeFile(path, text)) {
+        // Said as a sentence, as a damaged file is: what the system found of the file.
+        const int why = errno;
+        std::error_code ec;
+        if (report)
+            report->error = !std::filesystem::exists(path, ec) && !ec ? "文件不存在"
+                            : std::filesystem::is_directory(path, ec) ? "这是一个文件夹, 不是图形文件"
+                                                                      : "无法读取文件: " + toolbase::ErrorText(why);
+        return Acad::eFileNotFound;
+    }
     // A drawing read into an unedited database is as its file; one merged into edits is not.
     bool wasModified = db->isModified();
     if (db->blockTableId().isNull()) db->buildDefaults();

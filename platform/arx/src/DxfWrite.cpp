@@ -2198,6 +2198,15 @@ std::string arxDxfSaveVersion(const AcDbDatabase* db) {
 void arxDxfSetWriteSeam(std::function<void(int& code, std::string& text)> seam) { Writer::seam() = std::move(seam); }
 
 namespace {
+std::function<void(const std::string&)>& backupSeam() {
+    static std::function<void(const std::string&)> seam;
+    return seam;
+}
+}  // namespace
+
+void arxDxfSetBackupSeam(std::function<void(const std::string& temporary)> seam) { backupSeam() = std::move(seam); }
+
+namespace {
 bool writeIn(AcDbDatabase* db, const std::string& version, std::string& out, ArxDxfWriteNotes* notes);
 }  // namespace
 
@@ -2300,13 +2309,26 @@ Acad::ErrorStatus AcDbDatabase::dxfOut(const ACHAR* fileName, int) {
     // The previous file is kept as the backup, copied atomically, so that a copy cut short by a
     // full disk never takes the old backup's place, and read back: without a backup that holds
     // the previous file the drawing is not replaced either.
+    // The new backup is read back before it replaces the old one: a copy that does not hold the
+    // previous file leaves both the file and the older backup as they were.
     std::error_code ec;
     if (fs::is_regular_file(target, ec)) {
         fs::path bak = target;
         bak.replace_extension(".bak");
-        if (!toolbase::copyFileAtomic(target, bak, nullptr, &number))
+        toolbase::AtomicFileStream backup(bak);
+        backup.setMode(unsigned(fs::status(target, ec).permissions()));  // as private as the file
+        std::ifstream from(target, std::ios::binary);
+        std::vector<char> piece(1 << 16);
+        while (from.read(piece.data(), std::streamsize(piece.size())) || from.gcount() > 0)
+            backup.write(piece.data(), from.gcount());
+        if (!from.eof()) return fail("无法读取 " + target.string() + ", 无法备份");
+        if (!backup.flushToDisk(nullptr, &number))
             return fail("无法备份为 " + bak.string() + ": " + toolbase::ErrorText(number));
-        if (!sameBytes(target, bak)) return fail("备份 " + bak.string() + " 读回时与原文件不符, 原文件保持不变");
+        if (backupSeam()) backupSeam()(backup.temporaryPath());
+        if (!sameBytes(target, backup.temporaryPath()))
+            return fail("备份 " + bak.string() + " 读回时与原文件不符, 原文件和原有的备份保持不变");
+        if (!backup.commit(nullptr, &number))
+            return fail("无法备份为 " + bak.string() + ": " + toolbase::ErrorText(number));
     }
     if (!out.commit(nullptr, &number)) return fail("无法替换 " + target.string() + ": " + toolbase::ErrorText(number));
     m_fileName = fileName;
