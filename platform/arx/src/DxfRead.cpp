@@ -96,11 +96,21 @@ public:
         std::string open, last;  // the section not yet closed, the last one read
         std::map<std::string, std::vector<Span>> sections;
         while (i < pairs.size()) {
-            if (pairs[i].code == 0 && toolbase::Trim(pairs[i].value) == "SECTION" && i + 1 < pairs.size() &&
-                pairs[i + 1].code == 2) {
-                std::string name(toolbase::Trim(pairs[i + 1].value));
+            const bool headed = pairs[i].code == 0 && toolbase::Trim(pairs[i].value) == "SECTION" &&
+                                i + 1 < pairs.size() && pairs[i + 1].code == 2;
+            // A section whose "0 SECTION" line is missing begins at its name, where no section is
+            // open: read, and said, rather than skipped with all it holds.
+            const bool headless = !headed && open.empty() && pairs[i].code == 2 && isSectionName(pairs[i].value);
+            if (headed || headless) {
+                std::string name(toolbase::Trim(pairs[headed ? i + 1 : i].value));
+                if (headless) {
+                    const std::string what = "第 " + std::to_string(pairs[i].line) + " 行: " + name +
+                                             " 段缺少“0 SECTION”行, 已按 " + name + " 段读入";
+                    m_report.warnings.push_back(what + "。");
+                    m_report.repaired.push_back(what);
+                }
                 open = name;
-                i += 2;
+                i += headed ? 2 : 1;
                 if (name == "HEADER") {
                     header(pairs, i);
                 } else if (name == "CLASSES" || name == "TABLES" || name == "BLOCKS" || name == "ENTITIES" ||
@@ -123,6 +133,11 @@ public:
                 ended = true;
                 break;
             }
+            // A record outside every section would be dropped without a word: the file is refused.
+            if (pairs[i].code == 0 && open.empty() && toolbase::Trim(pairs[i].value) != "ENDSEC" &&
+                toolbase::Trim(pairs[i].value) != "SECTION")
+                throw BadFile{"第 " + std::to_string(pairs[i].line) + " 行: " +
+                              std::string(toolbase::Trim(pairs[i].value)) + " 不在任何段中 (缺少“0 SECTION”和段名)"};
             ++i;
         }
         // A file cut short (a full disk, a broken copy) must not open as if it were the drawing:
@@ -190,6 +205,14 @@ private:
     };
     std::vector<BlockEnds> m_blockEnds;
 
+    // The name of a section the format has.
+    static bool isSectionName(std::string_view v) {
+        v = toolbase::Trim(v);
+        for (const char* n :
+             {"HEADER", "CLASSES", "TABLES", "BLOCKS", "ENTITIES", "OBJECTS", "THUMBNAILIMAGE", "ACDSDATA"})
+            if (v == n) return true;
+        return false;
+    }
     // The record, for the user: its line, kind and handle.
     static std::string named(const Span& s) {
         const Pair* h = s.ownHandle();
@@ -606,8 +629,8 @@ private:
     }
 
     // The block record of that name: the file's, or one made for a file without them (R12).
-    AcDbObjectId blockRecord(const std::string& name) {
-        AcDbObjectId id = blockId(name);
+    AcDbObjectId blockRecord(const std::string& name, bool another = false) {
+        AcDbObjectId id = another ? AcDbObjectId() : blockId(name);
         if (!id.isNull()) return id;
         ensureTable(0, nullptr);
         auto* r = new AcDbBlockTableRecord;
@@ -642,15 +665,32 @@ private:
                 const std::string name = canonicalBlock(s.str(2));
                 m_blocksAhead.emplace(arxUpper(name), name);
             }
+        std::set<AcDbObjectId> blocksRead;
         for (size_t k = 0; k < all.size(); ++k) {
             if (all[k].type() != "BLOCK") {
                 if (all[k].type() != "ENDBLK") ++m_report.skippedEntities;
                 continue;
             }
             std::string name = canonicalBlock(all[k].str(2));
-            AcDbObjectId id = blockRecord(name);
+            // The record the BLOCK names as its owner, where it has this name: two records of
+            // one name (two nameless ones) keep a block each.
+            AcDbObjectId id;
+            if (const Pair* o = all[k].owner(); o && handleValue(o->value)) {
+                const AcDbObjectId owner = resolve(handleText(*o), Kind::kBlockRecord);
+                auto* r = AcDbBlockTableRecord::cast(m_db->peek(owner.handle()));
+                if (r && owner.database() == m_db && !blocksRead.count(owner) && arxUpper(r->name()) == arxUpper(name))
+                    id = owner;
+            }
+            if (id.isNull()) id = blockRecord(name);
+            // Nothing names a nameless block: a second one is a block of its own, not a part of
+            // the first.
+            if (!id.isNull() && name.empty() && blocksRead.count(id)) id = blockRecord(name, true);
             size_t e = k + 1;
             while (e < all.size() && all[e].type() != "ENDBLK" && all[e].type() != "BLOCK") ++e;
+            // A second block of a name is one block with the first: its entities join the
+            // first's, and the user is told, as the file is not kept as it was.
+            if (!id.isNull() && !blocksRead.insert(id).second)
+                lost(named(all[k]) + " 与前面的块 " + name + " 合为一个块" + (e > k + 1 ? "" : " (它没有实体)"));
             if (!id.isNull()) {
                 AcDbBlockTableRecord* r = nullptr;
                 if (acdbOpenObject(r, id, AcDb::kForWrite) == Acad::eOk) {
@@ -1481,9 +1521,25 @@ private:
     void giveLayoutsTheirBlocks() {
         if (!m_fresh) return;
         bool modelShown = false;
+        std::set<Adesk::UInt64> shown;  // the blocks of layouts that name theirs
         for (const Made& m : m_made)
-            if (auto* l = AcDbLayout::cast(m_db->peek(m.handle)); l && m.keep)
+            if (auto* l = AcDbLayout::cast(m_db->peek(m.handle)); l && m.keep) {
                 modelShown = modelShown || l->getBlockTableRecordId() == m_db->modelSpaceId();
+                shown.insert(l->getBlockTableRecordId().handle());
+            }
+        // The block record that names the layout by its link (340) and is no other layout's: the
+        // sheet's own block, with the sheet's entities.
+        auto namedBy = [&](const AcDbObjectId& layout) {
+            for (const Made& b : m_made) {
+                if (!b.keep || b.span.type() != "BLOCK_RECORD" || shown.count(b.handle)) continue;
+                const Pair* link = b.span.find(340);
+                auto* r = AcDbBlockTableRecord::cast(m_db->peek(b.handle));
+                if (link && r && !r->isErased() && b.id(m_db) != m_db->modelSpaceId() &&
+                    resolve(link->value, Kind::kLayout) == layout)
+                    return b.id(m_db);
+            }
+            return AcDbObjectId();
+        };
         for (size_t i = 0, n = m_made.size(); i < n; ++i) {
             const Made m = m_made[i];  // blockRecord adds to the list
             auto* l = AcDbLayout::cast(m_db->peek(m.handle));
@@ -1492,6 +1548,19 @@ private:
             auto* b = AcDbBlockTableRecord::cast(m_db->peek(block.handle()));
             if (b && !b->isErased() && block.database() == m_db) continue;
             const bool model = !modelShown && arxUpper(l->layoutName()) == "MODEL";
+            if (const AcDbObjectId own = model ? AcDbObjectId() : namedBy(m.id(m_db)); !own.isNull()) {
+                AcDbLayout* w = nullptr;
+                if (acdbOpenObject(w, m.id(m_db), AcDb::kForWrite) != Acad::eOk) continue;
+                w->setBlockTableRecordId(own);
+                w->close();
+                m_normalised.insert(m.id(m_db));
+                shown.insert(own.handle());
+                const std::string ownName = AcDbBlockTableRecord::cast(m_db->peek(own.handle()))->name();
+                m_report.warnings.push_back("布局 " + std::string(l->layoutName()) + " 的块不在文件中,块 " + ownName +
+                                            " 链接到此布局,已将布局指向该块。");
+                m_report.repaired.push_back(named(m.span) + " 的块不在文件中, 已指向链接到它的块 " + ownName);
+                continue;
+            }
             std::string name = model ? ACDB_MODEL_SPACE : ACDB_PAPER_SPACE;
             for (int k = 0; !model && !blockId(name).isNull(); ++k)
                 name = std::string(ACDB_PAPER_SPACE) + std::to_string(k);
