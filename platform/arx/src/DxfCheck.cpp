@@ -252,7 +252,15 @@ private:
             add(blocks[k], 0);
             size_t e = k + 1;
             while (e < blocks.size() && blocks[e].kind() != "ENDBLK" && blocks[e].kind() != "BLOCK") ++e;
-            place(blocks, k + 1, e, false, blockNamed(blocks[k].str(2)));
+            // The record the BLOCK's owner names where it has the block's name, as the reader
+            // takes it (two records of one name keep a block each).
+            Adesk::UInt64 block = 0;
+            if (const Pair* o = blocks[k].owner()) {
+                std::string name = arxUpper(blocks[k].str(2));
+                const auto named = std::make_pair(name, arxdxf::handleValue(o->value));
+                if (named.second && std::binary_search(byName.begin(), byName.end(), named)) block = named.second;
+            }
+            place(blocks, k + 1, e, false, block ? block : blockNamed(blocks[k].str(2)));
             k = e - 1;
         }
         place(entities, 0, entities.size(), true, 0);

@@ -509,6 +509,9 @@ public:
                     // What watched the object it was copied from does not watch the copy.
                 } else {
                     for (size_t k = i; k <= close && k < end; ++k) put(r.code(k), value(k));
+                    // A group the file left open is closed, so that the owner after it is the
+                    // record's and not the group's.
+                    if (close >= end) put(102, "}");
                 }
                 i = close;
             } else if (c == 330) {
@@ -557,10 +560,11 @@ public:
     Adesk::UInt64 followingHandle(const ArxDxfRecord& r) {
         for (size_t i = 1; i < r.size() && r.code(i) != 100; ++i)
             if (r.code(i) == 5 || r.code(i) == 105) {
-                std::string_view t = r.text(i);
+                // The whole text a handle, as the reader takes it ("2(" is none, not handle 2).
+                std::string_view t = toolbase::Trim(r.text(i));
                 Adesk::UInt64 v = 0;
                 auto res = std::from_chars(t.data(), t.data() + t.size(), v, 16);
-                if (res.ec == std::errc() && v) return v;
+                if (res.ec == std::errc() && res.ptr == t.data() + t.size() && t.size() <= 16 && v) return v;
             }
         return extraHandle();
     }
