@@ -1865,7 +1865,7 @@ private:
                     record.setText(at, std::string(toolbase::Trim(record.text(at))));
             // Model and paper space by the names the drawing gives them (R13 and R14 spelt them
             // $MODEL_SPACE and $PAPER_SPACE), as the blocks that name them are written.
-            if (auto* b = AcDbBlockTableRecord::cast(o); b && m.span.type() == "BLOCK_RECORD")
+            if (auto* b = AcDbBlockTableRecord::cast(o))
                 if (size_t at = record.find(2); at != ArxDxfRecord::npos && record.text(at).starts_with('$'))
                     record.setText(at, b->name());
             std::vector<ArxDxfRecord> following;
