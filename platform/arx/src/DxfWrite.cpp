@@ -565,6 +565,7 @@ public:
                 Adesk::UInt64 v = 0;
                 auto res = std::from_chars(t.data(), t.data() + t.size(), v, 16);
                 if (res.ec == std::errc() && res.ptr == t.data() + t.size() && t.size() <= 16 && v) return v;
+                break;  // the first is the record's handle, as the reader takes it: no other stands in
             }
         return extraHandle();
     }
