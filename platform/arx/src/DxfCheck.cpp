@@ -204,10 +204,19 @@ private:
         std::vector<std::pair<std::string, Adesk::UInt64>> byName;  // block records
         byName.reserve(size_t(
             std::count_if(tables.begin(), tables.end(), [](const Span& s) { return s.kind() == "BLOCK_RECORD"; })));
+        // The records the reader takes for block records: those of the BLOCK_RECORD table whatever
+        // their kind, and those of that kind outside a table the host knows.
+        static const std::set<std::string_view> known = {"BLOCK_RECORD", "LAYER", "STYLE", "DIMSTYLE", "LTYPE",
+                                                         "VIEW",         "APPID", "VPORT", "UCS"};
+        std::string_view table;
         for (const Span& s : tables) {
+            if (s.kind() == "TABLE") table = toolbase::Trim(s.find(2) ? s.find(2)->value : std::string_view());
+            if (s.kind() == "ENDTAB") table = {};
             if (s.kind() == "ENDTAB") continue;
             add(s, 0);
-            if (s.kind() == "BLOCK_RECORD") byName.emplace_back(arxUpper(s.str(2)), m_records.back().handle);
+            const std::string_view in = known.count(table) ? table : s.kind();
+            if (s.kind() != "TABLE" && in == "BLOCK_RECORD")
+                byName.emplace_back(arxUpper(s.str(2)), m_records.back().handle);
         }
         std::sort(byName.begin(), byName.end());
         auto blockNamed = [&](std::string name) -> Adesk::UInt64 {
@@ -252,7 +261,15 @@ private:
             add(blocks[k], 0);
             size_t e = k + 1;
             while (e < blocks.size() && blocks[e].kind() != "ENDBLK" && blocks[e].kind() != "BLOCK") ++e;
-            place(blocks, k + 1, e, false, blockNamed(blocks[k].str(2)));
+            // The record the BLOCK's owner names where it has the block's name, as the reader
+            // takes it (two records of one name keep a block each).
+            Adesk::UInt64 block = 0;
+            if (const Pair* o = blocks[k].owner()) {
+                std::string name = arxUpper(blocks[k].str(2));
+                const auto named = std::make_pair(name, arxdxf::handleValue(o->value));
+                if (named.second && std::binary_search(byName.begin(), byName.end(), named)) block = named.second;
+            }
+            place(blocks, k + 1, e, false, block ? block : blockNamed(blocks[k].str(2)));
             k = e - 1;
         }
         place(entities, 0, entities.size(), true, 0);

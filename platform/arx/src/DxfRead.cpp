@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -29,6 +31,7 @@
 #include "DxfRecords.h"
 #include "toolbase/CodePage.h"
 #include "toolbase/Encoding.h"
+#include "toolbase/SystemError.h"
 
 void arxReadDimVars(ArxDimVars& v, const std::function<bool(int, std::string&)>& value);
 void arxReadHatchPattern(AcDbHatch& h, const std::vector<AcDbDxfFiler::Group>& groups);
@@ -104,11 +107,21 @@ public:
         std::string open, last;  // the section not yet closed, the last one read
         std::map<std::string, std::vector<Span>> sections;
         while (i < pairs.size()) {
-            if (pairs[i].code == 0 && toolbase::Trim(pairs[i].value) == "SECTION" && i + 1 < pairs.size() &&
-                pairs[i + 1].code == 2) {
-                std::string name(toolbase::Trim(pairs[i + 1].value));
+            const bool headed = pairs[i].code == 0 && toolbase::Trim(pairs[i].value) == "SECTION" &&
+                                i + 1 < pairs.size() && pairs[i + 1].code == 2;
+            // A section whose "0 SECTION" line is missing begins at its name, where no section is
+            // open: read, and said, rather than skipped with all it holds.
+            const bool headless = !headed && open.empty() && pairs[i].code == 2 && isSectionName(pairs[i].value);
+            if (headed || headless) {
+                std::string name(toolbase::Trim(pairs[headed ? i + 1 : i].value));
+                if (headless) {
+                    const std::string what = "第 " + std::to_string(pairs[i].line) + " 行: " + name +
+                                             " 段缺少“0 SECTION”行, 已按 " + name + " 段读入";
+                    m_report.warnings.push_back(what + "。");
+                    m_report.repaired.push_back(what);
+                }
                 open = name;
-                i += 2;
+                i += headed ? 2 : 1;
                 if (name == "HEADER") {
                     header(pairs, i);
                 } else if (name == "CLASSES" || name == "TABLES" || name == "BLOCKS" || name == "ENTITIES" ||
@@ -131,6 +144,11 @@ public:
                 ended = true;
                 break;
             }
+            // A record outside every section would be dropped without a word: the file is refused.
+            if (pairs[i].code == 0 && open.empty() && toolbase::Trim(pairs[i].value) != "ENDSEC" &&
+                toolbase::Trim(pairs[i].value) != "SECTION")
+                throw BadFile{"第 " + std::to_string(pairs[i].line) + " 行: " +
+                              std::string(toolbase::Trim(pairs[i].value)) + " 不在任何段中 (缺少“0 SECTION”和段名)"};
             ++i;
         }
         // A file cut short (a full disk, a broken copy) must not open as if it were the drawing:
@@ -179,6 +197,7 @@ private:
     std::map<std::string, std::string> m_header;
     double m_insbase[3] = {0, 0, 0};
     Adesk::UInt64 m_seed = 1;  // above every handle of the file and its handle seed
+    std::vector<Adesk::UInt64> m_blockEndHandles;  // of the file's BLOCK and ENDBLK records, sorted
     int m_lostHandles = 0;
     // Everything read: the object, its record and the records that belong to it.
     // An object made or met while reading, by its handle in the database read into.
@@ -236,6 +255,14 @@ private:
         }
     }
 
+    // The name of a section the format has.
+    static bool isSectionName(std::string_view v) {
+        v = toolbase::Trim(v);
+        for (const char* n :
+             {"HEADER", "CLASSES", "TABLES", "BLOCKS", "ENTITIES", "OBJECTS", "THUMBNAILIMAGE", "ACDSDATA"})
+            if (v == n) return true;
+        return false;
+    }
     // The record, for the user: its line, kind and handle.
     static std::string named(const Span& s) {
         const Pair* h = s.ownHandle();
@@ -341,6 +368,13 @@ private:
                     Adesk::UInt64 v = handleValue(h->value);
                     if (v < (1ull << 62)) high = std::max(high, v);
                 }
+        // The handles of BLOCK and ENDBLK are their block's, written with it: an object the file
+        // gave one of them is given a new handle as one that doubled another's.
+        if (auto blocks = sections.find("BLOCKS"); blocks != sections.end())
+            for (const Span& s : blocks->second)
+                if (const Pair* h = s.ownHandle(); h && (s.type() == "BLOCK" || s.type() == "ENDBLK"))
+                    m_blockEndHandles.push_back(handleValue(h->value));
+        std::sort(m_blockEndHandles.begin(), m_blockEndHandles.end());
         Adesk::UInt64 seed = handleValue(m_header.count("$HANDSEED") ? m_header["$HANDSEED"] : "");
         m_seed = std::max(high + 1, seed < (1ull << 62) ? seed : 0);
         ArxObjectAccess::raiseSeed(m_db, m_seed);
@@ -353,7 +387,8 @@ private:
         const Pair* h = s.ownHandle();
         AcDbObjectId id;
         Adesk::UInt64 value = h ? handleValue(h->value) : 0;
-        if (m_fresh && value && m_db->addWithHandle(o, value) == Acad::eOk) {
+        if (m_fresh && value && !std::binary_search(m_blockEndHandles.begin(), m_blockEndHandles.end(), value) &&
+            m_db->addWithHandle(o, value) == Acad::eOk) {
             id = o->objectId();
         } else {
             if (m_fresh && (h || m_file->version > "AC1009")) ++m_lostHandles;
@@ -527,11 +562,18 @@ private:
                 }
                 continue;
             }
-            if (t == "ENDTAB" || current < 0) continue;
+            if (t == "ENDTAB") {
+                current = -1;
+                continue;
+            }
+            // A record outside any table (its table's head missing) is of the table its kind
+            // names, not of the table before it: read there, it is written there once.
+            const int index = current < 0 ? tableIndex(t) : current;
+            if (index < 0) continue;
             std::string name = s.str(2);
-            if (current == 0) name = canonicalBlock(name);
+            if (index == 0) name = canonicalBlock(name);
             bool made = false;
-            AcDbSymbolTableRecord* rec = tableRecord(current, name, s, made);
+            AcDbSymbolTableRecord* rec = tableRecord(index, name, s, made);
             if (!rec || !made) continue;  // the database's own record of that name stays as it is
             fill(rec, s, name);
             rec->close();
@@ -637,8 +679,8 @@ private:
     }
 
     // The block record of that name: the file's, or one made for a file without them (R12).
-    AcDbObjectId blockRecord(const std::string& name) {
-        AcDbObjectId id = blockId(name);
+    AcDbObjectId blockRecord(const std::string& name, bool another = false) {
+        AcDbObjectId id = another ? AcDbObjectId() : blockId(name);
         if (!id.isNull()) return id;
         ensureTable(0, nullptr);
         auto* r = new AcDbBlockTableRecord;
@@ -673,15 +715,32 @@ private:
                 const std::string name = canonicalBlock(s.str(2));
                 m_blocksAhead.emplace(arxUpper(name), name);
             }
+        std::set<AcDbObjectId> blocksRead;
         for (size_t k = 0; k < all.size(); ++k) {
             if (all[k].type() != "BLOCK") {
                 if (all[k].type() != "ENDBLK") ++m_report.skippedEntities;
                 continue;
             }
             std::string name = canonicalBlock(all[k].str(2));
-            AcDbObjectId id = blockRecord(name);
+            // The record the BLOCK names as its owner, where it has this name: two records of
+            // one name (two nameless ones) keep a block each.
+            AcDbObjectId id;
+            if (const Pair* o = all[k].owner(); o && handleValue(o->value)) {
+                const AcDbObjectId owner = resolve(handleText(*o), Kind::kBlockRecord);
+                auto* r = AcDbBlockTableRecord::cast(m_db->peek(owner.handle()));
+                if (r && owner.database() == m_db && !blocksRead.count(owner) && arxUpper(r->name()) == arxUpper(name))
+                    id = owner;
+            }
+            if (id.isNull()) id = blockRecord(name);
+            // Nothing names a nameless block: a second one is a block of its own, not a part of
+            // the first.
+            if (!id.isNull() && name.empty() && blocksRead.count(id)) id = blockRecord(name, true);
             size_t e = k + 1;
             while (e < all.size() && all[e].type() != "ENDBLK" && all[e].type() != "BLOCK") ++e;
+            // A second block of a name is one block with the first: its entities join the
+            // first's, and the user is told, as the file is not kept as it was.
+            if (!id.isNull() && !blocksRead.insert(id).second)
+                lost(named(all[k]) + " 与前面的块 " + name + " 合为一个块" + (e > k + 1 ? "" : " (它没有实体)"));
             if (!id.isNull()) {
                 AcDbBlockTableRecord* r = nullptr;
                 if (acdbOpenObject(r, id, AcDb::kForWrite) == Acad::eOk) {
@@ -1514,9 +1573,25 @@ private:
     void giveLayoutsTheirBlocks() {
         if (!m_fresh) return;
         bool modelShown = false;
+        std::set<Adesk::UInt64> shown;  // the blocks of layouts that name theirs
         for (const Made& m : m_made)
-            if (auto* l = AcDbLayout::cast(m_db->peek(m.handle)); l && m.keep)
+            if (auto* l = AcDbLayout::cast(m_db->peek(m.handle)); l && m.keep) {
                 modelShown = modelShown || l->getBlockTableRecordId() == m_db->modelSpaceId();
+                shown.insert(l->getBlockTableRecordId().handle());
+            }
+        // The block record that names the layout by its link (340) and is no other layout's: the
+        // sheet's own block, with the sheet's entities.
+        auto namedBy = [&](const AcDbObjectId& layout) {
+            for (const Made& b : m_made) {
+                if (!b.keep || b.span.type() != "BLOCK_RECORD" || shown.count(b.handle)) continue;
+                const Pair* link = b.span.find(340);
+                auto* r = AcDbBlockTableRecord::cast(m_db->peek(b.handle));
+                if (link && r && !r->isErased() && b.id(m_db) != m_db->modelSpaceId() &&
+                    resolve(link->value, Kind::kLayout) == layout)
+                    return b.id(m_db);
+            }
+            return AcDbObjectId();
+        };
         for (size_t i = 0, n = m_made.size(); i < n; ++i) {
             const Made m = m_made[i];  // blockRecord adds to the list
             auto* l = AcDbLayout::cast(m_db->peek(m.handle));
@@ -1525,6 +1600,19 @@ private:
             auto* b = AcDbBlockTableRecord::cast(m_db->peek(block.handle()));
             if (b && !b->isErased() && block.database() == m_db) continue;
             const bool model = !modelShown && arxUpper(l->layoutName()) == "MODEL";
+            if (const AcDbObjectId own = model ? AcDbObjectId() : namedBy(m.id(m_db)); !own.isNull()) {
+                AcDbLayout* w = nullptr;
+                if (acdbOpenObject(w, m.id(m_db), AcDb::kForWrite) != Acad::eOk) continue;
+                w->setBlockTableRecordId(own);
+                w->close();
+                m_normalised.insert(m.id(m_db));
+                shown.insert(own.handle());
+                const std::string ownName = AcDbBlockTableRecord::cast(m_db->peek(own.handle()))->name();
+                m_report.warnings.push_back("布局 " + std::string(l->layoutName()) + " 的块不在文件中,块 " + ownName +
+                                            " 链接到此布局,已将布局指向该块。");
+                m_report.repaired.push_back(named(m.span) + " 的块不在文件中, 已指向链接到它的块 " + ownName);
+                continue;
+            }
             std::string name = model ? ACDB_MODEL_SPACE : ACDB_PAPER_SPACE;
             for (int k = 0; !model && !blockId(name).isNull(); ++k)
                 name = std::string(ACDB_PAPER_SPACE) + std::to_string(k);
@@ -1854,6 +1942,11 @@ private:
             if (m.span.type() == "TABLE")
                 if (size_t at = record.find(2); at != ArxDxfRecord::npos)
                     record.setText(at, std::string(toolbase::Trim(record.text(at))));
+            // Model and paper space by the names the drawing gives them (R13 and R14 spelt them
+            // $MODEL_SPACE and $PAPER_SPACE), as the blocks that name them are written.
+            if (auto* b = AcDbBlockTableRecord::cast(o))
+                if (size_t at = record.find(2); at != ArxDxfRecord::npos && record.text(at).starts_with('$'))
+                    record.setText(at, b->name());
             std::vector<ArxDxfRecord> following;
             following.reserve(next - from);
             for (size_t f = from; f < next; ++f) {
@@ -2062,7 +2155,16 @@ Acad::ErrorStatus arxDxfRead(AcDbDatabase* db, const std::string& bytes, ArxDxfR
 Acad::ErrorStatus arxDxfIn(AcDbDatabase* db, const std::string& path, ArxDxfReport* report) {
     if (!db) return Acad::eInvalidInput;
     std::string text;
-    if (!arxReadWholeFile(path, text)) return Acad::eFileNotFound;
+    if (!arxReadWholeFile(path, text)) {
+        // Said as a sentence, as a damaged file is: what the system found of the file.
+        const int why = errno;
+        std::error_code ec;
+        if (report)
+            report->error = !std::filesystem::exists(path, ec) && !ec ? "文件不存在"
+                            : std::filesystem::is_directory(path, ec) ? "这是一个文件夹, 不是图形文件"
+                                                                      : "无法读取文件: " + toolbase::ErrorText(why);
+        return Acad::eFileNotFound;
+    }
     // A drawing read into an unedited database is as its file; one merged into edits is not.
     bool wasModified = db->isModified();
     if (db->blockTableId().isNull()) db->buildDefaults();

@@ -509,6 +509,9 @@ public:
                     // What watched the object it was copied from does not watch the copy.
                 } else {
                     for (size_t k = i; k <= close && k < end; ++k) put(r.code(k), value(k));
+                    // A group the file left open is closed, so that the owner after it is the
+                    // record's and not the group's.
+                    if (close >= end) put(102, "}");
                 }
                 i = close;
             } else if (c == 330) {
@@ -557,10 +560,12 @@ public:
     Adesk::UInt64 followingHandle(const ArxDxfRecord& r) {
         for (size_t i = 1; i < r.size() && r.code(i) != 100; ++i)
             if (r.code(i) == 5 || r.code(i) == 105) {
-                std::string_view t = r.text(i);
+                // The whole text a handle, as the reader takes it ("2(" is none, not handle 2).
+                std::string_view t = toolbase::Trim(r.text(i));
                 Adesk::UInt64 v = 0;
                 auto res = std::from_chars(t.data(), t.data() + t.size(), v, 16);
-                if (res.ec == std::errc() && v) return v;
+                if (res.ec == std::errc() && res.ptr == t.data() + t.size() && t.size() <= 16 && v) return v;
+                break;  // the first is the record's handle, as the reader takes it: no other stands in
             }
         return extraHandle();
     }
@@ -2198,6 +2203,15 @@ std::string arxDxfSaveVersion(const AcDbDatabase* db) {
 void arxDxfSetWriteSeam(std::function<void(int& code, std::string& text)> seam) { Writer::seam() = std::move(seam); }
 
 namespace {
+std::function<void(const std::string&)>& backupSeam() {
+    static std::function<void(const std::string&)> seam;
+    return seam;
+}
+}  // namespace
+
+void arxDxfSetBackupSeam(std::function<void(const std::string& temporary)> seam) { backupSeam() = std::move(seam); }
+
+namespace {
 bool writeIn(AcDbDatabase* db, const std::string& version, std::string& out, ArxDxfWriteNotes* notes);
 }  // namespace
 
@@ -2300,13 +2314,26 @@ Acad::ErrorStatus AcDbDatabase::dxfOut(const ACHAR* fileName, int) {
     // The previous file is kept as the backup, copied atomically, so that a copy cut short by a
     // full disk never takes the old backup's place, and read back: without a backup that holds
     // the previous file the drawing is not replaced either.
+    // The new backup is read back before it replaces the old one: a copy that does not hold the
+    // previous file leaves both the file and the older backup as they were.
     std::error_code ec;
     if (fs::is_regular_file(target, ec)) {
         fs::path bak = target;
         bak.replace_extension(".bak");
-        if (!toolbase::copyFileAtomic(target, bak, nullptr, &number))
+        toolbase::AtomicFileStream backup(bak);
+        backup.setMode(unsigned(fs::status(target, ec).permissions()));  // as private as the file
+        std::ifstream from(target, std::ios::binary);
+        std::vector<char> piece(1 << 16);
+        while (from.read(piece.data(), std::streamsize(piece.size())) || from.gcount() > 0)
+            backup.write(piece.data(), from.gcount());
+        if (!from.eof()) return fail("无法读取 " + target.string() + ", 无法备份");
+        if (!backup.flushToDisk(nullptr, &number))
             return fail("无法备份为 " + bak.string() + ": " + toolbase::ErrorText(number));
-        if (!sameBytes(target, bak)) return fail("备份 " + bak.string() + " 读回时与原文件不符, 原文件保持不变");
+        if (backupSeam()) backupSeam()(backup.temporaryPath());
+        if (!sameBytes(target, backup.temporaryPath()))
+            return fail("备份 " + bak.string() + " 读回时与原文件不符, 原文件和原有的备份保持不变");
+        if (!backup.commit(nullptr, &number))
+            return fail("无法备份为 " + bak.string() + ": " + toolbase::ErrorText(number));
     }
     if (!out.commit(nullptr, &number)) return fail("无法替换 " + target.string() + ": " + toolbase::ErrorText(number));
     m_fileName = fileName;

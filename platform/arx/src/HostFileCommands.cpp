@@ -101,13 +101,17 @@ bool arxSaveDrawing(AcDbDatabase* db, const std::string& path, std::string& why,
     }
     // A text a format before 2007 cannot hold (a character beyond U+FFFF) takes the drawing to 2007.
     const std::string written = arxDxfSaveVersion(db);
-    if (note && ((!read.empty() && read != written) || !version.empty() || written != meant)) {
+    // A drawing read from a file that named no version is told the version it now has, as an
+    // older one is.
+    const bool unnamed = read.empty() && db->keptFile() && version.empty();
+    if (note && ((!read.empty() && read != written) || !version.empty() || written != meant || unnamed)) {
         std::string was = arxDxfVersionName(read);
         if (!note->empty()) *note += "\n";
         if (written != meant) *note += "图形中有 " + arxDxfVersionName(meant) + " 格式不能保存的字符 (U+FFFF 以后的), ";
         *note += "图形以 " + arxDxfVersionName(written) + " (" + written + ") 格式保存" +
-                 (read.empty() || read == written ? std::string()
-                                                  : ", 打开时为 " + (was.empty() ? read : was + " (" + read + ")")) +
+                 (unnamed                           ? ", 打开时文件未注明版本 ($ACADVER)"
+                  : read.empty() || read == written ? std::string()
+                                                    : ", 打开时为 " + (was.empty() ? read : was + " (" + read + ")")) +
                  "。";
     }
     if (links > 1) {

@@ -6,6 +6,7 @@
 #include <testsupport/SaveFaults.h>
 
 #include "arx/AcAp.h"
+#include "arx/AcDbDxf.h"
 #include "arx/AcEd.h"
 #include "arx/AcEdModule.h"
 #include "arx/AcHost.h"
@@ -270,6 +271,30 @@ TEST(DurableSaves, EveryFailingCallOfASaveKeepsTheOldFiles) {
             std::ofstream(slide, std::ios::trunc) << "old";
         },
         {f.path});
+}
+
+// A new backup that does not read back as the drawing it keeps replaces neither the drawing nor
+// the older backup, which stays byte for byte, and the user is told both are kept.
+TEST(DurableSaves, ABackupThatDoesNotReadBackKeepsTheOlderBackup) {
+    Folder f;
+    AcDbDatabase db;
+    addToModelSpace(db, new AcDbLine({0, 0, 0}, {10, 0, 0}));
+    const fs::path drawing = f.path / "d.dxf", bak = f.path / "d.bak";
+    std::ofstream(drawing, std::ios::binary) << kDrawing;
+    const std::string older("older backup\r\n\0\xff", 16);
+    std::ofstream(bak, std::ios::binary) << older;
+    arxDxfSetBackupSeam([](const std::string& temporary) { std::ofstream(temporary, std::ios::app) << "x"; });
+    std::string why;
+    const bool saved = arxSaveDrawing(&db, drawing.string(), why);
+    arxDxfSetBackupSeam({});
+    EXPECT_FALSE(saved);
+    EXPECT_NE(why.find("原文件和原有的备份保持不变"), std::string::npos) << why;
+    EXPECT_EQ(readAll(bak), older);
+    EXPECT_EQ(readAll(drawing), kDrawing);
+    EXPECT_TRUE(testsupport::TemporariesIn(f.path).empty());
+    // Without the fault the save makes the backup of the previous drawing.
+    ASSERT_TRUE(arxSaveDrawing(&db, drawing.string(), why)) << why;
+    EXPECT_EQ(readAll(bak), kDrawing);
 }
 
 // The user's own alias file, made from the shipped one on first use: each failing call leaves

@@ -88,6 +88,10 @@ std::vector<std::string> arxDxfCheckWritten(AcDbDatabase* db, const std::string&
 // it has noted what it means to write and before the group is written, which may change the code
 // or the text (a fault of the writer planted on purpose). An empty function takes it away.
 void arxDxfSetWriteSeam(std::function<void(int& code, std::string& text)> seam);
+// The backup's seam, for tests of a save's backup: a function handed the path of the new backup
+// once it is written and before it is read back, which may change the file (a copy gone wrong,
+// planted on purpose). An empty function takes it away.
+void arxDxfSetBackupSeam(std::function<void(const std::string& temporary)> seam);
 // The format version ($ACADVER) a drawing is written in: the version it was read in where the
 // writer writes that one (2000, 2004, 2007, 2010, 2013 and 2018 drawings; before 2007 the text in
 // the drawing's code page), 2007 for older versions (R12, R13, R14) and new drawings, the newest
