@@ -340,6 +340,7 @@ TEST(MainDataUpgrade, TheVersionBeforeTheBarsSurfaceFormGainsIt) {
   EXPECT_EQ(Value(user, "SELECT 表面形状 FROM 钢筋强度表 WHERE 牌号 = 'HPB300'").AsText(), "光圆");
   EXPECT_EQ(Value(user, "SELECT 表面形状 FROM 钢筋强度表 WHERE 牌号 = 'HRB400'").AsText(), "带肋");
   EXPECT_EQ(Value(user, "SELECT count(*) FROM 钢筋强度表 WHERE 表面形状 IS NULL").AsInteger(), 1);
+}
 
 TEST(MainDataUpgrade, WhatCannotBeUpgradedIsRefusedAndLeftAsItWas) {
   struct Case {
