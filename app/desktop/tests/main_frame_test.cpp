@@ -50,6 +50,8 @@ class Desktop : public KernelFixture {
     AddTemplate("TEST_SYMBOL8", "验算", "结论 不满足");
     doc.OnNewDocument();
     project = doc.GetProject();
+    // A new project's intensity is nobody's until the user picks it, as a user does first.
+    project->SetEarthQuakeLevel(project->GetEarthQuakeLevel());
     auto* s = new QUNWallStruct(project, "结构");
     check = new QUNWallCheck(s, "计算点");
     frame.OnProjectChanged();
@@ -408,6 +410,7 @@ TEST_F(Desktop, RecentFilesOpenAfterTheCurrentProjectClosed) {
     CPylexDoc other;
     other.OnNewDocument();
     other.GetProject()->SetName("工程" + std::to_string(i));
+    other.GetProject()->SetEarthQuakeLevel(other.GetProject()->GetEarthQuakeLevel());
     ASSERT_TRUE(other.OnSaveDocument(dir / ("p" + std::to_string(i) + ".cwx")));
   }
   {

@@ -238,10 +238,16 @@ TEST_F(InputBooks, TheProductRowACheckTookTravelsWithTheProject) {
                  "(本机机械锚栓拔出承载力表中该行为 开裂 = 6, 未采用))",
                  kPasses[1], kPasses[2]});
 
-  // The format before keeps no product row: the account's own table is taken.
+  // The format before keeps no product row: the account's own table is taken. Its intensity is
+  // another than a new project's 8度(0.2g), which a file of that format cannot tell from the
+  // default nobody gave.
   {
     const calccore::ScopedStoreVersion before(480);
-    Book(description, "旧格式", calculated);
+    std::string older = description;
+    const std::string level = "EarthQuakeLevel = 3\nEquakeAmax = 0.16";
+    ASSERT_NE(older.find(level), std::string::npos);
+    older.replace(older.find(level), level.size(), "EarthQuakeLevel = 2\nEquakeAmax = 0.12");
+    Book(older, "旧格式", calculated);
   }
   ExpectInOrder(printAs("旧格式", nullptr, tmp / "旧格式.cwx"), "膨胀锚栓计算",
                 {"机械锚栓拔出承载力表中没有膨胀型锚栓 d = 12 mm、hef = 90 mm 的产品值"});
