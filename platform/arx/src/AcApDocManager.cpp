@@ -197,22 +197,32 @@ bool savedView(AcDbDatabase* db, AcGePoint3d& centre, double& height) {
 
 }  // namespace
 
+namespace {
+// The screen's width over its height.
+double screenAspect() {
+    resbuf sz{};
+    acedGetVar("SCREENSIZE", &sz);
+    return sz.resval.rpoint[1] > 0 ? sz.resval.rpoint[0] / sz.resval.rpoint[1] : 1;
+}
+}  // namespace
+
 void arxShowOpenedDrawing(AcDbDatabase* db) {
     AcGePoint3d lo, hi, centre;
     if (db->currentSpaceId() != db->modelSpaceId() ||
         arxDrawnExtents(db, db->modelSpaceId(), false, lo, hi) != Acad::eOk)
         return;
-    resbuf sz{};
-    acedGetVar("SCREENSIZE", &sz);
-    const double aspect = sz.resval.rpoint[1] > 0 ? sz.resval.rpoint[0] / sz.resval.rpoint[1] : 1;
+    const double aspect = screenAspect();
     double height = 0;
     const bool saved = savedView(db, centre, height);
     const double halfW = height * aspect / 2, halfH = height / 2;
     if (!saved || centre.x + halfW < lo.x || centre.x - halfW > hi.x || centre.y + halfH < lo.y ||
-        centre.y - halfH > hi.y) {
-        centre = {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, 0};
-        height = std::max({hi.y - lo.y, (hi.x - lo.x) / aspect, 1e-6}) * (1 + 2 * kArxZoomMargin);
-    }
+        centre.y - halfH > hi.y)
+        arxSetViewToBox(lo, hi);
+    else
+        arxSetView(centre, height);
+}
+
+void arxSetView(const AcGePoint3d& centre, double height) {
     resbuf v{};
     v.restype = RT3DPOINT;
     v.resval.rpoint[0] = centre.x, v.resval.rpoint[1] = centre.y, v.resval.rpoint[2] = 0;
@@ -220,6 +230,12 @@ void arxShowOpenedDrawing(AcDbDatabase* db) {
     v.restype = RTREAL;
     v.resval.rreal = height;
     acedSetVar("VIEWSIZE", &v);
+}
+
+void arxSetViewToBox(const AcGePoint3d& lo, const AcGePoint3d& hi) {
+    const double aspect = screenAspect();
+    arxSetView({(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, 0},
+               std::max({hi.y - lo.y, (hi.x - lo.x) / aspect, 1e-6}) * (1 + 2 * kArxZoomMargin));
 }
 
 Acad::ErrorStatus AcApDocManager::appContextOpenDocument(const ACHAR* path) {

@@ -531,30 +531,17 @@ void ArxEditor::switchLayoutView(AcDbDatabase* db, const std::string& from, cons
     resbuf c{}, h{};
     if (acedGetVar("VIEWCTR", &c) == RTNORM && acedGetVar("VIEWSIZE", &h) == RTNORM)
         m_layoutViews[{db, upper(from)}] = {AcGePoint3d(c.resval.rpoint[0], c.resval.rpoint[1], 0), h.resval.rreal};
-    AcGePoint3d centre;
-    double height = 0;
     if (auto it = m_layoutViews.find({db, upper(to)}); it != m_layoutViews.end()) {
-        centre = it->second.first, height = it->second.second;
-    } else {
-        // A sheet first shows its whole paper.
-        auto* m = acdbHostApplicationServices()->layoutManager();
-        auto* l = AcDbLayout::cast(db->peek(m->findLayoutNamed(to.c_str(), db).handle()));
-        if (!l || l->modelType()) return;
-        AcGePoint3d lo, hi;
-        arxSheetExtents(l, lo, hi);
-        resbuf sz{};
-        acedGetVar("SCREENSIZE", &sz);
-        const double aspect = sz.resval.rpoint[1] > 0 ? sz.resval.rpoint[0] / sz.resval.rpoint[1] : 1;
-        centre = {(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, 0};
-        height = std::max({hi.y - lo.y, (hi.x - lo.x) / aspect, 1e-6}) * (1 + 2 * kArxZoomMargin);
+        arxSetView(it->second.first, it->second.second);
+        return;
     }
-    resbuf v{};
-    v.restype = RT3DPOINT;
-    v.resval.rpoint[0] = centre.x, v.resval.rpoint[1] = centre.y, v.resval.rpoint[2] = 0;
-    acedSetVar("VIEWCTR", &v);
-    v.restype = RTREAL;
-    v.resval.rreal = height;
-    acedSetVar("VIEWSIZE", &v);
+    // A sheet first shows its whole paper.
+    auto* m = acdbHostApplicationServices()->layoutManager();
+    auto* l = AcDbLayout::cast(db->peek(m->findLayoutNamed(to.c_str(), db).handle()));
+    if (!l || l->modelType()) return;
+    AcGePoint3d lo, hi;
+    arxSheetExtents(l, lo, hi);
+    arxSetViewToBox(lo, hi);
 }
 
 int acedGetVar(const ACHAR* name, resbuf* result) {

@@ -47,6 +47,10 @@ enum class ArxCloseAnswer { kSave, kDiscard, kCancel };
 // (its active viewport), where that view shows any of what it draws, else its extents; an empty
 // drawing, or one opened on a sheet, keeps the view as it was.
 void arxShowOpenedDrawing(AcDbDatabase* db);
+// Sets the current view (VIEWCTR, VIEWSIZE) to the centre and height given, or to show the box
+// from |lo| to |hi| whole with the zoom margin, on the screen's proportions.
+void arxSetView(const AcGePoint3d& centre, double height);
+void arxSetViewToBox(const AcGePoint3d& lo, const AcGePoint3d& hi);
 
 class AcApDocManagerReactor {
 public:
