@@ -14,6 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "arx/AcDbDxf.h"
 #include "arx/AcDbEntities.h"
 #include "arx/AcDbInternal.h"
@@ -537,13 +540,32 @@ private:
 // in the 102 braces), its first subclass marker (where its head ends), its names (2), its
 // flags (66, 67) and every reference; a layout's records and a module's entities whole. Only
 // these are kept, so the check holds a part of the file's pairs.
+// Their values copied into |values| where it is given (reserved at their size, counted in a
+// first pass), the text they were read from let go of behind them (|release|).
 class Keep : public Records {
 public:
-    explicit Keep(std::vector<Pair>* into) : m_into(into) {}
-    size_t count = 0;
+    Keep(std::vector<Pair>* into, std::string* values, const std::string* release)
+        : m_into(into), m_values(values), m_release(release) {}
+    size_t count = 0, bytes = 0;
+
+    void take(const Pair& p) {
+        Records::take(p);
+        // The text before the record now begun is read and copied: its whole pages go back to
+        // the system, 4 MiB at a time.
+        if (!m_release || p.code != 0) return;
+        const char* upTo = p.value.data();
+        if (upTo - m_released < (4 << 20)) return;
+        static const uintptr_t page = uintptr_t(::sysconf(_SC_PAGESIZE));
+        const uintptr_t b = (uintptr_t(m_released) + page - 1) & ~(page - 1), e = uintptr_t(upTo) & ~(page - 1);
+        if (e > b) ::madvise(reinterpret_cast<void*>(b), e - b, MADV_DONTNEED);
+        m_released = upTo;
+    }
 
 private:
     std::vector<Pair>* m_into;
+    std::string* m_values;
+    const std::string* m_release;
+    const char* m_released = m_release ? m_release->data() : nullptr;
 
     static bool whole(std::string_view type) {
         if (type == "LAYOUT") return true;
@@ -560,22 +582,33 @@ private:
             subclass |= c == 100;
             if (!keep) continue;
             ++count;
-            if (m_into) m_into->push_back(*p);
+            bytes += p->value.size();
+            if (!m_into) continue;
+            Pair kept = *p;
+            if (m_values) {
+                const size_t at = m_values->size();
+                m_values->append(p->value);
+                kept.value = std::string_view(*m_values).substr(at, p->value.size());
+            }
+            m_into->push_back(kept);
         }
     }
 };
 
+// |own|: the text, the check's own, let go of once read (null where it is the caller's).
 std::vector<std::string> checkWritten(AcDbDatabase* db, const std::string& text, const ArxDxfWriteNotes& notes,
-                                      const std::function<void()>& compared) {
+                                      const std::function<void()>& compared, std::string* own) {
+    const bool release = own != nullptr;
     arxdxf::Groups groups;
     std::vector<std::string> found = notes.unwritable;
     std::vector<std::string> differences;
+    std::string values;  // of the kept pairs, where the text is let go of
     try {
         const std::string& read = arxdxf::prepareGroups(text, groups);
         // First every group against the notes, the pairs counted that are kept; once the notes
         // are freed, the kept pairs themselves.
         Compare compare(notes, differences);
-        Keep counted(nullptr);
+        Keep counted(nullptr, nullptr, nullptr);
         const size_t n = arxdxf::eachPair(read, [&](const Pair& p) {
             compare.take(p);
             counted.take(p);
@@ -584,11 +617,16 @@ std::vector<std::string> checkWritten(AcDbDatabase* db, const std::string& text,
         counted.finish();
         if (compared) compared();
         groups.pairs.reserve(counted.count);
-        Keep kept(&groups.pairs);
+        if (release) values.reserve(counted.bytes);
+        Keep kept(&groups.pairs, release ? &values : nullptr, release ? &read : nullptr);
         arxdxf::eachPair(read, [&](const Pair& p) { kept.take(p); });
         kept.finish();
     } catch (const arxdxf::BadFile& b) {
         return {std::string("读不回来: ") + b.what()};
+    }
+    if (release) {
+        std::string().swap(groups.text);
+        std::string().swap(*own);
     }
     found.insert(found.end(), groups.lost.begin(), groups.lost.end());
     found.insert(found.end(), differences.begin(), differences.end());
@@ -601,12 +639,16 @@ std::vector<std::string> checkWritten(AcDbDatabase* db, const std::string& text,
 }  // namespace
 
 std::vector<std::string> arxDxfCheckWritten(AcDbDatabase* db, const std::string& text, const ArxDxfWriteNotes& notes) {
-    return checkWritten(db, text, notes, {});
+    return checkWritten(db, text, notes, {}, nullptr);
 }
 
-std::vector<std::string> arxDxfCheckWritten(AcDbDatabase* db, const std::string& text, ArxDxfWriteNotes&& notes) {
-    return checkWritten(db, text, notes, [&notes] {
-        std::vector<int16_t>().swap(notes.codes);
-        std::vector<uint64_t>().swap(notes.digests);
-    });
+std::vector<std::string> arxDxfCheckWritten(AcDbDatabase* db, std::string&& text, ArxDxfWriteNotes&& notes) {
+    std::string own = std::move(text);
+    return checkWritten(
+        db, own, notes,
+        [&notes] {
+            std::vector<int16_t>().swap(notes.codes);
+            std::vector<uint64_t>().swap(notes.digests);
+        },
+        &own);
 }

@@ -2287,7 +2287,7 @@ Acad::ErrorStatus AcDbDatabase::dxfOut(const ACHAR* fileName, int) {
     std::string written;
     if (!arxReadWholeFile(out.temporaryPath(), written)) return fail("无法读回写出的文件 " + out.temporaryPath());
     const std::string version = notes.version;
-    if (std::vector<std::string> differences = arxDxfCheckWritten(this, written, std::move(notes));
+    if (std::vector<std::string> differences = arxDxfCheckWritten(this, std::move(written), std::move(notes));
         !differences.empty()) {
         std::string why = "写出的文件读回后与图形不符, 原文件保持不变";
         const size_t shown = std::min<size_t>(differences.size(), 10);
