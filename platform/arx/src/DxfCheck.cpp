@@ -98,6 +98,8 @@ public:
 
 private:
     AcDbDatabase* m_db;
+    // Of each record only the groups Keep (below) keeps: a check that reads another group of a
+    // record adds it there.
     const std::vector<Pair>& m_pairs;
     const ArxDxfWriteNotes& m_notes;
     const std::string& m_codePage;
