@@ -14,6 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "arx/AcDbDxf.h"
 #include "arx/AcDbEntities.h"
 #include "arx/AcDbInternal.h"
@@ -81,11 +84,9 @@ public:
         : m_db(db), m_pairs(pairs), m_notes(notes), m_codePage(codePage) {}
     std::vector<std::string> found;
 
-    // |compared| runs once the groups are compared, before the records are: a save frees the
-    // notes of each group there.
-    void run(const std::function<void()>& compared = {}) {
-        groups();
-        if (compared) compared();
+    // The groups are compared with the notes as they are read (see Compare below), before the
+    // pairs are kept.
+    void run() {
         index();
         tables();
         blocks();
@@ -97,6 +98,8 @@ public:
 
 private:
     AcDbDatabase* m_db;
+    // Of each record only the groups Keep (below) keeps: a check that reads another group of a
+    // record adds it there.
     const std::vector<Pair>& m_pairs;
     const ArxDxfWriteNotes& m_notes;
     const std::string& m_codePage;
@@ -107,43 +110,6 @@ private:
 
     static bool live(const AcDbObject* o) { return o && !o->isErased(); }
     const AcDbObject* ours(const AcDbObjectId& id) const { return id.isNull() ? nullptr : m_db->peek(id.handle()); }
-
-    // The record of the pair at |at|, for the user: its line, its type and its handle.
-    std::string recordAt(size_t at) const {
-        size_t b = at;
-        while (b > 0 && m_pairs[b].code != 0) --b;
-        size_t e = at + 1;
-        while (e < m_pairs.size() && m_pairs[e].code != 0) ++e;
-        const Span s{&m_pairs[b], m_pairs.data() + e};
-        const Pair* h = s.ownHandle();
-        return s.type() + (h ? " " + arxdxf::handleText(*h) : std::string());
-    }
-
-    // Every group as the writer meant it: the same code, the same text.
-    void groups() {
-        if (m_notes.digests.empty()) return;
-        const size_t n = std::min(m_pairs.size(), m_notes.digests.size());
-        int differences = 0;
-        for (size_t i = 0; i < n && differences < 10; ++i) {
-            const Pair& p = m_pairs[i];
-            if (p.code == m_notes.codes[i] && arxdxf::digest(p.code, p.value) == m_notes.digests[i]) continue;
-            const std::string where = "第 " + std::to_string(p.line) + " 行";
-            if (p.code != m_notes.codes[i]) {
-                // The groups after it are out of step: what follows says nothing more.
-                found.push_back(where + " " + recordAt(i) + " 的组码读回为 " + std::to_string(p.code) + ", 写出的是 " +
-                                std::to_string(m_notes.codes[i]));
-                return;
-            }
-            found.push_back(where + " " + recordAt(i) + " 的组 " + std::to_string(p.code) + " 读回为“" +
-                            std::string(p.value.substr(0, 80)) + "”, 与写出的不同");
-            ++differences;
-        }
-        if (differences == 0 && m_pairs.size() != m_notes.digests.size())
-            found.push_back(m_pairs.size() < m_notes.digests.size()
-                                ? "读回的文件少了写出的 " + std::to_string(m_notes.digests.size() - m_pairs.size()) +
-                                      " 组"
-                                : "读回的文件多了 " + std::to_string(m_pairs.size() - m_notes.digests.size()) + " 组");
-    }
 
     // The records of the file, where each stands, as the reader takes them: the sections it
     // reads (those it keeps as they came hold no objects), in them each record from its 0 group
@@ -504,18 +470,187 @@ private:
 
 namespace {
 
+// The record of a pair, for the user: its type and its handle.
+std::string recordOf(const Span& s) {
+    const Pair* h = s.ownHandle();
+    return s.type() + (h ? " " + arxdxf::handleText(*h) : std::string());
+}
+
+// The groups read back, a record at a time (from its 0 group to the next): a large drawing's
+// pairs held all at once beside the notes of every group and the drawing made the save's peak
+// higher than the open's.
+class Records {
+public:
+    virtual ~Records() = default;
+    void take(const Pair& p) {
+        if (p.code == 0 && !m_record.empty()) flush();
+        m_record.push_back(p);
+    }
+    void finish() {
+        if (!m_record.empty()) flush();
+    }
+
+protected:
+    virtual void record(const Span& s) = 0;
+    std::vector<Pair> m_record;
+
+private:
+    void flush() {
+        record(Span{m_record.data(), m_record.data() + m_record.size()});
+        m_record.clear();
+    }
+};
+
+// Every group as the writer meant it: the same code, the same text, compared as it is read.
+class Compare : public Records {
+public:
+    Compare(const ArxDxfWriteNotes& notes, std::vector<std::string>& found) : m_notes(notes), m_found(found) {}
+    void take(const Pair& p) {
+        Records::take(p);
+        const size_t i = m_next++;
+        if (!m_done && i < m_notes.digests.size() &&
+            !(p.code == m_notes.codes[i] && arxdxf::digest(p.code, p.value) == m_notes.digests[i])) {
+            // After a code that differs the groups are out of step: what follows says nothing more.
+            m_done = p.code != m_notes.codes[i] || ++m_differences == 10;
+            m_pending.push_back({m_record.size() - 1, p.code != m_notes.codes[i] ? m_notes.codes[i] : -1});
+            m_stepped |= p.code != m_notes.codes[i];
+        }
+    }
+    // Once every group is read, how many there were.
+    void end(size_t read) {
+        finish();
+        if (m_notes.digests.empty()) return;
+        if (m_differences == 0 && !m_stepped && read != m_notes.digests.size())
+            m_found.push_back(read < m_notes.digests.size()
+                                  ? "读回的文件少了写出的 " + std::to_string(m_notes.digests.size() - read) + " 组"
+                                  : "读回的文件多了 " + std::to_string(read - m_notes.digests.size()) + " 组");
+    }
+
+private:
+    struct Pending {
+        size_t at;    // in its record
+        int written;  // the code the writer wrote where the file's differs, else -1
+    };
+    const ArxDxfWriteNotes& m_notes;
+    std::vector<std::string>& m_found;
+    size_t m_next = 0;
+    int m_differences = 0;
+    bool m_done = false, m_stepped = false;
+    std::vector<Pending> m_pending;
+
+    void record(const Span& s) override {
+        if (m_notes.digests.empty()) return;
+        for (const Pending& d : m_pending) {
+            const Pair& p = s.b[d.at];
+            const std::string where = "第 " + std::to_string(p.line) + " 行 " + recordOf(s);
+            if (d.written >= 0)
+                m_found.push_back(where + " 的组码读回为 " + std::to_string(p.code) + ", 写出的是 " +
+                                  std::to_string(d.written));
+            else
+                m_found.push_back(where + " 的组 " + std::to_string(p.code) + " 读回为“" +
+                                  std::string(p.value.substr(0, 80)) + "”, 与写出的不同");
+        }
+        m_pending.clear();
+    }
+};
+
+// Of each record the groups the checks of the records read, in the file's order: its 0 group
+// and the group after it (a section's name), its handle (5, 105), the groups of its owner (330
+// in the 102 braces), its first subclass marker (where its head ends), its names (2), its
+// flags (66, 67) and every reference; a layout's records and a module's entities whole. Only
+// these are kept, so the check holds a part of the file's pairs.
+// Their values copied into |values| where it is given (reserved at their size, counted in a
+// first pass), the text they were read from let go of behind them (|release|).
+class Keep : public Records {
+public:
+    Keep(std::vector<Pair>* into, std::string* values, const std::string* release)
+        : m_into(into), m_values(values), m_release(release) {}
+    size_t count = 0, bytes = 0;
+
+    void take(const Pair& p) {
+        Records::take(p);
+        // The text before the record now begun is read and copied: its whole pages go back to
+        // the system, 4 MiB at a time.
+        if (!m_release || p.code != 0) return;
+        const char* upTo = p.value.data();
+        if (upTo - m_released < (4 << 20)) return;
+        static const uintptr_t page = uintptr_t(::sysconf(_SC_PAGESIZE));
+        const uintptr_t b = (uintptr_t(m_released) + page - 1) & ~(page - 1), e = uintptr_t(upTo) & ~(page - 1);
+        if (e > b) ::madvise(reinterpret_cast<void*>(b), e - b, MADV_DONTNEED);
+        m_released = upTo;
+    }
+
+private:
+    std::vector<Pair>* m_into;
+    std::string* m_values;
+    const std::string* m_release;
+    const char* m_released = m_release ? m_release->data() : nullptr;
+
+    static bool whole(std::string_view type) {
+        if (type == "LAYOUT") return true;
+        const AcRxClass* cls = AcRxClass::findByDxfName(std::string(type));
+        return cls && *cls->appName();
+    }
+    void record(const Span& s) override {
+        const bool all = whole(s.kind());
+        bool subclass = false;
+        for (const Pair* p = s.b; p < s.e; ++p) {
+            const int c = p->code;
+            const bool keep = all || p - s.b < 2 || c == 2 || c == 5 || c == 105 || c == 66 || c == 67 || c == 102 ||
+                              isHandleCode(c) || (c == 100 && !subclass);
+            subclass |= c == 100;
+            if (!keep) continue;
+            ++count;
+            bytes += p->value.size();
+            if (!m_into) continue;
+            Pair kept = *p;
+            if (m_values) {
+                const size_t at = m_values->size();
+                m_values->append(p->value);
+                kept.value = std::string_view(*m_values).substr(at, p->value.size());
+            }
+            m_into->push_back(kept);
+        }
+    }
+};
+
+// |own|: the text, the check's own, let go of once read (null where it is the caller's).
 std::vector<std::string> checkWritten(AcDbDatabase* db, const std::string& text, const ArxDxfWriteNotes& notes,
-                                      const std::function<void()>& compared) {
+                                      const std::function<void()>& compared, std::string* own) {
+    const bool release = own != nullptr;
     arxdxf::Groups groups;
+    std::vector<std::string> found = notes.unwritable;
+    std::vector<std::string> differences;
+    std::string values;  // of the kept pairs, where the text is let go of
     try {
-        arxdxf::readGroups(text, groups);
+        const std::string& read = arxdxf::prepareGroups(text, groups);
+        // First every group against the notes, the pairs counted that are kept; once the notes
+        // are freed, the kept pairs themselves.
+        Compare compare(notes, differences);
+        Keep counted(nullptr, nullptr, nullptr);
+        const size_t n = arxdxf::eachPair(read, [&](const Pair& p) {
+            compare.take(p);
+            counted.take(p);
+        });
+        compare.end(n);
+        counted.finish();
+        if (compared) compared();
+        groups.pairs.reserve(counted.count);
+        if (release) values.reserve(counted.bytes);
+        Keep kept(&groups.pairs, release ? &values : nullptr, release ? &read : nullptr);
+        arxdxf::eachPair(read, [&](const Pair& p) { kept.take(p); });
+        kept.finish();
     } catch (const arxdxf::BadFile& b) {
         return {std::string("读不回来: ") + b.what()};
     }
-    std::vector<std::string> found = notes.unwritable;
+    if (release) {
+        std::string().swap(groups.text);
+        std::string().swap(*own);
+    }
     found.insert(found.end(), groups.lost.begin(), groups.lost.end());
+    found.insert(found.end(), differences.begin(), differences.end());
     Check c(db, groups.pairs, notes, groups.codePage.empty() ? db->dwgCodePage() : groups.codePage);
-    c.run(compared);
+    c.run();
     found.insert(found.end(), c.found.begin(), c.found.end());
     return found;
 }
@@ -523,12 +658,16 @@ std::vector<std::string> checkWritten(AcDbDatabase* db, const std::string& text,
 }  // namespace
 
 std::vector<std::string> arxDxfCheckWritten(AcDbDatabase* db, const std::string& text, const ArxDxfWriteNotes& notes) {
-    return checkWritten(db, text, notes, {});
+    return checkWritten(db, text, notes, {}, nullptr);
 }
 
-std::vector<std::string> arxDxfCheckWritten(AcDbDatabase* db, const std::string& text, ArxDxfWriteNotes&& notes) {
-    return checkWritten(db, text, notes, [&notes] {
-        std::vector<int16_t>().swap(notes.codes);
-        std::vector<uint64_t>().swap(notes.digests);
-    });
+std::vector<std::string> arxDxfCheckWritten(AcDbDatabase* db, std::string&& text, ArxDxfWriteNotes&& notes) {
+    std::string own = std::move(text);
+    return checkWritten(
+        db, own, notes,
+        [&notes] {
+            std::vector<int16_t>().swap(notes.codes);
+            std::vector<uint64_t>().swap(notes.digests);
+        },
+        &own);
 }

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,12 +22,14 @@ namespace arxdxf {
 
 namespace {
 
-// The groups of the text; of its header alone (up to the first ENDSEC) when |headerOnly|.
-std::vector<Pair> tokenize(const std::string& text, bool headerOnly = false) {
+// The groups of the text; of its header alone (up to the first ENDSEC) when |headerOnly|. Handed
+// to |take| one by one instead, where there is one, and none kept.
+std::vector<Pair> tokenize(const std::string& text, bool headerOnly = false,
+                           const std::function<void(const Pair&)>* take = nullptr) {
     std::vector<Pair> pairs;
     // Sized once from the line count: growing a vector of a million pairs step by step copies it
     // again and again into fresh memory, which cost more than reading the pairs.
-    if (!headerOnly) pairs.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) / 2 + 1);
+    if (!headerOnly && !take) pairs.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) / 2 + 1);
     size_t pos = 0, line = 0;
     // A UTF-8 byte-order mark may open the file.
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) pos = 3;
@@ -63,7 +66,8 @@ std::vector<Pair> tokenize(const std::string& text, bool headerOnly = false) {
         size_t codeLine = line;
         if (!nextLine(v)) throw BadFile{"第 " + std::to_string(codeLine) + " 行: 组码后缺少值"};
         if (codeLine > UINT32_MAX) throw BadFile{"第 " + std::to_string(codeLine) + " 行: 文件的行数过多"};
-        pairs.push_back({code, static_cast<uint32_t>(codeLine), v});
+        if (take) (*take)(Pair{code, static_cast<uint32_t>(codeLine), v});
+        else pairs.push_back({code, static_cast<uint32_t>(codeLine), v});
         if (headerOnly && code == 0 && toolbase::Trim(v) == "ENDSEC") break;
     }
     return pairs;
@@ -273,6 +277,22 @@ bool decodeUnicodeEscapes(std::string& text) {
 }
 
 void readGroups(const std::string& bytes, Groups& out) {
+    out.pairs = tokenize(prepareGroups(bytes, out));
+    if (out.pairs.empty()) throw BadFile{"文件为空"};
+}
+
+size_t eachPair(const std::string& text, const std::function<void(const Pair&)>& take) {
+    size_t n = 0;
+    const std::function<void(const Pair&)> counted = [&](const Pair& p) {
+        ++n;
+        take(p);
+    };
+    tokenize(text, false, &counted);
+    if (n == 0) throw BadFile{"文件为空"};
+    return n;
+}
+
+const std::string& prepareGroups(const std::string& bytes, Groups& out) {
     out.binary = isBinary(bytes);
     // A line break inside a value cannot be written back (every writer ends the value there),
     // nor a zero byte: each becomes a space, and the user is told.
@@ -349,8 +369,7 @@ void readGroups(const std::string& bytes, Groups& out) {
         out.text.swap(recoded);
         std::string().swap(recoded);
     }
-    out.pairs = tokenize(own ? out.text : bytes);
-    if (out.pairs.empty()) throw BadFile{"文件为空"};
+    return own ? out.text : bytes;
 }
 
 }  // namespace arxdxf

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -176,6 +177,11 @@ struct Groups {
 };
 // Throws BadFile for bytes that are no drawing's groups.
 void readGroups(const std::string& bytes, Groups& out);
+// readGroups in two steps, for a reader that keeps only some of the pairs: the text the pairs are
+// read from (|bytes| or |out.text|, all of |out| set but its pairs), then its pairs handed to
+// |take| one by one, none kept; their number.
+const std::string& prepareGroups(const std::string& bytes, Groups& out);
+size_t eachPair(const std::string& text, const std::function<void(const Pair&)>& take);
 // "\U+XXXX", which writers put for a character their code page lacks, replaced by the character
 // in |text|; false when it holds none.
 bool decodeUnicodeEscapes(std::string& text);

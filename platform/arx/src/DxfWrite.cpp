@@ -17,6 +17,8 @@
 #include <set>
 
 #include <iconv.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "arx/AcDbDxf.h"
 #include "arx/AcDbDxfFiler.h"
@@ -344,8 +346,34 @@ public:
         writeGroup(code, v);
     }
 
+    // Room for |n| more bytes of text. Grown by the string itself, the text of a large drawing
+    // was held twice at each doubling, the last one when most of the notes were there too: it is
+    // copied here a part at a time, each part of the old text let go of once copied.
+    void makeRoom(size_t n) {
+        if (out.capacity() - out.size() >= n) return;
+        std::string grown;
+        grown.reserve(std::max(out.capacity() * 2, out.size() + n));
+        moveText(out, grown);
+        out.swap(grown);
+    }
+    // |from| appended to |to| (reserved), |from| let go of as it is copied and then freed.
+    static void moveText(std::string& from, std::string& to) {
+        constexpr size_t kPart = size_t(4) << 20;
+        static const uintptr_t page = uintptr_t(::sysconf(_SC_PAGESIZE));
+        for (size_t at = 0; at < from.size(); at += kPart) {
+            const size_t len = std::min(kPart, from.size() - at);
+            to.append(from, at, len);
+            const uintptr_t b = (uintptr_t(from.data() + at) + page - 1) & ~(page - 1),
+                            e = uintptr_t(from.data() + at + len) & ~(page - 1);
+            if (len == kPart && e > b) ::madvise(reinterpret_cast<void*>(b), e - b, MADV_DONTNEED);
+        }
+        std::string().swap(from);
+    }
+
     // The code right-aligned in three places, as CAD writes it, then the value, each a line.
     void writeGroup(int code, std::string_view v) {
+        // A character of a code page's text takes at most four times its bytes ("\U+XXXX").
+        makeRoom(4 * v.size() + 16);
         static const auto codes = [] {
             std::vector<std::string> t(1077);
             for (int c = -5; c <= 1071; ++c) {
@@ -2122,8 +2150,14 @@ public:
             integer(281, 1);  // an entity
         }
         str(0, "ENDSEC");
-        body.insert(0, out);
-        out.swap(body);
+        if (body.capacity() - body.size() >= out.size()) {
+            body.insert(0, out);
+            out.swap(body);
+        } else {
+            // Not into a copy of the body beside the body.
+            out.reserve(out.size() + body.size());
+            moveText(body, out);
+        }
         if (m_notes) {
             bodyCodes.insert(bodyCodes.begin(), m_notes->codes.begin(), m_notes->codes.end());
             bodyDigests.insert(bodyDigests.begin(), m_notes->digests.begin(), m_notes->digests.end());
@@ -2301,7 +2335,7 @@ Acad::ErrorStatus AcDbDatabase::dxfOut(const ACHAR* fileName, int) {
     std::string written;
     if (!arxReadWholeFile(out.temporaryPath(), written)) return fail("无法读回写出的文件 " + out.temporaryPath());
     const std::string version = notes.version;
-    if (std::vector<std::string> differences = arxDxfCheckWritten(this, written, std::move(notes));
+    if (std::vector<std::string> differences = arxDxfCheckWritten(this, std::move(written), std::move(notes));
         !differences.empty()) {
         std::string why = "写出的文件读回后与图形不符, 原文件保持不变";
         const size_t shown = std::min<size_t>(differences.size(), 10);

@@ -81,9 +81,10 @@ Acad::ErrorStatus arxDxfWrite(AcDbDatabase* db, std::string& out, ArxDxfWriteNot
 // drawing was read from), and a module's entity its class cannot read back. Empty when the file
 // holds the drawing. Each save checks what it wrote before the file replaces the old one.
 std::vector<std::string> arxDxfCheckWritten(AcDbDatabase* db, const std::string& text, const ArxDxfWriteNotes& notes);
-// The same, the notes of each group freed once the groups are compared, before the records are
-// indexed: a save then holds no more than an open does.
-std::vector<std::string> arxDxfCheckWritten(AcDbDatabase* db, const std::string& text, ArxDxfWriteNotes&& notes);
+// The same, the notes of each group freed once the groups are compared, and the text as the
+// groups the check keeps are copied out of it, before the records are indexed: a save then holds
+// less beside the drawing.
+std::vector<std::string> arxDxfCheckWritten(AcDbDatabase* db, std::string&& text, ArxDxfWriteNotes&& notes);
 // The writer's seam, for tests of that check: a function the writer hands each group to after
 // it has noted what it means to write and before the group is written, which may change the code
 // or the text (a fault of the writer planted on purpose). An empty function takes it away.
