@@ -226,7 +226,9 @@ void BM_ImportAsTheUserDoes(benchmark::State& state) {
         dialog.GetEventHandler()->QueueEvent(press);
         return;
       }
-      if (phase != kImported || paintedAfter == 0 || dialog.Editor()->GetFullLayoutRequired() || wxTheApp->HasPendingEvents()) return;
+      if (phase != kImported || paintedAfter == 0 || dialog.Editor()->GetFullLayoutRequired() ||
+          wxTheApp->HasPendingEvents())
+        return;
       // A paint the window system still owes is drawn now; if there was one, wait again.
       const int before = painted;
       dialog.Editor()->Update();

@@ -302,10 +302,13 @@ CReditDlg::CReditDlg(wxWindow* parent, ReditForm& form)
                    wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     return d.ShowModal() == wxID_OK ? d.GetPath().utf8_string() : std::string();
   };
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    const std::string file = chooseImportFile();
-    if (!file.empty()) ImportFile(file);
-  }, kImport);
+  Bind(
+      wxEVT_BUTTON,
+      [this](wxCommandEvent&) {
+        const std::string file = chooseImportFile();
+        if (!file.empty()) ImportFile(file);
+      },
+      kImport);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     wxRichTextPrinting printing(U("(小工具打印)"), this);
     printing.GetPageSetupData()->SetMarginTopLeft(wxPoint(25, 25));  // one inch inside the page
