@@ -23,6 +23,16 @@ bool InitRichEdit();
 // Undoes what InitRichEdit did, when the module that did it goes.
 void EndRichEdit();
 
+// Lays out a paragraph of many pieces of text as the toolkit does, a few hundred pieces at a
+// time: the toolkit walks the paragraph's pieces from its first for every line it makes, so a
+// long paragraph of many runs took the square of its length (45 s for 20,000 runs). Each batch
+// is laid out by the toolkit, its lines but the last are kept, and the next batch starts where
+// that last line starts, a piece split there; a line depends only on what it holds, so the lines
+// are the toolkit's. False (nothing laid out) for a paragraph of fewer than twice |pieces|, or
+// one with anything but text or with a bullet or a hanging indent.
+bool LayoutInBatches(wxRichTextParagraph& para, wxDC& dc, wxRichTextDrawingContext& context, const wxRect& rect,
+                     const wxRect& parentRect, int style, size_t pieces);
+
 class CNewRichEditCtrl : public wxRichTextCtrl {
  public:
   // Commands of the context menu (wx numbers commands below 0x7FFF: the standard ids stand for
