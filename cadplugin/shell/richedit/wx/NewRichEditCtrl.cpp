@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include <wx/clipbrd.h>
@@ -39,15 +40,29 @@ class LongParagraph : public wxRichTextParagraph {
   }
 };
 
-// The buffer's long paragraphs become LongParagraphs before a layout.
-void MarkLongParagraphs(wxRichTextParagraphLayoutBox& box) {
+// The buffer's long paragraphs become LongParagraphs before a layout, with the lines they had;
+// the paragraphs they replace are handed to |replaced|, since whoever asked for the layout may
+// still hold one.
+void MarkLongParagraphs(wxRichTextParagraphLayoutBox& box, std::vector<std::unique_ptr<wxRichTextObject>>& replaced) {
   for (auto node = box.GetChildren().GetFirst(); node; node = node->GetNext()) {
     auto* para = wxDynamicCast(node->GetData(), wxRichTextParagraph);
     if (!para || para->GetChildCount() < kLongParagraph || dynamic_cast<LongParagraph*>(para)) continue;
     auto* long_ = new LongParagraph(*para);
     long_->SetParent(para->GetParent());
+    const wxRichTextLineVector& lines = para->GetLines();
+    for (size_t i = 0; i < lines.size(); ++i) {
+      wxRichTextLine* l = long_->AllocateLine(int(i));
+      l->SetRange(lines[i]->GetRange());
+      l->SetPosition(lines[i]->GetPosition());
+      l->SetSize(lines[i]->GetSize());
+      l->SetDescent(lines[i]->GetDescent());
+    }
+    long_->ClearUnusedLines(int(lines.size()));
+    long_->SetCachedSize(para->GetCachedSize());
+    long_->SetMinSize(para->GetMinSize());
+    long_->SetMaxSize(para->GetMaxSize());
     node->SetData(long_);
-    delete para;
+    replaced.emplace_back(para);
   }
 }
 
@@ -407,7 +422,9 @@ void CNewRichEditCtrl::DoLayoutBuffer(wxRichTextBuffer& buffer, wxDC& dc, wxRich
                                       const wxRect& rect, const wxRect& parentRect, int flags) {
   auto* window = wxDynamicCast(&dc, wxWindowDC);
   if (!window) return wxRichTextCtrl::DoLayoutBuffer(buffer, dc, context, rect, parentRect, flags);
-  MarkLongParagraphs(buffer);
+  const bool had = !m_replaced.empty();
+  MarkLongParagraphs(buffer, m_replaced);
+  if (!had && !m_replaced.empty()) CallAfter([this] { m_replaced.clear(); });
   LayoutDC fast(*window, dc);
   wxRichTextCtrl::DoLayoutBuffer(buffer, fast, context, rect, parentRect, flags);
 }

@@ -5,6 +5,7 @@
 // selection as RTF, offers the edit commands in a context menu and wraps at a number of
 // characters per line.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,8 @@ class CNewRichEditCtrl : public wxRichTextCtrl {
   int m_chars = 0;
   bool m_menuOpen = false;
   mutable wxSize m_dpi;
+  // Long paragraphs the layout replaced, kept until the event that laid them out is handled.
+  std::vector<std::unique_ptr<wxRichTextObject>> m_replaced;
 };
 
 // The plain view the library manager shows an item's description in; its text is set by its
