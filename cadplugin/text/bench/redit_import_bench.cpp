@@ -97,23 +97,35 @@ struct EditorWindow {
   }
 };
 
+// A display and the toolkit on it, or the case skipped with the reason.
+bool ReadyToRun(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("no display");
+    return false;
+  }
+  if (!StartToolkit()) {
+    state.SkipWithError("the window system did not start");
+    return false;
+  }
+  return true;
+}
+
+// The case's file, written to a temporary folder.
+fs::path WriteCase(const std::string& rtf) {
+  const fs::path file = fs::temp_directory_path() / ("redit_import_bench_" + std::to_string(::getpid()) + ".rtf");
+  std::ofstream(file, std::ios::binary) << rtf;
+  return file;
+}
+
 const char* const kNames[] = {"struck-through", "superscript", "subscript", "underlined",  "bold",
                               "italic",         "other face",  "larger",    "every format"};
 
 void BM_ImportInTheEditor(benchmark::State& state) {
-  if (!std::getenv("DISPLAY")) {
-    state.SkipWithError("no display");
-    return;
-  }
-  if (!StartToolkit()) {
-    state.SkipWithError("the window system did not start");
-    return;
-  }
+  if (!ReadyToRun(state)) return;
   const int format = static_cast<int>(state.range(0));
   const bool words = state.range(1) != 0;
   const std::string rtf = FileAtTheLimits(format, words);
-  const fs::path file = fs::temp_directory_path() / ("redit_import_bench_" + std::to_string(::getpid()) + ".rtf");
-  std::ofstream(file, std::ios::binary) << rtf;
+  const fs::path file = WriteCase(rtf);
   EditorWindow window;
   long characters = 0;
   for (auto _ : state) {
@@ -159,20 +171,12 @@ double CpuSeconds() {
 // text out, drawn it and has nothing left to do (no full layout due, no event pending, no paint
 // outstanding). The time is from the press to then, as the user waits it.
 void BM_ImportAsTheUserDoes(benchmark::State& state) {
-  if (!std::getenv("DISPLAY")) {
-    state.SkipWithError("no display");
-    return;
-  }
-  if (!StartToolkit()) {
-    state.SkipWithError("the window system did not start");
-    return;
-  }
+  if (!ReadyToRun(state)) return;
   const int format = static_cast<int>(state.range(0));
   const bool words = state.range(1) != 0;
   const bool oneParagraph = state.range(2) != 0;
   const std::string rtf = FileAtTheLimits(format, words, oneParagraph);
-  const fs::path file = fs::temp_directory_path() / ("redit_import_bench_" + std::to_string(::getpid()) + ".rtf");
-  std::ofstream(file, std::ios::binary) << rtf;
+  const fs::path file = WriteCase(rtf);
   EditorWindow window;
   long characters = 0;
   double cpu = 0, panes = 0;
