@@ -297,11 +297,18 @@ CReditDlg::CReditDlg(wxWindow* parent, ReditForm& form)
     m_findDialog->Show();
     m_findDialog->Raise();
   }, kFind);
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+  chooseImportFile = [this] {
     wxFileDialog d(this, U("文件导入"), U(arxDrawingFolder()), "", "Txt Files (*.txt)|*.txt|RTF Files (*.rtf)|*.rtf",
                    wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (d.ShowModal() == wxID_OK) ImportFile(d.GetPath().utf8_string());
-  }, kImport);
+    return d.ShowModal() == wxID_OK ? d.GetPath().utf8_string() : std::string();
+  };
+  Bind(
+      wxEVT_BUTTON,
+      [this](wxCommandEvent&) {
+        const std::string file = chooseImportFile();
+        if (!file.empty()) ImportFile(file);
+      },
+      kImport);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     wxRichTextPrinting printing(U("(小工具打印)"), this);
     printing.GetPageSetupData()->SetMarginTopLeft(wxPoint(25, 25));  // one inch inside the page

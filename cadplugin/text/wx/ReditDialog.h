@@ -65,6 +65,9 @@ class CReditDlg : public controls::CToolTipDialog {
   void UpdatePanes();
   // How message boxes are shown (replaced by tests).
   std::function<void(const std::string&)> tell;
+  // The import button's file: the file dialog's choice, empty when it is cancelled (replaced by
+  // benchmarks that drive the window).
+  std::function<std::string()> chooseImportFile;
 
  private:
   wxRichTextAttr AttrOf(const RichChar& c) const;

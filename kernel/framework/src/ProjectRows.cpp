@@ -19,10 +19,10 @@ bool Same(const CADOValue& a, const CADOValue& b) {
 
 bool Holds(const ProjectRows::Row& row, const std::string& table, const ProjectRows::Values& keys) {
   if (row.table != table) return false;
-  for (const auto& [column, value] : keys) {
+  for (const auto& key : keys) {
     const auto it =
-        std::find_if(row.values.begin(), row.values.end(), [&](const auto& v) { return v.first == column; });
-    if (it == row.values.end() || !Same(it->second, value)) return false;
+        std::find_if(row.values.begin(), row.values.end(), [&](const auto& v) { return v.first == key.first; });
+    if (it == row.values.end() || !Same(it->second, key.second)) return false;
   }
   return true;
 }

@@ -3,6 +3,7 @@
 // into raised characters, the undo rule and the wrap width.
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include <gtest/gtest.h>
 #include <testsupport/WxTestEnvironment.h>
@@ -320,6 +321,61 @@ TEST(RichEditControl, ALargeDocumentIsOneInsertionAndComesBackWhole) {
   w.edit->Clear();
   ASSERT_TRUE(w.edit->ReplaceSelRTF(rtf, &why)) << why;
   EXPECT_EQ(w.edit->GetValue().utf8_string(), text);
+}
+
+// A paragraph of many runs is laid out in batches of runs, line for line as the toolkit lays out
+// the whole paragraph: the same ranges, places, sizes and descents at every batch size, words
+// wrapped at their spaces and ideographs anywhere, and the text and its formats kept.
+TEST(RichEditLayout, ALongParagraphInBatchesIsTheToolkitsLayout) {
+  Window w;
+  RunFormat struck = format("宋体", 20), plain = format("宋体", 20), raised = format("黑体", 26);
+  struck.strike = true;
+  raised.superscript = true;
+  std::vector<TextRun> runs;
+  for (int i = 0; i < 300; ++i)
+    runs.push_back(
+        {i % 3 ? "幕墙立柱横梁锚栓后置埋件焊缝钢化玻璃面板" : "Mullion at grid C, level 12: check ", i % 2   ? plain
+                                                                                                     : i % 4 ? struck
+                                                                                                             : raised});
+  w.edit->SelectAll();
+  ASSERT_TRUE(w.edit->ReplaceSelRTF(writeRtf(runs)));
+  w.edit->SelectAll();
+  const std::string rtf = w.edit->GetSelRTF();
+  const wxString text = w.edit->GetValue();
+  wxRichTextParagraph* para = w.edit->GetBuffer().GetParagraphAtPosition(0);
+  ASSERT_NE(para, nullptr);
+  ASSERT_GE(para->GetChildCount(), 300u);
+  wxClientDC dc(w.edit);
+  wxRichTextDrawingContext context(&w.edit->GetBuffer());
+  const int style = wxRICHTEXT_FIXED_WIDTH | wxRICHTEXT_VARIABLE_HEIGHT;
+  using Line = std::tuple<long, long, int, int, int, int, int>;
+  auto lines = [&] {
+    std::vector<Line> out;
+    for (const wxRichTextLine* l : para->GetLines()) {
+      const wxRichTextRange r = l->GetAbsoluteRange();
+      out.emplace_back(r.GetStart(), r.GetEnd(), l->GetPosition().x, l->GetPosition().y, l->GetSize().x, l->GetSize().y,
+                       l->GetDescent());
+    }
+    return out;
+  };
+  for (int width : {173, 420}) {
+    const wxRect rect(0, 0, width, 1 << 20);
+    para->wxRichTextParagraph::Layout(dc, context, rect, rect, style);
+    const std::vector<Line> toolkit = lines();
+    const wxSize size = para->GetCachedSize();
+    ASSERT_GT(toolkit.size(), 100u);
+    for (size_t pieces : {2, 7, 64}) {
+      ASSERT_TRUE(LayoutInBatches(*para, dc, context, rect, rect, style, pieces)) << pieces;
+      EXPECT_EQ(lines(), toolkit) << width << " px, " << pieces << " pieces a batch";
+      EXPECT_EQ(para->GetCachedSize(), size) << width << " px, " << pieces << " pieces a batch";
+      EXPECT_EQ(para->GetRange(), wxRichTextRange(0, long(text.length())));
+    }
+  }
+  EXPECT_EQ(w.edit->GetValue(), text);
+  w.edit->SelectAll();
+  EXPECT_EQ(w.edit->GetSelRTF(), rtf);
+  // A short paragraph is left to the toolkit.
+  EXPECT_FALSE(LayoutInBatches(*para, dc, context, wxRect(0, 0, 300, 1000), wxRect(0, 0, 300, 1000), style, 5000));
 }
 
 // The layout measures text as the window's own DC does, character by character: what the

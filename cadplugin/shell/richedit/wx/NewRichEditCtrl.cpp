@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include <wx/clipbrd.h>
@@ -24,7 +25,157 @@ constexpr int kEffects = wxTEXT_ATTR_EFFECT_SUPERSCRIPT | wxTEXT_ATTR_EFFECT_SUB
 // The library's start-up object when InitRichEdit ran it.
 wxModule* g_richTextModule = nullptr;
 
+// The pieces a paragraph has before it is laid out in batches, and the pieces of a batch.
+constexpr size_t kLongParagraph = 1000, kBatch = 64;
+
+// A paragraph of many pieces, laid out in batches.
+class LongParagraph : public wxRichTextParagraph {
+ public:
+  explicit LongParagraph(const wxRichTextParagraph& p) : wxRichTextParagraph(p) {}
+  wxRichTextObject* Clone() const override { return new LongParagraph(*this); }
+  bool Layout(wxDC& dc, wxRichTextDrawingContext& context, const wxRect& rect, const wxRect& parentRect,
+              int style) override {
+    return LayoutInBatches(*this, dc, context, rect, parentRect, style, kBatch) ||
+           wxRichTextParagraph::Layout(dc, context, rect, parentRect, style);
+  }
+};
+
+// The buffer's long paragraphs become LongParagraphs before a layout, with the lines they had;
+// the paragraphs they replace are handed to |replaced|, since whoever asked for the layout may
+// still hold one.
+void MarkLongParagraphs(wxRichTextParagraphLayoutBox& box, std::vector<std::unique_ptr<wxRichTextObject>>& replaced) {
+  for (auto node = box.GetChildren().GetFirst(); node; node = node->GetNext()) {
+    auto* para = wxDynamicCast(node->GetData(), wxRichTextParagraph);
+    if (!para || para->GetChildCount() < kLongParagraph || dynamic_cast<LongParagraph*>(para)) continue;
+    auto* long_ = new LongParagraph(*para);
+    long_->SetParent(para->GetParent());
+    const wxRichTextLineVector& lines = para->GetLines();
+    for (size_t i = 0; i < lines.size(); ++i) {
+      wxRichTextLine* l = long_->AllocateLine(int(i));
+      l->SetRange(lines[i]->GetRange());
+      l->SetPosition(lines[i]->GetPosition());
+      l->SetSize(lines[i]->GetSize());
+      l->SetDescent(lines[i]->GetDescent());
+    }
+    long_->ClearUnusedLines(int(lines.size()));
+    long_->SetCachedSize(para->GetCachedSize());
+    long_->SetMinSize(para->GetMinSize());
+    long_->SetMaxSize(para->GetMaxSize());
+    node->SetData(long_);
+    replaced.emplace_back(para);
+  }
+}
+
 }  // namespace
+
+bool LayoutInBatches(wxRichTextParagraph& para, wxDC& dc, wxRichTextDrawingContext& context, const wxRect& rect,
+                     const wxRect& parentRect, int style, size_t pieces) {
+  wxRichTextObjectList& list = para.GetChildren();
+  if (pieces < 2 || list.GetCount() < 2 * pieces) return false;
+  std::vector<wxRichTextObject*> kids;
+  kids.reserve(list.GetCount());
+  for (auto node = list.GetFirst(); node; node = node->GetNext()) {
+    wxRichTextObject* o = node->GetData();
+    if (!wxDynamicCast(o, wxRichTextPlainText) || o->IsFloating()) return false;
+    kids.push_back(o);
+  }
+  const wxRichTextAttr attr = para.GetCombinedAttributes();
+  if ((attr.HasBulletStyle() && attr.GetBulletStyle() != wxTEXT_ATTR_BULLET_STYLE_NONE) || attr.GetLeftSubIndent() != 0)
+    return false;
+
+  struct Line {
+    wxRichTextRange range;  // absolute
+    wxPoint pos;
+    wxSize size;
+    int descent;
+  };
+  std::vector<Line> lines;
+  const wxRichTextRange whole = para.GetRange();
+  bool relative = false;  // whether the toolkit keeps a line's range from its paragraph's start
+  wxSize cached, minSize, maxSize;
+  long from = whole.GetStart();
+  size_t first = 0;
+  int cutY = 0;  // where the line the batch starts with lies in the paragraph
+  size_t take = pieces;
+  for (bool firstBatch = true;;) {
+    const size_t last = std::min(kids.size(), first + take);
+    const bool final = last == kids.size();
+    list.Clear();
+    for (size_t k = first; k < last; ++k) list.Append(kids[k]);
+    para.SetRange(wxRichTextRange(from, final ? whole.GetEnd() : kids[last - 1]->GetRange().GetEnd() + 1));
+    para.wxRichTextParagraph::Layout(dc, context, rect, parentRect, style);
+    const wxRichTextLineVector& got = para.GetLines();
+    if (got.empty()) {
+      list.Clear();
+      for (wxRichTextObject* o : kids) list.Append(o);
+      para.SetRange(whole);
+      return false;
+    }
+    if (!final && got.size() < 2) {
+      // The batch fits in one line: a larger one.
+      take *= 2;
+      continue;
+    }
+    take = pieces;
+    const int dy = firstBatch ? 0 : cutY - got[0]->GetPosition().y;
+    for (size_t k = first; k < last; ++k) {
+      const wxPoint p = kids[k]->GetPosition();
+      kids[k]->SetPosition(wxPoint(p.x, p.y + dy));
+    }
+    const size_t keep = final ? got.size() : got.size() - 1;
+    for (size_t i = 0; i < keep; ++i) {
+      const wxRichTextLine* l = got[i];
+      if (!firstBatch && l->GetRange() != l->GetAbsoluteRange()) relative = true;
+      lines.push_back(
+          {l->GetAbsoluteRange(), wxPoint(l->GetPosition().x, l->GetPosition().y + dy), l->GetSize(), l->GetDescent()});
+    }
+    cached.x = std::max(cached.x, para.GetCachedSize().x);
+    minSize.x = std::max(minSize.x, para.GetMinSize().x);
+    maxSize.x = std::max(maxSize.x, para.GetMaxSize().x);
+    if (final) {
+      cached.y = para.GetCachedSize().y + dy;
+      minSize.y = para.GetMinSize().y + dy;
+      maxSize.y = para.GetMaxSize().y + dy;
+      break;
+    }
+    // The next batch starts with the last line, at a piece of its own.
+    const wxRichTextLine* cut = got[got.size() - 1];
+    from = cut->GetAbsoluteRange().GetStart();
+    cutY = cut->GetPosition().y + dy;
+    size_t m = first;
+    while (m + 1 < kids.size() && kids[m]->GetRange().GetEnd() < from) ++m;
+    if (kids[m]->GetRange().GetStart() < from) {
+      auto* text = static_cast<wxRichTextPlainText*>(kids[m]);
+      const long start = text->GetRange().GetStart();
+      auto* rest = new wxRichTextPlainText(text->GetText().Mid(size_t(from - start)), &para, &text->GetAttributes());
+      rest->SetRange(wxRichTextRange(from, text->GetRange().GetEnd()));
+      text->SetText(text->GetText().Left(size_t(from - start)));
+      text->SetRange(wxRichTextRange(start, from - 1));
+      kids.insert(kids.begin() + long(m) + 1, rest);
+      ++m;
+    }
+    first = m;
+    firstBatch = false;
+  }
+  list.Clear();
+  for (wxRichTextObject* o : kids) list.Append(o);
+  para.SetRange(whole);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    wxRichTextLine* l = para.AllocateLine(int(i));
+    const Line& line = lines[i];
+    l->SetRange(relative
+                    ? wxRichTextRange(line.range.GetStart() - whole.GetStart(), line.range.GetEnd() - whole.GetStart())
+                    : line.range);
+    l->SetPosition(line.pos);
+    l->SetSize(line.size);
+    l->SetDescent(line.descent);
+  }
+  para.ClearUnusedLines(int(lines.size()));
+  para.SetCachedSize(cached);
+  para.SetMinSize(minSize);
+  para.SetMaxSize(maxSize);
+  return true;
+}
 
 bool InitRichEdit() {
   // The renderer is the first thing the library's start-up sets.
@@ -271,6 +422,9 @@ void CNewRichEditCtrl::DoLayoutBuffer(wxRichTextBuffer& buffer, wxDC& dc, wxRich
                                       const wxRect& rect, const wxRect& parentRect, int flags) {
   auto* window = wxDynamicCast(&dc, wxWindowDC);
   if (!window) return wxRichTextCtrl::DoLayoutBuffer(buffer, dc, context, rect, parentRect, flags);
+  const bool had = !m_replaced.empty();
+  MarkLongParagraphs(buffer, m_replaced);
+  if (!had && !m_replaced.empty()) CallAfter([this] { m_replaced.clear(); });
   LayoutDC fast(*window, dc);
   wxRichTextCtrl::DoLayoutBuffer(buffer, fast, context, rect, parentRect, flags);
 }

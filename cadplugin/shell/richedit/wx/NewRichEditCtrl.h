@@ -5,6 +5,7 @@
 // selection as RTF, offers the edit commands in a context menu and wraps at a number of
 // characters per line.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,16 @@ namespace linewright::richedit {
 bool InitRichEdit();
 // Undoes what InitRichEdit did, when the module that did it goes.
 void EndRichEdit();
+
+// Lays out a paragraph of many pieces of text as the toolkit does, a few hundred pieces at a
+// time: the toolkit walks the paragraph's pieces from its first for every line it makes, so a
+// long paragraph of many runs took the square of its length (45 s for 20,000 runs). Each batch
+// is laid out by the toolkit, its lines but the last are kept, and the next batch starts where
+// that last line starts, a piece split there; a line depends only on what it holds, so the lines
+// are the toolkit's. False (nothing laid out) for a paragraph of fewer than twice |pieces|, or
+// one with anything but text or with a bullet or a hanging indent.
+bool LayoutInBatches(wxRichTextParagraph& para, wxDC& dc, wxRichTextDrawingContext& context, const wxRect& rect,
+                     const wxRect& parentRect, int style, size_t pieces);
 
 class CNewRichEditCtrl : public wxRichTextCtrl {
  public:
@@ -108,6 +119,8 @@ class CNewRichEditCtrl : public wxRichTextCtrl {
   int m_chars = 0;
   bool m_menuOpen = false;
   mutable wxSize m_dpi;
+  // Long paragraphs the layout replaced, kept until the event that laid them out is handled.
+  std::vector<std::unique_ptr<wxRichTextObject>> m_replaced;
 };
 
 // The plain view the library manager shows an item's description in; its text is set by its
