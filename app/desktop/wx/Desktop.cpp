@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -188,6 +189,16 @@ class DisplayHold {
   bool Reach(std::string& why) {
     const char* name = std::getenv("DISPLAY");
     if (!name || !*name) return true;  // a Wayland session: the toolkit reaches its own display
+    // A server that closes the connection as it is made turns Xlib's first write into SIGPIPE,
+    // which would end the program before it could try again: ignored while the display is sought.
+    struct sigaction ignore {}, before {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGPIPE, &ignore, &before);
+    struct Restore {
+      const struct sigaction& was;
+      ~Restore() { ::sigaction(SIGPIPE, &was, nullptr); }
+    } restore{before};
     using Clock = std::chrono::steady_clock;
     const auto until = Clock::now() + std::chrono::seconds(5);
     auto pause = std::chrono::milliseconds(20);

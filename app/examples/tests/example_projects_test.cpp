@@ -379,6 +379,47 @@ TEST_F(ExampleBooks, FourPrintsAtOnceAllSucceed) {
   }
 }
 
+// Prints into one folder at once end as they would alone: each print cleans up the temporaries
+// that killed prints left there, and never takes a running print's for one of them. The seven
+// examples printed one after the other, then by four at a time into one shared folder: every print
+// succeeds, the folder holds the same seven books and nothing else.
+TEST_F(ExampleBooks, PrintsIntoOneFolderAtOnceEndAsAlone) {
+  std::vector<fs::path> examples;
+  for (const auto& e : fs::directory_iterator(kShipped))
+    if (e.path().extension() == ".cwx") examples.push_back(e.path());
+  ASSERT_EQ(examples.size(), 7u);
+  const auto names = [](const fs::path& folder) {
+    std::set<std::string> found;
+    for (const auto& e : fs::directory_iterator(folder)) {
+      EXPECT_GT(fs::file_size(e.path()), 0u) << e.path();
+      found.insert(e.path().filename().string());
+    }
+    return found;
+  };
+  const fs::path alone = tmp / "alone", shared = tmp / "shared";
+  fs::create_directories(alone);
+  fs::create_directories(shared);
+  for (const fs::path& example : examples) {
+    std::string output;
+    ASSERT_EQ(RunHeadless(kBin / "pylex", {"/p", example.string(), alone.string() + "/"}, output), 0) << output;
+  }
+  std::atomic<std::size_t> next{0};
+  std::vector<int> status(examples.size(), -1);
+  std::vector<std::string> output(examples.size());
+  std::vector<std::thread> printers;
+  for (int i = 0; i < 4; ++i)
+    printers.emplace_back([&] {
+      for (std::size_t k; (k = next++) < examples.size();)
+        status[k] = RunHeadless(kBin / "pylex", {"/p", examples[k].string(), shared.string() + "/"}, output[k]);
+    });
+  for (auto& t : printers) t.join();
+  for (std::size_t k = 0; k < examples.size(); ++k)
+    EXPECT_EQ(status[k], 0) << examples[k].filename() << ": " << output[k];
+  const std::set<std::string> books = names(alone);
+  EXPECT_EQ(books.size(), 7u);
+  EXPECT_EQ(names(shared), books);
+}
+
 TEST_F(ExampleBooks, TheBookOfTheFirstMullionExampleIsTheGoldenOne) {
   const fs::path golden = fs::path(LUMORA_TEST_DATA_DIR) / "立柱计算示例.book.txt";
   const auto books = Print(kShipped / "立柱计算示例.cwx");

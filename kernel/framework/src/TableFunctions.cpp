@@ -119,11 +119,11 @@ std::optional<Value> KeptLookUp(CADOEXDatabase* db, ProjectRows& kept, const std
   if (column != "来源") return Value::text(std::move(text));
   std::string differs;
   if (user)
-    for (const auto& [c, mine] : row->values) {
-      const auto theirs =
-          std::find_if(user->values.begin(), user->values.end(), [&](const auto& u) { return u.first == c; });
-      if (theirs != user->values.end() && !SameValue(mine, theirs->second))
-        differs += (differs.empty() ? "" : ", ") + c + " = " + ValueText(theirs->second);
+    for (const auto& kept : row->values) {
+      const auto theirs = std::find_if(user->values.begin(), user->values.end(),
+                                       [&](const auto& u) { return u.first == kept.first; });
+      if (theirs != user->values.end() && !SameValue(kept.second, theirs->second))
+        differs += (differs.empty() ? "" : ", ") + kept.first + " = " + ValueText(theirs->second);
     }
   if (user && differs.empty()) return Value::text(std::move(text));
   text += (text.empty() ? "" : "; ") + std::string("本计算取工程文件中保存的产品值") +
