@@ -137,6 +137,7 @@ TEST_F(Recovery, AKilledDesktopLeavesTheEditOfTheLastTick) {
 // A heap fault inside malloc with two more threads waiting: the desktop ends at once with status
 // 70 (a desktop that hangs is killed when the wait gives up), and the last tick's edit is offered.
 TEST_F(Recovery, AHeapFaultInAThreadedDesktopEndsItAndTheLastTickIsOffered) {
+  if (!lumora::testing::kHeapFaultReachesMalloc) GTEST_SKIP() << "the sanitizer's allocator serves this build";
   const pid_t desktop = Desktop("第一次修改", [](CPylexDoc& doc, ProjectRecovery& recovery) {
     infobridge::InstallLastResort();
     Ticks(doc, recovery, 1);

@@ -18,6 +18,7 @@
 
 #include "HostRun.h"
 #include "arx/AcInstall.h"
+#include "testsupport/Faults.h"
 #include "testsupport/Process.h"
 #include "winapi/Registry.h"
 
@@ -152,6 +153,7 @@ TEST_F(HostRecovery, AKilledHostLeavesTheEditOfTheLastTick) {
 // once with its status 70 (the wait for its end gives up on a host that hangs, and kills it), and
 // the edit of the last tick is offered; an edit after it was never written.
 TEST_F(HostRecovery, AHeapFaultInAThreadedHostEndsItAndTheLastTickIsOffered) {
+    if (!lumora::testing::kHeapFaultReachesMalloc) GTEST_SKIP() << "the sanitizer's allocator serves this build";
     const pid_t host = start({});
     ASSERT_GT(host, 0);
     send("LINE\n0,0\n0,60\n\n");

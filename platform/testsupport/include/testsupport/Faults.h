@@ -10,6 +10,14 @@
 
 namespace lumora::testing {
 
+// Under the address sanitizer its own allocator serves malloc and reports the overwritten header
+// itself: the fault below never reaches glibc's malloc, so its tests have nothing to show there.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kHeapFaultReachesMalloc = false;
+#else
+inline constexpr bool kHeapFaultReachesMalloc = true;
+#endif
+
 // A heap fault found inside malloc (free() finds a block's header overwritten, with the arena's
 // lock held, and glibc aborts there) while two more threads wait, as a program's own threads do.
 // Never returns.
